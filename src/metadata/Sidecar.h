@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The capture-settings text file written next to every capture, and its reader.
+#pragma once
+
+#include "metadata/CaptureMetadata.h"
+
+#include <QString>
+#include <optional>
+#include <utility>
+
+// /data/rec.c8 -> /data/rec.TXT
+QString sidecarLocation(const QString &capture);
+
+QString formatSidecarText(const CaptureMetadata &metadata);
+std::optional<CaptureMetadata> parseSidecarText(const QString &text);
+
+struct SidecarWriteResult
+{
+    QString location;            // the sidecar written, on success
+    std::optional<QString> error; // the failure's description
+};
+SidecarWriteResult writeSidecar(const CaptureMetadata &metadata, const QString &capture);
+
+// The first readable, valid sidecar next to `capture` (".TXT", then ".txt"), with its path.
+std::optional<std::pair<CaptureMetadata, QString>> readSidecar(const QString &capture);

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Keeps at most one monitoring process alive and publishes its signal level.
+#pragma once
+
+#include "monitor/SignalLevel.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class SignalMonitor : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
+
+public:
+    static constexpr int restartDelayMilliseconds = 300;
+    static constexpr int stopWatchdogMilliseconds = 2000;
+
+    explicit SignalMonitor(QObject *parent = nullptr);
+    // Interrupts a running monitoring process, and terminates it after the watchdog
+    // delay even though the monitor is gone by then.
+    ~SignalMonitor() override;
+
+    bool isMonitoring() const;
+    std::optional<SignalLevel> level() const;
+    std::optional<double> peakHoldDBFS() const;
+    std::optional<QString> errorMessage() const;
+    std::optional<LevelStatus> levelStatus() const;
+    qint64 generation() const;
+
+    // Starts monitoring with this command unless it is already on.
+    void start(const QString &executablePath, const QStringList &arguments);
+    // While monitoring, restarts 0.3 s after the last change when the command differs.
+    void updateCommand(const QString &executablePath, const QStringList &arguments);
+    // Ends monitoring; `done` runs on the main thread once the monitoring process, if
+    // any, has exited. Completes at once when idle.
+    void stop(std::function<void()> done = {});
+
+    // Stores one finished measurement window of launch `generation` (dropped when stale).
+    void applyMeasurement(qint64 generation, const SignalLevel &level);
+
+Q_SIGNALS:
+    void isMonitoringChanged(bool isMonitoring);
+    void levelChanged();
+    void peakHoldDBFSChanged();
+    void errorMessageChanged();
+    void generationChanged();
+};

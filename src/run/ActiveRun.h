@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run whose tool was launched and whose clean-up is still pending.
+#pragma once
+
+#include "settings/TransferMode.h"
+
+#include <QString>
+#include <optional>
+
+struct ActiveRun
+{
+    TransferMode mode = TransferMode::Receive;
+    QString fileURL; // absolute path of the user's file, never the temporary copy
+    bool saveC16Copy = false;
+    std::optional<QString> temporaryPlaybackFile;
+
+    friend bool operator==(const ActiveRun &, const ActiveRun &) = default;
+};

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one observable holder of the current settings, saved on every change.
+#pragma once
+
+#include "settings/TransferSettings.h"
+#include "settings/ToolLocation.h"
+
+#include <QObject>
+#include <QStringList>
+
+class QSettings;
+
+// Reads the "TransferSettings" document, field by field with defaults for what is
+// missing or malformed; never writes.
+TransferSettings loadSettings(QSettings &preferences,
+                              const QStringList &searchPaths = toolSearchPaths());
+
+// Writes the whole document under "TransferSettings" and syncs; returns false (and
+// writes nothing) when the value cannot be encoded, for example an infinite float.
+bool saveSettings(QSettings &preferences, const TransferSettings &settings);
+
+// The JSON document itself, and its reading; used by the two functions above.
+std::optional<QByteArray> encodeSettings(const TransferSettings &settings);
+TransferSettings decodeSettings(const QByteArray &document,
+                                const QStringList &searchPaths = toolSearchPaths());
+
+class SettingsStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Loads from `preferences`, which must outlive the store. Construction writes nothing.
+    explicit SettingsStore(QSettings &preferences, QObject *parent = nullptr);
+    SettingsStore(QSettings &preferences, const QStringList &searchPaths,
+                  QObject *parent = nullptr);
+
+    const TransferSettings &settings() const { return m_settings; }
+
+    // Stores and saves `settings` unless it equals the current value, which is then a no-op.
+    void setSettings(const TransferSettings &settings);
+
+    // Changes one field through a copy: store.update([](TransferSettings &s) { s.lnaGain = 24; });
+    template<typename Edit>
+    void update(Edit &&edit)
+    {
+        TransferSettings copy = m_settings;
+        edit(copy);
+        setSettings(copy);
+    }
+
+Q_SIGNALS:
+    // Fires once per change that alters the value, after it has been saved.
+    void settingsChanged(const TransferSettings &current, const TransferSettings &previous);
+
+private:
+    QSettings &m_preferences;
+    TransferSettings m_settings;
+};
