@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench screenshots package clean
 
 all: build
 
@@ -25,6 +25,12 @@ test: build
 
 bench: build
 	scripts/run-benchmarks $(BUILD_DIR)
+
+screenshots: build
+	scripts/screenshots $(BUILD_DIR)
+
+package: build
+	scripts/package $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)
