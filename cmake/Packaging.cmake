@@ -1,0 +1,36 @@
+# The Debian package (`make package`) and the macOS bundle settings of the application.
+set(CPACK_PACKAGE_NAME tidewell)
+set(CPACK_PACKAGE_VENDOR "Tidewell")
+set(CPACK_PACKAGE_CONTACT "Tidewell developers <developers@tidewell.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop front end for the HackRF transfer tool")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://tidewell.org")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hackrf")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"Tidewell turns one form (mode, file, device, frequency, sample rate, filter,
+amplifier, antenna power, gains, sample limit) into a hackrf_transfer command,
+runs it, shows its output and stops it on request. It records I/Q captures with
+a settings file beside them and an optional 16-bit copy, transmits 8- and 16-bit
+files (upsampling recordings made below 2 MHz), and shows the signal level live
+while the gains are set. It also ships tidewell-convert, the sample conversions
+on the command line, and tidewell-radio-sim, a simulated radio to try it with.")
+
+if(TARGET tidewell)
+  set_target_properties(tidewell PROPERTIES
+    MACOSX_BUNDLE TRUE
+    MACOSX_BUNDLE_BUNDLE_NAME Tidewell
+    MACOSX_BUNDLE_GUI_IDENTIFIER org.tidewell.Tidewell
+    MACOSX_BUNDLE_BUNDLE_VERSION ${PROJECT_VERSION}
+    MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION}
+    MACOSX_BUNDLE_COPYRIGHT "Tidewell developers")
+endif()
+
+include(CPack)
