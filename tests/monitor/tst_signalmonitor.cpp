@@ -292,14 +292,22 @@ void TestSignalMonitor::stopDuringPendingRestartLaunchesNothing()
     bool done = false;
     monitor.stop([&] { done = true; });
     QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
-    // Give a wrongly surviving restart time to fire.
+    // A new run right away: the cancelled restart must not replace it once its delay is over.
+    monitor.start(tool, {u"third"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(loggedEvents().size(), 3, timeout);
     QTest::qWait(3 * SignalMonitor::restartDelayMilliseconds);
 
     const QList<LoggedEvent> events = loggedEvents();
-    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.size(), 3);
     QCOMPARE(events[1].kind, u"int"_s);
-    QCOMPARE(monitor.generation(), 1);
-    QVERIFY(!monitor.isMonitoring());
+    QCOMPARE(events[1].pid, events[0].pid);
+    QCOMPARE(events[2].arguments, u"third"_s);
+    QCOMPARE(monitor.generation(), 2);
+    QVERIFY(monitor.isMonitoring());
+
+    done = false;
+    monitor.stop([&] { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
 }
 
 void TestSignalMonitor::unexpectedExitMessage_data()
