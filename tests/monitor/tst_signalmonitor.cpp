@@ -135,6 +135,8 @@ private:
     QString loggingTool(bool exitOnInterrupt);
     QList<LoggedEvent> loggedEvents() const;
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    // Stops and returns once the stop has completed.
+    void stopAndWait(SignalMonitor &monitor);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -186,6 +188,13 @@ QList<LoggedEvent> TestSignalMonitor::loggedEvents() const
     return events;
 }
 
+void TestSignalMonitor::stopAndWait(SignalMonitor &monitor)
+{
+    bool done = false;
+    monitor.stop([&] { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+}
+
 void TestSignalMonitor::monitorsTheSimulatedRadio()
 {
     SignalMonitor monitor;
@@ -227,9 +236,7 @@ void TestSignalMonitor::startWhileMonitoringChangesNothing()
     QTRY_COMPARE_WITH_TIMEOUT(monitor.generation(), 2, timeout);
     QVERIFY(monitor.isMonitoring());
 
-    bool done = false;
-    monitor.stop([&] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+    stopAndWait(monitor);
 }
 
 void TestSignalMonitor::sameCommandOrIdleUpdateDoesNothing()
@@ -246,9 +253,7 @@ void TestSignalMonitor::sameCommandOrIdleUpdateDoesNothing()
     QCOMPARE(generations.size(), 0);
     QVERIFY(monitor.isMonitoring());
 
-    bool done = false;
-    monitor.stop([&] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+    stopAndWait(monitor);
 }
 
 void TestSignalMonitor::burstOfChangesRestartsOnce()
@@ -275,9 +280,7 @@ void TestSignalMonitor::burstOfChangesRestartsOnce()
     QVERIFY(monitor.isMonitoring());
     QCOMPARE(monitor.errorMessage(), std::nullopt);
 
-    bool done = false;
-    monitor.stop([&] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+    stopAndWait(monitor);
     QCOMPARE(loggedEvents().size(), 4);
 }
 
@@ -289,9 +292,7 @@ void TestSignalMonitor::stopDuringPendingRestartLaunchesNothing()
     QTRY_COMPARE_WITH_TIMEOUT(loggedEvents().size(), 1, timeout);
 
     monitor.updateCommand(tool, {u"second"_s});
-    bool done = false;
-    monitor.stop([&] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+    stopAndWait(monitor);
     // A new run right away: the cancelled restart must not replace it once its delay is over.
     monitor.start(tool, {u"third"_s});
     QTRY_COMPARE_WITH_TIMEOUT(loggedEvents().size(), 3, timeout);
@@ -305,9 +306,7 @@ void TestSignalMonitor::stopDuringPendingRestartLaunchesNothing()
     QCOMPARE(monitor.generation(), 2);
     QVERIFY(monitor.isMonitoring());
 
-    done = false;
-    monitor.stop([&] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+    stopAndWait(monitor);
 }
 
 void TestSignalMonitor::unexpectedExitMessage_data()
@@ -351,9 +350,7 @@ void TestSignalMonitor::unexpectedExitMessage()
     // A new start clears the old reason.
     monitor.start(simulator, receiveArguments());
     QCOMPARE(monitor.errorMessage(), std::nullopt);
-    bool done = false;
-    monitor.stop([&] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+    stopAndWait(monitor);
 }
 
 void TestSignalMonitor::realToolReportsItsOwnError()
@@ -494,9 +491,7 @@ void TestSignalMonitor::peakHoldFollowsMeasurements()
     QCOMPARE(levels.size(), 3);
     QCOMPARE(holds.size(), 5);
 
-    bool done = false;
-    monitor.stop([&] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+    stopAndWait(monitor);
 }
 
 void TestSignalMonitor::stopCompletesAfterExit_data()
