@@ -21,11 +21,13 @@ AppShell::AppShell(QSettings &preferences, FileChooser &chooser, QObject *parent
     m_settingsDialog = new SettingsDialog(*m_store, m_chooser, m_mainWindow);
     buildMenu();
     // One main window: when it is gone, so is the application.
-    connect(m_mainWindow, &QObject::destroyed, qApp, &QCoreApplication::quit,
-            Qt::QueuedConnection);
+    connect(m_mainWindow, &QObject::destroyed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-AppShell::~AppShell() { delete m_mainWindow; }
+AppShell::~AppShell()
+{
+    delete m_mainWindow;
+}
 
 void AppShell::buildMenu()
 {

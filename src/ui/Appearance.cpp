@@ -6,9 +6,18 @@
 #include <QPalette>
 #include <QWidget>
 
-QColor meterGreen() { return {52, 199, 89}; }
-QColor meterYellow() { return {255, 204, 0}; }
-QColor meterRed() { return {255, 59, 48}; }
+QColor meterGreen()
+{
+    return {52, 199, 89};
+}
+QColor meterYellow()
+{
+    return {255, 204, 0};
+}
+QColor meterRed()
+{
+    return {255, 59, 48};
+}
 
 QColor toneColor(Tone tone, const QWidget *widget)
 {

@@ -29,8 +29,9 @@ CommandBox::CommandBox(SettingsStore &store, QWidget *parent)
     column->addWidget(m_note);
     column->addWidget(m_validation);
 
+    // The store's current value, not the signal's argument, which may be stale by then.
     connect(&store, &SettingsStore::settingsChanged, this,
-            [this](const TransferSettings &current) { refresh(current); });
+            [this, &store] { refresh(store.settings()); });
     refresh(store.settings());
 }
 
@@ -45,8 +46,8 @@ void CommandBox::refresh(const TransferSettings &settings)
 
     const std::optional<QString> message = transferValidationMessage(settings);
     if (message)
-        m_validation->setContent(statusIcon(Symbol::ExclamationTriangle,
-                                            toneColor(Tone::Orange, this)),
-                                 *message, Tone::Orange);
+        m_validation->setContent(
+            statusIcon(Symbol::ExclamationTriangle, toneColor(Tone::Orange, this)), *message,
+            Tone::Orange);
     m_validation->setHidden(!message.has_value());
 }

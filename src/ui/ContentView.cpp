@@ -50,17 +50,16 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     row->addWidget(column, 1);
     setMinimumHeight(minimumContentHeight);
 
-    connect(&m_store, &SettingsStore::settingsChanged, this,
-            [this](const TransferSettings &current, const TransferSettings &previous) {
-                if (current.mode != previous.mode)
-                    refreshMode();
-            });
+    connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);
     refreshMode();
 }
 
 // The controller's destructor stops a running transfer and the monitor; it runs here,
 // while the views bound to its runner and monitor still exist.
-ContentView::~ContentView() { delete m_controller; }
+ContentView::~ContentView()
+{
+    delete m_controller;
+}
 
 void ContentView::refreshMode()
 {

@@ -21,14 +21,15 @@ GainSection::GainSection(SettingsStore &store, QWidget *parent)
     m_form->addRow(m_amp);
     m_form->addRow(m_antennaPower);
 
-    connect(m_amp, &QCheckBox::clicked, this, [this](bool on) {
-        m_store.update([&](TransferSettings &s) { s.ampEnabled = on; });
-    });
+    connect(m_amp, &QCheckBox::clicked, this,
+            [this](bool on) { m_store.update([&](TransferSettings &s) { s.ampEnabled = on; }); });
     connect(m_antennaPower, &QCheckBox::clicked, this, [this](bool on) {
         m_store.update([&](TransferSettings &s) { s.antennaPowerEnabled = on; });
     });
+    // Read the store rather than the signal's argument: a reaction to one change may already
+    // have made another (loading capture settings), which then arrives first.
     connect(&m_store, &SettingsStore::settingsChanged, this,
-            [this](const TransferSettings &current) { refresh(current); });
+            [this] { refresh(m_store.settings()); });
     refresh(m_store.settings());
 }
 

@@ -48,8 +48,8 @@ void GainSlider::setValue(qint64 value)
     m_value = value;
     // A stored gain between two steps shows at the nearest step; the read-out stays exact.
     const double steps = static_cast<double>(value - m_minimum) / static_cast<double>(m_step);
-    const int index = static_cast<int>(std::clamp<double>(std::round(steps), m_slider->minimum(),
-                                                          m_slider->maximum()));
+    const int index = static_cast<int>(
+        std::clamp<double>(std::round(steps), m_slider->minimum(), m_slider->maximum()));
     {
         const QSignalBlocker blocker(m_slider);
         m_slider->setValue(index);

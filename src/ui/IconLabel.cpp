@@ -35,6 +35,12 @@ void IconLabel::setContent(const QIcon &icon, const QString &text, Tone tone)
     applyTone(m_text, tone);
 }
 
-QString IconLabel::text() const { return m_text->text(); }
+QString IconLabel::text() const
+{
+    return m_text->text();
+}
 
-bool IconLabel::hasIcon() const { return !m_icon->isHidden(); }
+bool IconLabel::hasIcon() const
+{
+    return !m_icon->isHidden();
+}

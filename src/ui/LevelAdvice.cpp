@@ -29,7 +29,10 @@ LevelAdvice levelAdvice(std::optional<LevelStatus> status,
             std::nullopt, Tone::Secondary};
 }
 
-QString formatLevel(double dBFS) { return QLocale().toString(dBFS, 'f', 1) + u" dBFS"_s; }
+QString formatLevel(double dBFS)
+{
+    return QLocale().toString(dBFS, 'f', 1) + u" dBFS"_s;
+}
 
 QString formatClipPercent(double fraction)
 {

@@ -54,7 +54,10 @@ void LogView::schedule()
         m_flushTimer.start();
 }
 
-int LogView::lineCount() const { return m_shownLines; }
+int LogView::lineCount() const
+{
+    return m_shownLines;
+}
 
 bool LogView::isScrolledToBottom() const
 {

@@ -17,29 +17,33 @@ double meterFraction(double dBFS)
     return std::clamp((dBFS + 60.0) / 60.0, 0.0, 1.0);
 }
 
-double meterFillWidth(double barWidth, double rmsDBFS) { return barWidth * meterFraction(rmsDBFS); }
+double meterFillWidth(double barWidth, double rmsDBFS)
+{
+    return barWidth * meterFraction(rmsDBFS);
+}
 
 double meterMarkerOffset(double barWidth, double peakDBFS)
 {
     return std::max(0.0, barWidth * meterFraction(peakDBFS) - meterMarkerWidth);
 }
 
-const QGradientStops &meterGradientStops()
+const QList<MeterBand> &meterBands()
 {
-    static const QGradientStops stops{
-        {0.0, meterGreen()},   {0.8, meterGreen()}, {0.8, meterYellow()},
-        {0.95, meterYellow()}, {0.95, meterRed()},  {1.0, meterRed()},
+    // Built once and shared by every meter.
+    static const QList<MeterBand> bands{
+        {0.0, 0.8, meterGreen()},
+        {0.8, 0.95, meterYellow()},
+        {0.95, 1.0, meterRed()},
     };
-    return stops;
+    return bands;
 }
 
 QColor meterColorAt(double fraction)
 {
-    if (fraction < 0.8)
-        return meterGreen();
-    if (fraction < 0.95)
-        return meterYellow();
-    return meterRed();
+    for (const MeterBand &band : meterBands())
+        if (fraction < band.to)
+            return band.color;
+    return meterBands().last().color;
 }
 
 QString meterAccessibleValue(std::optional<double> rmsDBFS)

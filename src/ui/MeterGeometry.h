@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QColor>
-#include <QGradientStops>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -15,9 +15,15 @@ double meterMarkerOffset(double barWidth, double peakDBFS);
 inline constexpr double meterMarkerWidth = 2.0;
 inline constexpr double meterBarHeight = 16.0;
 
-// Green to -12 dBFS, yellow to -3 dBFS, red above, in hard steps across the bar.
-const QGradientStops &meterGradientStops();
-// The colour the gradient has at `fraction` of the width.
+// The bar's colour by position: green to -12 dBFS, yellow to -3 dBFS, red above, in hard
+// steps. A position keeps its colour whatever the level; the fill only uncovers more.
+struct MeterBand
+{
+    double from; // fractions of the bar's width
+    double to;
+    QColor color;
+};
+const QList<MeterBand> &meterBands();
 QColor meterColorAt(double fraction);
 
 // "No signal", or the RMS rounded to whole dB (halves away from zero) with " dBFS".

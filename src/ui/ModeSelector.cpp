@@ -27,7 +27,10 @@ ModeSelector::ModeSelector(QWidget *parent)
             [this](int id) { Q_EMIT modeChosen(static_cast<TransferMode>(id)); });
 }
 
-void ModeSelector::setMode(TransferMode mode) { button(mode)->setChecked(true); }
+void ModeSelector::setMode(TransferMode mode)
+{
+    button(mode)->setChecked(true);
+}
 
 TransferMode ModeSelector::mode() const
 {

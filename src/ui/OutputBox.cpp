@@ -53,7 +53,10 @@ OutputBox::OutputBox(RunController &controller, QWidget *parent)
     refresh();
 }
 
-QString OutputBox::statusText() const { return m_status->isHidden() ? QString() : m_statusText->text(); }
+QString OutputBox::statusText() const
+{
+    return m_status->isHidden() ? QString() : m_statusText->text();
+}
 
 void OutputBox::refresh()
 {
@@ -82,8 +85,8 @@ void OutputBox::placeStatus()
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    const QRect title = style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                QStyle::SC_GroupBoxLabel, this);
+    const QRect title =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
     const QSize size = m_status->sizeHint();
     const int height = std::max(title.height(), size.height());
     m_status->setGeometry(width() - size.width() - 8, title.center().y() - height / 2 + 1,

@@ -28,8 +28,10 @@ RadioSection::RadioSection(SettingsStore &store, QWidget *parent)
     connect(m_filter, &BasebandFilterPicker::filterChosen, this, [this](std::optional<double> mhz) {
         m_store.update([&](TransferSettings &s) { s.basebandFilterMHz = mhz; });
     });
+    // Read the store rather than the signal's argument: a reaction to one change may already
+    // have made another (loading capture settings), which then arrives first.
     connect(&m_store, &SettingsStore::settingsChanged, this,
-            [this](const TransferSettings &current) { refresh(current); });
+            [this] { refresh(m_store.settings()); });
     refresh(m_store.settings());
 }
 

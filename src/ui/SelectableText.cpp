@@ -43,9 +43,15 @@ int SelectableText::contentHeight(int width) const
 }
 
 // The layout gives the width; the height follows the wrapped text at that width.
-void SelectableText::fitHeight() { setFixedHeight(std::max(1, contentHeight(width()))); }
+void SelectableText::fitHeight()
+{
+    setFixedHeight(std::max(1, contentHeight(width())));
+}
 
-QSize SelectableText::minimumSizeHint() const { return {50, fontMetrics().height()}; }
+QSize SelectableText::minimumSizeHint() const
+{
+    return {50, fontMetrics().height()};
+}
 
 void SelectableText::resizeEvent(QResizeEvent *event)
 {

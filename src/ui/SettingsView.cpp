@@ -55,12 +55,17 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     });
     connect(m_choose, &QPushButton::clicked, this,
             [this, &chooser] { chooseExecutable(m_store, chooser, window()); });
+    // Read the store rather than the signal's argument: a reaction to one change may already
+    // have made another (loading capture settings), which then arrives first.
     connect(&m_store, &SettingsStore::settingsChanged, this,
-            [this](const TransferSettings &current) { refresh(current); });
+            [this] { refresh(m_store.settings()); });
     refresh(m_store.settings());
 }
 
-bool SettingsView::isWarningShown() const { return !m_warning->isHidden(); }
+bool SettingsView::isWarningShown() const
+{
+    return !m_warning->isHidden();
+}
 
 void SettingsView::refresh(const TransferSettings &settings)
 {

@@ -55,9 +55,18 @@ SignalLevelPanel::SignalLevelPanel(SignalMonitor &monitor, QWidget *parent)
     refresh();
 }
 
-QString SignalLevelPanel::rmsText() const { return m_rms->text(); }
-QString SignalLevelPanel::peakText() const { return m_peak->text(); }
-QString SignalLevelPanel::clippingText() const { return m_clipping->text(); }
+QString SignalLevelPanel::rmsText() const
+{
+    return m_rms->text();
+}
+QString SignalLevelPanel::peakText() const
+{
+    return m_peak->text();
+}
+QString SignalLevelPanel::clippingText() const
+{
+    return m_clipping->text();
+}
 
 void SignalLevelPanel::refresh()
 {

@@ -6,7 +6,6 @@
 
 #include <QAccessible>
 #include <QFontMetricsF>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -57,7 +56,10 @@ QSize SignalMeter::sizeHint() const
     return {300, static_cast<int>(std::ceil(meterBarHeight + rowSpacing + metrics.height()))};
 }
 
-QSize SignalMeter::minimumSizeHint() const { return {120, sizeHint().height()}; }
+QSize SignalMeter::minimumSizeHint() const
+{
+    return {120, sizeHint().height()};
+}
 
 void SignalMeter::paintEvent(QPaintEvent *)
 {
@@ -81,16 +83,18 @@ void SignalMeter::paintBar(QPainter &painter, const QRectF &bar) const
     painter.fillPath(outline, track);
 
     if (m_rmsDBFS) {
-        // The gradient spans the whole bar; the fill only uncovers more of it.
-        QLinearGradient gradient(bar.left(), 0, bar.right(), 0);
-        gradient.setStops(meterGradientStops());
-        painter.fillRect(QRectF(bar.left(), bar.top(), meterFillWidth(bar.width(), *m_rmsDBFS),
-                                bar.height()),
-                         gradient);
+        // Each band is laid out over the whole bar and revealed up to the fill's end.
+        const double fillEnd = bar.left() + meterFillWidth(bar.width(), *m_rmsDBFS);
+        for (const MeterBand &band : meterBands()) {
+            const double from = bar.left() + band.from * bar.width();
+            const double to = std::min(fillEnd, bar.left() + band.to * bar.width());
+            if (to > from)
+                painter.fillRect(QRectF(from, bar.top(), to - from, bar.height()), band.color);
+        }
     }
     if (m_peakDBFS) {
-        painter.fillRect(QRectF(bar.left() + meterMarkerOffset(bar.width(), *m_peakDBFS),
-                                bar.top(), meterMarkerWidth, bar.height()),
+        painter.fillRect(QRectF(bar.left() + meterMarkerOffset(bar.width(), *m_peakDBFS), bar.top(),
+                                meterMarkerWidth, bar.height()),
                          toneColor(Tone::Primary, this));
     }
     painter.restore();
@@ -112,8 +116,8 @@ void SignalMeter::paintScale(QPainter &painter, const QRectF &row) const
     double x = row.left();
     for (const QString &text : texts) {
         const double advance = metrics.horizontalAdvance(text);
-        painter.drawText(QRectF(x, row.top(), advance, row.height()),
-                         Qt::AlignLeft | Qt::AlignTop, text);
+        painter.drawText(QRectF(x, row.top(), advance, row.height()), Qt::AlignLeft | Qt::AlignTop,
+                         text);
         x += advance + gap;
     }
 }

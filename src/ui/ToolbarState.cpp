@@ -12,15 +12,20 @@ ToolbarState toolbarState(const ToolbarInputs &in)
         state.monitorEnabled = in.isMonitoring || (in.radioValid && !in.isStarting);
     }
     state.runItem = in.isRunning ? RunItem::Stop : RunItem::Start;
-    state.runEnabled =
-        in.isRunning || (in.transferValid && !in.isConverting && !in.isStarting);
+    state.runEnabled = in.isRunning || (in.transferValid && !in.isConverting && !in.isStarting);
     state.startHelp = startHelpText(in.mode);
     state.clearEnabled = !in.logEmpty;
     return state;
 }
 
-QKeySequence startShortcut() { return QKeySequence(Qt::CTRL | Qt::Key_R); }
-QKeySequence stopShortcut() { return QKeySequence(Qt::CTRL | Qt::Key_Period); }
+QKeySequence startShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_R);
+}
+QKeySequence stopShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_Period);
+}
 
 QString shortcutText(const QKeySequence &shortcut)
 {
@@ -35,7 +40,10 @@ QString startHelpText(TransferMode mode)
     return action + u" ("_s + shortcutText(startShortcut()) + u')';
 }
 
-QString stopHelpText() { return u"Stop the transfer ("_s + shortcutText(stopShortcut()) + u')'; }
+QString stopHelpText()
+{
+    return u"Stop the transfer ("_s + shortcutText(stopShortcut()) + u')';
+}
 
 QString monitorHelpText()
 {
@@ -47,4 +55,7 @@ QString stopMonitoringHelpText()
     return u"Stop monitoring the signal level and release the HackRF"_s;
 }
 
-QString clearLogHelpText() { return u"Clear the output log"_s; }
+QString clearLogHelpText()
+{
+    return u"Clear the output log"_s;
+}

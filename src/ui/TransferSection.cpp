@@ -25,9 +25,8 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
                                  FileChooser &chooser, QWidget *parent)
     : QGroupBox(u"Transfer"_s, parent), m_store(store), m_controller(controller),
       m_form(new QFormLayout(this)), m_mode(new ModeSelector(this)), m_note(new IconLabel(this)),
-      m_limit(new QCheckBox(u"Limit Number of Samples"_s, this)),
-      m_samples(new IntegerField(this)), m_repeat(new QCheckBox(u"Repeat Transmission"_s, this)),
-      m_loaded(new IconLabel(this))
+      m_limit(new QCheckBox(u"Limit Number of Samples"_s, this)), m_samples(new IntegerField(this)),
+      m_repeat(new QCheckBox(u"Repeat Transmission"_s, this)), m_loaded(new IconLabel(this))
 {
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->addRow(u"Mode"_s, m_mode);
@@ -39,27 +38,28 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
     m_form->addRow(m_repeat);
     m_form->addRow(m_loaded);
 
-    connect(m_mode, &ModeSelector::modeChosen, this,
-            [this](TransferMode mode) { m_store.update([&](TransferSettings &s) { s.mode = mode; }); });
+    connect(m_mode, &ModeSelector::modeChosen, this, [this](TransferMode mode) {
+        m_store.update([&](TransferSettings &s) { s.mode = mode; });
+    });
     connect(m_file, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.filePath = text; });
     });
     connect(m_choose, &QPushButton::clicked, this,
             [this, &chooser] { chooseTransferFile(m_store, chooser, window()); });
-    connect(m_c16, &QCheckBox::clicked, this, [this](bool on) {
-        m_store.update([&](TransferSettings &s) { s.saveC16Copy = on; });
-    });
-    connect(m_limit, &QCheckBox::clicked, this, [this](bool on) {
-        m_store.update([&](TransferSettings &s) { s.limitSamples = on; });
-    });
+    connect(m_c16, &QCheckBox::clicked, this,
+            [this](bool on) { m_store.update([&](TransferSettings &s) { s.saveC16Copy = on; }); });
+    connect(m_limit, &QCheckBox::clicked, this,
+            [this](bool on) { m_store.update([&](TransferSettings &s) { s.limitSamples = on; }); });
     connect(m_samples, &IntegerField::valueEdited, this, [this](qint64 count) {
         m_store.update([&](TransferSettings &s) { s.sampleCount = count; });
     });
     connect(m_repeat, &QCheckBox::clicked, this, [this](bool on) {
         m_store.update([&](TransferSettings &s) { s.repeatTransmit = on; });
     });
+    // Read the store rather than the signal's argument: a reaction to one change may already
+    // have made another (loading capture settings), which then arrives first.
     connect(&m_store, &SettingsStore::settingsChanged, this,
-            [this](const TransferSettings &current) { refresh(current); });
+            [this] { refresh(m_store.settings()); });
     connect(&m_controller, &RunController::loadedSettingsFileNameChanged, this,
             &TransferSection::refreshLoadedLabel);
     refresh(m_store.settings());

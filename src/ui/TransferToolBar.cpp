@@ -49,9 +49,8 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
     connect(&m_controller.monitor(), &SignalMonitor::isMonitoringChanged, this,
             &TransferToolBar::refreshNow);
     connect(&m_controller, &RunController::conversionProgressChanged, this,
-            &TransferToolBar::scheduleRefresh);
-    connect(&m_controller, &RunController::isStartingChanged, this,
             &TransferToolBar::refreshNow);
+    connect(&m_controller, &RunController::isStartingChanged, this, &TransferToolBar::refreshNow);
     refreshNow();
 }
 

@@ -2,6 +2,8 @@
 // Entry point of the Tidewell application.
 #include "ui/AppShell.h"
 #include "ui/DialogFileChooser.h"
+#include "ui/MainWindow.h"
+#include "ui/SettingsDialog.h"
 
 #include <QApplication>
 #include <QSettings>

@@ -33,8 +33,7 @@ int main(int argc, char *argv[])
     // The same format and key the application reads from its own preferences file.
     QSettings preferences(args[1], QSettings::IniFormat);
     if (!saveSettings(preferences, settings) || preferences.status() != QSettings::NoError) {
-        std::fprintf(stderr, "tidewell-demo-profile: could not write %s\n",
-                     qPrintable(args[1]));
+        std::fprintf(stderr, "tidewell-demo-profile: could not write %s\n", qPrintable(args[1]));
         return 1;
     }
     return 0;
