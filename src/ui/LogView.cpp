@@ -113,9 +113,10 @@ void LogView::removeFrontLines(int count)
         m_shownLines = 0;
         return;
     }
+    // By position: moving a cursor block by block would lay out every block it passes.
     QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, count);
+    cursor.setPosition(0);
+    cursor.setPosition(document()->findBlockByNumber(count).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     m_shownLines -= count;
 }
