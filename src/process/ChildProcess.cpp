@@ -14,7 +14,11 @@
 #include <thread>
 #include <vector>
 
+#if defined(__APPLE__)
+#include <crt_externs.h>
+#else
 extern char **environ;
+#endif
 
 // Shared by the object and its exit watcher thread. The watcher hands the exit to the
 // owner only while the owner exists (checked and posted under the mutex, so the owner
@@ -28,7 +32,11 @@ struct ChildProcess::Watch
     std::mutex mutex;
     ChildProcess *owner;     // guarded by mutex; null once the owner is destroyed
     bool exitPosted = false; // guarded by mutex; the exit is on its way to the owner
-    bool reaped = false;     // main thread only
+    // Guarded by mutex, set before the post: the watcher saw the child end, so there is
+    // a zombie to reap. Not so when SIGCHLD is ignored and the system reaped it: the pid
+    // may then be another child's already.
+    bool exitObserved = false;
+    bool reaped = false; // main thread only
 
     // The main thread's reaping: the child is known to have ended (the watcher saw
     // it), so this does not wait.
@@ -36,6 +44,15 @@ struct ChildProcess::Watch
 };
 
 namespace {
+
+char **environment()
+{
+#if defined(__APPLE__)
+    return *_NSGetEnviron(); // environ is not reachable from every kind of binary there
+#else
+    return environ;
+#endif
+}
 
 bool setCloseOnExec(int fd)
 {
@@ -164,7 +181,7 @@ void reapBlocking(pid_t pid)
 
 void ChildProcess::Watch::reapOnce()
 {
-    if (reaped)
+    if (reaped || !exitObserved)
         return;
     reaped = true;
     reapBlocking(pid);
@@ -221,7 +238,7 @@ std::optional<QString> ChildProcess::start(const QString &program, const QString
 
     pid_t pid = -1;
     if (int error = ::posix_spawn(&pid, path.constData(), setup.actions(), setup.attributes(),
-                                  argv.data(), environ))
+                                  argv.data(), environment()))
         return qt_error_string(error);
 
     m_pid = pid;
@@ -241,6 +258,7 @@ std::optional<QString> ChildProcess::start(const QString &program, const QString
         std::unique_lock lock(watch->mutex);
         if (watch->owner) {
             watch->exitPosted = true;
+            watch->exitObserved = result == 0;
             QMetaObject::invokeMethod(
                 watch->owner, [watch, exit] { watch->owner->handleExit(exit); },
                 Qt::QueuedConnection);

@@ -6,7 +6,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 
 // Lines end at LF, CR, CR LF, VT, FF, NEL, LS and PS; the terminator is dropped, empty
 // lines are skipped, invalid UTF-8 becomes U+FFFD.

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cerrno>
-#include <memory>
 #include <thread>
 
 namespace PipeLineReader {
@@ -17,77 +16,68 @@ namespace PipeLineReader {
 namespace {
 
 // The reader never posts to `context` itself: that object may be destroyed on its own
-// thread while a post is under way. It posts to a relay that lives on the same thread
-// and goes only after the reader's last post, and the relay checks the context there.
-struct Target
+// thread while a post is under way. It posts to this relay, which lives on the same
+// thread, checks the context there, and is deleted there after the reader's last post;
+// so the handlers are also destroyed on that thread.
+class Relay : public QObject
 {
-    QObject *relay = nullptr;
-    QPointer<QObject> context;
-    Handlers handlers;
+public:
+    Relay(QObject *context, Handlers handlers) : m_context(context), m_handlers(std::move(handlers))
+    {
+        moveToThread(context->thread());
+    }
+
+    void postLines(QStringList lines)
+    {
+        if (lines.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, lines = std::move(lines)] {
+                if (m_context && m_handlers.lines)
+                    m_handlers.lines(lines);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // The last post; the relay must not be touched by the reader afterwards.
+    void postEnd(std::optional<QString> error)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, error = std::move(error)] {
+                if (m_context) {
+                    if (error && m_handlers.error)
+                        m_handlers.error(*error);
+                    else if (!error && m_handlers.end)
+                        m_handlers.end();
+                }
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<QObject> m_context;
+    Handlers m_handlers;
 };
 
-void post(const std::shared_ptr<Target> &target, std::function<void(const Target &)> call)
-{
-    QMetaObject::invokeMethod(
-        target->relay,
-        [target, call = std::move(call)] {
-            if (target->context)
-                call(*target);
-        },
-        Qt::QueuedConnection);
-}
-
-void postLines(const std::shared_ptr<Target> &target, QStringList lines)
-{
-    if (lines.isEmpty())
-        return;
-    post(target, [lines = std::move(lines)](const Target &t) {
-        if (t.handlers.lines)
-            t.handlers.lines(lines);
-    });
-}
-
-// The last post: the relay goes after it, and the reader's own reference to the target
-// moves into it so that the handlers are destroyed on the context's thread.
-void postLast(std::shared_ptr<Target> target, std::function<void(const Target &)> call)
-{
-    QObject *relay = target->relay;
-    QMetaObject::invokeMethod(
-        relay,
-        [target = std::move(target), call = std::move(call)] {
-            if (target->context)
-                call(*target);
-            target->relay->deleteLater();
-        },
-        Qt::QueuedConnection);
-}
-
-void readUntilEnd(UniqueFd fd, std::shared_ptr<Target> target)
+void readUntilEnd(UniqueFd fd, Relay *relay)
 {
     LineSplitter splitter;
     std::array<char, 64 * 1024> buffer;
     for (;;) {
         const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
         if (count > 0) {
-            postLines(target, splitter.feed(QByteArrayView(buffer.data(), count)));
+            relay->postLines(splitter.feed(QByteArrayView(buffer.data(), count)));
             continue;
         }
         if (count == -1 && errno == EINTR)
             continue;
         const int error = count == -1 ? errno : 0;
         fd.reset();
-        postLines(target, splitter.finish());
-        if (error != 0) {
-            postLast(std::move(target), [description = qt_error_string(error)](const Target &t) {
-                if (t.handlers.error)
-                    t.handlers.error(description);
-            });
-        } else {
-            postLast(std::move(target), [](const Target &t) {
-                if (t.handlers.end)
-                    t.handlers.end();
-            });
-        }
+        relay->postLines(splitter.finish());
+        relay->postEnd(error != 0 ? std::optional(qt_error_string(error)) : std::nullopt);
         return;
     }
 }
@@ -96,12 +86,8 @@ void readUntilEnd(UniqueFd fd, std::shared_ptr<Target> target)
 
 void start(UniqueFd fd, QObject *context, Handlers handlers)
 {
-    auto target = std::make_shared<Target>();
-    target->relay = new QObject;
-    target->relay->moveToThread(context->thread());
-    target->context = context;
-    target->handlers = std::move(handlers);
-    std::thread(readUntilEnd, std::move(fd), std::move(target)).detach();
+    auto *relay = new Relay(context, std::move(handlers));
+    std::thread(readUntilEnd, std::move(fd), relay).detach();
 }
 
 } // namespace PipeLineReader

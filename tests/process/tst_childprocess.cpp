@@ -55,6 +55,7 @@ private Q_SLOTS:
     void launchFailure();
     void exitReasonAndStatus_data();
     void exitReasonAndStatus();
+    void exitWithoutStatusWhenSystemReaps();
     void passesArgumentsExactly();
     void standardInputIsNullDevice();
     void mergedAndSeparateChannels();
@@ -152,6 +153,27 @@ void ChildProcessTest::exitReasonAndStatus()
     QCOMPARE(exit.status, status);
     QVERIFY(!process.isRunning());
     QVERIFY(isReaped(process.pid()));
+}
+
+void ChildProcessTest::exitWithoutStatusWhenSystemReaps()
+{
+    // With SIGCHLD ignored the system reaps children itself: the exit is still
+    // reported, without a status.
+    struct sigaction ignore
+    {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    QCOMPARE(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    auto restore = qScopeGuard([&] { ::sigaction(SIGCHLD, &previous, nullptr); });
+
+    ChildProcess process;
+    QSignalSpy finished(&process, &ChildProcess::finished);
+    QCOMPARE(process.start(shell, {u"-c"_s, u"exit 3"_s}, ChildProcess::Channels::Merged),
+             std::nullopt);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.at(0).at(0).value<ProcessExit>().reason, ProcessExit::Reason::Other);
+    QVERIFY(!process.isRunning());
 }
 
 void ChildProcessTest::passesArgumentsExactly()
