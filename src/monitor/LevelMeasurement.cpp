@@ -9,75 +9,62 @@
 namespace {
 
 // Independent partial results per lane let GCC vectorise the float reductions without
-// reassociating one running sum (which it may only do under -ffast-math).
+// reassociating one running sum (which it may only do under -ffast-math). One pass
+// converts and reduces, so every value is touched once while it is in a register.
 constexpr std::size_t lanes = 16;
 constexpr float clipLimit = 126.5f;
 
-void convert(const std::int8_t *__restrict samples, std::size_t count, float *__restrict out)
-{
-    std::size_t i = 0;
-    for (; i + lanes <= count; i += lanes)
-        for (std::size_t lane = 0; lane < lanes; ++lane)
-            out[i + lane] = static_cast<float>(samples[i + lane]);
-    for (; i < count; ++i)
-        out[i] = static_cast<float>(samples[i]);
-}
+// Squares of 8-bit values are integers of at most 2^14, so a chunk of 1024 sums exactly
+// in single precision; the chunks are added pairwise, which keeps the rounding of the
+// single-precision block sum near one ulp instead of growing with the block.
+constexpr std::size_t exactChunk = 1024;
 
-float sumOfSquares(const float *values, std::size_t count)
+BlockLevel measureChunk(const std::int8_t *__restrict samples, std::size_t count,
+                        float *__restrict out)
 {
-    std::array<float, lanes> partial{};
-    std::size_t i = 0;
-    for (; i + lanes <= count; i += lanes)
-        for (std::size_t lane = 0; lane < lanes; ++lane)
-            partial[lane] += values[i + lane] * values[i + lane];
-    for (; i < count; ++i)
-        partial[0] += values[i] * values[i];
-    float sum = 0.0f;
-    for (float p : partial)
-        sum += p;
-    return sum;
-}
-
-float largestMagnitude(const float *values, std::size_t count)
-{
-    std::array<float, lanes> partial{};
+    std::array<float, lanes> squares{};
+    std::array<float, lanes> largest{};
+    std::array<std::int32_t, lanes> clipped{};
     std::size_t i = 0;
     for (; i + lanes <= count; i += lanes)
         for (std::size_t lane = 0; lane < lanes; ++lane) {
-            const float magnitude = std::fabs(values[i + lane]);
-            partial[lane] = magnitude > partial[lane] ? magnitude : partial[lane];
+            const float value = static_cast<float>(samples[i + lane]);
+            out[i + lane] = value;
+            squares[lane] += value * value;
+            // |v| > 126.5 is exactly v < -126.5 or v > 126.5, in one comparison.
+            const float magnitude = std::fabs(value);
+            largest[lane] = magnitude > largest[lane] ? magnitude : largest[lane];
+            clipped[lane] += magnitude > clipLimit;
         }
-    for (; i < count; ++i)
-        partial[0] = std::max(partial[0], std::fabs(values[i]));
-    return *std::max_element(partial.begin(), partial.end());
-}
-
-std::int64_t clippedCount(const float *values, std::size_t count)
-{
-    // A block holds at most a few hundred thousand values, so 32-bit lanes cannot overflow
-    // per call; the caller's window count is 64-bit.
-    std::array<std::int32_t, lanes> partial{};
-    std::size_t i = 0;
-    for (; i + lanes <= count; i += lanes)
-        for (std::size_t lane = 0; lane < lanes; ++lane) {
-            const float v = values[i + lane];
-            partial[lane] += (v < -clipLimit) | (v > clipLimit);
-        }
-    std::int64_t total = 0;
-    for (; i < count; ++i)
-        total += (values[i] < -clipLimit) | (values[i] > clipLimit);
-    for (std::int32_t p : partial)
-        total += p;
-    return total;
+    for (; i < count; ++i) {
+        const float value = static_cast<float>(samples[i]);
+        out[i] = value;
+        squares[0] += value * value;
+        const float magnitude = std::fabs(value);
+        largest[0] = std::max(largest[0], magnitude);
+        clipped[0] += magnitude > clipLimit;
+    }
+    BlockLevel block;
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        block.sumOfSquares += squares[lane];
+        block.largestMagnitude = std::max(block.largestMagnitude, largest[lane]);
+        block.clippedCount += clipped[lane];
+    }
+    return block;
 }
 
 } // namespace
 
 BlockLevel measureBlock(const std::int8_t *samples, std::size_t count, float *scratch)
 {
-    convert(samples, count, scratch);
-    return {sumOfSquares(scratch, count), largestMagnitude(scratch, count),
-            clippedCount(scratch, count)};
+    if (count <= exactChunk)
+        return measureChunk(samples, count, scratch);
+    const std::size_t half = (count / 2 + exactChunk - 1) / exactChunk * exactChunk;
+    const BlockLevel first = measureBlock(samples, half, scratch);
+    const BlockLevel second = measureBlock(samples + half, count - half, scratch + half);
+    return {first.sumOfSquares + second.sumOfSquares,
+            std::max(first.largestMagnitude, second.largestMagnitude),
+            first.clippedCount + second.clippedCount};
 }
 
 double levelDBFS(double amplitude)

@@ -116,7 +116,7 @@ void TestLevelMeasurement::blockLevel()
     QFETCH(double, clipFraction);
 
     const SignalLevel level = measure(bytes);
-    QVERIFY2(std::abs(level.rmsDBFS - rmsDBFS) < 1e-4, qPrintable(QString::number(level.rmsDBFS)));
+    QVERIFY2(std::abs(level.rmsDBFS - rmsDBFS) < 1e-6, qPrintable(QString::number(level.rmsDBFS)));
     QVERIFY2(std::abs(level.peakDBFS - peakDBFS) < 1e-9,
              qPrintable(QString::number(level.peakDBFS)));
     QCOMPARE(level.clipFraction, clipFraction);
@@ -147,8 +147,8 @@ void TestLevelMeasurement::blockMatchesDirectSums()
                                           static_cast<std::size_t>(count), scratch.data());
     QCOMPARE(block.largestMagnitude, float(largest));
     QCOMPARE(block.clippedCount, clipped);
-    // Single-precision sums: close to the exact sum, not equal to it.
-    QVERIFY2(std::abs(block.sumOfSquares - squares) <= 1e-5 * squares,
+    // A single-precision sum: within a few ulps of the exact one.
+    QVERIFY2(std::abs(block.sumOfSquares - squares) <= 1e-6 * squares,
              qPrintable(QString::number(block.sumOfSquares) + QStringLiteral(" vs ") +
                         QString::number(squares)));
     for (int i = 0; i < count; ++i)

@@ -43,6 +43,13 @@ bool hasExited(qint64 pid)
     return afterName < 0 || text.mid(afterName + 2, 1) == "Z";
 }
 
+// The pid a wrapper script recorded, or 0 while the file is not written yet.
+qint64 recordedPid(const QString &pidFile)
+{
+    QFile file(pidFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
 struct LoggedEvent
 {
     QString kind; // "start" or "int"
@@ -83,7 +90,6 @@ private:
     QString simulatorWrapper(const QString &name, const QString &environment);
     QString loggingTool(bool exitOnInterrupt);
     QList<LoggedEvent> loggedEvents() const;
-    qint64 waitForPid(const QString &pidFile);
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -134,19 +140,6 @@ QList<LoggedEvent> TestSignalMonitor::loggedEvents() const
             events.append({words[0], words[1].toLongLong(), words.mid(2).join(u' ')});
     }
     return events;
-}
-
-qint64 TestSignalMonitor::waitForPid(const QString &pidFile)
-{
-    qint64 pid = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QFile file(pidFile);
-            pid = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
-            return pid > 0;
-        }(),
-        timeout);
-    return pid;
 }
 
 void TestSignalMonitor::monitorsTheSimulatedRadio()
@@ -472,7 +465,8 @@ void TestSignalMonitor::stopCompletesAfterExit()
     SignalMonitor monitor;
     QSignalSpy levels(&monitor, &SignalMonitor::levelChanged);
     monitor.start(simulatorWrapper(u"radio"_s, environment), receiveArguments());
-    const qint64 pid = waitForPid(path(u"radio.pid"_s));
+    qint64 pid = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((pid = recordedPid(path(u"radio.pid"_s))) > 0, timeout);
     QVERIFY(levels.wait(timeout));
 
     std::optional<bool> exitedWhenDone;
@@ -496,7 +490,8 @@ void TestSignalMonitor::startWhileStopping()
     SignalMonitor monitor;
     QSignalSpy levels(&monitor, &SignalMonitor::levelChanged);
     monitor.start(first, receiveArguments());
-    const qint64 firstPid = waitForPid(path(u"first.pid"_s));
+    qint64 firstPid = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((firstPid = recordedPid(path(u"first.pid"_s))) > 0, timeout);
     QVERIFY(levels.wait(timeout));
 
     std::optional<bool> firstExitedWhenDone;
@@ -508,7 +503,8 @@ void TestSignalMonitor::startWhileStopping()
     monitor.start(second, {});
     QVERIFY(monitor.isMonitoring());
     QCOMPARE(monitor.generation(), 2);
-    const qint64 secondPid = waitForPid(path(u"second.pid"_s));
+    qint64 secondPid = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((secondPid = recordedPid(path(u"second.pid"_s))) > 0, timeout);
 
     // The first stop resumes when its own process exits, and the second run goes on.
     QTRY_VERIFY_WITH_TIMEOUT(firstExitedWhenDone, timeout);
@@ -536,7 +532,8 @@ void TestSignalMonitor::destructorTerminatesTheProcess()
     auto monitor = std::make_unique<SignalMonitor>();
     QSignalSpy levels(monitor.get(), &SignalMonitor::levelChanged);
     monitor->start(simulatorWrapper(u"radio"_s, environment), receiveArguments());
-    const qint64 pid = waitForPid(path(u"radio.pid"_s));
+    qint64 pid = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((pid = recordedPid(path(u"radio.pid"_s))) > 0, timeout);
     QVERIFY(levels.wait(timeout));
 
     monitor.reset();
