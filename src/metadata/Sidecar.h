@@ -5,6 +5,7 @@
 #include "metadata/CaptureMetadata.h"
 
 #include <QString>
+#include <QStringView>
 #include <optional>
 #include <utility>
 
@@ -13,10 +14,13 @@ QString sidecarLocation(const QString &capture);
 
 QString formatSidecarText(const CaptureMetadata &metadata);
 std::optional<CaptureMetadata> parseSidecarText(const QString &text);
+// One trimmed value text: a signed 64-bit integer, or a C-locale floating-point number rounded
+// half away from zero; none when it is neither or its rounded value does not fit.
+std::optional<qint64> parseSidecarValue(QStringView text);
 
 struct SidecarWriteResult
 {
-    QString location;            // the sidecar written, on success
+    QString location;             // the sidecar written, on success
     std::optional<QString> error; // the failure's description
 };
 SidecarWriteResult writeSidecar(const CaptureMetadata &metadata, const QString &capture);
