@@ -72,9 +72,8 @@ void writeC16Copy(const QString &capture, const ConversionReporter &reporter,
         [capture, destination, partial = *partial](const ProgressCallback &progress,
                                                    const CancelCheck &cancelled) {
             ConversionOutcome outcome = convertC8FileToC16(capture, partial, progress, cancelled);
-            if (outcome.succeeded() &&
-                std::rename(QFile::encodeName(partial).constData(),
-                            QFile::encodeName(destination).constData()) != 0)
+            if (outcome.succeeded() && std::rename(QFile::encodeName(partial).constData(),
+                                                   QFile::encodeName(destination).constData()) != 0)
                 outcome.error = qt_error_string(errno);
             if (!outcome.succeeded())
                 QFile::remove(partial);
