@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A settings value turned into hackrf_transfer's arguments and the command shown to the user.
+#include "settings/CommandLine.h"
+
+#include <QByteArrayView>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimmedSerial(const QString &serial)
+{
+    qsizetype begin = 0;
+    qsizetype end = serial.size();
+    while (begin < end && isBlank(serial.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(serial.at(end - 1)))
+        --end;
+    return serial.sliced(begin, end - begin);
+}
+
+QString flag(bool on)
+{
+    return on ? u"1"_s : u"0"_s;
+}
+
+bool isBareScalar(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return c < 0x80 && QByteArrayView("-_./=:+,@").contains(char(c));
+    }
+}
+
+} // namespace
+
+std::optional<qint64> hertz(double megahertz)
+{
+    const double count = std::round(megahertz * 1e6);
+    // 2^63 itself is a double but no qint64; everything below it converts exactly.
+    // NaN fails both comparisons.
+    if (!(count >= -9223372036854775808.0 && count < 9223372036854775808.0))
+        return std::nullopt;
+    return static_cast<qint64>(count);
+}
+
+qint64 playbackUpsamplingFactor(const TransferSettings &settings)
+{
+    if (settings.mode != TransferMode::Transmit)
+        return 1;
+    const std::optional<qint64> rate = hertz(settings.sampleRateMHz);
+    if (!rate || *rate < 1 || *rate > 1999999)
+        return 1;
+    return (*rate + 1999999) / *rate;
+}
+
+QStringList deviceArguments(const TransferSettings &settings)
+{
+    const QString serial = trimmedSerial(settings.serialNumber);
+    if (serial.isEmpty())
+        return {};
+    return {u"-d"_s, serial};
+}
+
+QStringList receiveGainArguments(const TransferSettings &settings)
+{
+    return {u"-l"_s, QString::number(settings.lnaGain), u"-g"_s, QString::number(settings.vgaGain)};
+}
+
+std::optional<QStringList> radioArguments(const TransferSettings &settings)
+{
+    const std::optional<qint64> frequency = hertz(settings.frequencyMHz);
+    const std::optional<qint64> rate = hertz(settings.sampleRateMHz);
+    std::optional<qint64> filter;
+    if (settings.basebandFilterMHz) {
+        filter = hertz(*settings.basebandFilterMHz);
+        if (!filter)
+            return std::nullopt;
+    }
+    if (!frequency || !rate)
+        return std::nullopt;
+
+    // The factor exceeds 1 only below 2 MHz, so the product stays small.
+    QStringList arguments{u"-f"_s, QString::number(*frequency), u"-s"_s,
+                          QString::number(*rate * playbackUpsamplingFactor(settings))};
+    if (filter)
+        arguments << u"-b"_s << QString::number(*filter);
+    arguments << u"-a"_s << flag(settings.ampEnabled) << u"-p"_s
+              << flag(settings.antennaPowerEnabled);
+    return arguments;
+}
+
+std::optional<QStringList> transferArguments(const TransferSettings &settings)
+{
+    const std::optional<QStringList> radio = radioArguments(settings);
+    if (!radio)
+        return std::nullopt;
+
+    // The tool reads a lone "-" as standard output or input; "./-" can only be the file.
+    const QString file = settings.filePath == u"-"_s ? u"./-"_s : settings.filePath;
+    QStringList arguments = deviceArguments(settings);
+    if (settings.mode == TransferMode::Receive) {
+        arguments << u"-r"_s << file << receiveGainArguments(settings);
+    } else {
+        arguments << u"-t"_s << file << u"-x"_s << QString::number(settings.txVGAGain);
+        if (settings.repeatTransmit)
+            arguments << u"-R"_s;
+    }
+    arguments << *radio;
+    if (settings.limitSamples)
+        arguments << u"-n"_s << QString::number(settings.sampleCount);
+    return arguments;
+}
+
+std::optional<QStringList> monitorArguments(const TransferSettings &settings)
+{
+    const std::optional<QStringList> radio = radioArguments(settings);
+    if (!radio)
+        return std::nullopt;
+    return deviceArguments(settings)
+           << u"-r"_s << u"-"_s << receiveGainArguments(settings) << *radio;
+}
+
+QString shellQuoted(const QString &word)
+{
+    const QList<uint> scalars = QStringView(word).toUcs4();
+    const bool bare = !word.isEmpty() && std::all_of(scalars.begin(), scalars.end(), [](uint c) {
+        return isBareScalar(char32_t(c));
+    });
+    if (bare)
+        return word;
+    return u'\'' + QString(word).replace(u'\'', u"'\\''"_s) + u'\'';
+}
+
+std::optional<QString> displayCommand(const TransferSettings &settings)
+{
+    const std::optional<QStringList> arguments = transferArguments(settings);
+    if (!arguments)
+        return std::nullopt;
+    QStringList words{shellQuoted(settings.executablePath)};
+    for (const QString &argument : *arguments)
+        words << shellQuoted(argument);
+    return words.join(u' ');
+}

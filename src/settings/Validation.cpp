@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The first rule a settings value fails, as the message the window shows.
+#include "settings/Validation.h"
+
+#include "settings/CommandLine.h"
+#include "settings/ToolLocation.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Written so that NaN, which compares false with everything, is out of range.
+bool inRange(double value, double minimum, double maximum)
+{
+    return value >= minimum && value <= maximum;
+}
+
+} // namespace
+
+std::optional<QString> radioValidationMessage(const TransferSettings &settings)
+{
+    if (!isExecutableFile(settings.executablePath))
+        return u"hackrf_transfer was not found at "_s + settings.executablePath +
+               u". Set its location in Settings."_s;
+    if (!inRange(settings.frequencyMHz, 1, 6000))
+        return u"Frequency must be between 1 and 6000 MHz."_s;
+    if (settings.mode == TransferMode::Receive) {
+        if (!inRange(settings.sampleRateMHz, 2, 20))
+            return u"Sample rate must be between 2 and 20 MHz."_s;
+    } else if (!inRange(settings.sampleRateMHz, 0.01, 20)) {
+        return u"Sample rate must be between "_s + QLocale().toString(0.01) +
+               u" and 20 MHz. Rates below 2 MHz are upsampled for playback."_s;
+    }
+    // Without a hertz count there is no command to run.
+    if (settings.basebandFilterMHz && !hertz(*settings.basebandFilterMHz))
+        return u"Baseband filter bandwidth is not a valid number. Choose one in the Radio section."_s;
+    return std::nullopt;
+}
+
+std::optional<QString> transferValidationMessage(const TransferSettings &settings)
+{
+    if (std::optional<QString> message = radioValidationMessage(settings))
+        return message;
+    if (settings.filePath.isEmpty())
+        return settings.mode == TransferMode::Transmit ? u"Choose a file to transmit."_s
+                                                       : u"Choose a file to receive into."_s;
+    if (settings.mode == TransferMode::Transmit && !QFileInfo::exists(settings.filePath))
+        return u"The transmit file does not exist."_s;
+    if (settings.limitSamples && settings.sampleCount < 1)
+        return u"Number of samples must be greater than zero."_s;
+    return std::nullopt;
+}

@@ -1,0 +1,334 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The stored settings document: reading with fallbacks, writing, and the store's saves.
+#include "SettingsTestSupport.h"
+#include "settings/SettingsStore.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    ToolFolder m_tools;
+    std::unique_ptr<QTemporaryDir> m_preferencesDir;
+
+    QString preferencesFile() const { return m_preferencesDir->filePath(u"prefs.ini"_s); }
+    std::unique_ptr<QSettings> openPreferences() const
+    {
+        return std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat);
+    }
+    // The record every fallback leads to: defaults, with the tool found in the folder.
+    TransferSettings defaults() const
+    {
+        TransferSettings settings;
+        settings.executablePath = m_tools.path(u"tool-a"_s);
+        return settings;
+    }
+    QByteArray storedBytes() const
+    {
+        return openPreferences()->value(u"TransferSettings"_s).toByteArray();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_tools.isValid()); }
+    void init() { m_preferencesDir = std::make_unique<QTemporaryDir>(); }
+
+    void loadFallbacks_data();
+    void loadFallbacks();
+    void defaultDocumentText();
+    void documentRoundTrip_data();
+    void documentRoundTrip();
+    void nonFiniteFloatIsNotSaved_data();
+    void nonFiniteFloatIsNotSaved();
+    void constructionWritesNothing();
+    void savesOncePerChange();
+    void equalValueNeitherSavesNorSignals();
+};
+
+void TestSettingsStore::loadFallbacks_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<TransferSettings>("expected");
+
+    const auto bytes = [](const char *json) { return QVariant(QByteArray(json)); };
+    const auto with = [this](auto edit) {
+        TransferSettings settings = defaults();
+        edit(settings);
+        return settings;
+    };
+
+    QTest::newRow("nothing stored") << QVariant() << defaults();
+    QTest::newRow("a string, not bytes") << QVariant(u"{\"lnaGain\":24}"_s) << defaults();
+    QTest::newRow("empty bytes") << bytes("") << defaults();
+    QTest::newRow("truncated") << bytes("{\"lnaGain\":24,\"vgaGain\":3") << defaults();
+    QTest::newRow("not UTF-8") << bytes("{\"filePath\":\"\xff\xfe\",\"lnaGain\":24}") << defaults();
+    QTest::newRow("top-level array") << bytes("[{\"lnaGain\":24}]") << defaults();
+    QTest::newRow("number too large for a double")
+        << bytes("{\"frequencyMHz\":1e400,\"lnaGain\":24}") << defaults();
+
+    const QString other = m_tools.path(u"tool-b"_s);
+    QTest::newRow("every member")
+        << QVariant(
+               u"{\"executablePath\":\"%1\",\"mode\":\"transmit\",\"filePath\":\"\\/tmp\\/b.c8\","
+               "\"serialNumber\":\"a/b\",\"frequencyMHz\":433.92,\"sampleRateMHz\":2,"
+               "\"basebandFilterMHz\":1.75,\"ampEnabled\":true,\"antennaPowerEnabled\":true,"
+               "\"lnaGain\":32,\"vgaGain\":40,\"txVGAGain\":47,\"limitSamples\":true,"
+               "\"sampleCount\":1000,\"repeatTransmit\":true,\"saveC16Copy\":true}"_s.arg(other)
+                   .toUtf8())
+        << TransferSettings{other,
+                            TransferMode::Transmit,
+                            u"/tmp/b.c8"_s,
+                            u"a/b"_s,
+                            433.92,
+                            2,
+                            1.75,
+                            true,
+                            true,
+                            32,
+                            40,
+                            47,
+                            true,
+                            1000,
+                            true,
+                            true};
+    QTest::newRow("wrong member types")
+        << bytes(
+               "{\"mode\":1,\"filePath\":5,\"serialNumber\":false,\"frequencyMHz\":\"433\","
+               "\"ampEnabled\":\"true\",\"limitSamples\":1,\"lnaGain\":true,\"sampleCount\":1000}")
+        << with([](TransferSettings &s) { s.sampleCount = 1000; });
+    QTest::newRow("other mode string")
+        << bytes("{\"mode\":\"Transmit\",\"filePath\":\"x.c8\",\"lnaGain\":24}")
+        << with([](TransferSettings &s) {
+               s.filePath = u"x.c8"_s;
+               s.lnaGain = 24;
+           });
+    QTest::newRow("lnaGain as a string") << bytes("{\"lnaGain\":\"24\",\"vgaGain\":30}")
+                                         << with([](TransferSettings &s) { s.vgaGain = 30; });
+    QTest::newRow("no sampleCount") << bytes("{\"limitSamples\":true}")
+                                    << with([](TransferSettings &s) { s.limitSamples = true; });
+    QTest::newRow("filter null") << bytes("{\"basebandFilterMHz\":null}") << defaults();
+    QTest::newRow("filter as a string") << bytes("{\"basebandFilterMHz\":\"1.75\"}") << defaults();
+    QTest::newRow("null members")
+        << bytes("{\"filePath\":null,\"frequencyMHz\":null,\"lnaGain\":null,\"mode\":null}")
+        << defaults();
+    QTest::newRow("fractions for integers")
+        << bytes("{\"lnaGain\":16.5,\"vgaGain\":30.0,\"txVGAGain\":1e1,\"sampleCount\":0.5}")
+        << with([](TransferSettings &s) {
+               s.vgaGain = 30;
+               s.txVGAGain = 10;
+           });
+    QTest::newRow("negative zero") << bytes("{\"lnaGain\":-0,\"vgaGain\":-0.0,\"frequencyMHz\":-0}")
+                                   << with([](TransferSettings &s) {
+                                          s.lnaGain = 0;
+                                          s.vgaGain = 0;
+                                          s.frequencyMHz = 0;
+                                      });
+    QTest::newRow("2^63 does not fit")
+        << bytes("{\"sampleCount\":9223372036854775808,\"txVGAGain\":1e19,\"lnaGain\":24}")
+        << with([](TransferSettings &s) { s.lnaGain = 24; });
+    QTest::newRow("64-bit integers exactly")
+        << bytes("{\"sampleCount\":9223372036854775807,\"txVGAGain\":-9223372036854775808,"
+                 "\"vgaGain\":9007199254740993}")
+        << with([](TransferSettings &s) {
+               s.sampleCount = std::numeric_limits<qint64>::max();
+               s.txVGAGain = std::numeric_limits<qint64>::min();
+               s.vgaGain = 9007199254740993;
+           });
+    QTest::newRow("nested values")
+        << bytes("{\"lnaGain\":{\"value\":24},\"filePath\":[\"x.c8\"],\"serialNumber\":{},"
+                 "\"basebandFilterMHz\":[1.75],\"vgaGain\":30}")
+        << with([](TransferSettings &s) { s.vgaGain = 30; });
+    QTest::newRow("extra members")
+        << bytes("{\"colour\":\"blue\",\"lnaGain\":24,\"nested\":{\"vgaGain\":40}}")
+        << with([](TransferSettings &s) { s.lnaGain = 24; });
+    QTest::newRow("tool not executable")
+        << QVariant(u"{\"executablePath\":\"%1\"}"_s.arg(m_tools.path(u"plain"_s)).toUtf8())
+        << defaults();
+    QTest::newRow("tool is a folder")
+        << QVariant(u"{\"executablePath\":\"%1\"}"_s.arg(m_tools.path(u"folder"_s)).toUtf8())
+        << defaults();
+    QTest::newRow("tool gone")
+        << QVariant(u"{\"executablePath\":\"%1\"}"_s.arg(m_tools.path(u"missing"_s)).toUtf8())
+        << defaults();
+}
+
+void TestSettingsStore::loadFallbacks()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(TransferSettings, expected);
+
+    if (stored.isValid()) {
+        auto writer = openPreferences();
+        writer->setValue(u"TransferSettings"_s, stored);
+        writer->sync();
+        QCOMPARE(writer->status(), QSettings::NoError);
+    }
+    auto preferences = openPreferences();
+    const TransferSettings loaded = loadSettings(*preferences, m_tools.searchPaths());
+    QCOMPARE(loaded, expected);
+    // Loading never writes, whatever it had to correct.
+    QCOMPARE(openPreferences()->value(u"TransferSettings"_s), stored);
+}
+
+void TestSettingsStore::defaultDocumentText()
+{
+    TransferSettings settings;
+    settings.executablePath = u"/opt/homebrew/bin/hackrf_transfer"_s;
+    auto preferences = openPreferences();
+    QVERIFY(saveSettings(*preferences, settings));
+    QCOMPARE(storedBytes(),
+             QByteArray("{\"executablePath\":\"\\/opt\\/homebrew\\/bin\\/hackrf_transfer\","
+                        "\"mode\":\"receive\",\"filePath\":\"\",\"serialNumber\":\"\","
+                        "\"frequencyMHz\":100,\"sampleRateMHz\":10,\"ampEnabled\":false,"
+                        "\"antennaPowerEnabled\":false,\"lnaGain\":16,\"vgaGain\":20,"
+                        "\"txVGAGain\":0,\"limitSamples\":false,\"sampleCount\":10000000,"
+                        "\"repeatTransmit\":false,\"saveC16Copy\":false}"));
+    // Stored as bytes, not as text.
+    QCOMPARE(openPreferences()->value(u"TransferSettings"_s).typeId(), QMetaType::QByteArray);
+}
+
+void TestSettingsStore::documentRoundTrip_data()
+{
+    QTest::addColumn<TransferSettings>("settings");
+
+    const auto with = [this](auto edit) {
+        TransferSettings settings = defaults();
+        edit(settings);
+        return settings;
+    };
+    QTest::newRow("defaults") << defaults();
+    QTest::newRow("awkward strings") << with([this](TransferSettings &s) {
+        s.executablePath = m_tools.path(u"tool-b"_s);
+        s.filePath = u"/tmp/a \"b\" \\ c/\u00e9\u65e5/\U0001F600\n\t\u0001.c8"_s;
+        s.serialNumber = u" 0000/\u2028 "_s;
+    });
+    QTest::newRow("extreme floats") << with([](TransferSettings &s) {
+        s.frequencyMHz = std::numeric_limits<double>::max();
+        s.sampleRateMHz = std::numeric_limits<double>::denorm_min();
+        s.basebandFilterMHz = -0.0;
+    });
+    QTest::newRow("decimal floats") << with([](TransferSettings &s) {
+        s.frequencyMHz = 2.4000005;
+        s.sampleRateMHz = 0.1;
+        s.basebandFilterMHz = 1e300;
+    });
+    QTest::newRow("extreme integers") << with([](TransferSettings &s) {
+        s.lnaGain = std::numeric_limits<qint64>::min();
+        s.vgaGain = 9007199254740993;
+        s.txVGAGain = -1;
+        s.sampleCount = std::numeric_limits<qint64>::max();
+    });
+    QTest::newRow("every switch on") << with([](TransferSettings &s) {
+        s.mode = TransferMode::Transmit;
+        s.ampEnabled = s.antennaPowerEnabled = s.limitSamples = true;
+        s.repeatTransmit = s.saveC16Copy = true;
+    });
+}
+
+void TestSettingsStore::documentRoundTrip()
+{
+    QFETCH(TransferSettings, settings);
+
+    auto preferences = openPreferences();
+    QVERIFY(saveSettings(*preferences, settings));
+    auto reopened = openPreferences();
+    QCOMPARE(loadSettings(*reopened, m_tools.searchPaths()), settings);
+}
+
+void TestSettingsStore::nonFiniteFloatIsNotSaved_data()
+{
+    QTest::addColumn<TransferSettings>("settings");
+
+    TransferSettings settings = defaults();
+    settings.frequencyMHz = std::numeric_limits<double>::infinity();
+    QTest::newRow("infinite frequency") << settings;
+    settings = defaults();
+    settings.sampleRateMHz = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("NaN sample rate") << settings;
+    settings = defaults();
+    settings.basebandFilterMHz = -std::numeric_limits<double>::infinity();
+    QTest::newRow("infinite filter") << settings;
+}
+
+void TestSettingsStore::nonFiniteFloatIsNotSaved()
+{
+    QFETCH(TransferSettings, settings);
+
+    QVERIFY(!encodeSettings(settings));
+    auto preferences = openPreferences();
+    SettingsStore store(*preferences, m_tools.searchPaths());
+    store.update([](TransferSettings &s) { s.lnaGain = 24; });
+    const QByteArray before = storedBytes();
+    QVERIFY(!before.isEmpty());
+
+    QVERIFY(!saveSettings(*preferences, settings));
+    QCOMPARE(storedBytes(), before);
+    QSignalSpy changed(&store, &SettingsStore::settingsChanged);
+    store.setSettings(settings);
+    // The value in memory keeps the change; the last good document stays stored.
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!encodeSettings(store.settings()));
+    QCOMPARE(storedBytes(), before);
+}
+
+void TestSettingsStore::constructionWritesNothing()
+{
+    auto preferences = openPreferences();
+    SettingsStore store(*preferences, m_tools.searchPaths());
+    QCOMPARE(store.settings(), defaults());
+    QVERIFY(!openPreferences()->contains(u"TransferSettings"_s));
+    QVERIFY(!QFile::exists(preferencesFile()));
+}
+
+void TestSettingsStore::savesOncePerChange()
+{
+    auto preferences = openPreferences();
+    SettingsStore store(*preferences, m_tools.searchPaths());
+    QSignalSpy changed(&store, &SettingsStore::settingsChanged);
+
+    store.update([](TransferSettings &s) { s.lnaGain = 24; });
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<TransferSettings>(), store.settings());
+    QCOMPARE(changed.at(0).at(1).value<TransferSettings>(), defaults());
+    QCOMPARE(store.settings().lnaGain, 24);
+    // The signal comes after the save: the whole new record is on disk already.
+    QCOMPARE(decodeSettings(storedBytes(), m_tools.searchPaths()), store.settings());
+
+    store.update([](TransferSettings &s) { s.filePath = u"/tmp/a.c8"_s; });
+    QCOMPARE(changed.count(), 2);
+    auto reopened = openPreferences();
+    QCOMPARE(loadSettings(*reopened, m_tools.searchPaths()), store.settings());
+}
+
+void TestSettingsStore::equalValueNeitherSavesNorSignals()
+{
+    auto preferences = openPreferences();
+    SettingsStore store(*preferences, m_tools.searchPaths());
+    store.update([](TransferSettings &s) { s.basebandFilterMHz = 1.75; });
+    QVERIFY(!storedBytes().isEmpty());
+
+    // Remove the document behind the store's back: a save would put it back.
+    {
+        auto other = openPreferences();
+        other->remove(u"TransferSettings"_s);
+        other->sync();
+    }
+    QSignalSpy changed(&store, &SettingsStore::settingsChanged);
+    TransferSettings same = store.settings();
+    same.frequencyMHz = 100.0 + 0.0;
+    store.setSettings(same);
+    store.update([](TransferSettings &s) { s.basebandFilterMHz = 1.75; });
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!openPreferences()->contains(u"TransferSettings"_s));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
