@@ -1,4 +1,80 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Simulated radio: accepts the transfer tool's options (not yet implemented).
+// tidewell-radio-sim: a simulated radio that stands in for the HackRF transfer tool.
+#include "DelayedDeath.h"
+#include "Interrupt.h"
+#include "Options.h"
+#include "Receive.h"
+#include "TestSwitches.h"
+#include "Transmit.h"
+
 #include <cstdio>
-int main() { std::fputs("tidewell-radio-sim: not implemented yet\n", stderr); return 1; }
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace radiosim;
+
+namespace {
+
+int usageError(const std::string &message)
+{
+    std::fprintf(stderr,
+                 "tidewell-radio-sim: %s.\nTry 'tidewell-radio-sim --help' for the options.\n",
+                 message.c_str());
+    return 1;
+}
+
+void printLines(int count, std::FILE *stream)
+{
+    for (int i = 1; i <= count; ++i)
+        std::fprintf(stream, "line %d\n", i);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const ParseResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    switch (parsed.action) {
+    case Action::help:
+        std::fputs(helpText().c_str(), stdout);
+        return 0;
+    case Action::version:
+        std::puts("tidewell-radio-sim " TIDEWELL_VERSION);
+        return 0;
+    case Action::fail:
+        return usageError(parsed.error);
+    case Action::run:
+        break;
+    }
+    const SwitchesResult read =
+        readTestSwitches([](const char *name) -> const char * { return std::getenv(name); });
+    if (!read.error.empty())
+        return usageError(read.error);
+    const TestSwitches &switches = read.switches;
+    const Options &options = parsed.options;
+
+    installSignalHandling(switches.ignoreInterrupt);
+    for (const std::string &note : parsed.notes)
+        std::fprintf(stderr, "%s\n", note.c_str());
+    if (switches.noDevice) {
+        std::fputs("No radio found.\n", stderr);
+        return 1;
+    }
+    if (switches.busy) {
+        std::fputs("Radio is busy.\n", stderr);
+        return 1;
+    }
+    if (switches.dieSignal)
+        dieLater(*switches.dieSignal, switches.dieAfter);
+
+    const bool samplesOnStdout = options.direction == Direction::receive && options.path == "-";
+    printLines(switches.printLines, samplesOnStdout ? stderr : stdout);
+
+    const int code = options.direction == Direction::receive ? receive(options, switches)
+                                                             : transmit(options, switches);
+    if (switches.dieSignal)
+        awaitDeath();
+    return code;
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SIGINT handling: a flag the transfer loops poll between blocks.
+#include "Interrupt.h"
+
+#include <csignal>
+
+namespace radiosim {
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void onInterrupt(int)
+{
+    interrupted = 1;
+}
+
+} // namespace
+
+void installSignalHandling(bool ignoreInterrupt)
+{
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = ignoreInterrupt ? SIG_IGN : onInterrupt;
+    sigaction(SIGINT, &action, nullptr);
+
+    action.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+bool interruptRequested()
+{
+    return interrupted != 0;
+}
+
+} // namespace radiosim

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SIGINT handling: a flag the transfer loops poll between blocks.
+#pragma once
+
+namespace radiosim {
+
+// Installs the SIGINT handler (without SA_RESTART, so that a sleep or a blocked write
+// returns early), or ignores SIGINT altogether. SIGPIPE is ignored either way, so that a
+// closed reader shows up as EPIPE; SIGTERM keeps its default action.
+void installSignalHandling(bool ignoreInterrupt);
+
+bool interruptRequested();
+
+} // namespace radiosim

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Command-line options of the simulated radio: parsing and the radio's range checks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace radiosim {
+
+enum class Direction { receive, transmit };
+
+struct Options
+{
+    Direction direction = Direction::receive;
+    std::string path; // "-" means standard output (receive) or standard input (transmit)
+    std::string serialNumber;
+    double frequencyHz = 900'000'000.0;
+    double sampleRateHz = 10'000'000.0;
+    std::optional<double> basebandFilterHz;
+    bool ampEnabled = false;
+    bool antennaPowerEnabled = false;
+    int lnaGainDB = 16;
+    int vgaGainDB = 20;
+    int txVgaGainDB = 0;
+    std::optional<std::uint64_t> sampleLimit;
+    bool repeat = false;
+};
+
+enum class Action { run, help, version, fail };
+
+struct ParseResult
+{
+    Action action = Action::fail;
+    Options options;
+    std::string error;              // set when action is fail
+    std::vector<std::string> notes; // values the radio adjusts, worth telling the user
+};
+
+ParseResult parseOptions(const std::vector<std::string> &arguments);
+
+std::string helpText();
+
+} // namespace radiosim

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Receiving: simulated samples into a file or standard output, in real time.
+#include "Receive.h"
+
+#include "Interrupt.h"
+#include "Output.h"
+#include "Pacer.h"
+#include "SignalModel.h"
+#include "Status.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace radiosim {
+namespace {
+
+// One period of the signal: long enough that its repetition is not noticed, and
+// computed once per run, so that even an unpaced run only copies memory.
+constexpr std::size_t periodSamples = std::size_t{1} << 20;
+
+int openOutput(const std::string &path)
+{
+    if (path == "-")
+        return STDOUT_FILENO;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        std::fprintf(stderr, "Cannot open '%s' for writing: %s\n", path.c_str(),
+                     std::strerror(errno));
+    return fd;
+}
+
+// Unpaced runs into a pipe go faster with a deeper pipe; where that is not possible the
+// default depth serves.
+void deepenPipe([[maybe_unused]] int fd)
+{
+#ifdef F_SETPIPE_SZ
+    struct stat info
+    {
+    };
+    if (fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode))
+        fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+#endif
+}
+
+int writeFailed(int error, const std::string &path, std::uint64_t bytes)
+{
+    if (error == EPIPE)
+        std::fprintf(stderr, "The reader closed the output after %" PRIu64 " bytes.\n", bytes);
+    else
+        std::fprintf(stderr, "Cannot write to '%s' after %" PRIu64 " bytes: %s\n", path.c_str(),
+                     bytes, std::strerror(error));
+    return 1;
+}
+
+} // namespace
+
+int receive(const Options &options, const TestSwitches &switches)
+{
+    const int fd = openOutput(options.path);
+    if (fd < 0)
+        return 1;
+    const bool paced = !switches.unpaced;
+    if (!paced)
+        deepenPipe(fd);
+
+    const std::size_t block = blockSamples(options.sampleRateHz, paced);
+    const FrontEnd frontEnd{options.lnaGainDB, options.vgaGainDB, options.ampEnabled};
+    const std::vector<std::int8_t> samples = receivedSamples(frontEnd, periodSamples, block);
+    const int peak = peakMagnitude(samples.data(), 2 * periodSamples);
+
+    Pacer pacer(options.sampleRateHz, paced);
+    Status status;
+    std::uint64_t remaining =
+        options.sampleLimit.value_or(std::numeric_limits<std::uint64_t>::max());
+    std::uint64_t done = 0;
+    std::size_t offset = 0;
+    bool interrupted = false;
+    while (remaining > 0 && !interrupted) {
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block, remaining));
+        pacer.waitFor(done + count);
+        std::size_t written = 0;
+        if (const int error = writeAll(fd, samples.data() + 2 * offset, 2 * count, written))
+            return writeFailed(error, options.path, status.bytes() + written);
+        done += count;
+        remaining -= count;
+        offset = (offset + count) % periodSamples;
+        status.add(2 * count, peak);
+        interrupted = interruptRequested();
+        if (!interrupted)
+            status.reportIfDue();
+    }
+    if (fd != STDOUT_FILENO && close(fd) != 0)
+        return writeFailed(errno, options.path, status.bytes());
+    status.finish(interrupted);
+    return 0;
+}
+
+} // namespace radiosim
