@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class ChildProcess;
+struct ProcessExit;
 
 class HackRFProcess : public QObject
 {
@@ -48,10 +49,15 @@ Q_SIGNALS:
     void logCleared();
 
 private:
-    void handleExit(ChildProcess *process, int reason, int status);
+    enum class Watchdog { WhileRunnerExists, EvenWithoutRunner };
+
+    void interruptAndWatch(Watchdog watchdog);
+    void handleExit(ChildProcess *process, const ProcessExit &exit);
     void setRunning(bool running);
 
     bool m_isRunning = false;
     QStringList m_logLines;
+    // Not a child of this object: the process object owns itself and goes after its
+    // exit, so that a stop requested by a runner that is destroyed still completes.
     QPointer<ChildProcess> m_process;
 };

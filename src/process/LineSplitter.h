@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 // Lines end at LF, CR, CR LF, VT, FF, NEL, LS and PS; the terminator is dropped, empty
 // lines are skipped, invalid UTF-8 becomes U+FFFD.
@@ -17,6 +19,17 @@ public:
     QStringList finish();
 
 private:
-    QByteArray m_pending;
-    bool m_lastWasCR = false;
+    void decodeByte(unsigned char byte, QStringList &lines);
+    void emitCodePoint(char32_t codePoint, QStringList &lines);
+    void endLine(QStringList &lines);
+    void resetSequence();
+
+    QString m_line;
+    // The UTF-8 sequence in progress: its code point so far, the continuation bytes
+    // still needed, and the range the next one must fall in (which rules out overlong
+    // forms, surrogates and values above U+10FFFF).
+    char32_t m_codePoint = 0;
+    int m_bytesNeeded = 0;
+    unsigned char m_lowerBoundary = 0x80;
+    unsigned char m_upperBoundary = 0xBF;
 };

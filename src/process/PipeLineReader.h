@@ -13,7 +13,7 @@ namespace PipeLineReader {
 
 struct Handlers
 {
-    std::function<void(const QStringList &lines)> lines; // in order, several per call
+    std::function<void(const QStringList &lines)> lines;   // in order, several per call
     std::function<void(const QString &description)> error; // a failed read; reading ends
     std::function<void()> end;                             // end of stream
 };

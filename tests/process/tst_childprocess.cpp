@@ -1,0 +1,393 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The child process layer and the pipe reader, driven with real children.
+#include "ProcessTestSupport.h"
+#include "process/ChildProcess.h"
+#include "process/PipeLineReader.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace ProcessTestSupport;
+
+Q_DECLARE_METATYPE(ProcessExit::Reason)
+
+namespace {
+
+const QString shell = u"/bin/sh"_s;
+
+// Collects what a reader delivers on one stream.
+struct Collected
+{
+    QStringList lines;
+    std::optional<QString> error;
+    bool ended = false;
+    bool done() const { return ended || error.has_value(); }
+};
+
+std::shared_ptr<Collected> collect(UniqueFd fd, QObject *context)
+{
+    auto collected = std::make_shared<Collected>();
+    PipeLineReader::start(std::move(fd), context,
+                          {
+                              .lines = [collected](const QStringList &l) { collected->lines += l; },
+                              .error = [collected](const QString &d) { collected->error = d; },
+                              .end = [collected] { collected->ended = true; },
+                          });
+    return collected;
+}
+
+} // namespace
+
+class ChildProcessTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void launchFailure_data();
+    void launchFailure();
+    void exitReasonAndStatus_data();
+    void exitReasonAndStatus();
+    void passesArgumentsExactly();
+    void standardInputIsNullDevice();
+    void mergedAndSeparateChannels();
+    void reapsOnlyAfterFinishedWasEmitted();
+    void signalsReachChildWhateverParentIgnores();
+    void noDescriptorLeaksIntoChild();
+    void noDescriptorLeaksInParent();
+    void destroyedWhileRunningStillReaps();
+    void destroyedAfterExitBeforeHandlingStillReaps();
+    void readerReportsFailedRead();
+    void readerDropsCallsForDestroyedContext();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void ChildProcessTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qRegisterMetaType<ProcessExit>();
+}
+
+void ChildProcessTest::launchFailure_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("missing") << m_dir.filePath(u"no-such-tool"_s) << ENOENT;
+    QTest::newRow("folder") << m_dir.path() << EACCES;
+
+    // Root may run any file with an execute bit, but not one without any.
+    const QString plain = m_dir.filePath(u"not-executable"_s);
+    QFile file(plain);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexit 0\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    QTest::newRow("no execute permission") << plain << EACCES;
+
+    // Without a "#!" line only a shell would run it, and no shell is involved.
+    const QString headless = m_dir.filePath(u"no-interpreter-line"_s);
+    QFile script(headless);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("echo should not run\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QTest::newRow("not a program") << headless << ENOEXEC;
+}
+
+void ChildProcessTest::launchFailure()
+{
+    QFETCH(QString, program);
+    QFETCH(int, error);
+
+    ChildProcess process;
+    QSignalSpy finished(&process, &ChildProcess::finished);
+    const std::optional<QString> failure =
+        process.start(program, {}, ChildProcess::Channels::Merged);
+    QVERIFY(failure.has_value());
+    QCOMPARE(*failure, qt_error_string(error));
+    QVERIFY(!process.isRunning());
+    QVERIFY(!process.takeOutput().isValid());
+    QVERIFY(!finished.wait(200));
+}
+
+void ChildProcessTest::exitReasonAndStatus_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<ProcessExit::Reason>("reason");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("status 0") << u"exit 0"_s << ProcessExit::Reason::Exited << 0;
+    QTest::newRow("status 3") << u"exit 3"_s << ProcessExit::Reason::Exited << 3;
+    QTest::newRow("status 255") << u"exit 255"_s << ProcessExit::Reason::Exited << 255;
+    QTest::newRow("SIGUSR1") << u"kill -USR1 $$"_s << ProcessExit::Reason::Signalled << SIGUSR1;
+    QTest::newRow("SIGTERM") << u"kill -TERM $$"_s << ProcessExit::Reason::Signalled << SIGTERM;
+}
+
+void ChildProcessTest::exitReasonAndStatus()
+{
+    QFETCH(QString, command);
+    QFETCH(ProcessExit::Reason, reason);
+    QFETCH(int, status);
+
+    ChildProcess process;
+    QSignalSpy finished(&process, &ChildProcess::finished);
+    QCOMPARE(process.start(shell, {u"-c"_s, command}, ChildProcess::Channels::Merged),
+             std::nullopt);
+    QVERIFY(process.isRunning());
+    QVERIFY(process.pid() > 0);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.size(), 1);
+    const auto exit = finished.at(0).at(0).value<ProcessExit>();
+    QCOMPARE(exit.reason, reason);
+    QCOMPARE(exit.status, status);
+    QVERIFY(!process.isRunning());
+    QVERIFY(isReaped(process.pid()));
+}
+
+void ChildProcessTest::passesArgumentsExactly()
+{
+    const QStringList arguments = {u"a b"_s,   QString(),        u"*"_s,
+                                   u"$HOME"_s, u"'\"; exit 1"_s, u"caf\u00E9"_s};
+    ChildProcess process;
+    QSignalSpy finished(&process, &ChildProcess::finished);
+    QCOMPARE(
+        process.start(
+            shell,
+            QStringList{u"-c"_s, u"for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done"_s, u"sh"_s} +
+                arguments,
+            ChildProcess::Channels::Merged),
+        std::nullopt);
+    auto output = collect(process.takeOutput(), this);
+    QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
+
+    QStringList expected;
+    for (const QString &argument : arguments)
+        expected.append(u'[' + argument + u']');
+    QCOMPARE(output->lines, expected);
+    QVERIFY(output->ended);
+}
+
+void ChildProcessTest::standardInputIsNullDevice()
+{
+    // cat would wait for ever on a terminal or an inherited pipe.
+    QString command = u"cat; echo done"_s;
+#ifdef Q_OS_LINUX
+    command += u"; readlink /proc/self/fd/0"_s;
+#endif
+    ChildProcess process;
+    QSignalSpy finished(&process, &ChildProcess::finished);
+    QCOMPARE(process.start(shell, {u"-c"_s, command}, ChildProcess::Channels::Merged),
+             std::nullopt);
+    auto output = collect(process.takeOutput(), this);
+    QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
+    QStringList expected{u"done"_s};
+#ifdef Q_OS_LINUX
+    expected.append(u"/dev/null"_s);
+#endif
+    QCOMPARE(output->lines, expected);
+}
+
+void ChildProcessTest::mergedAndSeparateChannels()
+{
+    const QStringList arguments{u"-c"_s, u"echo out1; echo err1 >&2; echo out2; echo err2 >&2"_s};
+    {
+        ChildProcess process;
+        QSignalSpy finished(&process, &ChildProcess::finished);
+        QCOMPARE(process.start(shell, arguments, ChildProcess::Channels::Merged), std::nullopt);
+        QVERIFY(!process.takeError().isValid());
+        auto output = collect(process.takeOutput(), this);
+        QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
+        QCOMPARE(output->lines, (QStringList{u"out1"_s, u"err1"_s, u"out2"_s, u"err2"_s}));
+    }
+    {
+        ChildProcess process;
+        QSignalSpy finished(&process, &ChildProcess::finished);
+        QCOMPARE(process.start(shell, arguments, ChildProcess::Channels::Separate), std::nullopt);
+        auto output = collect(process.takeOutput(), this);
+        auto errors = collect(process.takeError(), this);
+        QTRY_VERIFY_WITH_TIMEOUT(output->done() && errors->done() && finished.size() == 1, 30000);
+        QCOMPARE(output->lines, (QStringList{u"out1"_s, u"out2"_s}));
+        QCOMPARE(errors->lines, (QStringList{u"err1"_s, u"err2"_s}));
+    }
+}
+
+void ChildProcessTest::reapsOnlyAfterFinishedWasEmitted()
+{
+    ChildProcess process;
+    bool unreapedInSlot = false;
+    bool runningInSlot = true;
+    bool handled = false;
+    connect(&process, &ChildProcess::finished, this, [&] {
+        // The pid still belongs to the ended child here, so it cannot have been reused.
+        unreapedInSlot = isUnreapedExit(process.pid());
+        runningInSlot = process.isRunning();
+        handled = true;
+    });
+    QCOMPARE(process.start(shell, {u"-c"_s, u"exit 0"_s}, ChildProcess::Channels::Merged),
+             std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(handled, 30000);
+    QVERIFY(unreapedInSlot);
+    QVERIFY(!runningInSlot);
+    QVERIFY(isReaped(process.pid()));
+}
+
+void ChildProcessTest::signalsReachChildWhateverParentIgnores()
+{
+    // A program started from a background job inherits an ignored SIGINT; the tool
+    // must still be stoppable, so the child gets default dispositions.
+    struct sigaction ignore
+    {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    QCOMPARE(::sigaction(SIGINT, &ignore, &previous), 0);
+    auto restore = qScopeGuard([&] { ::sigaction(SIGINT, &previous, nullptr); });
+
+    ChildProcess process;
+    QSignalSpy finished(&process, &ChildProcess::finished);
+    QCOMPARE(process.start(shell, {u"-c"_s, u"exec sleep 60"_s}, ChildProcess::Channels::Merged),
+             std::nullopt);
+    auto output = collect(process.takeOutput(), this);
+    process.interrupt();
+    QVERIFY(finished.wait(30000));
+    const auto exit = finished.at(0).at(0).value<ProcessExit>();
+    QCOMPARE(exit.reason, ProcessExit::Reason::Signalled);
+    QCOMPARE(exit.status, SIGINT);
+
+    // After the exit, requests go nowhere.
+    process.interrupt();
+    process.terminate();
+    QVERIFY(!process.isRunning());
+}
+
+void ChildProcessTest::noDescriptorLeaksIntoChild()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("Lists the child's descriptors through /proc");
+#else
+    // A descriptor opened without close-on-exec, as other code in the application may do.
+    const UniqueFd inheritable(::open("/dev/null", O_RDONLY));
+    QVERIFY(inheritable.isValid());
+
+    ChildProcess process;
+    QSignalSpy finished(&process, &ChildProcess::finished);
+    // ls lists the descriptors of the shell that runs it, which has nothing else open.
+    QCOMPARE(process.start(shell, {u"-c"_s, u"ls /proc/$$/fd"_s}, ChildProcess::Channels::Separate),
+             std::nullopt);
+    auto output = collect(process.takeOutput(), this);
+    auto errors = collect(process.takeError(), this);
+    QTRY_VERIFY_WITH_TIMEOUT(output->done() && errors->done() && finished.size() == 1, 30000);
+    QCOMPARE(errors->lines, QStringList{});
+    QCOMPARE(output->lines, (QStringList{u"0"_s, u"1"_s, u"2"_s}));
+#endif
+}
+
+void ChildProcessTest::noDescriptorLeaksInParent()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("Counts descriptors through /proc");
+#else
+    const auto runOnce = [this] {
+        ChildProcess process;
+        QSignalSpy finished(&process, &ChildProcess::finished);
+        if (process.start(shell, {u"-c"_s, u"echo out; echo err >&2"_s},
+                          ChildProcess::Channels::Separate))
+            return false;
+        auto output = collect(process.takeOutput(), this);
+        auto errors = collect(process.takeError(), this);
+        return QTest::qWaitFor(
+            [&] { return output->ended && errors->ended && !finished.isEmpty(); }, 30000);
+    };
+    QVERIFY(runOnce()); // lets the event loop and the thread machinery settle first
+    const qsizetype before = openDescriptorCount();
+    for (int run = 0; run < 3; ++run)
+        QVERIFY(runOnce());
+    QCOMPARE(openDescriptorCount(), before);
+#endif
+}
+
+void ChildProcessTest::destroyedWhileRunningStillReaps()
+{
+    pid_t pid = -1;
+    {
+        ChildProcess process;
+        QCOMPARE(
+            process.start(shell, {u"-c"_s, u"exec sleep 60"_s}, ChildProcess::Channels::Merged),
+            std::nullopt);
+        pid = process.pid();
+    }
+    QVERIFY(!isReaped(pid));
+    // Unreaped, the pid is still our child's, so it is safe to signal it here.
+    QCOMPARE(::kill(pid, SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(isReaped(pid), 30000);
+}
+
+void ChildProcessTest::destroyedAfterExitBeforeHandlingStillReaps()
+{
+    pid_t pid = -1;
+    bool handled = false;
+    {
+        ChildProcess process;
+        connect(&process, &ChildProcess::finished, this, [&] { handled = true; });
+        QCOMPARE(process.start(shell, {u"-c"_s, u"exit 0"_s}, ChildProcess::Channels::Merged),
+                 std::nullopt);
+        pid = process.pid();
+        // Waits without running the event loop, so the exit stays unhandled.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!isUnreapedExit(pid) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QVERIFY(isUnreapedExit(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // lets the watcher post
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(isReaped(pid), 30000);
+    QCoreApplication::processEvents();
+    QVERIFY(!handled);
+}
+
+void ChildProcessTest::readerReportsFailedRead()
+{
+    // Reading a descriptor opened for writing only fails at once.
+    UniqueFd writeOnly(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    QVERIFY(writeOnly.isValid());
+    auto collected = collect(std::move(writeOnly), this);
+    QTRY_VERIFY_WITH_TIMEOUT(collected->done(), 30000);
+    QCOMPARE(collected->error, std::optional<QString>(qt_error_string(EBADF)));
+    QVERIFY(!collected->ended);
+}
+
+void ChildProcessTest::readerDropsCallsForDestroyedContext()
+{
+    int fds[2];
+    QCOMPARE(::pipe(fds), 0);
+    UniqueFd readEnd(fds[0]);
+    UniqueFd writeEnd(fds[1]);
+
+    const int readFd = readEnd.get();
+    auto context = std::make_unique<QObject>();
+    auto collected = collect(std::move(readEnd), context.get());
+    QCOMPARE(::write(writeEnd.get(), "first\n", 6), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(collected->lines, QStringList{u"first"_s}, 30000);
+
+    QCOMPARE(::write(writeEnd.get(), "second\n", 7), 7);
+    context.reset();
+    writeEnd.reset();
+    // The reader still runs to the end of the stream, where it closes its descriptor;
+    // nothing reaches the handlers.
+    QTRY_VERIFY_WITH_TIMEOUT(::fcntl(readFd, F_GETFD) == -1, 30000);
+    QCoreApplication::processEvents();
+    QCOMPARE(collected->lines, QStringList{u"first"_s});
+    QVERIFY(!collected->ended);
+}
+
+QTEST_GUILESS_MAIN(ChildProcessTest)
+#include "tst_childprocess.moc"

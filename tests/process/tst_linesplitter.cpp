@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Line splitting and UTF-8 decoding of a byte stream, independent of how it is chunked.
+#include "process/LineSplitter.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList splitInChunks(const QByteArray &input, const QList<qsizetype> &cuts)
+{
+    LineSplitter splitter;
+    QStringList lines;
+    qsizetype from = 0;
+    for (qsizetype cut : cuts) {
+        lines += splitter.feed(QByteArrayView(input).sliced(from, cut - from));
+        from = cut;
+    }
+    lines += splitter.feed(QByteArrayView(input).sliced(from));
+    lines += splitter.finish();
+    return lines;
+}
+
+} // namespace
+
+class LineSplitterTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitsAtEveryOffset_data();
+    void splitsAtEveryOffset();
+    void keepsPartialLineUntilTerminated();
+    void finishDeliversNothingTwice();
+};
+
+void LineSplitterTest::splitsAtEveryOffset_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString fffd(QChar(0xFFFD));
+    QTest::newRow("LF") << "one\ntwo\n"_ba << QStringList{u"one"_s, u"two"_s};
+    QTest::newRow("CR") << "one\rtwo\r"_ba << QStringList{u"one"_s, u"two"_s};
+    QTest::newRow("CR LF") << "one\r\ntwo\r\n"_ba << QStringList{u"one"_s, u"two"_s};
+    QTest::newRow("blank lines") << "\n\r\n\none\n\n\r\r\ntwo\n\n"_ba
+                                 << QStringList{u"one"_s, u"two"_s};
+    QTest::newRow("VT and FF") << "a\vb\fc"_ba << QStringList{u"a"_s, u"b"_s, u"c"_s};
+    QTest::newRow("NEL") << "a\xC2\x85"
+                            "b"_ba
+                         << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("LS and PS") << "a\xE2\x80\xA8"
+                                  "b\xE2\x80\xA9"
+                                  "c"_ba
+                               << QStringList{u"a"_s, u"b"_s, u"c"_s};
+    QTest::newRow("only terminators") << "\r\n\n\v\f\xC2\x85\xE2\x80\xA8"_ba << QStringList{};
+    QTest::newRow("unterminated last line")
+        << "first\nlast"_ba << QStringList{u"first"_s, u"last"_s};
+    QTest::newRow("multi-byte text")
+        << "caf\xC3\xA9 \xF0\x9F\x93\xA1\n"_ba << QStringList{u"caf\u00E9 \U0001F4E1"_s};
+    QTest::newRow("invalid byte") << "bad \xFF byte\n"_ba
+                                  << QStringList{u"bad "_s + fffd + u" byte"_s};
+    QTest::newRow("lone continuation byte is not NEL") << "a\x85"
+                                                          "b\n"_ba
+                                                       << QStringList{u"a"_s + fffd + u"b"_s};
+    QTest::newRow("truncated sequence mid-line") << "a\xE2\x80"
+                                                    "b\n"_ba
+                                                 << QStringList{u"a"_s + fffd + u"b"_s};
+    QTest::newRow("truncated sequence before LF")
+        << "a\xE2\x80\nb"_ba << QStringList{u"a"_s + fffd, u"b"_s};
+    QTest::newRow("truncated sequence at end") << "a\xF0\x9F\x93"_ba << QStringList{u"a"_s + fffd};
+    QTest::newRow("overlong form") << "\xC0\xAF\n"_ba << QStringList{fffd + fffd};
+    QTest::newRow("encoded surrogate") << "\xED\xA0\x80\n"_ba << QStringList{fffd + fffd + fffd};
+    QTest::newRow("above U+10FFFF")
+        << "\xF4\x90\x80\x80\n"_ba << QStringList{fffd + fffd + fffd + fffd};
+}
+
+void LineSplitterTest::splitsAtEveryOffset()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, expected);
+
+    QCOMPARE(splitInChunks(input, {}), expected);
+    for (qsizetype cut = 0; cut <= input.size(); ++cut)
+        QCOMPARE(splitInChunks(input, {cut}), expected);
+    for (qsizetype first = 0; first <= input.size(); ++first) {
+        for (qsizetype second = first; second <= input.size(); ++second)
+            QCOMPARE(splitInChunks(input, {first, second}), expected);
+    }
+    QList<qsizetype> everyByte;
+    for (qsizetype cut = 1; cut < input.size(); ++cut)
+        everyByte.append(cut);
+    QCOMPARE(splitInChunks(input, everyByte), expected);
+}
+
+void LineSplitterTest::keepsPartialLineUntilTerminated()
+{
+    LineSplitter splitter;
+    QCOMPARE(splitter.feed("12 bytes, "), QStringList{});
+    QCOMPARE(splitter.feed("level -20 dBFS\rnext"), QStringList{u"12 bytes, level -20 dBFS"_s});
+    QCOMPARE(splitter.feed("\n"), QStringList{u"next"_s});
+    QCOMPARE(splitter.finish(), QStringList{});
+}
+
+void LineSplitterTest::finishDeliversNothingTwice()
+{
+    LineSplitter splitter;
+    splitter.feed("tail\xE2");
+    const QString fffd(QChar(0xFFFD));
+    QCOMPARE(splitter.finish(), QStringList{u"tail"_s + fffd});
+    QCOMPARE(splitter.finish(), QStringList{});
+    QCOMPARE(splitter.feed("again\n"), QStringList{u"again"_s});
+}
+
+QTEST_GUILESS_MAIN(LineSplitterTest)
+#include "tst_linesplitter.moc"
