@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class MeasurementSink;
+class MonitoredProcess;
 
 class SignalMonitor : public QObject
 {
@@ -48,4 +52,35 @@ Q_SIGNALS:
     void peakHoldDBFSChanged();
     void errorMessageChanged();
     void generationChanged();
+
+private:
+    struct RestartTask;
+
+    void launch();
+    void terminateProcess(std::function<void()> done);
+    void handleExitWhenComplete(MonitoredProcess *process);
+    void handleTermination(MonitoredProcess *process);
+    void handleErrorLines(qint64 generation, const QStringList &lines);
+    void cancelRestart();
+    void restartAfterDelay(const std::shared_ptr<RestartTask> &task);
+
+    void setMonitoring(bool isMonitoring);
+    void setLevel(const std::optional<SignalLevel> &level);
+    void setPeakHold(std::optional<double> peakHoldDBFS);
+    void setErrorMessage(const std::optional<QString> &message);
+
+    bool m_isMonitoring = false;
+    std::optional<SignalLevel> m_level;
+    std::optional<double> m_peakHoldDBFS;
+    std::optional<QString> m_errorMessage;
+    QString m_executablePath;
+    QStringList m_arguments;
+    // The current process; earlier ones still finishing their termination stay in
+    // m_processes until their exits are handled.
+    MonitoredProcess *m_process = nullptr;
+    QList<MonitoredProcess *> m_processes;
+    qint64 m_generation = 0;
+    std::shared_ptr<RestartTask> m_restartTask;
+    std::optional<QString> m_lastStderrLine;
+    std::shared_ptr<MeasurementSink> m_sink;
 };
