@@ -75,8 +75,11 @@ void writeC16Copy(const QString &capture, const ConversionReporter &reporter,
             if (outcome.succeeded() && std::rename(QFile::encodeName(partial).constData(),
                                                    QFile::encodeName(destination).constData()) != 0)
                 outcome.error = qt_error_string(errno);
-            if (!outcome.succeeded())
+            if (!outcome.succeeded()) {
                 QFile::remove(partial);
+                // The user knows the copy by its own name, not by the one it is written under.
+                outcome.error->replace(partial, destination);
+            }
             return outcome;
         },
         [reporter, finish](const ConversionOutcome &outcome) {

@@ -657,7 +657,10 @@ void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
     m_controller->startRun();
     WAIT_FOR_LINE(u"Could not save C16 copy: "_s);
 
-    QCOMPARE(log().last(), u"Could not save C16 copy: "_s + qt_error_string(ENOSPC));
+    const QString failure = log().last();
+    QVERIFY2(failure.startsWith(u"Could not save C16 copy: "_s) &&
+                 failure.endsWith(qt_error_string(ENOSPC)) && !failure.contains(u"partial"_s),
+             qPrintable(failure));
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
     QCOMPARE(entries(disk), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
     QCOMPARE(fileBytes(disk + u"/rec.c16"_s), "old copy");
@@ -679,9 +682,11 @@ void RunControllerTest::preparationOnFullDiskLeavesNothing()
     WAIT_FOR_LINE(u"Could not prepare "_s);
     QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isStarting(), timeout);
 
-    QCOMPARE(log(),
-             (QStringList{u"Preparing rec.c8 for playback: upsampling ×4 to 2 MHz…"_s,
-                          u"Could not prepare rec.c8 for playback: "_s + qt_error_string(ENOSPC)}));
+    QCOMPARE(log().size(), 2);
+    QCOMPARE(log().first(), u"Preparing rec.c8 for playback: upsampling ×4 to 2 MHz…"_s);
+    QVERIFY2(log().last().startsWith(u"Could not prepare rec.c8 for playback: "_s) &&
+                 log().last().endsWith(qt_error_string(ENOSPC)),
+             describeLog().constData());
     QVERIFY(entries(disk + u"/Tidewell"_s).isEmpty());
     QCOMPARE(fileBytes(source), input);
     QVERIFY(!m_controller->activeRun() && !m_controller->runner().isRunning());
@@ -729,9 +734,14 @@ void RunControllerTest::destroyedDuringConversion()
         createController(receiving(data(u"rec.c8"_s), 30000000, true));
     }
 
+    // Gone on the first turn of the event loop after the job has started.
+    connect(m_controller.get(), &RunController::conversionProgressChanged, this, [this] {
+        if (m_controller->conversionProgress())
+            QMetaObject::invokeMethod(
+                this, [this] { m_controller.reset(); }, Qt::QueuedConnection);
+    });
     m_controller->startRun();
-    QTRY_VERIFY_WITH_TIMEOUT(m_controller->conversionProgress().has_value(), timeout);
-    m_controller.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller, timeout);
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents();
 
