@@ -147,6 +147,8 @@ private Q_SLOTS:
     void noReactionOnCreation();
     void gainChangeRestartsMonitor();
     void lateProgressIsDropped();
+    void copyNotMade_data();
+    void copyNotMade();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -355,6 +357,13 @@ void RunControllerTest::transmitWithPlaybackCopy_data()
         << QStringList{u"Preparing rec.C16 for playback: converting to C8…"_s,
                        u"Prepared 1000 samples from 1000."_s,
                        u"Warning: the C16 file peaks at only 6.2% of full scale, so the 8-bit "
+                       "copy will be weak or mostly zeros."_s}
+        << u"10000000"_s;
+    QTest::newRow("empty 16-bit")
+        << u"rec.cs16"_s << 10.0 << QByteArray()
+        << QStringList{u"Preparing rec.cs16 for playback: converting to C8…"_s,
+                       u"Prepared 0 samples from 0."_s,
+                       u"Warning: the C16 file peaks at only 0.0% of full scale, so the 8-bit "
                        "copy will be weak or mostly zeros."_s}
         << u"10000000"_s;
     QTest::newRow("8-bit at 0.3 MHz")
@@ -850,6 +859,54 @@ void RunControllerTest::lateProgressIsDropped()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
     QCOMPARE(changes.count(), 0);
+}
+
+void RunControllerTest::copyNotMade_data()
+{
+    QTest::addColumn<QString>("capture");
+    QTest::addColumn<QByteArray>("bytes"); // none: no file
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("capture already .C16")
+        << u"rec.C16"_s << QByteArray("\1\2")
+        << u"Not saving a C16 copy: the capture file already has a .c16 extension."_s;
+    QTest::newRow("empty capture") << u"rec.c8"_s << QByteArray("")
+                                   << u"Not saving a C16 copy: the capture file is empty or "
+                                      "missing."_s;
+    QTest::newRow("capture gone") << u"rec.c8"_s << QByteArray()
+                                  << u"Not saving a C16 copy: the capture file is empty or "
+                                     "missing."_s;
+    QTest::newRow("a folder where the copy goes")
+        << u"folder.c8"_s << QByteArray("\1\2") << u"Could not save C16 copy: "_s;
+}
+
+void RunControllerTest::copyNotMade()
+{
+    QFETCH(QString, capture);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    if (!bytes.isNull())
+        QVERIFY(writeFile(data(capture), bytes));
+    if (capture == u"folder.c8"_s)
+        QVERIFY(QDir().mkpath(data(u"folder.c16"_s)));
+    const QStringList before = entries(path(u"data"_s));
+    QObject owner;
+    QStringList lines;
+    std::optional<double> progress;
+    const ConversionReporter reporter{&owner, [&](const QString &text) { lines << text; },
+                                      [&](std::optional<double> value) { progress = value; },
+                                      [](double) {}};
+
+    writeC16Copy(data(capture), reporter);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty() && !lines.last().startsWith(u"Saving "_s), timeout);
+
+    // Only the failed job announces itself first.
+    QCOMPARE(lines.size(), line.startsWith(u"Could"_s) ? 2 : 1);
+    QVERIFY2(lines.last().startsWith(line), qPrintable(lines.join(u'\n')));
+    QCOMPARE(progress, std::nullopt);
+    QCOMPARE(entries(path(u"data"_s)), before);
+    if (!bytes.isNull())
+        QCOMPARE(fileBytes(data(capture)), bytes);
 }
 
 QTEST_GUILESS_MAIN(RunControllerTest)
