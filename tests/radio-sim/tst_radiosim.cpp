@@ -1,0 +1,674 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests of the simulated radio, driven as a real child process.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int finishTimeoutMs = 60'000;
+
+using Environment = QList<QPair<QString, QString>>;
+
+struct Finished
+{
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int exitCode = -1; // the signal number when the process was killed
+    QByteArray out;
+    QByteArray err;
+};
+
+void startSim(QProcess &process, const QStringList &arguments, const Environment &environment = {},
+              const QString &workingDirectory = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : environment)
+        env.insert(name, value);
+    process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(TIDEWELL_RADIO_SIM), arguments);
+}
+
+Finished awaitFinished(QProcess &process)
+{
+    Finished result;
+    if (!process.waitForFinished(finishTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.exitCode = -2;
+        return result;
+    }
+    result.status = process.exitStatus();
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+Finished runSim(const QStringList &arguments, const Environment &environment = {},
+                const QString &workingDirectory = {})
+{
+    QProcess process;
+    startSim(process, arguments, environment, workingDirectory);
+    return awaitFinished(process);
+}
+
+const Environment unpaced{{u"TIDEWELL_SIM_UNPACED"_s, u"1"_s}};
+
+QByteArray lastLine(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    return lines.isEmpty() ? QByteArray() : lines.last();
+}
+
+// How a status line for this many bytes begins.
+QByteArray statusPrefix(qint64 bytes)
+{
+    return QByteArray::number(bytes) + QByteArrayLiteral(" bytes, ");
+}
+
+// The byte count of the closing line, or -1 when there is none.
+qint64 interruptedAfter(const QByteArray &err)
+{
+    static const QRegularExpression closing(u"^Interrupted after (\\d+) bytes\\.$"_s);
+    const auto match = closing.match(QString::fromUtf8(lastLine(err)));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// Collects standard error until it holds a status line (the first comes after a second).
+bool awaitStatusLine(QProcess &process, QByteArray &err)
+{
+    static const QRegularExpression status(u"(?m)^\\d+ bytes, "_s);
+    if (!process.waitForStarted())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < finishTimeoutMs) {
+        err += process.readAllStandardError();
+        if (status.match(QString::fromUtf8(err)).hasMatch())
+            return true;
+        if (process.state() != QProcess::Running)
+            return false;
+        process.waitForReadyRead(1000);
+    }
+    return false;
+}
+
+enum class Level { weak, good, clipping };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Level)
+
+namespace {
+
+// Judges a capture as the level meter does: the peak of all values in dBFS (full scale
+// 127) and the share of values beyond ±126.5.
+Level judge(const QByteArray &samples, double &peakDBFS, double &clipFraction)
+{
+    int peak = 0;
+    qint64 clipped = 0;
+    for (const char byte : samples) {
+        const int magnitude = std::abs(static_cast<int>(static_cast<signed char>(byte)));
+        peak = std::max(peak, magnitude);
+        clipped += magnitude >= 127 ? 1 : 0;
+    }
+    peakDBFS = peak > 0 ? 20.0 * std::log10(peak / 127.0) : -100.0;
+    clipFraction = samples.isEmpty() ? 0.0 : double(clipped) / double(samples.size());
+    if (clipFraction > 0.001 || peakDBFS > -1.0)
+        return Level::clipping;
+    return peakDBFS < -30.0 ? Level::weak : Level::good;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A pipe whose write end becomes the child's standard output, so that the test decides
+// when (and whether) the samples are read.
+struct OutputPipe
+{
+    int readFd = -1;
+    int writeFd = -1;
+    OutputPipe()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) == 0) {
+            readFd = fds[0];
+            writeFd = fds[1];
+        }
+    }
+    ~OutputPipe()
+    {
+        closeRead();
+        closeWrite();
+    }
+    void attach(QProcess &process) const
+    {
+        const int fd = writeFd;
+        process.setChildProcessModifier([fd] { dup2(fd, STDOUT_FILENO); });
+    }
+    void closeRead()
+    {
+        if (readFd >= 0)
+            close(readFd);
+        readFd = -1;
+    }
+    void closeWrite()
+    {
+        if (writeFd >= 0)
+            close(writeFd);
+        writeFd = -1;
+    }
+    int buffered() const
+    {
+        int count = 0;
+        ioctl(readFd, FIONREAD, &count);
+        return count;
+    }
+    qint64 drain() const
+    {
+        qint64 total = 0;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = read(readFd, buffer, sizeof buffer);
+            if (got > 0)
+                total += got;
+            else if (got == 0 || errno != EINTR)
+                return total;
+        }
+    }
+};
+
+} // namespace
+
+class RadioSimTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each test function gets a folder of its own, so no file of one is seen by another.
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+    }
+
+    void argumentErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("mentions");
+        const QStringList rx{u"-r"_s, u"capture.c8"_s};
+        QTest::newRow("frequency below 1 MHz")
+            << rx + QStringList{u"-f"_s, u"999999"_s} << u"frequency"_s;
+        QTest::newRow("frequency above 6000 MHz")
+            << rx + QStringList{u"-f"_s, u"6000000001"_s} << u"frequency"_s;
+        QTest::newRow("frequency with a unit")
+            << rx + QStringList{u"-f"_s, u"100M"_s} << u"frequency"_s;
+        QTest::newRow("receive rate below 2 MHz")
+            << rx + QStringList{u"-s"_s, u"1999999"_s} << u"sample rate"_s;
+        QTest::newRow("receive rate above 20 MHz")
+            << rx + QStringList{u"-s"_s, u"20000001"_s} << u"sample rate"_s;
+        QTest::newRow("transmit rate below 2 MHz")
+            << QStringList{u"-t"_s, u"play.c8"_s, u"-s"_s, u"1000000"_s} << u"sample rate"_s;
+        QTest::newRow("LNA above 40") << rx + QStringList{u"-l"_s, u"41"_s} << u"LNA"_s;
+        QTest::newRow("LNA negative") << rx + QStringList{u"-l"_s, u"-8"_s} << u"LNA"_s;
+        QTest::newRow("LNA not a number") << rx + QStringList{u"-l"_s, u"abc"_s} << u"LNA"_s;
+        QTest::newRow("VGA above 62") << rx + QStringList{u"-g"_s, u"63"_s} << u"VGA"_s;
+        QTest::newRow("TX VGA above 47") << rx + QStringList{u"-x"_s, u"48"_s} << u"TX VGA"_s;
+        QTest::newRow("amplifier 2") << rx + QStringList{u"-a"_s, u"2"_s} << u"amplifier"_s;
+        QTest::newRow("antenna power yes") << rx + QStringList{u"-p"_s, u"yes"_s} << u"antenna"_s;
+        QTest::newRow("sample count not whole") << rx + QStringList{u"-n"_s, u"1.5"_s} << u"-n"_s;
+        QTest::newRow("receive and transmit")
+            << rx + QStringList{u"-t"_s, u"play.c8"_s} << u"only one of -r"_s;
+        QTest::newRow("neither receive nor transmit")
+            << QStringList{u"-f"_s, u"100000000"_s} << u"-r FILE"_s;
+        QTest::newRow("unknown short option") << rx + QStringList{u"-Z"_s} << u"-Z"_s;
+        QTest::newRow("unknown long option") << rx + QStringList{u"--gain=3"_s} << u"--gain=3"_s;
+        QTest::newRow("value missing at the end") << rx + QStringList{u"-f"_s} << u"-f"_s;
+        QTest::newRow("stray argument") << rx + QStringList{u"extra"_s} << u"extra"_s;
+    }
+
+    // A bad argument stops the program before it touches any file.
+    void argumentErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, mentions);
+        const Finished run = runSim(arguments, {}, folder());
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(QString::fromUtf8(run.err).contains(mentions), run.err.constData());
+        QCOMPARE(QDir(folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    void rangeLimitsAccepted_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("lowest") << QStringList{u"-f"_s, u"1000000"_s, u"-s"_s, u"2000000"_s,
+                                               u"-l"_s, u"0"_s,       u"-g"_s, u"0"_s,
+                                               u"-x"_s, u"0"_s};
+        QTest::newRow("highest") << QStringList{u"-f"_s, u"6000000000"_s, u"-s"_s, u"20000000"_s,
+                                                u"-l"_s, u"40"_s,         u"-g"_s, u"62"_s,
+                                                u"-x"_s, u"47"_s};
+        QTest::newRow("floating-point hertz, attached values, serial")
+            << QStringList{u"-f2.4e9"_s,
+                           u"-s"_s,
+                           u"2.5e6"_s,
+                           u"-b"_s,
+                           u"1750000"_s,
+                           u"-d"_s,
+                           u"0000000000000000a06063c8234e925f"_s,
+                           u"-a1"_s,
+                           u"-p"_s,
+                           u"1"_s};
+    }
+
+    void rangeLimitsAccepted()
+    {
+        QFETCH(QStringList, arguments);
+        const Finished run = runSim(QStringList{u"-r"_s, u"-"_s, u"-n"_s, u"10"_s} + arguments);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.out.size(), 20);
+    }
+
+    void helpAndVersion()
+    {
+        const Finished version = runSim({u"--version"_s});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("tidewell-radio-sim " TIDEWELL_VERSION "\n"));
+
+        const Finished help = runSim({u"--help"_s});
+        QCOMPARE(help.exitCode, 0);
+        for (const char *word : {"-r FILE",
+                                 "-t FILE",
+                                 "-f HZ",
+                                 "-s HZ",
+                                 "-b HZ",
+                                 "-a 0|1",
+                                 "-p 0|1",
+                                 "-l DB",
+                                 "-g DB",
+                                 "-x DB",
+                                 "-n COUNT",
+                                 "-R",
+                                 "-d SERIAL",
+                                 "TIDEWELL_SIM_NO_DEVICE",
+                                 "TIDEWELL_SIM_BUSY",
+                                 "TIDEWELL_SIM_IGNORE_SIGINT",
+                                 "TIDEWELL_SIM_PRINT_LINES",
+                                 "TIDEWELL_SIM_DIE_SIGNAL",
+                                 "TIDEWELL_SIM_DIE_AFTER_MS",
+                                 "TIDEWELL_SIM_UNPACED"})
+            QVERIFY2(help.out.contains(word), word);
+    }
+
+    void exactSampleCount_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<qint64>("samples");
+        QTest::newRow("file, odd count over several blocks") << true << qint64(1'000'003);
+        QTest::newRow("standard output, part of one block") << false << qint64(4'097);
+        QTest::newRow("standard output, several periods") << false << qint64(3'000'001);
+        QTest::newRow("file, none") << true << qint64(0);
+    }
+
+    void exactSampleCount()
+    {
+        QFETCH(bool, toFile);
+        QFETCH(qint64, samples);
+        const QString path = inFolder(u"capture.c8"_s);
+        const Finished run =
+            runSim({u"-r"_s, toFile ? path : u"-"_s, u"-n"_s, QString::number(samples)}, unpaced);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const qint64 size = toFile ? QFileInfo(path).size() : run.out.size();
+        QCOMPARE(size, 2 * samples);
+        QVERIFY2(lastLine(run.err).startsWith(statusPrefix(2 * samples)), run.err.constData());
+    }
+
+    void realTimePacing_data()
+    {
+        QTest::addColumn<qint64>("rate");
+        QTest::newRow("2 MHz") << qint64(2'000'000);
+        QTest::newRow("20 MHz") << qint64(20'000'000);
+    }
+
+    void realTimePacing()
+    {
+        QFETCH(qint64, rate);
+        const qint64 samples = rate * 3 / 2;
+        QElapsedTimer timer;
+        timer.start();
+        const Finished run = runSim({u"-r"_s, u"/dev/null"_s, u"-s"_s, QString::number(rate),
+                                     u"-n"_s, QString::number(samples)});
+        const qint64 elapsedMs = timer.elapsed();
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY2(lastLine(run.err).startsWith(statusPrefix(2 * samples)), run.err.constData());
+        QVERIFY2(elapsedMs >= 1350 && elapsedMs <= 1650, qPrintable(QString::number(elapsedMs)));
+    }
+
+    void levelFollowsGains_data()
+    {
+        QTest::addColumn<int>("lna");
+        QTest::addColumn<int>("vga");
+        QTest::addColumn<bool>("amp");
+        QTest::addColumn<Level>("expected");
+        QTest::newRow("no gain") << 0 << 0 << false << Level::weak;
+        QTest::newRow("LNA 0, VGA 20") << 0 << 20 << false << Level::weak;
+        QTest::newRow("LNA 8, VGA 20") << 8 << 20 << false << Level::good;
+        QTest::newRow("defaults 16/20") << 16 << 20 << false << Level::good;
+        QTest::newRow("LNA 32, VGA 20") << 32 << 20 << false << Level::good;
+        QTest::newRow("LNA 40, VGA 20") << 40 << 20 << false << Level::clipping;
+        QTest::newRow("40/62 with the amplifier") << 40 << 62 << true << Level::clipping;
+    }
+
+    void levelFollowsGains()
+    {
+        QFETCH(int, lna);
+        QFETCH(int, vga);
+        QFETCH(bool, amp);
+        QFETCH(Level, expected);
+        const Finished run =
+            runSim({u"-r"_s, u"-"_s, u"-l"_s, QString::number(lna), u"-g"_s, QString::number(vga),
+                    u"-a"_s, amp ? u"1"_s : u"0"_s, u"-n"_s, u"500000"_s},
+                   unpaced);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.out.size(), 1'000'000);
+        double peak = 0;
+        double clipped = 0;
+        const Level level = judge(run.out, peak, clipped);
+        QVERIFY2(level == expected,
+                 qPrintable(u"peak %1 dBFS, %2 clipped"_s.arg(peak).arg(clipped)));
+    }
+
+    // The meter sees a signal, not silence: at the defaults there is a tone over noise
+    // whose I and Q differ, with values of both signs.
+    void receivedSignalIsToneAndNoise()
+    {
+        const Finished run = runSim({u"-r"_s, u"-"_s, u"-n"_s, u"100000"_s}, unpaced);
+        QCOMPARE(run.out.size(), 200'000);
+        qint64 differing = 0;
+        int lowest = 0;
+        int highest = 0;
+        for (qsizetype i = 0; i + 1 < run.out.size(); i += 2) {
+            const int in = static_cast<signed char>(run.out[i]);
+            const int quadrature = static_cast<signed char>(run.out[i + 1]);
+            differing += in != quadrature ? 1 : 0;
+            lowest = std::min(lowest, in);
+            highest = std::max(highest, in);
+        }
+        QVERIFY(differing > 50'000);
+        QVERIFY(lowest < -5 && highest > 5);
+    }
+
+    void interruptWritesClosingLine()
+    {
+        const QString path = inFolder(u"capture.c8"_s);
+        QProcess process;
+        startSim(process, {u"-r"_s, path, u"-s"_s, u"2000000"_s});
+        QByteArray err;
+        QVERIFY(awaitStatusLine(process, err));
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        const Finished run = awaitFinished(process);
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 0);
+        const qint64 bytes = interruptedAfter(err + run.err);
+        QVERIFY2(bytes > 0, QByteArray(err + run.err).constData());
+        QCOMPARE(bytes % 2, 0);
+        QCOMPARE(QFileInfo(path).size(), bytes);
+    }
+
+    // SIGINT while the reader lags leaves a write half done: the block still goes out
+    // whole before the program stops.
+    void interruptFinishesBlockedBlock()
+    {
+        OutputPipe pipe;
+        QVERIFY(pipe.readFd >= 0);
+        QProcess process;
+        pipe.attach(process);
+        startSim(process, {u"-r"_s, u"-"_s, u"-s"_s, u"20000000"_s});
+        QVERIFY(process.waitForStarted());
+        pipe.closeWrite();
+        // A block is 256 KiB at 20 MHz, more than the pipe holds: the first write stalls.
+        QTRY_VERIFY_WITH_TIMEOUT(pipe.buffered() >= 4096, finishTimeoutMs);
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        const qint64 drained = pipe.drain();
+        const Finished run = awaitFinished(process);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(interruptedAfter(run.err), drained);
+        QCOMPARE(drained, qint64(256 * 1024));
+    }
+
+    void terminateEndsAtOnce_data()
+    {
+        QTest::addColumn<bool>("ignoreInterrupt");
+        QTest::newRow("plain") << false;
+        QTest::newRow("SIGINT ignored") << true;
+    }
+
+    void terminateEndsAtOnce()
+    {
+        QFETCH(bool, ignoreInterrupt);
+        QProcess process;
+        startSim(process, {u"-r"_s, u"/dev/null"_s},
+                 ignoreInterrupt ? Environment{{u"TIDEWELL_SIM_IGNORE_SIGINT"_s, u"1"_s}}
+                                 : Environment{});
+        QVERIFY(process.waitForStarted());
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        const Finished run = awaitFinished(process);
+        QCOMPARE(run.status, QProcess::CrashExit);
+        QCOMPARE(run.exitCode, SIGTERM);
+    }
+
+    void ignoredInterruptLetsRunFinish()
+    {
+        const QString path = inFolder(u"capture.c8"_s);
+        QProcess process;
+        startSim(process, {u"-r"_s, path, u"-s"_s, u"2000000"_s, u"-n"_s, u"5000000"_s},
+                 {{u"TIDEWELL_SIM_IGNORE_SIGINT"_s, u"1"_s}});
+        QByteArray err;
+        QVERIFY(awaitStatusLine(process, err));
+        QCOMPARE(process.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        const Finished run = awaitFinished(process);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QFileInfo(path).size(), qint64(10'000'000));
+        QCOMPARE(interruptedAfter(err + run.err), -1);
+    }
+
+    void radioFaults_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("no radio") << u"TIDEWELL_SIM_NO_DEVICE"_s << QByteArray("No radio found.\n");
+        QTest::newRow("radio busy") << u"TIDEWELL_SIM_BUSY"_s << QByteArray("Radio is busy.\n");
+    }
+
+    void radioFaults()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QByteArray, message);
+        const Finished run = runSim({u"-r"_s, u"capture.c8"_s}, {{variable, u"1"_s}}, folder());
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, message);
+        QVERIFY(!QFileInfo::exists(inFolder(u"capture.c8"_s)));
+    }
+
+    void printedLines_data()
+    {
+        QTest::addColumn<bool>("samplesOnStdout");
+        QTest::newRow("receive into a file: lines on standard output") << false;
+        QTest::newRow("samples on standard output: lines on standard error") << true;
+    }
+
+    void printedLines()
+    {
+        QFETCH(bool, samplesOnStdout);
+        const QString target = samplesOnStdout ? u"-"_s : inFolder(u"capture.c8"_s);
+        const Finished run = runSim({u"-r"_s, target, u"-n"_s, u"1000"_s},
+                                    {{u"TIDEWELL_SIM_PRINT_LINES"_s, u"3"_s}, unpaced.first()});
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray lines = "line 1\nline 2\nline 3\n";
+        if (samplesOnStdout) {
+            QVERIFY(run.err.startsWith(lines));
+            QCOMPARE(run.out.size(), 2000);
+        } else {
+            QCOMPARE(run.out, lines);
+        }
+    }
+
+    void diesBySignal_data()
+    {
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("afterMs");
+        QTest::addColumn<QString>("samples");
+        QTest::newRow("KILL while receiving") << u"KILL"_s << SIGKILL << u"200"_s << QString();
+        QTest::newRow("SIGSEGV at once") << u"SIGSEGV"_s << SIGSEGV << QString() << QString();
+        QTest::newRow("6 after the run has ended") << u"6"_s << SIGABRT << u"300"_s << u"10"_s;
+    }
+
+    void diesBySignal()
+    {
+        QFETCH(QString, signal);
+        QFETCH(int, number);
+        QFETCH(QString, afterMs);
+        QFETCH(QString, samples);
+        Environment environment{{u"TIDEWELL_SIM_DIE_SIGNAL"_s, signal}};
+        if (!afterMs.isEmpty())
+            environment.append({u"TIDEWELL_SIM_DIE_AFTER_MS"_s, afterMs});
+        QStringList arguments{u"-r"_s, u"/dev/null"_s};
+        if (!samples.isEmpty())
+            arguments << u"-n"_s << samples;
+        const Finished run = runSim(arguments, environment);
+        QCOMPARE(run.status, QProcess::CrashExit);
+        QCOMPARE(run.exitCode, number);
+    }
+
+    void badSwitchValues_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("lines not a number") << u"TIDEWELL_SIM_PRINT_LINES"_s << u"many"_s;
+        QTest::newRow("signal that does not end a process")
+            << u"TIDEWELL_SIM_DIE_SIGNAL"_s << u"CHLD"_s;
+        QTest::newRow("negative delay") << u"TIDEWELL_SIM_DIE_AFTER_MS"_s << u"-5"_s;
+    }
+
+    void badSwitchValues()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        const Finished run =
+            runSim({u"-r"_s, u"/dev/null"_s, u"-n"_s, u"1"_s}, {{variable, value}});
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(run.err).contains(variable), run.err.constData());
+    }
+
+    void transmitOnce_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("whole file") << QStringList() << qint64(40'000);
+        QTest::newRow("limited by -n") << QStringList{u"-n"_s, u"5000"_s} << qint64(10'000);
+        QTest::newRow("repeated up to -n")
+            << QStringList{u"-R"_s, u"-n"_s, u"50001"_s} << qint64(100'002);
+    }
+
+    void transmitOnce()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(qint64, bytes);
+        const QString path = inFolder(u"play.c8"_s);
+        writeFile(path, QByteArray(40'000, '\x40'));
+        const Finished run = runSim(QStringList{u"-t"_s, path, u"-s"_s, u"2000000"_s} + extra);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY2(lastLine(run.err).startsWith(statusPrefix(bytes)), run.err.constData());
+    }
+
+    void transmitRepeatsUntilInterrupted()
+    {
+        const QString path = inFolder(u"play.c8"_s);
+        writeFile(path, QByteArray(40'000, '\x40'));
+        QProcess process;
+        startSim(process, {u"-t"_s, path, u"-s"_s, u"2000000"_s, u"-R"_s});
+        QByteArray err;
+        QVERIFY(awaitStatusLine(process, err));
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        const Finished run = awaitFinished(process);
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(interruptedAfter(err + run.err) > 40'000, QByteArray(err + run.err).constData());
+    }
+
+    void transmitFileProblems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing file") << u"missing.c8"_s;
+        QTest::newRow("folder") << u"."_s;
+    }
+
+    void transmitFileProblems()
+    {
+        QFETCH(QString, name);
+        const QString path = inFolder(name);
+        const Finished run = runSim({u"-t"_s, path});
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(run.err).contains(path), run.err.constData());
+    }
+
+    // A reader that goes away ends the run with one line, not a stream of errors.
+    void closedReaderEndsQuietly()
+    {
+        OutputPipe pipe;
+        QVERIFY(pipe.readFd >= 0);
+        QProcess process;
+        pipe.attach(process);
+        startSim(process, {u"-r"_s, u"-"_s}, unpaced);
+        QVERIFY(process.waitForStarted());
+        pipe.closeWrite();
+        QTRY_VERIFY_WITH_TIMEOUT(pipe.buffered() > 0, finishTimeoutMs);
+        pipe.closeRead();
+        const Finished run = awaitFinished(process);
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QVERIFY(run.exitCode == 0 || run.exitCode == 1);
+        QVERIFY2(run.err.count('\n') <= 2, run.err.constData());
+    }
+
+    void writeFailureIsReported()
+    {
+        const Finished run = runSim({u"-r"_s, u"/dev/full"_s, u"-n"_s, u"1000"_s}, unpaced);
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("/dev/full"), run.err.constData());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString folder() const { return m_folder->path(); }
+    QString inFolder(const QString &name) const { return m_folder->filePath(name); }
+};
+
+QTEST_GUILESS_MAIN(RadioSimTest)
+#include "tst_radiosim.moc"
