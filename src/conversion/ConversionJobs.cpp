@@ -36,12 +36,15 @@ ConversionOutcome failed(QString description, bool cancelled = false)
     return outcome;
 }
 
-ssize_t readRetrying(int fd, std::byte *into, std::size_t count)
+// A signal that interrupts a read waiting on a slow source (a pipe) may be the request to
+// cancel, so the check is made then too.
+ssize_t readRetrying(int fd, std::byte *into, std::size_t count,
+                     const std::function<bool()> &cancelled)
 {
     ssize_t got = 0;
     do {
         got = ::read(fd, into, count);
-    } while (got < 0 && errno == EINTR);
+    } while (got < 0 && errno == EINTR && !cancelled());
     return got;
 }
 
@@ -120,7 +123,9 @@ ConversionOutcome stream(int input, int output, const QString &source, const QSt
     std::size_t carry = 0;
     qint64 bytesRead = 0;
     for (;;) {
-        const ssize_t got = readRetrying(input, readAt, settings.chunkSize);
+        const ssize_t got = readRetrying(input, readAt, settings.chunkSize, cancelled);
+        if (got < 0 && errno == EINTR)
+            return failed(cancellationDescription(), true);
         if (got < 0)
             return failed(describe(u"Could not read"_s, source, errno));
         if (got == 0)

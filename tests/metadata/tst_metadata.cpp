@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void readFindsFirstValidCandidate();
     void readSkipsNonUtf8Candidate_data();
     void readSkipsNonUtf8Candidate();
+    void readSkipsPipeAndHugeFile();
     void readWithoutSidecarGivesNone();
     void writtenSidecarReadsBack();
 };
@@ -525,6 +527,22 @@ void TestMetadata::readSkipsNonUtf8Candidate()
     else
         QCOMPARE(*result,
                  std::pair(CaptureMetadata{100000000, 10000000}, folder.filePath(u"rec.txt"_s)));
+}
+
+// Neither may stall the window: opening a pipe blocks until a writer comes, and a file of
+// gigabytes is no sidecar.
+void TestMetadata::readSkipsPipeAndHugeFile()
+{
+    QTemporaryDir folder;
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(u"pipe.TXT"_s)).constData(), 0600), 0);
+    writeFile(folder.filePath(u"pipe.txt"_s), validText);
+    QCOMPARE(readSidecar(folder.filePath(u"pipe.c8"_s)),
+             std::pair(validMetadata, folder.filePath(u"pipe.txt"_s)));
+
+    writeFile(folder.filePath(u"huge.TXT"_s), validText + QByteArray(1 << 20, '\n'));
+    writeFile(folder.filePath(u"huge.txt"_s), validText);
+    QCOMPARE(readSidecar(folder.filePath(u"huge.c8"_s)),
+             std::pair(validMetadata, folder.filePath(u"huge.txt"_s)));
 }
 
 void TestMetadata::readWithoutSidecarGivesNone()
