@@ -36,24 +36,17 @@ QString c16CopyLocation(const QString &capture)
     return QDir(info.path()).filePath(withoutLastExtension(info.fileName()) + u".c16"_s);
 }
 
-void writeC16Copy(const QString &capture, const ConversionReporter &reporter,
-                  std::function<void()> done)
+void writeC16Copy(const QString &capture, const ConversionReporter &reporter)
 {
-    const auto finish = [done] {
-        if (done)
-            done();
-    };
     const QString destination = c16CopyLocation(capture);
     if (QDir::cleanPath(destination).toLower() == QDir::cleanPath(capture).toLower()) {
         reporter.log(u"Not saving a C16 copy: the capture file already has a .c16 extension."_s);
-        finish();
         return;
     }
     // A folder has no size of its own: it is no capture.
     const QFileInfo captureInfo(capture);
     if (!captureInfo.isFile() || captureInfo.size() == 0) {
         reporter.log(u"Not saving a C16 copy: the capture file is empty or missing."_s);
-        finish();
         return;
     }
 
@@ -62,7 +55,6 @@ void writeC16Copy(const QString &capture, const ConversionReporter &reporter,
     const std::optional<QString> partial = reservePartialFile(destination, reserveError);
     if (!partial) {
         reporter.log(failurePrefix + reserveError);
-        finish();
         return;
     }
     reporter.setProgress(0.0);
@@ -72,21 +64,22 @@ void writeC16Copy(const QString &capture, const ConversionReporter &reporter,
         [capture, destination, partial = *partial](const ProgressCallback &progress,
                                                    const CancelCheck &cancelled) {
             ConversionOutcome outcome = convertC8FileToC16(capture, partial, progress, cancelled);
-            if (outcome.succeeded() &&
-                std::rename(QFile::encodeName(partial).constData(),
-                            QFile::encodeName(destination).constData()) != 0)
+            if (outcome.succeeded() && std::rename(QFile::encodeName(partial).constData(),
+                                                   QFile::encodeName(destination).constData()) != 0)
                 outcome.error = qt_error_string(errno);
-            if (!outcome.succeeded())
+            if (!outcome.succeeded()) {
                 QFile::remove(partial);
+                // The user knows the copy by its own name, not by the one it is written under.
+                outcome.error->replace(partial, destination);
+            }
             return outcome;
         },
-        [reporter, finish](const ConversionOutcome &outcome) {
+        [reporter](const ConversionOutcome &outcome) {
             reporter.setProgress(std::nullopt);
             if (outcome.succeeded())
                 reporter.log(u"Saved "_s + QString::number(outcome.samples) +
                              u" samples as C16."_s);
             else
                 reporter.log(failurePrefix + *outcome.error);
-            finish();
         });
 }

@@ -5,13 +5,10 @@
 #include "conversion/PlaybackPreparation.h"
 
 #include <QString>
-#include <functional>
 
 // /data/rec.c8 -> /data/rec.c16
 QString c16CopyLocation(const QString &capture);
 
 // Writes the C16 copy of `capture` next to it and logs the outcome. An earlier copy is
-// replaced only once the new one is complete. `done` runs on the main thread at the end
-// (not when the reporter's owner is gone).
-void writeC16Copy(const QString &capture, const ConversionReporter &reporter,
-                  std::function<void()> done = {});
+// replaced only once the new one is complete.
+void writeC16Copy(const QString &capture, const ConversionReporter &reporter);

@@ -27,7 +27,7 @@ constexpr double weakSixteenBitPeak = 0.0625;
 // The application object outlives every job (it waits for the global pool when it goes),
 // so it is the one safe receiver for work handed back from a job thread; `owner` is only
 // tested there, on the main thread.
-template<typename Function>
+template <typename Function>
 void onMainThread(const QPointer<QObject> &owner, Function &&function,
                   std::function<void()> ifGone = {})
 {
@@ -79,8 +79,9 @@ void runConversionStep(const ConversionReporter &reporter, ConversionJob job,
                        std::function<void(const ConversionOutcome &)> dropped)
 {
     const QPointer<QObject> owner = reporter.owner;
-    const ProgressCallback report = reporter.reportProgress;
-    // The future is not kept: the outcome comes back through the event queue.
+    const std::function<void(double)> report = reporter.reportProgress;
+    // The future is not kept: the outcome comes back through the event queue, after every
+    // progress report of the job, so no report can follow the step's clearing of it.
     (void)QtConcurrent::run([owner, report, job = std::move(job), done = std::move(done),
                              dropped = std::move(dropped)] {
         const ProgressCallback progress = [owner, report](double fraction) {

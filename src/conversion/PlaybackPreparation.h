@@ -11,20 +11,22 @@
 #include <functional>
 #include <optional>
 
-// Where a run's conversion step reports. `log` and `setProgress` are called on the main
-// thread only, and only while `owner` exists; `reportProgress` is the job's progress
-// callback (any thread). Once `owner` is gone the job is cancelled and its result dropped.
+// Where a run's conversion step reports, on the main thread only and only while `owner`
+// exists. `setProgress` sets or clears the progress value; `reportProgress` takes a
+// fraction the job reported and replaces the value only while one is present. Once
+// `owner` is gone the job is cancelled and its result dropped.
 struct ConversionReporter
 {
     QPointer<QObject> owner;
     std::function<void(const QString &line)> log;
     std::function<void(std::optional<double> progress)> setProgress;
-    ProgressCallback reportProgress;
+    std::function<void(double fraction)> reportProgress;
 };
 
 // Runs `job` on the global thread pool; `done` gets the outcome on the main thread while
 // the owner exists, `dropped` (main thread too) when it is gone by then.
-using ConversionJob = std::function<ConversionOutcome(const ProgressCallback &, const CancelCheck &)>;
+using ConversionJob =
+    std::function<ConversionOutcome(const ProgressCallback &, const CancelCheck &)>;
 void runConversionStep(const ConversionReporter &reporter, ConversionJob job,
                        std::function<void(const ConversionOutcome &)> done,
                        std::function<void(const ConversionOutcome &)> dropped = {});

@@ -29,7 +29,8 @@ QString absolutePath(const QString &filePath)
 // Compared as a whole, so that any change of the tool or of one argument counts.
 QStringList monitorCommand(const TransferSettings &settings)
 {
-    return QStringList{settings.executablePath} + monitorArguments(settings).value_or(QStringList{});
+    return QStringList{settings.executablePath} +
+           monitorArguments(settings).value_or(QStringList{});
 }
 
 } // namespace
@@ -38,8 +39,7 @@ RunController::RunController(SettingsStore &store, QObject *parent)
     : QObject(parent), m_store(store), m_runner(new HackRFProcess(this)),
       m_monitor(new SignalMonitor(this))
 {
-    connect(&m_store, &SettingsStore::settingsChanged, this,
-            &RunController::reactToSettingsChange);
+    connect(&m_store, &SettingsStore::settingsChanged, this, &RunController::reactToSettingsChange);
     connect(m_runner, &HackRFProcess::isRunningChanged, this, [this](bool running) {
         if (!running)
             finishRun();
@@ -192,13 +192,14 @@ void RunController::loadCaptureSettings()
 void RunController::reportConversionProgress(double fraction)
 {
     QMetaObject::invokeMethod(
-        this,
-        [this, fraction] {
-            // A report that comes after the job ended must not make it look active again.
-            if (m_conversionProgress)
-                setConversionProgress(fraction);
-        },
-        Qt::QueuedConnection);
+        this, [this, fraction] { applyConversionProgress(fraction); }, Qt::QueuedConnection);
+}
+
+void RunController::applyConversionProgress(double fraction)
+{
+    // A report that comes after the job ended must not make it look active again.
+    if (m_conversionProgress)
+        setConversionProgress(fraction);
 }
 
 void RunController::reactToSettingsChange(const TransferSettings &currentValue,
@@ -228,7 +229,7 @@ ConversionReporter RunController::conversionReporter()
         this,
         [this](const QString &line) { log(line); },
         [this](std::optional<double> progress) { setConversionProgress(progress); },
-        [this](double fraction) { reportConversionProgress(fraction); },
+        [this](double fraction) { applyConversionProgress(fraction); },
     };
 }
 

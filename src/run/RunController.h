@@ -63,6 +63,7 @@ private:
     void log(const QString &line);
     void setActiveRun(const std::optional<ActiveRun> &run);
     void setConversionProgress(std::optional<double> progress);
+    void applyConversionProgress(double fraction);
     void setLoadedSettingsFileName(const std::optional<QString> &name);
     void setStarting(bool starting);
 

@@ -16,7 +16,8 @@ bool needsPlaybackCopy(const TransferSettings &settings)
 
 std::optional<QString> playbackNote(const TransferSettings &settings)
 {
-    if (!needsPlaybackCopy(settings))
+    // A rate without a hertz count fails validation; there is nothing sound to say then.
+    if (!needsPlaybackCopy(settings) || !hertz(settings.sampleRateMHz))
         return std::nullopt;
     const qint64 factor = playbackUpsamplingFactor(settings);
     const bool sixteenBit = isSixteenBitFile(settings.filePath);
