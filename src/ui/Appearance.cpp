@@ -48,8 +48,11 @@ void applyTone(QWidget *widget, Tone tone)
     QPalette palette = widget->palette();
     const QColor color = tone == Tone::Primary ? QApplication::palette().color(QPalette::WindowText)
                                                : toneColor(tone, widget);
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
+    // Active and inactive only: a disabled widget keeps the style's greyed-out text.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, color);
+        palette.setColor(group, QPalette::Text, color);
+    }
     widget->setPalette(palette);
 }
 

@@ -38,10 +38,10 @@ OutputBox::OutputBox(RunController &controller, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     m_conversionBar->setRange(0, progressSteps);
-    m_conversionBar->setFixedWidth(120);
+    m_conversionBar->setFixedSize(120, 12);
     m_conversionBar->setTextVisible(false);
     m_busy->setRange(0, 0);
-    m_busy->setFixedWidth(48);
+    m_busy->setFixedSize(48, 12);
     m_busy->setTextVisible(false);
     applyTone(m_statusText, Tone::Secondary);
     row->addWidget(m_conversionBar);

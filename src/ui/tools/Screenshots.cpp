@@ -94,6 +94,9 @@ bool run(const QString &radio, const QString &output)
     controller.startRun();
     if (!waitUntil([&] { return controller.runner().isRunning(); }, 10000))
         return fail("the recording did not start");
+    settle(400);
+    if (!save(&window, output, u"receive-recording.png"_s))
+        return false;
     if (!waitUntil(
             [&] {
                 return !controller.runner().isRunning() && !controller.conversionProgress() &&
