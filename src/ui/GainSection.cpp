@@ -3,6 +3,7 @@
 
 #include "settings/SettingsStore.h"
 #include "ui/GainSlider.h"
+#include "ui/SettingBinding.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -21,11 +22,8 @@ GainSection::GainSection(SettingsStore &store, QWidget *parent)
     m_form->addRow(m_amp);
     m_form->addRow(m_antennaPower);
 
-    connect(m_amp, &QCheckBox::clicked, this,
-            [this](bool on) { m_store.update([&](TransferSettings &s) { s.ampEnabled = on; }); });
-    connect(m_antennaPower, &QCheckBox::clicked, this, [this](bool on) {
-        m_store.update([&](TransferSettings &s) { s.antennaPowerEnabled = on; });
-    });
+    writeOnClick(m_amp, m_store, &TransferSettings::ampEnabled);
+    writeOnClick(m_antennaPower, m_store, &TransferSettings::antennaPowerEnabled);
     // Read the store rather than the signal's argument: a reaction to one change may already
     // have made another (loading capture settings), which then arrives first.
     connect(&m_store, &SettingsStore::settingsChanged, this,

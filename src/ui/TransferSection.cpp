@@ -8,6 +8,7 @@
 #include "ui/IconLabel.h"
 #include "ui/ModeSelector.h"
 #include "ui/NumberField.h"
+#include "ui/SettingBinding.h"
 #include "ui/Symbols.h"
 
 #include <QCheckBox>
@@ -46,16 +47,12 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
     });
     connect(m_choose, &QPushButton::clicked, this,
             [this, &chooser] { chooseTransferFile(m_store, chooser, window()); });
-    connect(m_c16, &QCheckBox::clicked, this,
-            [this](bool on) { m_store.update([&](TransferSettings &s) { s.saveC16Copy = on; }); });
-    connect(m_limit, &QCheckBox::clicked, this,
-            [this](bool on) { m_store.update([&](TransferSettings &s) { s.limitSamples = on; }); });
+    writeOnClick(m_c16, m_store, &TransferSettings::saveC16Copy);
+    writeOnClick(m_limit, m_store, &TransferSettings::limitSamples);
     connect(m_samples, &IntegerField::valueEdited, this, [this](qint64 count) {
         m_store.update([&](TransferSettings &s) { s.sampleCount = count; });
     });
-    connect(m_repeat, &QCheckBox::clicked, this, [this](bool on) {
-        m_store.update([&](TransferSettings &s) { s.repeatTransmit = on; });
-    });
+    writeOnClick(m_repeat, m_store, &TransferSettings::repeatTransmit);
     // Read the store rather than the signal's argument: a reaction to one change may already
     // have made another (loading capture settings), which then arrives first.
     connect(&m_store, &SettingsStore::settingsChanged, this,
