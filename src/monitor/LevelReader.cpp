@@ -30,7 +30,17 @@ void MeasurementSink::deliver(qint64 generation, const SignalLevel &level)
         return;
     SignalMonitor *monitor = m_monitor;
     QMetaObject::invokeMethod(
-        monitor, [monitor, generation, level] { monitor->applyMeasurement(generation, level); },
+        monitor,
+        [this, monitor, generation, level] {
+            // Qt's event queue already orders this call after the post; taking the lock
+            // the post was made under also shows that order to ThreadSanitizer, which
+            // cannot see inside Qt. The sink lives as long as the monitor, and this runs
+            // only while the monitor exists.
+            {
+                const std::lock_guard lock(m_mutex);
+            }
+            monitor->applyMeasurement(generation, level);
+        },
         Qt::QueuedConnection);
 }
 

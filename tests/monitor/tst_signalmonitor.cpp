@@ -2,15 +2,22 @@
 // The monitor's lifecycle against real children: the simulated radio and small scripts.
 #include "monitor/SignalMonitor.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +55,43 @@ qint64 recordedPid(const QString &pidFile)
 {
     QFile file(pidFile);
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+// Runs `program` with standard error into a file, outside the code under test, and
+// returns what it wrote; none if it is still running after ten seconds.
+std::optional<QByteArray> errorOutputOf(const QString &program, const QStringList &arguments)
+{
+    QTemporaryDir dir;
+    const QByteArray errorPath = QFile::encodeName(dir.filePath(u"stderr"_s));
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 2, errorPath.constData(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QByteArrayList encoded{QFile::encodeName(program)};
+    for (const QString &argument : arguments)
+        encoded.append(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return QByteArray();
+    QDeadlineTimer deadline(10'000);
+    while (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (deadline.hasExpired()) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return std::nullopt;
+        }
+        QTest::qWait(50);
+    }
+    QFile file(dir.filePath(u"stderr"_s));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct LoggedEvent
@@ -311,16 +355,11 @@ void TestSignalMonitor::realToolReportsItsOwnError()
         QSKIP("hackrf_transfer is not installed");
 
     // Ask the tool itself what it prints when it cannot open a radio.
-    QProcess probe;
-    probe.start(tool, receiveArguments());
-    probe.closeWriteChannel();
-    if (!probe.waitForFinished(10'000)) {
-        probe.kill();
-        probe.waitForFinished();
+    const std::optional<QByteArray> errors = errorOutputOf(tool, receiveArguments());
+    if (!errors)
         QSKIP("hackrf_transfer kept running: a radio seems to be attached");
-    }
     QString lastLine;
-    for (const QByteArray &line : probe.readAllStandardError().split('\n'))
+    for (const QByteArray &line : errors->split('\n'))
         if (!line.trimmed().isEmpty())
             lastLine = QString::fromUtf8(line.trimmed());
     QVERIFY(!lastLine.isEmpty());
