@@ -45,17 +45,20 @@ std::vector<double> designFilter(qint64 factor)
     return taps;
 }
 
-// Groups of four branches (the last group holds what is left), tap-major within a group.
+// Groups of four branches, tap-major within a group. What is left over forms a last
+// group: two or one branches alone, three padded with a branch of zeros.
 std::vector<float> groupForKernel(const std::vector<PlaybackUpsampler::Branch> &branches)
 {
     const qint64 factor = qint64(branches.size());
     std::vector<float> grouped;
-    grouped.reserve(branches.size() * upsamplerTapsPerBranch);
+    grouped.reserve((branches.size() + 1) * upsamplerTapsPerBranch);
     for (qint64 first = 0; first < factor; first += kernel::branchGroup) {
         const qint64 size = std::min(kernel::branchGroup, factor - first);
+        const qint64 width = size == 3 ? kernel::branchGroup : size;
         for (int t = 0; t < upsamplerTapsPerBranch; ++t)
-            for (qint64 b = 0; b < size; ++b)
-                grouped.push_back(branches[std::size_t(first + b)][std::size_t(t)]);
+            for (qint64 b = 0; b < width; ++b)
+                grouped.push_back(b < size ? branches[std::size_t(first + b)][std::size_t(t)]
+                                           : 0.0f);
     }
     return grouped;
 }

@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 // Built for the baseline instruction set only, the filter runs at about half the speed
 // it reaches with AVX2 and FMA, so each entry point is compiled for several sets and
@@ -46,59 +47,94 @@ constexpr int taps = upsamplerTapsPerBranch;
 // several branches were vectorised across the branches with shuffles, at a third of
 // this speed, so the register tiling is spelled out with the compilers' vector type.
 using Vector = float __attribute__((vector_size(32)));
+// The same register seen as four I/Q pairs.
+using Pairs = double __attribute__((vector_size(32)));
 constexpr std::size_t vectorValues = sizeof(Vector) / sizeof(float);
+constexpr std::size_t vectorPairs = vectorValues / 2;
 
-// V vectors of the working array through B branches: the B × V accumulators stay in
-// registers for all 48 taps, and each load of the working array serves every branch.
-template <qint64 B, std::size_t V, typename Out, typename Convert>
+// V vectors of the working array (4·V input samples) through B branches: the B × V
+// accumulators stay in registers for all 48 taps, and each load of the working array
+// serves every branch. The first `Stored` branches are written; a group may be padded.
+template <qint64 B, std::size_t V, qint64 Stored, typename Out, typename Convert>
 [[gnu::always_inline]] inline void
 filterGroup(const float *x, const float *coefficients, std::size_t firstSample, std::size_t samples,
             qint64 factor, qint64 firstBranch, Out *output, Convert convert)
 {
     Vector acc[B][V] = {};
     for (int t = 0; t < taps; ++t) {
-        Vector values[V];
-        for (std::size_t v = 0; v < V; ++v)
-            std::memcpy(&values[v], x + 2 * t + v * vectorValues, sizeof(Vector));
-        for (qint64 b = 0; b < B; ++b) {
-            const float c = coefficients[t * B + b];
-            for (std::size_t v = 0; v < V; ++v)
-                acc[b][v] += values[v] * c;
+        float c[B];
+#pragma GCC unroll 4
+        for (qint64 b = 0; b < B; ++b)
+            c[b] = coefficients[t * B + b];
+            // Fully unrolled, so that every vector lives in a register: a loop here copied
+            // the values through the stack and stalled on every load.
+#pragma GCC unroll 8
+        for (std::size_t v = 0; v < V; ++v) {
+            Vector values;
+            std::memcpy(&values, x + 2 * t + v * vectorValues, sizeof(Vector));
+#pragma GCC unroll 4
+            for (qint64 b = 0; b < B; ++b)
+                acc[b][v] += values * c[b];
         }
     }
-    float lanes[B][V * vectorValues];
-    for (qint64 b = 0; b < B; ++b)
-        std::memcpy(lanes[b], acc[b], sizeof(acc[b]));
+
+    // In the output, the pairs of one input sample's branches are neighbours: transpose
+    // the accumulators (branch-major) into runs of B pairs per sample.
+    constexpr std::size_t S = V * vectorPairs;
+    alignas(sizeof(Vector)) float runs[S][2 * B];
+#pragma GCC unroll 8
+    for (std::size_t v = 0; v < V; ++v) {
+        if constexpr (B == 4) {
+            Pairs a[4];
+            for (qint64 b = 0; b < 4; ++b)
+                std::memcpy(&a[b], &acc[b][v], sizeof(Pairs));
+            const Pairs t0 = __builtin_shufflevector(a[0], a[1], 0, 4, 2, 6);
+            const Pairs t1 = __builtin_shufflevector(a[0], a[1], 1, 5, 3, 7);
+            const Pairs t2 = __builtin_shufflevector(a[2], a[3], 0, 4, 2, 6);
+            const Pairs t3 = __builtin_shufflevector(a[2], a[3], 1, 5, 3, 7);
+            const Pairs r[4] = {__builtin_shufflevector(t0, t2, 0, 1, 4, 5),
+                                __builtin_shufflevector(t1, t3, 0, 1, 4, 5),
+                                __builtin_shufflevector(t0, t2, 2, 3, 6, 7),
+                                __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
+            std::memcpy(runs[4 * v], r, sizeof(r));
+        } else if constexpr (B == 2) {
+            Pairs a[2];
+            for (qint64 b = 0; b < 2; ++b)
+                std::memcpy(&a[b], &acc[b][v], sizeof(Pairs));
+            const Pairs r[2] = {__builtin_shufflevector(a[0], a[1], 0, 4, 1, 5),
+                                __builtin_shufflevector(a[0], a[1], 2, 6, 3, 7)};
+            std::memcpy(runs[4 * v], r, sizeof(r));
+        } else {
+            static_assert(B == 1);
+            std::memcpy(runs[4 * v], &acc[0][v], sizeof(Vector));
+        }
+    }
+    Out converted[S][2 * B];
+    for (std::size_t i = 0; i < S; ++i)
+        for (std::size_t j = 0; j < 2 * B; ++j)
+            converted[i][j] = convert(runs[i][j]);
     for (std::size_t s = 0; s < samples; ++s) {
         Out *out =
             output + 2 * ((firstSample + s) * std::size_t(factor) + std::size_t(firstBranch));
-        for (qint64 b = 0; b < B; ++b) {
-            out[2 * b] = convert(lanes[b][2 * s]);
-            out[2 * b + 1] = convert(lanes[b][2 * s + 1]);
-        }
+        std::memcpy(out, converted[s], 2 * Stored * sizeof(Out));
     }
 }
 
-// One tile through the B branches starting at `firstBranch`, in as many passes as the
-// registers allow: with few branches, more values fit at once.
-template <qint64 B, typename Out, typename Convert>
+// One tile through one group of branches, in as many passes as the registers allow:
+// with fewer branches, more values fit at once.
+template <qint64 B, qint64 Stored, typename Out, typename Convert>
 [[gnu::always_inline]] inline void
 filterTile(const float *x, const float *coefficients, std::size_t firstSample, std::size_t samples,
            qint64 factor, qint64 firstBranch, Out *output, Convert convert)
 {
-    if constexpr (B <= 2) {
-        constexpr std::size_t V = tileValues / vectorValues;
-        filterGroup<B, V>(x, coefficients, firstSample, samples, factor, firstBranch, output,
-                          convert);
-    } else {
-        constexpr std::size_t V = tileValues / vectorValues / 2;
-        constexpr std::size_t half = V * vectorValues / 2;
-        filterGroup<B, V>(x, coefficients, firstSample, std::min(samples, half), factor,
-                          firstBranch, output, convert);
-        if (samples > half)
-            filterGroup<B, V>(x + 2 * half, coefficients, firstSample + half, samples - half,
-                              factor, firstBranch, output, convert);
-    }
+    // Eight accumulators; more spilled registers and ran slower.
+    constexpr std::size_t V = B <= 2 ? 4 : 2;
+    constexpr std::size_t pass = V * vectorPairs;
+    static_assert(tileValues % (2 * pass) == 0);
+    for (std::size_t done = 0; done < samples; done += pass)
+        filterGroup<B, V, Stored>(x + 2 * done, coefficients, firstSample + done,
+                                  std::min(pass, samples - done), factor, firstBranch, output,
+                                  convert);
 }
 
 template <typename Out, typename Convert>
@@ -113,18 +149,18 @@ filterRange(const float *working, std::size_t valueCount, const float *coefficie
         const float *x = working + first;
         const float *group = coefficients;
         for (qint64 p = 0; p < whole; p += branchGroup) {
-            filterTile<branchGroup>(x, group, first / 2, samples, factor, p, output, convert);
+            filterTile<4, 4>(x, group, first / 2, samples, factor, p, output, convert);
             group += taps * branchGroup;
         }
         switch (factor - whole) {
         case 3:
-            filterTile<3>(x, group, first / 2, samples, factor, whole, output, convert);
+            filterTile<4, 3>(x, group, first / 2, samples, factor, whole, output, convert);
             break;
         case 2:
-            filterTile<2>(x, group, first / 2, samples, factor, whole, output, convert);
+            filterTile<2, 2>(x, group, first / 2, samples, factor, whole, output, convert);
             break;
         case 1:
-            filterTile<1>(x, group, first / 2, samples, factor, whole, output, convert);
+            filterTile<1, 1>(x, group, first / 2, samples, factor, whole, output, convert);
             break;
         default:
             break;
