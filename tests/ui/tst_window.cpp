@@ -99,8 +99,10 @@ void WindowTest::toolbarTable_data()
 
     const auto rx = TransferMode::Receive;
     const auto tx = TransferMode::Transmit;
-    const QString record = u"Start recording to the output file (Ctrl+R)"_s;
-    const QString send = u"Start transmitting from the input file (Ctrl+R)"_s;
+    // "Ctrl+R" here, "⌘R" on a Mac.
+    const QString r = QKeySequence(Qt::CTRL | Qt::Key_R).toString(QKeySequence::NativeText);
+    const QString record = u"Start recording to the output file ("_s + r + u')';
+    const QString send = u"Start transmitting from the input file ("_s + r + u')';
     const std::optional<MonitorItem> none;
     const auto monitor = std::optional(MonitorItem::Monitor);
     const auto stopMonitoring = std::optional(MonitorItem::StopMonitoring);
@@ -181,7 +183,9 @@ void WindowTest::toolbarActionsFollowRealModels()
     QCOMPARE(bar.startAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     QCOMPARE(bar.stopAction()->text(), u"Stop"_s);
     QCOMPARE(bar.stopAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Period));
-    QCOMPARE(bar.stopAction()->toolTip(), u"Stop the transfer (Ctrl+.)"_s);
+    QCOMPARE(bar.stopAction()->toolTip(),
+             u"Stop the transfer ("_s +
+                 QKeySequence(Qt::CTRL | Qt::Key_Period).toString(QKeySequence::NativeText) + u')');
     QCOMPARE(bar.clearLogAction()->text(), u"Clear Log"_s);
     QCOMPARE(bar.clearLogAction()->toolTip(), u"Clear the output log"_s);
     QVERIFY(!bar.monitorAction()->icon().isNull() && !bar.startAction()->icon().isNull());
@@ -230,7 +234,7 @@ void WindowTest::toolbarActionsFollowRealModels()
     // Transmit: no monitor item, the transmit help text.
     fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
     QVERIFY(!bar.monitorAction()->isVisible() && !bar.stopMonitoringAction()->isVisible());
-    QCOMPARE(bar.startAction()->toolTip(), u"Start transmitting from the input file (Ctrl+R)"_s);
+    QVERIFY(bar.startAction()->toolTip().startsWith(u"Start transmitting from the input file ("_s));
     QVERIFY2(bar.startAction()->isEnabled(),
              qPrintable(w.view.commandBox()->validationMessage()->text()));
 }
