@@ -542,9 +542,11 @@ void WindowTest::shellSharesOneStoreAndQuitStopsTransfer()
     }
 
     const QString marker = fixture.path(u"interrupted"_s);
-    const QString tool = fixture.writeScript(
-        u"tool"_s,
-        u"trap 'echo yes > \"%1\"; exit 0' INT\nwhile :; do sleep 0.05; done"_s.arg(marker));
+    const QString ready = fixture.path(u"ready"_s);
+    // The tool says when its handler is in place, so the interrupt cannot come before it.
+    const QString tool =
+        fixture.writeScript(u"tool"_s, u"trap 'echo yes > \"%1\"; exit 0' INT\ntouch \"%2\"\n"
+                                       u"while :; do sleep 0.05; done"_s.arg(marker, ready));
     QPointer<MainWindow> window;
     {
         AppShell shell(fixture.preferences(), chooser);
@@ -577,6 +579,7 @@ void WindowTest::shellSharesOneStoreAndQuitStopsTransfer()
         // Closing the main window ends its transfer and deletes the window.
         content.toolBar()->startAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(content.controller().runner().isRunning(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), timeout);
         window->close();
         QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), timeout);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), timeout);
