@@ -2,15 +2,18 @@
 // Whole sample files streamed through the block conversions, in bounded chunks.
 #pragma once
 
+#include "conversion/PageAlignedBuffer.h"
+
 #include <QString>
 #include <QtGlobal>
+#include <cstddef>
 #include <functional>
 #include <optional>
 
 struct ConversionOutcome
 {
-    qint64 samples = 0;  // whole input samples converted
-    double peak = 0.0;   // largest input peak, as a fraction of full scale
+    qint64 samples = 0;           // whole input samples converted
+    double peak = 0.0;            // largest input peak, as a fraction of full scale
     std::optional<QString> error; // the failure's description; none on success
     bool cancelled = false;       // the failure was a cancellation
 
@@ -21,6 +24,27 @@ struct ConversionOutcome
 using ProgressCallback = std::function<void(double fraction)>;
 // Polled before the first read and after every chunk; true stops the job.
 using CancelCheck = std::function<bool()>;
+
+// Converts `count` values of whole samples, appending to the empty `output`; returns the
+// block's peak.
+using BlockConverter =
+    std::function<double(const std::byte *values, qint64 count, PageAlignedBuffer &output)>;
+
+// The generic job: streams `source` in reads of `chunkSize` bytes through `convertBlock`
+// into a new `destination`, carrying a partial sample over to the next read. Progress is
+// the fraction of the source's size read so far; a partial last sample is dropped.
+ConversionOutcome convertSampleFile(const QString &source, const QString &destination,
+                                    int bytesPerSample, qint64 chunkSize,
+                                    const ProgressCallback &progress,
+                                    const BlockConverter &convertBlock,
+                                    const CancelCheck &isCancelled = {});
+
+// Bytes per read of the playback job, so that an upsampled 8-bit block stays near four
+// million values.
+qint64 playbackChunkSize(qint64 factor);
+
+// The description of a cancelled job.
+QString cancellationDescription();
 
 // Runs on the calling (background) thread. On any failure after the destination was
 // created, the partial destination is removed. An existing destination entry is

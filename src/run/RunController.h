@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+struct ConversionReporter;
 class SettingsStore;
 class HackRFProcess;
 class SignalMonitor;
@@ -55,6 +56,17 @@ Q_SIGNALS:
     void isStartingChanged();
 
 private:
+    void continueStart();
+    void launch(const ActiveRun &run, const TransferSettings &snapshot);
+    void reactToSettingsChange(const TransferSettings &current, const TransferSettings &previous);
+    ConversionReporter conversionReporter();
+    void log(const QString &line);
+    void setActiveRun(const std::optional<ActiveRun> &run);
+    void setConversionProgress(std::optional<double> progress);
+    void applyConversionProgress(double fraction);
+    void setLoadedSettingsFileName(const std::optional<QString> &name);
+    void setStarting(bool starting);
+
     SettingsStore &m_store;
     HackRFProcess *m_runner = nullptr;
     SignalMonitor *m_monitor = nullptr;

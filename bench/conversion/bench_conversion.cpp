@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Throughput of the playback upsampler and the block conversions, on one core and on all.
+#include "conversion/BlockConversion.h"
+#include "conversion/ConversionJobs.h"
+#include "conversion/PlaybackUpsampler.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+// Blocks the size the playback job hands over: its chunk, so about four million output
+// values per block whatever the factor.
+std::size_t blockValues(qint64 factor)
+{
+    return std::size_t(playbackChunkSize(factor));
+}
+
+QByteArray randomBytes(std::size_t count)
+{
+    QRandomGenerator random(1);
+    QByteArray bytes(qsizetype(count), Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+const std::byte *raw(const QByteArray &bytes)
+{
+    return reinterpret_cast<const std::byte *>(bytes.constData());
+}
+
+int threadsFor(const benchmark::State &state)
+{
+    return state.range(1) == 0 ? QThread::idealThreadCount() : int(state.range(1));
+}
+
+// The float interface: n interleaved values in, n × factor out.
+void upsampleFloat(benchmark::State &state)
+{
+    const qint64 factor = state.range(0);
+    PlaybackUpsampler upsampler = makePlaybackUpsampler(factor);
+    upsampler.threadCount = threadsFor(state);
+    const QByteArray bytes = randomBytes(blockValues(factor));
+    std::vector<float> block(std::size_t(bytes.size()));
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = float(qint8(bytes[qsizetype(i)]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(upsampler.upsampleBlock(block));
+    // Items are output samples (I/Q pairs).
+    state.SetItemsProcessed(state.iterations() * qint64(block.size() / 2) * factor);
+    state.counters["threads"] = upsampler.threadCount;
+}
+
+// What the playback job runs per chunk: 8-bit input, filter, clip, round to 8 bits.
+void upsampleC8(benchmark::State &state)
+{
+    const qint64 factor = state.range(0);
+    PlaybackUpsampler upsampler = makePlaybackUpsampler(factor);
+    upsampler.threadCount = threadsFor(state);
+    const QByteArray block = randomBytes(blockValues(factor));
+    PageAlignedBuffer output;
+    for (auto _ : state) {
+        output.clear();
+        convertBlockToC8(raw(block), block.size(), output, false, upsampler, 1.0f, 128.0f);
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(block.size() / 2) * factor);
+    state.counters["threads"] = upsampler.threadCount;
+}
+
+void c8ToC16(benchmark::State &state)
+{
+    const QByteArray block = randomBytes(4194304);
+    PageAlignedBuffer output;
+    for (auto _ : state) {
+        output.clear();
+        benchmark::DoNotOptimize(convertC8BlockToC16(raw(block), block.size(), output));
+    }
+    state.SetBytesProcessed(state.iterations() * block.size());
+}
+
+void c16ToC8(benchmark::State &state)
+{
+    const QByteArray block = randomBytes(4194304);
+    PlaybackUpsampler none;
+    PageAlignedBuffer output;
+    for (auto _ : state) {
+        output.clear();
+        benchmark::DoNotOptimize(convertBlockToC8(raw(block), block.size() / 2, output, true, none,
+                                                  0.00390625f, 32768.0f));
+    }
+    state.SetBytesProcessed(state.iterations() * block.size());
+}
+
+void c8ToC8(benchmark::State &state)
+{
+    const QByteArray block = randomBytes(4194304);
+    PlaybackUpsampler none;
+    PageAlignedBuffer output;
+    for (auto _ : state) {
+        output.clear();
+        benchmark::DoNotOptimize(
+            convertBlockToC8(raw(block), block.size(), output, false, none, 1.0f, 128.0f));
+    }
+    state.SetBytesProcessed(state.iterations() * block.size());
+}
+
+// Factors 2, 7 and 200; threads 1 and 0 (every core).
+void factorsAndThreads(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgNames({"factor", "threads"});
+    for (qint64 threads : {1, 0})
+        for (qint64 factor : {2, 7, 200})
+            benchmark->Args({factor, threads});
+    benchmark->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(upsampleFloat)->Apply(factorsAndThreads);
+BENCHMARK(upsampleC8)->Apply(factorsAndThreads);
+BENCHMARK(c8ToC16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(c16ToC8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(c8ToC8)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

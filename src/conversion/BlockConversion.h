@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One block of samples converted between the C8 and C16 formats, optionally upsampled.
+#pragma once
+
+#include "conversion/PageAlignedBuffer.h"
+#include "conversion/PlaybackUpsampler.h"
+
+#include <QtGlobal>
+#include <cstddef>
+
+// Appends `count` signed 8-bit values as 16-bit little-endian values (v × 256) to
+// `output`; returns the block's peak as a fraction of 128.
+double convertC8BlockToC16(const std::byte *values, qint64 count, PageAlignedBuffer &output);
+
+// Appends the block as signed 8-bit values: each value times `gain`, upsampled when the
+// upsampler holds a filter, clipped to -128 … 127 and rounded. `values` are 16-bit
+// little-endian when `sixteenBit`, else 8-bit. Returns the largest input magnitude
+// (before gain and upsampling) divided by `fullScale`.
+double convertBlockToC8(const std::byte *values, qint64 count, PageAlignedBuffer &output,
+                        bool sixteenBit, PlaybackUpsampler &upsampler, float gain, float fullScale);

@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whole sample files streamed through the block conversions, in bounded chunks.
+#include "conversion/ConversionJobs.h"
+
+#include "conversion/BlockConversion.h"
+#include "conversion/PlaybackUpsampler.h"
+#include "conversion/SampleFormats.h"
+#include "process/UniqueFd.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 copyChunkSize = 4194304;
+
+QString describe(const QString &action, const QString &path, int error)
+{
+    return action + u' ' + path + u": "_s +
+           QString::fromStdString(std::generic_category().message(error));
+}
+
+ConversionOutcome failed(QString description, bool cancelled = false)
+{
+    ConversionOutcome outcome;
+    outcome.error = std::move(description);
+    outcome.cancelled = cancelled;
+    return outcome;
+}
+
+// A signal that interrupts a read waiting on a slow source (a pipe) may be the request to
+// cancel, so the check is made then too.
+ssize_t readRetrying(int fd, std::byte *into, std::size_t count,
+                     const std::function<bool()> &cancelled)
+{
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, into, count);
+    } while (got < 0 && errno == EINTR && !cancelled());
+    return got;
+}
+
+bool writeAll(int fd, const std::byte *bytes, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes += written;
+        count -= std::size_t(written);
+    }
+    return true;
+}
+
+// A new, empty file at `path`. Whatever entry stands there is removed first (a link
+// itself, never its target), and O_EXCL|O_NOFOLLOW makes sure the file written is the one
+// just created, not a link planted in between. Returns the descriptor or the reason.
+std::variant<UniqueFd, QString> createDestination(const QString &destination,
+                                                  const struct stat &source)
+{
+    const QByteArray path = QFile::encodeName(destination);
+    const auto refuse = [&destination](int error) {
+        return describe(u"Could not create"_s, destination, error);
+    };
+    struct stat existing
+    {
+    };
+    if (::lstat(path.constData(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return refuse(EISDIR);
+        // Removing a second name of the source would lose the source on any failure.
+        if (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino)
+            return u"Could not create "_s + destination + u": it is the file being converted"_s;
+        if (::unlink(path.constData()) != 0 && errno != ENOENT)
+            return refuse(errno);
+    }
+    const int fd =
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return refuse(errno);
+    return UniqueFd(fd);
+}
+
+struct StreamSettings
+{
+    int bytesPerSample = 2;
+    std::size_t chunkSize = copyChunkSize;
+    qint64 fileSize = 0;
+};
+
+// The read–convert–write loop over an opened source and a created destination.
+ConversionOutcome stream(int input, int output, const QString &source, const QString &destination,
+                         const StreamSettings &settings, const ProgressCallback &progress,
+                         const BlockConverter &convertBlock, const CancelCheck &isCancelled)
+{
+    const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
+    if (cancelled())
+        return failed(cancellationDescription(), true);
+
+    // Reads land on a page boundary; the carried partial sample sits just before it.
+    const std::size_t page = PageAlignedBuffer::pageSize();
+    PageAlignedBuffer readBuffer(page + settings.chunkSize);
+    std::byte *const readAt = readBuffer.data() + page;
+    PageAlignedBuffer converted;
+    const auto sampleSize = std::size_t(settings.bytesPerSample);
+
+    ConversionOutcome outcome;
+    std::size_t carry = 0;
+    qint64 bytesRead = 0;
+    for (;;) {
+        const ssize_t got = readRetrying(input, readAt, settings.chunkSize, cancelled);
+        if (got < 0 && errno == EINTR)
+            return failed(cancellationDescription(), true);
+        if (got < 0)
+            return failed(describe(u"Could not read"_s, source, errno));
+        if (got == 0)
+            break;
+        bytesRead += got;
+        std::byte *const pending = readAt - carry;
+        const std::size_t pendingLength = carry + std::size_t(got);
+        const std::size_t usable = pendingLength / sampleSize * sampleSize;
+        if (usable > 0) {
+            converted.clear();
+            const double blockPeak =
+                convertBlock(pending, qint64(usable / (sampleSize / 2)), converted);
+            if (!writeAll(output, converted.data(), converted.size()))
+                return failed(describe(u"Could not write"_s, destination, errno));
+            outcome.samples += qint64(usable / sampleSize);
+            outcome.peak = std::max(outcome.peak, blockPeak);
+            if (settings.fileSize > 0 && progress)
+                progress(std::min(1.0, double(bytesRead) / double(settings.fileSize)));
+        }
+        carry = pendingLength - usable;
+        std::memmove(readAt - carry, pending + usable, carry);
+        if (cancelled())
+            return failed(cancellationDescription(), true);
+    }
+    return outcome;
+}
+
+} // namespace
+
+QString cancellationDescription()
+{
+    return u"The conversion was cancelled."_s;
+}
+
+qint64 playbackChunkSize(qint64 factor)
+{
+    if (factor > 1024)
+        return 4096;
+    return copyChunkSize / std::max<qint64>(factor, 1) / 4 * 4;
+}
+
+ConversionOutcome convertSampleFile(const QString &source, const QString &destination,
+                                    int bytesPerSample, qint64 chunkSize,
+                                    const ProgressCallback &progress,
+                                    const BlockConverter &convertBlock,
+                                    const CancelCheck &isCancelled)
+{
+    const QByteArray sourcePath = QFile::encodeName(source);
+    struct stat attributes
+    {
+    };
+    if (::stat(sourcePath.constData(), &attributes) != 0)
+        return failed(describe(u"Could not read"_s, source, errno));
+    if (S_ISDIR(attributes.st_mode))
+        return failed(describe(u"Could not read"_s, source, EISDIR));
+
+    UniqueFd input(::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC));
+    if (!input.isValid())
+        return failed(describe(u"Could not open"_s, source, errno));
+    struct stat opened
+    {
+    };
+    if (::fstat(input.get(), &opened) != 0)
+        return failed(describe(u"Could not read"_s, source, errno));
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+
+    auto created = createDestination(destination, opened);
+    if (auto *reason = std::get_if<QString>(&created))
+        return failed(*reason);
+    UniqueFd output = std::move(std::get<UniqueFd>(created));
+
+    StreamSettings settings;
+    settings.bytesPerSample = bytesPerSample;
+    settings.chunkSize = std::size_t(std::max<qint64>(chunkSize, bytesPerSample));
+    settings.fileSize = S_ISREG(opened.st_mode) ? qint64(opened.st_size) : 0;
+    ConversionOutcome outcome = stream(input.get(), output.get(), source, destination, settings,
+                                       progress, convertBlock, isCancelled);
+    if (outcome.succeeded() && ::close(output.release()) != 0 && errno != EINTR)
+        outcome = failed(describe(u"Could not write"_s, destination, errno));
+    if (!outcome.succeeded()) {
+        output.reset();
+        ::unlink(QFile::encodeName(destination).constData());
+    }
+    return outcome;
+}
+
+ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
+                                     qint64 factor, const ProgressCallback &progress,
+                                     const CancelCheck &isCancelled)
+{
+    const bool sixteenBit = isSixteenBitFile(source);
+    const float gain = sixteenBit ? 0.00390625f : 1.0f;
+    const float fullScale = sixteenBit ? 32768.0f : 128.0f;
+    PlaybackUpsampler upsampler = factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
+    return convertSampleFile(
+        source, destination, sixteenBit ? 4 : 2, playbackChunkSize(factor), progress,
+        [&](const std::byte *values, qint64 count, PageAlignedBuffer &output) {
+            return convertBlockToC8(values, count, output, sixteenBit, upsampler, gain, fullScale);
+        },
+        isCancelled);
+}
+
+ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
+                                     const ProgressCallback &progress,
+                                     const CancelCheck &isCancelled)
+{
+    ConversionOutcome outcome = convertSampleFile(source, destination, 2, copyChunkSize, progress,
+                                                  convertC8BlockToC16, isCancelled);
+    outcome.peak = 0.0;
+    return outcome;
+}

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The application: one settings store shared by the main window and the settings window,
+// and the menu that opens the settings, the About box and Quit.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class FileChooser;
+class MainWindow;
+class QSettings;
+class SettingsDialog;
+class SettingsStore;
+
+class AppShell : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `preferences` and `chooser` must outlive the shell.
+    AppShell(QSettings &preferences, FileChooser &chooser, QObject *parent = nullptr);
+    // Deletes the main window first, which stops its transfer and monitor.
+    ~AppShell() override;
+
+    SettingsStore &store() const { return *m_store; }
+    MainWindow *mainWindow() const { return m_mainWindow; }
+    SettingsDialog *settingsDialog() const { return m_settingsDialog; }
+
+    void showMainWindow();
+    void showSettings();
+    void showAbout();
+
+private:
+    void buildMenu();
+
+    std::unique_ptr<SettingsStore> m_store;
+    FileChooser &m_chooser;
+    QPointer<MainWindow> m_mainWindow;
+    QPointer<SettingsDialog> m_settingsDialog;
+};

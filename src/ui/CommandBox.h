@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Command" box: the command Start will run, the playback note and the validation message.
+#pragma once
+
+#include <QGroupBox>
+
+class IconLabel;
+class QLabel;
+class SelectableText;
+class SettingsStore;
+struct TransferSettings;
+
+class CommandBox : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit CommandBox(SettingsStore &store, QWidget *parent = nullptr);
+
+    SelectableText *command() const { return m_command; }
+    QLabel *commandNoteLabel() const { return m_note; }
+    IconLabel *validationMessage() const { return m_validation; }
+
+private:
+    void refresh(const TransferSettings &settings);
+
+    SelectableText *m_command = nullptr;
+    QLabel *m_note = nullptr;
+    IconLabel *m_validation = nullptr;
+};

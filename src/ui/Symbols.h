@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The symbols the window shows: toolbar icons from the theme, status glyphs drawn in a colour.
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+class QStyle;
+
+enum class Symbol {
+    Waveform,
+    WaveformSlash,
+    PlayFill,
+    StopFill,
+    Trash,
+    ExclamationTriangle,
+    ExclamationOctagon,
+    CheckmarkCircle,
+    ArrowUpCircle,
+    DocText,
+    ArrowCirclePath,
+};
+
+// The icon theme's icon, or the style's standard icon of the same meaning.
+QIcon themedIcon(Symbol symbol, const QStyle *style);
+
+// A filled status glyph in `color`, for the coloured message lines.
+QIcon statusIcon(Symbol symbol, const QColor &color);

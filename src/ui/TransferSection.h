@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The form's "Transfer" section: mode, file, C16 copy or playback note, sample limit, repeat.
+#pragma once
+
+#include <QGroupBox>
+
+class FileChooser;
+class IconLabel;
+class IntegerField;
+class ModeSelector;
+class QCheckBox;
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+class RunController;
+class SettingsStore;
+struct TransferSettings;
+
+class TransferSection : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    TransferSection(SettingsStore &store, RunController &controller, FileChooser &chooser,
+                    QWidget *parent = nullptr);
+
+    ModeSelector *modeSelector() const { return m_mode; }
+    QLineEdit *fileField() const { return m_file; }
+    QString fileRowLabel() const;
+    QPushButton *chooseButton() const { return m_choose; }
+    IconLabel *playbackNoteLabel() const { return m_note; }
+    QCheckBox *c16Toggle() const { return m_c16; }
+    QCheckBox *limitToggle() const { return m_limit; }
+    IntegerField *samplesField() const { return m_samples; }
+    QCheckBox *repeatToggle() const { return m_repeat; }
+    IconLabel *loadedSettingsLabel() const { return m_loaded; }
+    // Whether the row holding `field` is shown by the form (independent of the window).
+    bool isRowShown(QWidget *field) const;
+
+private:
+    void refresh(const TransferSettings &settings);
+    void refreshLoadedLabel();
+    QWidget *makeFileRow();
+    QWidget *makeC16Row();
+
+    SettingsStore &m_store;
+    RunController &m_controller;
+    QFormLayout *m_form = nullptr;
+    ModeSelector *m_mode = nullptr;
+    QLineEdit *m_file = nullptr;
+    QPushButton *m_choose = nullptr;
+    QWidget *m_fileRow = nullptr;
+    IconLabel *m_note = nullptr;
+    QCheckBox *m_c16 = nullptr;
+    QWidget *m_c16Row = nullptr;
+    QCheckBox *m_limit = nullptr;
+    IntegerField *m_samples = nullptr;
+    QCheckBox *m_repeat = nullptr;
+    IconLabel *m_loaded = nullptr;
+};

@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tidewell-convert run as a real process: usage, refusals, results and interruption.
+#include "conversion/ConversionJobs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <csignal>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runConvert(const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(TIDEWELL_CONVERT), arguments);
+    if (!process.waitForFinished(120000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QByteArray randomBytes(qsizetype count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The value of a "key=value" line of the tool's output.
+std::optional<QString> valueOf(const QString &output, const QString &key)
+{
+    for (const QString &line : output.split(u'\n'))
+        if (line.startsWith(key + u'='))
+            return line.sliced(key.size() + 1);
+    return std::nullopt;
+}
+
+double numberOf(const QString &output, const QString &key)
+{
+    bool ok = false;
+    const double value = valueOf(output, key).value_or(QString()).toDouble(&ok);
+    return ok ? value : std::nan("");
+}
+
+} // namespace
+
+class ConvertCommandTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing") << QStringList();
+        QTest::newRow("unknown command") << QStringList{u"copy"_s, u"a"_s, u"b"_s};
+        QTest::newRow("playback, one file") << QStringList{u"playback"_s, u"a.c16"_s};
+        QTest::newRow("playback, three files")
+            << QStringList{u"playback"_s, u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("factor 0") << QStringList{u"playback"_s, u"--factor"_s, u"0"_s, u"a"_s,
+                                                 u"b"_s};
+        QTest::newRow("factor not a number")
+            << QStringList{u"playback"_s, u"--factor=x"_s, u"a"_s, u"b"_s};
+        QTest::newRow("factor too large")
+            << QStringList{u"playback"_s, u"--factor"_s, u"1025"_s, u"a"_s, u"b"_s};
+        QTest::newRow("factor missing")
+            << QStringList{u"playback"_s, u"a"_s, u"b"_s, u"--factor"_s};
+        QTest::newRow("negative rate")
+            << QStringList{u"playback"_s, u"--rate=-1"_s, u"a"_s, u"b"_s};
+        QTest::newRow("rate with a comma")
+            << QStringList{u"playback"_s, u"--rate"_s, u"0,5"_s, u"a"_s, u"b"_s};
+        QTest::newRow("factor and rate")
+            << QStringList{u"playback"_s, u"--factor=2"_s, u"--rate=1"_s, u"a"_s, u"b"_s};
+        QTest::newRow("c16 takes no factor")
+            << QStringList{u"c16"_s, u"--factor=2"_s, u"a"_s, u"b"_s};
+        QTest::newRow("levels, two files") << QStringList{u"levels"_s, u"a"_s, u"b"_s};
+        QTest::newRow("unknown option") << QStringList{u"levels"_s, u"--fast"_s, u"a"_s};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        writeFile(path(u"a"_s), QByteArray(8, '\x01'));
+        const Run run = runConvert(arguments, m_dir->path());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(u"Usage: tidewell-convert playback"_s), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(path(u"b"_s)));
+    }
+
+    void helpAndVersion()
+    {
+        const Run help = runConvert({u"--help"_s}, m_dir->path());
+        QCOMPARE(help.exitCode, 0);
+        for (const QString &word :
+             {u"playback"_s, u"c16"_s, u"levels"_s, u"--factor"_s, u"--rate"_s, u"Exit status"_s})
+            QVERIFY2(help.out.contains(word), qPrintable(word));
+        const Run version = runConvert({u"--version"_s}, m_dir->path());
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QStringLiteral("tidewell-convert " TIDEWELL_VERSION "\n"));
+    }
+
+    void refusesToWriteOverTheInput_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("same path") << u"rec.c16"_s;
+        QTest::newRow("dot spelling") << u"./rec.c16"_s;
+        QTest::newRow("through the folder") << u"../{folder}/rec.c16"_s;
+        QTest::newRow("symbolic link") << u"link.c8"_s;
+        QTest::newRow("hard link") << u"hard.c8"_s;
+    }
+    void refusesToWriteOverTheInput()
+    {
+        QFETCH(QString, output);
+        output.replace(u"{folder}"_s, QFileInfo(m_dir->path()).fileName());
+        const QByteArray input = randomBytes(4000, 1);
+        writeFile(path(u"rec.c16"_s), input);
+        QVERIFY(QFile::link(u"rec.c16"_s, path(u"link.c8"_s)));
+        QCOMPARE(::link(QFile::encodeName(path(u"rec.c16"_s)).constData(),
+                        QFile::encodeName(path(u"hard.c8"_s)).constData()),
+                 0);
+        const Run run = runConvert({u"playback"_s, u"rec.c16"_s, output}, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"will not write over the input"_s), qPrintable(run.err));
+        QCOMPARE(readFile(path(u"rec.c16"_s)), input);
+        QVERIFY(QFileInfo(path(u"link.c8"_s)).isSymLink());
+    }
+
+    void playbackMatchesTheEngine()
+    {
+        writeFile(path(u"rec.cs16"_s), randomBytes(40000, 2));
+        QVERIFY(convertForPlayback(path(u"rec.cs16"_s), path(u"engine.c8"_s), 3, {}).succeeded());
+        const Run run = runConvert(
+            {u"playback"_s, u"--factor"_s, u"3"_s, u"rec.cs16"_s, u"tool.c8"_s}, m_dir->path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(valueOf(run.out, u"factor"_s), u"3"_s);
+        QCOMPARE(valueOf(run.out, u"input_samples"_s), u"10000"_s);
+        QCOMPARE(valueOf(run.out, u"output_samples"_s), u"30000"_s);
+        QVERIFY(numberOf(run.out, u"peak"_s) > 0.99);
+        QCOMPARE(readFile(path(u"tool.c8"_s)), readFile(path(u"engine.c8"_s)));
+        QCOMPARE(readFile(path(u"tool.c8"_s)).size(), 30000 * 2);
+        // Not a terminal: no progress bar.
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    }
+
+    void c16CopyMatchesTheEngine()
+    {
+        writeFile(path(u"rec.c8"_s), randomBytes(30001, 3));
+        QVERIFY(convertC8FileToC16(path(u"rec.c8"_s), path(u"engine.c16"_s), {}).succeeded());
+        const Run run = runConvert({u"c16"_s, u"rec.c8"_s, u"tool.c16"_s}, m_dir->path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(valueOf(run.out, u"samples"_s), u"15000"_s);
+        QCOMPARE(readFile(path(u"tool.c16"_s)), readFile(path(u"engine.c16"_s)));
+    }
+
+    void factorChoice_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("sidecarRate");
+        QTest::addColumn<qint64>("factor");
+        QTest::newRow("nothing") << QStringList() << QByteArray() << qint64(1);
+        QTest::newRow("--factor") << QStringList{u"--factor=4"_s} << QByteArray() << qint64(4);
+        QTest::newRow("--rate 0.3")
+            << QStringList{u"--rate"_s, u"0.3"_s} << QByteArray() << qint64(7);
+        QTest::newRow("--rate 2") << QStringList{u"--rate=2"_s} << QByteArray() << qint64(1);
+        QTest::newRow("--rate 1.999999")
+            << QStringList{u"--rate=1.999999"_s} << QByteArray() << qint64(2);
+        QTest::newRow("sidecar at 500 kHz") << QStringList() << QByteArray("500000") << qint64(4);
+        QTest::newRow("sidecar at 10 MHz") << QStringList() << QByteArray("10000000") << qint64(1);
+        QTest::newRow("--factor over sidecar")
+            << QStringList{u"--factor=2"_s} << QByteArray("500000") << qint64(2);
+        QTest::newRow("--rate over sidecar")
+            << QStringList{u"--rate=0.25"_s} << QByteArray("500000") << qint64(8);
+    }
+    void factorChoice()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, sidecarRate);
+        QFETCH(qint64, factor);
+        writeFile(path(u"rec.c16"_s), randomBytes(4000, 4));
+        if (!sidecarRate.isEmpty())
+            writeFile(path(u"rec.TXT"_s),
+                      "center_frequency=100000000\nsample_rate=" + sidecarRate + "\n");
+        const Run run = runConvert(QStringList{u"playback"_s} + options +
+                                       QStringList{u"rec.c16"_s, u"out.c8"_s},
+                                   m_dir->path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(valueOf(run.out, u"factor"_s), QString::number(factor));
+        QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), 1000 * 2 * factor);
+    }
+
+    void levels_data()
+    {
+        QTest::addColumn<QByteArray>("values");
+        QTest::addColumn<double>("rms");
+        QTest::addColumn<double>("peak");
+        QTest::addColumn<double>("clipped");
+        const double unit = 20.0 * std::log10(1.0 / 127.0);
+        QTest::newRow("zeros") << QByteArray(10, '\0') << -100.0 << -100.0 << 0.0;
+        QTest::newRow("full scale")
+            << QByteArray("\x7f\x81\x00\x00", 4) << 20.0 * std::log10(std::sqrt(0.5)) << 0.0 << 0.5;
+        QTest::newRow("-128") << QByteArray("\x80", 1) << 20.0 * std::log10(128.0 / 127.0)
+                              << 20.0 * std::log10(128.0 / 127.0) << 1.0;
+        QTest::newRow("126 is not clipped")
+            << QByteArray("\x7e\x82", 2) << 20.0 * std::log10(126.0 / 127.0)
+            << 20.0 * std::log10(126.0 / 127.0) << 0.0;
+        QTest::newRow("ones, odd count") << QByteArray("\x01\xff\x01", 3) << unit << unit << 0.0;
+    }
+    void levels()
+    {
+        QFETCH(QByteArray, values);
+        QFETCH(double, rms);
+        QFETCH(double, peak);
+        QFETCH(double, clipped);
+        writeFile(path(u"rec.c8"_s), values);
+        const Run run = runConvert({u"levels"_s, u"rec.c8"_s}, m_dir->path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(std::abs(numberOf(run.out, u"rms_dbfs"_s) - rms) < 1e-9, qPrintable(run.out));
+        QVERIFY2(std::abs(numberOf(run.out, u"peak_dbfs"_s) - peak) < 1e-9, qPrintable(run.out));
+        QVERIFY2(std::abs(numberOf(run.out, u"clip_fraction"_s) - clipped) < 1e-12,
+                 qPrintable(run.out));
+    }
+
+    void levelsOfNothing_data()
+    {
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << true << u"is empty"_s;
+        QTest::newRow("missing") << false << u"No such file or directory"_s;
+    }
+    void levelsOfNothing()
+    {
+        QFETCH(bool, create);
+        QFETCH(QString, message);
+        if (create)
+            writeFile(path(u"rec.c8"_s), {});
+        const Run run = runConvert({u"levels"_s, u"rec.c8"_s}, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
+    void failedConversionLeavesNothing()
+    {
+        const Run run = runConvert({u"c16"_s, u"absent.c8"_s, u"out.c16"_s}, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"absent.c8: No such file or directory"_s), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(path(u"out.c16"_s)));
+    }
+
+    // The input is a pipe the test feeds, so the signal surely arrives mid-conversion.
+    void interruptionLeavesNothing()
+    {
+        const QString fifo = path(u"feed.c8"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.start(QStringLiteral(TIDEWELL_CONVERT), {u"playback"_s, u"feed.c8"_s, u"out.c8"_s});
+        QVERIFY(process.waitForStarted());
+        QFile feed(fifo);
+        QVERIFY(feed.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QCOMPARE(feed.write(QByteArray(1000, '\x11')), qint64(1000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path(u"out.c8"_s)).size() == 1000, 30000);
+        QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+        // Whether the signal ends the waiting read or the next chunk sees it, the job stops.
+        feed.write(QByteArray(1000, '\x12'));
+        QVERIFY(process.waitForFinished(60000));
+        feed.close();
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(process.readAllStandardError())
+                    .contains(u"The conversion was cancelled."_s));
+        QVERIFY(!QFileInfo::exists(path(u"out.c8"_s)));
+    }
+};
+
+QTEST_GUILESS_MAIN(ConvertCommandTest)
+#include "tst_convertcommand.moc"

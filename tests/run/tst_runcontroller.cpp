@@ -1,0 +1,913 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whole runs against the simulated radio: receive, transmit with and without a playback
+// copy, the C16 copy, the failures on the way, and the reactions to settings changes.
+#include "conversion/C16Copy.h"
+#include "monitor/SignalMonitor.h"
+#include "process/HackRFProcess.h"
+#include "run/RunController.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <memory>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int timeout = 30000;
+const QString simulator = QStringLiteral(TIDEWELL_RADIO_SIM);
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Interleaved I/Q, little-endian 16-bit.
+QByteArray sixteenBitSamples(int samples, qint16 amplitude)
+{
+    QByteArray bytes;
+    for (int index = 0; index < samples; ++index) {
+        for (qint16 value : {qint16(index % 2 ? amplitude : -amplitude), qint16(amplitude / 2)}) {
+            bytes.append(char(quint16(value) & 0xff));
+            bytes.append(char(quint16(value) >> 8));
+        }
+    }
+    return bytes;
+}
+
+QByteArray eightBitSamples(int samples)
+{
+    QByteArray bytes;
+    for (int index = 0; index < 2 * samples; ++index)
+        bytes.append(char(qint8((index * 37) % 256 - 128)));
+    return bytes;
+}
+
+// Every 8-bit value v as the 16-bit little-endian v * 256.
+QByteArray timesTwoHundredFiftySix(const QByteArray &capture)
+{
+    QByteArray copy;
+    copy.reserve(capture.size() * 2);
+    for (char value : capture) {
+        copy.append('\0');
+        copy.append(value);
+    }
+    return copy;
+}
+
+// Children of this test whose argument list contains `argument` right after `option`.
+QList<pid_t> childProcesses(const QByteArray &option, const QByteArray &argument)
+{
+    QList<pid_t> found;
+    const QStringList processes = QDir(u"/proc"_s).entryList(QDir::Dirs);
+    for (const QString &name : processes) {
+        bool numeric = false;
+        const pid_t pid = pid_t(name.toInt(&numeric));
+        if (!numeric)
+            continue;
+        const QByteArray stat = fileBytes(u"/proc/"_s + name + u"/stat"_s);
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields[1].toInt() != ::getpid() || fields[0] == "Z")
+            continue;
+        const QList<QByteArray> arguments =
+            fileBytes(u"/proc/"_s + name + u"/cmdline"_s).split('\0');
+        for (qsizetype index = 0; index + 1 < arguments.size(); ++index)
+            if (arguments[index] == option && arguments[index + 1] == argument)
+                found << pid;
+    }
+    return found;
+}
+
+// Running, not merely waiting to be reaped.
+bool isAlive(pid_t pid)
+{
+    const QByteArray stat = fileBytes(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
+    return !stat.isEmpty() && stat.mid(stat.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+} // namespace
+
+class RunControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void receiveRunLogsInOrderAndWritesCopy();
+    void stoppedRecordingStillGetsCopy();
+    void copyProgressRisesThenClears();
+    void transmitWithPlaybackCopy_data();
+    void transmitWithPlaybackCopy();
+    void transmitWithoutPlaybackCopy();
+    void failedPreparationStartsNothing_data();
+    void failedPreparationStartsNothing();
+    void plantedLinkIsNotFollowed();
+    void launchFailureCleansUpAtOnce_data();
+    void launchFailureCleansUpAtOnce();
+    void startWaitsForMonitorExit();
+    void secondStartWhileWaitingIsIgnored();
+    void badCaptureLocation_data();
+    void badCaptureLocation();
+    void copyToFullDiskKeepsEarlierCopy();
+    void preparationOnFullDiskLeavesNothing();
+    void destroyedDuringRun();
+    void destroyedDuringConversion_data();
+    void destroyedDuringConversion();
+
+    void modeToTransmitStopsMonitorAndLoadsSettings();
+    void fileChangeLoadsOnlyInTransmit();
+    void noReactionOnCreation();
+    void gainChangeRestartsMonitor();
+    void lateProgressIsDropped();
+    void copyNotMade_data();
+    void copyNotMade();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString data(const QString &name) const { return path(u"data/"_s + name); }
+    QString playbackFolder() const { return path(u"tmp/Tidewell"_s); }
+    TransferSettings receiving(const QString &capture, std::optional<qint64> samples,
+                               bool c16Copy) const;
+    TransferSettings transmitting(const QString &source, double rateMHz) const;
+    void createController(const TransferSettings &settings);
+    const QStringList &log() const { return m_controller->runner().logLines(); }
+    qsizetype lineStarting(const QString &prefix) const;
+    qsizetype countStarting(const QString &prefix) const;
+    QByteArray describeLog() const { return log().join(u'\n').toUtf8(); }
+    bool mountSmallDisk(const QString &folder, const QByteArray &size);
+    void startWithIgnoringMonitor(pid_t &monitorPid);
+
+    QByteArray m_originalTmp;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QSettings> m_preferences;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<RunController> m_controller;
+    QString m_mount;
+};
+
+#define WAIT_FOR_LINE(prefix)                                                                      \
+    QTRY_VERIFY2_WITH_TIMEOUT(lineStarting(prefix) >= 0, describeLog().constData(), timeout)
+
+void RunControllerTest::initTestCase()
+{
+    m_originalTmp = qgetenv("TMPDIR");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void RunControllerTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(path(u"data"_s)) && QDir().mkpath(path(u"tmp"_s)));
+    // Each test gets a temporary directory, and so a playback folder, of its own.
+    qputenv("TMPDIR", QFile::encodeName(path(u"tmp"_s)));
+    m_preferences = std::make_unique<QSettings>(path(u"preferences.ini"_s), QSettings::IniFormat);
+    m_store = std::make_unique<SettingsStore>(*m_preferences, QStringList{simulator});
+}
+
+void RunControllerTest::cleanup()
+{
+    m_controller.reset();
+    // Late results of jobs and processes of this test are handled before the next one.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    qunsetenv("TIDEWELL_SIM_IGNORE_SIGINT");
+    qunsetenv("TIDEWELL_SIM_UNPACED");
+    if (!m_mount.isEmpty()) {
+        ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
+        m_mount.clear();
+    }
+    m_store.reset();
+    m_preferences.reset();
+    qputenv("TMPDIR", m_originalTmp);
+    m_dir.reset();
+}
+
+TransferSettings RunControllerTest::receiving(const QString &capture, std::optional<qint64> samples,
+                                              bool c16Copy) const
+{
+    TransferSettings settings = m_store->settings();
+    settings.executablePath = simulator;
+    settings.mode = TransferMode::Receive;
+    settings.filePath = capture;
+    settings.frequencyMHz = 433.92;
+    settings.sampleRateMHz = 2.0;
+    settings.limitSamples = samples.has_value();
+    settings.sampleCount = samples.value_or(settings.sampleCount);
+    settings.saveC16Copy = c16Copy;
+    return settings;
+}
+
+TransferSettings RunControllerTest::transmitting(const QString &source, double rateMHz) const
+{
+    TransferSettings settings = receiving(source, std::nullopt, false);
+    settings.mode = TransferMode::Transmit;
+    settings.sampleRateMHz = rateMHz;
+    return settings;
+}
+
+void RunControllerTest::createController(const TransferSettings &settings)
+{
+    m_store->setSettings(settings);
+    m_controller = std::make_unique<RunController>(*m_store);
+}
+
+qsizetype RunControllerTest::lineStarting(const QString &prefix) const
+{
+    const QStringList &lines = log();
+    for (qsizetype index = 0; index < lines.size(); ++index)
+        if (lines[index].startsWith(prefix))
+            return index;
+    return -1;
+}
+
+qsizetype RunControllerTest::countStarting(const QString &prefix) const
+{
+    return std::count_if(log().begin(), log().end(),
+                         [&prefix](const QString &line) { return line.startsWith(prefix); });
+}
+
+bool RunControllerTest::mountSmallDisk(const QString &folder, const QByteArray &size)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QByteArray options = "size=" + size;
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) !=
+        0)
+        return false;
+    m_mount = folder;
+    return true;
+}
+
+void RunControllerTest::receiveRunLogsInOrderAndWritesCopy()
+{
+    const QString capture = data(u"rec.c8"_s);
+    createController(receiving(capture, 100000, true));
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Saved "_s);
+
+    const QStringList &lines = log();
+    const qsizetype sidecar = lines.indexOf(u"Wrote capture settings to "_s + data(u"rec.TXT"_s));
+    const qsizetype command = lineStarting(u"$ "_s);
+    const qsizetype exit = lines.indexOf(u"Exited with status 0."_s);
+    const qsizetype saving =
+        lines.indexOf(u"Saving 16-bit copy to "_s + data(u"rec.c16"_s) + u"…"_s);
+    const qsizetype saved = lines.indexOf(u"Saved 100000 samples as C16."_s);
+    QVERIFY2(sidecar == 0 && command == 1 && exit > command && saving > exit && saved == saving + 1,
+             describeLog().constData());
+    QVERIFY(lines[command].contains(u"-r "_s + capture) && lines[command].endsWith(u"-n 100000"_s));
+    // Tool output travels on its own pipe; by the end some of it is in the log.
+    QVERIFY2(countStarting(u"$ "_s) == 1 && lines.size() > 5, describeLog().constData());
+
+    QCOMPARE(fileBytes(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
+    const QByteArray recorded = fileBytes(capture);
+    QCOMPARE(recorded.size(), 200000);
+    QCOMPARE(fileBytes(data(u"rec.c16"_s)), timesTwoHundredFiftySix(recorded));
+    QCOMPARE(entries(path(u"data"_s)), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
+    QCOMPARE(m_controller->conversionProgress(), std::nullopt);
+    QCOMPARE(m_controller->activeRun(), std::nullopt);
+}
+
+void RunControllerTest::stoppedRecordingStillGetsCopy()
+{
+    const QString capture = data(u"rec.c8"_s);
+    createController(receiving(capture, std::nullopt, true));
+
+    m_controller->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->runner().isRunning(), timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(capture).size() > 0, timeout);
+    QVERIFY(m_controller->activeRun().has_value());
+    m_controller->stopRun();
+    WAIT_FOR_LINE(u"Saved "_s);
+
+    QVERIFY2(lineStarting(u"Exited with status 0."_s) < lineStarting(u"Saving 16-bit copy to "_s),
+             describeLog().constData());
+    const QByteArray recorded = fileBytes(capture);
+    QVERIFY(!recorded.isEmpty());
+    QCOMPARE(log().last(),
+             u"Saved "_s + QString::number(recorded.size() / 2) + u" samples as C16."_s);
+    QCOMPARE(fileBytes(data(u"rec.c16"_s)), timesTwoHundredFiftySix(recorded));
+}
+
+void RunControllerTest::copyProgressRisesThenClears()
+{
+    // 12 MB: the copy reads it in several chunks and reports after each.
+    qputenv("TIDEWELL_SIM_UNPACED", "1");
+    createController(receiving(data(u"rec.c8"_s), 6000000, true));
+    QList<std::optional<double>> values;
+    connect(m_controller.get(), &RunController::conversionProgressChanged, this,
+            [&] { values << m_controller->conversionProgress(); });
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Saved "_s);
+
+    QVERIFY(values.size() >= 3);
+    QCOMPARE(values.first(), std::optional(0.0));
+    QCOMPARE(values.last(), std::nullopt);
+    for (qsizetype index = 1; index + 1 < values.size(); ++index) {
+        QVERIFY(values[index] && *values[index] > 0.0 && *values[index] <= 1.0);
+        QVERIFY(*values[index] > *values[index - 1]);
+    }
+}
+
+void RunControllerTest::transmitWithPlaybackCopy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("rateMHz");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("preparation");
+    QTest::addColumn<QString>("rateArgument");
+
+    QTest::newRow("16-bit at 0.5 MHz")
+        << u"rec.cs16"_s << 0.5 << sixteenBitSamples(1000, 20000)
+        << QStringList{u"Preparing rec.cs16 for playback: converting to C8, upsampling ×4 to 2 MHz…"_s,
+                       u"Prepared 4000 samples from 1000."_s}
+        << u"2000000"_s;
+    QTest::newRow("weak 16-bit, upper case, 10 MHz")
+        << u"rec.C16"_s << 10.0 << sixteenBitSamples(1000, 2047)
+        << QStringList{u"Preparing rec.C16 for playback: converting to C8…"_s,
+                       u"Prepared 1000 samples from 1000."_s,
+                       u"Warning: the C16 file peaks at only 6.2% of full scale, so the 8-bit "
+                       "copy will be weak or mostly zeros."_s}
+        << u"10000000"_s;
+    QTest::newRow("empty 16-bit")
+        << u"rec.cs16"_s << 10.0 << QByteArray()
+        << QStringList{u"Preparing rec.cs16 for playback: converting to C8…"_s,
+                       u"Prepared 0 samples from 0."_s,
+                       u"Warning: the C16 file peaks at only 0.0% of full scale, so the 8-bit "
+                       "copy will be weak or mostly zeros."_s}
+        << u"10000000"_s;
+    QTest::newRow("8-bit at 0.3 MHz")
+        << u"rec.c8"_s << 0.3 << eightBitSamples(1000)
+        << QStringList{u"Preparing rec.c8 for playback: upsampling ×7 to 2.1 MHz…"_s,
+                       u"Prepared 7000 samples from 1000."_s}
+        << u"2100000"_s;
+}
+
+void RunControllerTest::transmitWithPlaybackCopy()
+{
+    QFETCH(QString, name);
+    QFETCH(double, rateMHz);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, preparation);
+    QFETCH(QString, rateArgument);
+
+    const QString source = data(name);
+    QVERIFY(writeFile(source, input));
+    createController(transmitting(source, rateMHz));
+    const QString temporary = playbackFolder() + u"/rec.c8"_s;
+    QList<ActiveRun> runs;
+    bool temporaryExistedAtLaunch = false;
+    connect(m_controller.get(), &RunController::activeRunChanged, this, [&] {
+        if (const auto &run = m_controller->activeRun()) {
+            runs << *run;
+            temporaryExistedAtLaunch = QFileInfo(temporary).isFile();
+        }
+    });
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Exited with status "_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->activeRun(), timeout);
+
+    QCOMPARE(log().mid(0, preparation.size()), preparation);
+    const QString command = log().value(preparation.size());
+    QVERIFY2(command.startsWith(u"$ "_s) && command.contains(u"-t "_s + temporary) &&
+                 !command.contains(source) && command.contains(u"-s "_s + rateArgument + u' '),
+             qPrintable(command));
+    QCOMPARE(log().indexOf(u"Exited with status 0."_s) > preparation.size(), true);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0], (ActiveRun{TransferMode::Transmit, source, false, temporary}));
+    QVERIFY(temporaryExistedAtLaunch);
+    QVERIFY(!QFileInfo::exists(temporary));
+    QCOMPARE(fileBytes(source), input);
+    // The folder is private to this user.
+    QCOMPARE(QFileInfo(playbackFolder()).permissions(), QFile::ReadOwner | QFile::WriteOwner |
+                                                            QFile::ExeOwner | QFile::ReadUser |
+                                                            QFile::WriteUser | QFile::ExeUser);
+}
+
+void RunControllerTest::transmitWithoutPlaybackCopy()
+{
+    const QString source = data(u"rec.c8"_s);
+    const QByteArray input = eightBitSamples(2000);
+    QVERIFY(writeFile(source, input));
+    createController(transmitting(source, 2.0));
+
+    m_controller->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->activeRun().has_value(), timeout);
+    QCOMPARE(*m_controller->activeRun(), (ActiveRun{TransferMode::Transmit, source, false, {}}));
+    WAIT_FOR_LINE(u"Exited with status "_s);
+
+    QVERIFY(log().first().startsWith(u"$ "_s) && log().first().contains(u"-t "_s + source));
+    QCOMPARE(countStarting(u"Prepar"_s), 0);
+    QVERIFY(log().contains(u"Exited with status 0."_s));
+    QCOMPARE(fileBytes(source), input);
+}
+
+enum class PreparationFault { MissingFile, FolderIsLink, FolderOpenToAll, FolderIsFile };
+Q_DECLARE_METATYPE(PreparationFault)
+
+void RunControllerTest::failedPreparationStartsNothing_data()
+{
+    QTest::addColumn<PreparationFault>("fault");
+    QTest::newRow("input file gone") << PreparationFault::MissingFile;
+    QTest::newRow("folder is a link") << PreparationFault::FolderIsLink;
+    QTest::newRow("folder open to all") << PreparationFault::FolderOpenToAll;
+    QTest::newRow("folder is a file") << PreparationFault::FolderIsFile;
+}
+
+void RunControllerTest::failedPreparationStartsNothing()
+{
+    QFETCH(PreparationFault, fault);
+    const QString source = data(u"rec.cs16"_s);
+    const QString elsewhere = path(u"elsewhere"_s);
+    const QByteArray input = sixteenBitSamples(100, 20000);
+    if (fault != PreparationFault::MissingFile)
+        QVERIFY(writeFile(source, input));
+    switch (fault) {
+    case PreparationFault::MissingFile:
+        break;
+    case PreparationFault::FolderIsLink:
+        QVERIFY(::mkdir(QFile::encodeName(elsewhere).constData(), 0700) == 0);
+        QVERIFY(QFile::link(elsewhere, playbackFolder()));
+        break;
+    case PreparationFault::FolderOpenToAll:
+        QVERIFY(::mkdir(QFile::encodeName(playbackFolder()).constData(), 0700) == 0);
+        QVERIFY(::chmod(QFile::encodeName(playbackFolder()).constData(), 0777) == 0);
+        break;
+    case PreparationFault::FolderIsFile:
+        QVERIFY(writeFile(playbackFolder(), "not a folder"));
+        break;
+    }
+    createController(transmitting(source, 10.0));
+    QSignalSpy runs(m_controller.get(), &RunController::activeRunChanged);
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Could not prepare "_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isStarting(), timeout);
+
+    const QString failure = log().last();
+    if (fault == PreparationFault::MissingFile) {
+        QCOMPARE(log().size(), 2);
+        QCOMPARE(log().first(), u"Preparing rec.cs16 for playback: converting to C8…"_s);
+        QVERIFY(failure.startsWith(u"Could not prepare rec.cs16 for playback: "_s));
+        QVERIFY(entries(playbackFolder()).isEmpty());
+    } else {
+        QCOMPARE(log(), QStringList{u"Could not prepare rec.cs16 for playback: the folder "_s +
+                                    playbackFolder() + u" is not a private folder of this user"_s});
+    }
+    QCOMPARE(countStarting(u"$ "_s), 0);
+    QCOMPARE(runs.count(), 0);
+    QVERIFY(!m_controller->runner().isRunning());
+    QCOMPARE(m_controller->conversionProgress(), std::nullopt);
+    if (fault == PreparationFault::FolderIsLink)
+        QVERIFY(entries(elsewhere).isEmpty());
+    if (fault == PreparationFault::FolderOpenToAll)
+        QCOMPARE(QFileInfo(playbackFolder()).permissions() & QFile::WriteOther, QFile::WriteOther);
+    if (fault != PreparationFault::MissingFile)
+        QCOMPARE(fileBytes(source), input);
+}
+
+void RunControllerTest::plantedLinkIsNotFollowed()
+{
+    const QString source = data(u"rec.cs16"_s);
+    QVERIFY(writeFile(source, sixteenBitSamples(500, 20000)));
+    const QString victim = path(u"victim"_s);
+    QVERIFY(writeFile(victim, "precious"));
+    QVERIFY(::mkdir(QFile::encodeName(playbackFolder()).constData(), 0700) == 0);
+    const QString temporary = playbackFolder() + u"/rec.c8"_s;
+    QVERIFY(QFile::link(victim, temporary));
+    createController(transmitting(source, 10.0));
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Exited with status "_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->activeRun(), timeout);
+
+    QVERIFY2(log().contains(u"Prepared 500 samples from 500."_s), describeLog().constData());
+    QVERIFY(log().contains(u"Exited with status 0."_s));
+    QCOMPARE(fileBytes(victim), "precious");
+    QVERIFY(!QFileInfo(temporary).exists() && !QFileInfo(temporary).isSymLink());
+}
+
+void RunControllerTest::launchFailureCleansUpAtOnce_data()
+{
+    QTest::addColumn<bool>("transmit");
+    QTest::newRow("prepared transmit") << true;
+    QTest::newRow("receive with C16 copy") << false;
+}
+
+void RunControllerTest::launchFailureCleansUpAtOnce()
+{
+    QFETCH(bool, transmit);
+    const QString file = data(transmit ? u"rec.cs16"_s : u"rec.c8"_s);
+    if (transmit)
+        QVERIFY(writeFile(file, sixteenBitSamples(100, 20000)));
+    TransferSettings settings = transmit ? transmitting(file, 10.0) : receiving(file, 1000, true);
+    settings.executablePath = path(u"missing-tool"_s);
+    createController(settings);
+    QList<QStringList> folderAtLaunchFailure;
+    connect(&m_controller->runner(), &HackRFProcess::lineAppended, this, [&](const QString &line) {
+        if (line.startsWith(u"Failed to launch: "_s))
+            folderAtLaunchFailure << entries(playbackFolder());
+    });
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Failed to launch: "_s);
+
+    // Cleaned up in the same turn as the failed launch, with no exit to wait for.
+    QVERIFY(!m_controller->activeRun() && !m_controller->isStarting());
+    if (transmit) {
+        QCOMPARE(folderAtLaunchFailure, QList<QStringList>{QStringList{u"rec.c8"_s}});
+        QVERIFY(entries(playbackFolder()).isEmpty());
+        QCOMPARE(log().last(), log()[lineStarting(u"Failed to launch: "_s)]);
+    } else {
+        WAIT_FOR_LINE(u"Not saving a C16 copy: "_s);
+        QCOMPARE(log(), (QStringList{u"Wrote capture settings to "_s + data(u"rec.TXT"_s), log()[1],
+                                     log()[2],
+                                     u"Not saving a C16 copy: the capture file is empty or "
+                                     "missing."_s}));
+        QVERIFY(log()[1].startsWith(u"$ "_s) && log()[2].startsWith(u"Failed to launch: "_s));
+        QVERIFY(QFileInfo::exists(data(u"rec.TXT"_s)));
+    }
+}
+
+void RunControllerTest::startWithIgnoringMonitor(pid_t &monitorPid)
+{
+    createController(receiving(data(u"rec.c8"_s), 20000, false));
+    qputenv("TIDEWELL_SIM_IGNORE_SIGINT", "1");
+    m_controller->startMonitoring();
+    QVERIFY(m_controller->monitor().isMonitoring());
+    QList<pid_t> monitors;
+    QTRY_VERIFY_WITH_TIMEOUT(!(monitors = childProcesses("-r", "-")).isEmpty(), timeout);
+    QCOMPARE(monitors.size(), 1);
+    monitorPid = monitors.first();
+    qunsetenv("TIDEWELL_SIM_IGNORE_SIGINT");
+}
+
+void RunControllerTest::startWaitsForMonitorExit()
+{
+    pid_t monitor = 0;
+    startWithIgnoringMonitor(monitor);
+    if (QTest::currentTestFailed())
+        return;
+    QList<bool> monitorAliveAtLaunch;
+    connect(&m_controller->runner(), &HackRFProcess::lineAppended, this, [&](const QString &line) {
+        if (line.startsWith(u"$ "_s))
+            monitorAliveAtLaunch << isAlive(monitor);
+    });
+
+    m_controller->startRun();
+    // The monitor ignores the interrupt, so it lives on until it is terminated.
+    QVERIFY(m_controller->isStarting());
+    QVERIFY(isAlive(monitor));
+    QCOMPARE(log().size(), 0);
+
+    WAIT_FOR_LINE(u"Exited with status "_s);
+    QCOMPARE(monitorAliveAtLaunch, QList<bool>{false});
+    QVERIFY(!m_controller->isStarting());
+    QVERIFY(!m_controller->monitor().isMonitoring());
+    QVERIFY(lineStarting(u"Wrote capture settings to "_s) < lineStarting(u"$ "_s));
+}
+
+void RunControllerTest::secondStartWhileWaitingIsIgnored()
+{
+    pid_t monitor = 0;
+    startWithIgnoringMonitor(monitor);
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy starting(m_controller.get(), &RunController::isStartingChanged);
+
+    m_controller->startRun();
+    QVERIFY(m_controller->isStarting());
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Exited with status "_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->activeRun(), timeout);
+
+    QCOMPARE(countStarting(u"$ "_s), 1);
+    QCOMPARE(countStarting(u"Wrote capture settings to "_s), 1);
+    QCOMPARE(starting.count(), 2);
+    QCOMPARE(fileBytes(data(u"rec.c8"_s)).size(), 40000);
+}
+
+void RunControllerTest::badCaptureLocation_data()
+{
+    QTest::addColumn<QString>("capture");
+    QTest::addColumn<QString>("sidecarLine");
+    QTest::newRow("folder that does not exist")
+        << u"data/missing/rec.c8"_s << u"Could not write capture settings: "_s;
+    QTest::newRow("capture is a folder")
+        << u"data/captures.c8"_s << u"Wrote capture settings to "_s;
+}
+
+void RunControllerTest::badCaptureLocation()
+{
+    QFETCH(QString, capture);
+    QFETCH(QString, sidecarLine);
+    const bool isFolder = capture.endsWith(u"captures.c8"_s);
+    if (isFolder)
+        QVERIFY(QDir().mkpath(path(capture)));
+    createController(receiving(path(capture), 1000, true));
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Not saving a C16 copy: "_s);
+
+    QVERIFY2(log().first().startsWith(sidecarLine), describeLog().constData());
+    QVERIFY(log()[1].startsWith(u"$ "_s));
+    const qsizetype exit = lineStarting(u"Exited with status "_s);
+    QVERIFY2(exit > 1 && log()[exit] != u"Exited with status 0."_s, describeLog().constData());
+    QCOMPARE(log().last(), u"Not saving a C16 copy: the capture file is empty or missing."_s);
+    if (isFolder) {
+        QVERIFY(QFileInfo(path(capture)).isDir());
+        QVERIFY(entries(path(capture)).isEmpty());
+        QCOMPARE(entries(path(u"data"_s)), (QStringList{u"captures.TXT"_s, u"captures.c8"_s}));
+    } else {
+        QVERIFY(entries(path(u"data"_s)).isEmpty());
+    }
+}
+
+void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
+{
+    const QString disk = path(u"small"_s);
+    // Room for the 200 kB capture, not for its 400 kB copy.
+    if (!mountSmallDisk(disk, "320k"))
+        QSKIP("mounting a small tmpfs needs root (or CAP_SYS_ADMIN)");
+    QVERIFY(writeFile(disk + u"/rec.c16"_s, "old copy"));
+    createController(receiving(disk + u"/rec.c8"_s, 100000, true));
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Could not save C16 copy: "_s);
+
+    const QString failure = log().last();
+    QVERIFY2(failure.startsWith(u"Could not save C16 copy: "_s) &&
+                 failure.endsWith(qt_error_string(ENOSPC)) && !failure.contains(u"partial"_s),
+             qPrintable(failure));
+    QCOMPARE(m_controller->conversionProgress(), std::nullopt);
+    QCOMPARE(entries(disk), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
+    QCOMPARE(fileBytes(disk + u"/rec.c16"_s), "old copy");
+    QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 200000);
+}
+
+void RunControllerTest::preparationOnFullDiskLeavesNothing()
+{
+    const QString disk = path(u"small"_s);
+    if (!mountSmallDisk(disk, "256k"))
+        QSKIP("mounting a small tmpfs needs root (or CAP_SYS_ADMIN)");
+    qputenv("TMPDIR", QFile::encodeName(disk));
+    const QString source = data(u"rec.c8"_s);
+    const QByteArray input = eightBitSamples(50000); // 100 kB, 400 kB once upsampled
+    QVERIFY(writeFile(source, input));
+    createController(transmitting(source, 0.5));
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Could not prepare "_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isStarting(), timeout);
+
+    QCOMPARE(log().size(), 2);
+    QCOMPARE(log().first(), u"Preparing rec.c8 for playback: upsampling ×4 to 2 MHz…"_s);
+    QVERIFY2(log().last().startsWith(u"Could not prepare rec.c8 for playback: "_s) &&
+                 log().last().endsWith(qt_error_string(ENOSPC)),
+             describeLog().constData());
+    QVERIFY(entries(disk + u"/Tidewell"_s).isEmpty());
+    QCOMPARE(fileBytes(source), input);
+    QVERIFY(!m_controller->activeRun() && !m_controller->runner().isRunning());
+}
+
+void RunControllerTest::destroyedDuringRun()
+{
+    const QString capture = data(u"rec.c8"_s);
+    createController(receiving(capture, std::nullopt, true));
+    m_controller->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->runner().isRunning(), timeout);
+    QList<pid_t> tools;
+    QTRY_VERIFY_WITH_TIMEOUT(!(tools = childProcesses("-r", capture.toUtf8())).isEmpty(), timeout);
+
+    m_controller.reset();
+
+    // Nothing goes on recording once the window's state is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!isAlive(tools.first()), timeout);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!QFileInfo::exists(data(u"rec.c16"_s)));
+}
+
+void RunControllerTest::destroyedDuringConversion_data()
+{
+    QTest::addColumn<bool>("transmit");
+    QTest::newRow("playback preparation") << true;
+    QTest::newRow("C16 copy") << false;
+}
+
+void RunControllerTest::destroyedDuringConversion()
+{
+    QFETCH(bool, transmit);
+    if (transmit) {
+        // 64 MB of 16-bit samples: long enough to be caught while it converts.
+        QByteArray input = sixteenBitSamples(1 << 20, 20000);
+        QFile file(data(u"big.cs16"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int block = 0; block < 16; ++block)
+            QCOMPARE(file.write(input), input.size());
+        file.close();
+        createController(transmitting(file.fileName(), 10.0));
+    } else {
+        qputenv("TIDEWELL_SIM_UNPACED", "1");
+        createController(receiving(data(u"rec.c8"_s), 30000000, true));
+    }
+
+    // Gone on the first turn of the event loop after the job has started.
+    connect(m_controller.get(), &RunController::conversionProgressChanged, this, [this] {
+        if (m_controller->conversionProgress())
+            QMetaObject::invokeMethod(
+                this, [this] { m_controller.reset(); }, Qt::QueuedConnection);
+    });
+    m_controller->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller, timeout);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+
+    if (transmit) {
+        QVERIFY(entries(playbackFolder()).isEmpty());
+    } else {
+        // Either cancelled (nothing left) or done before it noticed (complete).
+        const QStringList files = entries(path(u"data"_s));
+        QVERIFY2(files == (QStringList{u"rec.TXT"_s, u"rec.c8"_s}) ||
+                     (files == (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}) &&
+                      QFileInfo(data(u"rec.c16"_s)).size() == 120000000),
+                 qPrintable(files.join(u' ')));
+    }
+}
+
+void RunControllerTest::modeToTransmitStopsMonitorAndLoadsSettings()
+{
+    const QString file = data(u"rec.c8"_s);
+    QVERIFY(writeFile(file, eightBitSamples(10)));
+    QVERIFY(writeFile(data(u"rec.TXT"_s), "center_frequency=100000000\nsample_rate=8000000\n"));
+    TransferSettings settings = receiving(file, std::nullopt, false);
+    settings.frequencyMHz = 915.0;
+    createController(settings);
+    m_controller->startMonitoring();
+    QVERIFY(m_controller->monitor().isMonitoring());
+
+    m_store->update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->monitor().isMonitoring(), timeout);
+    QCOMPARE(m_store->settings().frequencyMHz, 100.0);
+    QCOMPARE(m_store->settings().sampleRateMHz, 8.0);
+    QCOMPARE(m_controller->loadedSettingsFileName(), std::optional(u"rec.TXT"_s));
+    QCOMPARE(log(), QStringList{u"Loaded center frequency 100000000 Hz and sample rate 8000000 "
+                                "Hz from "_s +
+                                data(u"rec.TXT"_s)});
+
+    // Back to receive: no monitoring again, nothing loaded.
+    m_store->update([](TransferSettings &s) { s.mode = TransferMode::Receive; });
+    QVERIFY(!m_controller->monitor().isMonitoring());
+    QCOMPARE(log().size(), 1);
+}
+
+void RunControllerTest::fileChangeLoadsOnlyInTransmit()
+{
+    const QString withSidecar = data(u"a.c8"_s);
+    const QString without = data(u"b.c8"_s);
+    QVERIFY(writeFile(withSidecar, eightBitSamples(10)) && writeFile(without, eightBitSamples(10)));
+    QVERIFY(writeFile(data(u"a.txt"_s), "sample_rate=4000000\ncenter_frequency=433920000\n"));
+    createController(receiving(without, std::nullopt, false));
+
+    m_store->update([&](TransferSettings &s) { s.filePath = withSidecar; });
+    QCOMPARE(m_store->settings().frequencyMHz, 433.92);
+    QCOMPARE(m_store->settings().sampleRateMHz, 2.0);
+    QCOMPARE(m_controller->loadedSettingsFileName(), std::nullopt);
+
+    m_store->update([&](TransferSettings &s) {
+        s.mode = TransferMode::Transmit;
+        s.filePath = without;
+    });
+    m_store->update([&](TransferSettings &s) { s.filePath = withSidecar; });
+    QCOMPARE(m_store->settings().sampleRateMHz, 4.0);
+    QCOMPARE(m_controller->loadedSettingsFileName(), std::optional(u"a.txt"_s));
+    QCOMPARE(log().size(), 1);
+
+    // A file without a sidecar clears the notice and keeps the loaded values.
+    m_store->update([&](TransferSettings &s) { s.filePath = without; });
+    QCOMPARE(m_controller->loadedSettingsFileName(), std::nullopt);
+    QCOMPARE(m_store->settings().sampleRateMHz, 4.0);
+}
+
+void RunControllerTest::noReactionOnCreation()
+{
+    const QString file = data(u"rec.c8"_s);
+    QVERIFY(writeFile(file, eightBitSamples(10)));
+    QVERIFY(writeFile(data(u"rec.TXT"_s), "center_frequency=100000000\nsample_rate=8000000\n"));
+    createController(transmitting(file, 2.0));
+
+    QCOMPARE(m_controller->loadedSettingsFileName(), std::nullopt);
+    QCOMPARE(m_store->settings().frequencyMHz, 433.92);
+    QVERIFY(log().isEmpty());
+    QVERIFY(!m_controller->monitor().isMonitoring());
+}
+
+void RunControllerTest::gainChangeRestartsMonitor()
+{
+    createController(receiving(data(u"rec.c8"_s), std::nullopt, false));
+    m_controller->startMonitoring();
+    QVERIFY(m_controller->monitor().isMonitoring());
+    const qint64 launches = m_controller->monitor().generation();
+    QTRY_VERIFY_WITH_TIMEOUT(childProcesses("-l", "16").size() == 1, timeout);
+
+    m_store->update([](TransferSettings &s) { s.lnaGain = 24; });
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->monitor().generation() > launches, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(childProcesses("-l", "24").size() == 1, timeout);
+    QVERIFY(m_controller->monitor().isMonitoring());
+    m_controller->stopMonitoring();
+    QTRY_VERIFY_WITH_TIMEOUT(childProcesses("-r", "-").isEmpty(), timeout);
+}
+
+void RunControllerTest::lateProgressIsDropped()
+{
+    createController(receiving(data(u"rec.c8"_s), std::nullopt, false));
+    QSignalSpy changes(m_controller.get(), &RunController::conversionProgressChanged);
+    m_controller->reportConversionProgress(0.5);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_controller->conversionProgress(), std::nullopt);
+    QCOMPARE(changes.count(), 0);
+}
+
+void RunControllerTest::copyNotMade_data()
+{
+    QTest::addColumn<QString>("capture");
+    QTest::addColumn<QByteArray>("bytes"); // none: no file
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("capture already .C16")
+        << u"rec.C16"_s << QByteArray("\1\2")
+        << u"Not saving a C16 copy: the capture file already has a .c16 extension."_s;
+    QTest::newRow("empty capture") << u"rec.c8"_s << QByteArray("")
+                                   << u"Not saving a C16 copy: the capture file is empty or "
+                                      "missing."_s;
+    QTest::newRow("capture gone") << u"rec.c8"_s << QByteArray()
+                                  << u"Not saving a C16 copy: the capture file is empty or "
+                                     "missing."_s;
+    QTest::newRow("a folder where the copy goes")
+        << u"folder.c8"_s << QByteArray("\1\2") << u"Could not save C16 copy: "_s;
+}
+
+void RunControllerTest::copyNotMade()
+{
+    QFETCH(QString, capture);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    if (!bytes.isNull())
+        QVERIFY(writeFile(data(capture), bytes));
+    if (capture == u"folder.c8"_s)
+        QVERIFY(QDir().mkpath(data(u"folder.c16"_s)));
+    const QStringList before = entries(path(u"data"_s));
+    QObject owner;
+    QStringList lines;
+    std::optional<double> progress;
+    const ConversionReporter reporter{&owner, [&](const QString &text) { lines << text; },
+                                      [&](std::optional<double> value) { progress = value; },
+                                      [](double) {}};
+
+    writeC16Copy(data(capture), reporter);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty() && !lines.last().startsWith(u"Saving "_s), timeout);
+
+    // Only the failed job announces itself first.
+    QCOMPARE(lines.size(), line.startsWith(u"Could"_s) ? 2 : 1);
+    QVERIFY2(lines.last().startsWith(line), qPrintable(lines.join(u'\n')));
+    QCOMPARE(progress, std::nullopt);
+    QCOMPARE(entries(path(u"data"_s)), before);
+    if (!bytes.isNull())
+        QCOMPARE(fileBytes(data(capture)), bytes);
+}
+
+QTEST_GUILESS_MAIN(RunControllerTest)
+#include "tst_runcontroller.moc"

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UiFixture.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+UiFixture::UiFixture()
+{
+    relaunch();
+    m_store->update([this](TransferSettings &s) {
+        s.executablePath = QStringLiteral(TIDEWELL_RADIO_SIM);
+        s.sampleRateMHz = 2.0;
+        s.filePath = path(u"capture.c8"_s);
+    });
+}
+
+void UiFixture::relaunch()
+{
+    m_store.reset();
+    m_preferences = std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat);
+    m_store = std::make_unique<SettingsStore>(*m_preferences);
+}
+
+QString UiFixture::writeScript(const QString &name, const QString &body) const
+{
+    const QString file = writeFile(name, "#!/bin/sh\n" + body.toUtf8() + '\n');
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return file;
+}
+
+QString UiFixture::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile out(path(name));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        qFatal("could not write a fixture file");
+    return out.fileName();
+}

@@ -1,0 +1,495 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The small views: the level meter and panel, gain sliders, number fields, the filter
+// picker, the settings window and the file choosers, each on real models.
+#include "UiFixture.h"
+
+#include "monitor/SignalMonitor.h"
+#include "settings/CommandLine.h"
+#include "ui/BasebandFilterPicker.h"
+#include "ui/FileChoices.h"
+#include "ui/GainSlider.h"
+#include "ui/IconLabel.h"
+#include "ui/LevelAdvice.h"
+#include "ui/MeterGeometry.h"
+#include "ui/NumberField.h"
+#include "ui/NumberText.h"
+#include "ui/SettingsView.h"
+#include "ui/SignalLevelPanel.h"
+#include "ui/SignalMeter.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::optional<LevelStatus>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+// Sets the default locale for one test and puts the previous one back.
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const QLocale &locale) : m_previous(QLocale())
+    {
+        QLocale::setDefault(locale);
+    }
+    ~LocaleScope() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
+QImage render(SignalMeter &meter, int width)
+{
+    meter.resize(width, meter.sizeHint().height());
+    QImage image(meter.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    meter.render(&image);
+    return image;
+}
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+           std::abs(a.blue() - b.blue()) < 12;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ViewsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void meterGeometry_data();
+    void meterGeometry();
+    void meterDrawsBandsAndMarker_data();
+    void meterDrawsBandsAndMarker();
+    void meterAccessibility();
+    void advice_data();
+    void advice();
+    void panelFollowsRealMonitor();
+    void panelShowsMonitorError();
+    void gainSliderStoresRoundedGain();
+    void numberText_data();
+    void numberText();
+    void decimalFieldKeepsTypingAndRoundsAfterwards();
+    void filterPicker();
+    void settingsWarningFollowsPath();
+    void serialNumberPlaceholderAndCommand();
+    void transferFileChooser();
+    void transferFileChooserCancelTouchesNothing();
+    void toolChooser();
+};
+
+void ViewsTest::meterGeometry_data()
+{
+    QTest::addColumn<double>("dBFS");
+    QTest::addColumn<double>("fill");
+    QTest::addColumn<double>("marker");
+    // A bar 300 wide.
+    QTest::newRow("-100 dBFS: empty, marker at the leading edge") << -100.0 << 0.0 << 0.0;
+    QTest::newRow("-60 dBFS: empty, marker at the leading edge") << -60.0 << 0.0 << 0.0;
+    QTest::newRow("-59.5 dBFS: marker cannot go below 0") << -59.5 << 2.5 << 0.5;
+    QTest::newRow("-12 dBFS: 80 %") << -12.0 << 240.0 << 238.0;
+    QTest::newRow("-3 dBFS: 95 %") << -3.0 << 285.0 << 283.0;
+    QTest::newRow("0 dBFS: full, marker at W-2") << 0.0 << 300.0 << 298.0;
+    QTest::newRow("+6 dBFS: still full, marker inside") << 6.0 << 300.0 << 298.0;
+}
+
+void ViewsTest::meterGeometry()
+{
+    QFETCH(double, dBFS);
+    QFETCH(double, fill);
+    QFETCH(double, marker);
+    QCOMPARE(meterFillWidth(300, dBFS), fill);
+    QCOMPARE(meterMarkerOffset(300, dBFS), marker);
+}
+
+void ViewsTest::meterDrawsBandsAndMarker_data()
+{
+    QTest::addColumn<double>("rms");
+    QTest::addColumn<double>("lastFilled"); // fraction of the width still filled
+    QTest::addColumn<QColor>("lastColor");
+    QTest::addColumn<double>("firstEmpty"); // fraction of the width already empty
+    QTest::newRow("-12 dBFS: all green up to 80 %") << -12.0 << 0.78 << meterGreen() << 0.82;
+    QTest::newRow("-3 dBFS: yellow from 80 % to 95 %") << -3.0 << 0.93 << meterYellow() << 0.97;
+    QTest::newRow("-1 dBFS: red beyond 95 %") << -1.0 << 0.97 << meterRed() << 0.995;
+}
+
+void ViewsTest::meterDrawsBandsAndMarker()
+{
+    QFETCH(double, rms);
+    QFETCH(double, lastFilled);
+    QFETCH(QColor, lastColor);
+    QFETCH(double, firstEmpty);
+    SignalMeter meter;
+    meter.setLevels(rms, std::nullopt);
+    const QImage image = render(meter, 400);
+    const int y = 8;
+    QVERIFY(near(image.pixelColor(int(400 * 0.4), y), meterGreen()));
+    QVERIFY(near(image.pixelColor(int(400 * lastFilled), y), lastColor));
+    const QColor empty = image.pixelColor(int(400 * firstEmpty), y);
+    for (const QColor &band : {meterGreen(), meterYellow(), meterRed()})
+        QVERIFY2(!near(empty, band), qPrintable(empty.name()));
+
+    // No level: no fill anywhere; a hold of 0 dBFS puts the marker in the last two points.
+    meter.setLevels(std::nullopt, 0.0);
+    const QImage marked = render(meter, 400);
+    QVERIFY(!near(marked.pixelColor(200, y), meterGreen()));
+    const QColor markerColor = meter.palette().color(QPalette::WindowText);
+    QVERIFY(near(marked.pixelColor(398, y), markerColor));
+    QVERIFY(!near(marked.pixelColor(395, y), markerColor));
+    meter.setLevels(std::nullopt, -80.0);
+    QVERIFY(near(render(meter, 400).pixelColor(1, y), markerColor));
+}
+
+void ViewsTest::meterAccessibility()
+{
+    QCOMPARE(meterAccessibleValue(-23.5), u"-24 dBFS"_s);
+    QCOMPARE(meterAccessibleValue(-23.4), u"-23 dBFS"_s);
+    QCOMPARE(meterAccessibleValue(std::nullopt), u"No signal"_s);
+    SignalMeter meter;
+    QCOMPARE(meter.accessibleName(), u"Signal level"_s);
+    QCOMPARE(meter.accessibleDescription(), u"No signal"_s);
+    meter.setLevels(-7.5, -3.0);
+    QCOMPARE(meter.accessibleDescription(), u"-8 dBFS"_s);
+}
+
+void ViewsTest::advice_data()
+{
+    QTest::addColumn<std::optional<LevelStatus>>("status");
+    QTest::addColumn<std::optional<QString>>("error");
+    QTest::addColumn<bool>("monitoring");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hasSymbol");
+    QTest::addColumn<int>("tone");
+    const std::optional<QString> noError;
+    const std::optional<QString> error = u"No radio found."_s;
+    QTest::newRow("clipping")
+        << std::optional(LevelStatus::Clipping) << noError << true
+        << u"Clipping. Reduce VGA or LNA gain, or turn off the RF amplifier."_s << true
+        << int(Tone::Red);
+    QTest::newRow("good, even with an old error")
+        << std::optional(LevelStatus::Good) << error << true << u"Good level for recording."_s
+        << true << int(Tone::Green);
+    QTest::newRow("weak") << std::optional(LevelStatus::Weak) << noError << true
+                          << u"Signal is weak. Increase LNA gain first, then VGA gain."_s << true
+                          << int(Tone::Yellow);
+    QTest::newRow("error replaces the waiting text")
+        << std::optional<LevelStatus>() << error << true << u"No radio found."_s << true
+        << int(Tone::Orange);
+    QTest::newRow("error replaces the idle hint")
+        << std::optional<LevelStatus>() << error << false << u"No radio found."_s << true
+        << int(Tone::Orange);
+    QTest::newRow("waiting") << std::optional<LevelStatus>() << noError << true
+                             << u"Waiting for samples\u2026"_s << false << int(Tone::Secondary);
+    QTest::newRow("idle") << std::optional<LevelStatus>() << noError << false
+                          << u"Click Monitor to measure the signal with the current LNA, VGA and "
+                             u"RF amplifier settings. Gain changes take effect while monitoring."_s
+                          << false << int(Tone::Secondary);
+}
+
+void ViewsTest::advice()
+{
+    QFETCH(std::optional<LevelStatus>, status);
+    QFETCH(std::optional<QString>, error);
+    QFETCH(bool, monitoring);
+    QFETCH(QString, text);
+    QFETCH(bool, hasSymbol);
+    QFETCH(int, tone);
+    const LevelAdvice advice = levelAdvice(status, error, monitoring);
+    QCOMPARE(advice.text, text);
+    QCOMPARE(advice.symbol.has_value(), hasSymbol);
+    QCOMPARE(int(advice.tone), tone);
+}
+
+void ViewsTest::panelFollowsRealMonitor()
+{
+    UiFixture fixture;
+    // A tool that stays up and sends nothing: every level shown is one this test gives.
+    const QString silent = fixture.writeScript(u"silent"_s, u"exec sleep 60"_s);
+    SignalMonitor monitor;
+    SignalLevelPanel panel(monitor);
+    QVERIFY(panel.readOuts()->isHidden());
+    QVERIFY(panel.advice()->text().startsWith(u"Click Monitor"_s));
+    QCOMPARE(panel.meter()->accessibleDescription(), u"No signal"_s);
+
+    monitor.start(silent, {});
+    QVERIFY(monitor.isMonitoring());
+    QCOMPARE(panel.advice()->text(), u"Waiting for samples\u2026"_s);
+
+    monitor.applyMeasurement(monitor.generation(), SignalLevel{-20.04, -10.0, 0.0005});
+    QVERIFY(!panel.readOuts()->isHidden());
+    QCOMPARE(panel.rmsText(), u"-20.0 dBFS"_s);
+    QCOMPARE(panel.peakText(), u"-10.0 dBFS"_s);
+    QCOMPARE(panel.clippingText(), u"0.05%"_s);
+    QCOMPARE(panel.advice()->text(), u"Good level for recording."_s);
+    QVERIFY(panel.advice()->hasIcon());
+    QCOMPARE(panel.meter()->peakDBFS(), monitor.peakHoldDBFS());
+
+    monitor.applyMeasurement(monitor.generation(), SignalLevel{-100.0, -100.0, 0.0});
+    QCOMPARE(panel.rmsText(), u"-100.0 dBFS"_s);
+    QCOMPARE(meterFillWidth(panel.meter()->width(), *panel.meter()->rmsDBFS()), 0.0);
+
+    bool stopped = false;
+    monitor.stop([&] { stopped = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 20000);
+    QVERIFY(panel.readOuts()->isHidden());
+    QVERIFY(!panel.meter()->rmsDBFS() && !panel.meter()->peakDBFS());
+    QVERIFY(panel.advice()->text().startsWith(u"Click Monitor"_s));
+}
+
+void ViewsTest::panelShowsMonitorError()
+{
+    SignalMonitor monitor;
+    SignalLevelPanel panel(monitor);
+    qputenv("TIDEWELL_SIM_NO_DEVICE", "1");
+    monitor.start(QStringLiteral(TIDEWELL_RADIO_SIM), {u"-r"_s, u"-"_s});
+    qunsetenv("TIDEWELL_SIM_NO_DEVICE");
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.errorMessage().has_value(), 20000);
+    QCOMPARE(panel.advice()->text(), *monitor.errorMessage());
+    QCOMPARE(panel.advice()->tone(), Tone::Orange);
+    QVERIFY(panel.advice()->hasIcon());
+    QVERIFY(panel.readOuts()->isHidden());
+}
+
+void ViewsTest::gainSliderStoresRoundedGain()
+{
+    QCOMPARE(gainForSliderValue(15.6), 16);
+    QCOMPARE(gainForSliderValue(14.5), 15);
+    QCOMPARE(gainForSliderValue(-0.5), -1);
+
+    GainSlider vga(u"VGA (Baseband)"_s, 0, 62, 2);
+    QSignalSpy edited(&vga, &GainSlider::valueEdited);
+    vga.moveTo(15.6);
+    QCOMPARE(edited.size(), 1);
+    QCOMPARE(edited.first().first().toLongLong(), 16);
+    QCOMPARE(vga.readOut(), u"16 dB"_s);
+
+    // Dragging lands on the steps only: the LNA moves in 8 dB.
+    GainSlider lna(u"LNA (IF)"_s, 0, 40, 8);
+    QSignalSpy lnaEdited(&lna, &GainSlider::valueEdited);
+    QCOMPARE(lna.slider()->maximum(), 5);
+    lna.slider()->setValue(3);
+    QCOMPARE(lnaEdited.last().first().toLongLong(), 24);
+    QCOMPARE(lna.readOut(), u"24 dB"_s);
+    // A stored value between steps is shown as it is and writes nothing back.
+    lna.setValue(17);
+    QCOMPARE(lna.readOut(), u"17 dB"_s);
+    QCOMPARE(lnaEdited.size(), 1);
+}
+
+void ViewsTest::numberText_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("whole number, no zeros forced") << english << 100.0 << u"100"_s;
+    QTest::newRow("seven decimals shown rounded to six")
+        << english << 100.1234567 << u"100.123457"_s;
+    QTest::newRow("grouping") << english << 2400.5 << u"2,400.5"_s;
+    QTest::newRow("comma locale") << german << 433.92 << u"433,92"_s;
+    QTest::newRow("comma locale grouping") << german << 5800.25 << u"5.800,25"_s;
+}
+
+void ViewsTest::numberText()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(formatDecimal(value, locale), text);
+    QCOMPARE(parseDecimal(text, locale), roundedToSixDecimals(value));
+    QCOMPARE(formatInteger(10000000, QLocale(QLocale::English, QLocale::UnitedStates)),
+             u"10,000,000"_s);
+    QCOMPARE(parseInteger(u"10,000,000"_s, QLocale(QLocale::English, QLocale::UnitedStates)),
+             10000000);
+    QVERIFY(!parseDecimal(u"12a"_s, locale));
+    QVERIFY(!parseDecimal(QString(), locale));
+}
+
+void ViewsTest::decimalFieldKeepsTypingAndRoundsAfterwards()
+{
+    const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+    DecimalField field;
+    field.show();
+    field.setFocus();
+    double stored = 100.0;
+    connect(&field, &DecimalField::valueEdited, &field, [&](double value) {
+        stored = value;
+        field.setValue(value); // as the store's change notification does
+    });
+    field.setValue(stored);
+    QCOMPARE(field.text(), u"100"_s);
+
+    field.selectAll();
+    QTest::keyClicks(&field, u"100.1234567"_s);
+    // Every keystroke was written; the text under the cursor was left as typed.
+    QCOMPARE(stored, 100.123457);
+    QCOMPARE(field.text(), u"100.1234567"_s);
+    QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(field.text(), u"100.123457"_s);
+
+    // Unparsable text writes nothing and gives way to the stored value when editing ends.
+    field.selectAll();
+    QTest::keyClicks(&field, u"4x"_s);
+    QCOMPARE(stored, 4.0);
+    QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(field.text(), u"4"_s);
+
+    // A change from elsewhere is shown at once.
+    field.setValue(2400.5);
+    QCOMPARE(field.text(), u"2,400.5"_s);
+}
+
+void ViewsTest::filterPicker()
+{
+    const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+    BasebandFilterPicker picker;
+    QCOMPARE(picker.count(), 17);
+    QCOMPARE(picker.itemText(0), u"Automatic"_s);
+    QCOMPARE(picker.itemText(1), u"1.75 MHz"_s);
+    QCOMPARE(picker.itemText(4), u"5 MHz"_s);
+    QCOMPARE(picker.itemText(16), u"28 MHz"_s);
+    picker.setFilter(5.5);
+    QCOMPARE(picker.currentText(), u"5.5 MHz"_s);
+    picker.setFilter(std::nullopt);
+    QCOMPARE(picker.currentIndex(), 0);
+    QVERIFY(!picker.filter());
+    // A stored bandwidth the radio does not list is still shown, not silently replaced.
+    picker.setFilter(13.0);
+    QCOMPARE(picker.currentText(), u"13 MHz"_s);
+    QCOMPARE(picker.filter(), 13.0);
+    picker.setFilter(20.0);
+    QCOMPARE(picker.count(), 17);
+}
+
+void ViewsTest::settingsWarningFollowsPath()
+{
+    UiFixture fixture;
+    fixture.store().update(
+        [](TransferSettings &s) { s.executablePath = u"/nonexistent/hackrf_transfer"_s; });
+    ScriptedFileChooser chooser;
+    SettingsView view(fixture.store(), chooser);
+    QCOMPARE(view.width(), SettingsView::viewWidth);
+    QVERIFY(view.isWarningShown());
+    QCOMPARE(view.missingToolWarning()->text(), u"No executable found at this path."_s);
+
+    const QString tool = QStringLiteral(TIDEWELL_RADIO_SIM);
+    view.pathField()->clear();
+    QTest::keyClicks(view.pathField(), tool.left(tool.size() - 1));
+    QVERIFY(view.isWarningShown());
+    QTest::keyClicks(view.pathField(), tool.right(1));
+    QCOMPARE(fixture.store().settings().executablePath, tool);
+    QVERIFY(!view.isWarningShown());
+
+    fixture.store().update([](TransferSettings &s) { s.executablePath = u"/nonexistent"_s; });
+    QCOMPARE(view.pathField()->text(), u"/nonexistent"_s);
+    QVERIFY(view.isWarningShown());
+}
+
+void ViewsTest::serialNumberPlaceholderAndCommand()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    SettingsView view(fixture.store(), chooser);
+    QCOMPARE(view.serialField()->placeholderText(), u"Any HackRF"_s);
+    QTest::keyClicks(view.serialField(), u" 0000abcd "_s);
+    QCOMPARE(fixture.store().settings().serialNumber, u" 0000abcd "_s);
+    QVERIFY(displayCommand(fixture.store().settings())->contains(u"-d 0000abcd -r"_s));
+    view.serialField()->selectAll();
+    QTest::keyClick(view.serialField(), Qt::Key_Backspace);
+    QCOMPARE(fixture.store().settings().serialNumber, QString());
+    QVERIFY(!displayCommand(fixture.store().settings())->contains(u"-d"_s));
+}
+
+void ViewsTest::transferFileChooser()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+
+    chooser.nextAnswer = fixture.path(u"capture.bin"_s);
+    chooseTransferFile(fixture.store(), chooser, nullptr);
+    QCOMPARE(chooser.requests.size(), 1);
+    QCOMPARE(chooser.requests[0].kind, ScriptedFileChooser::Kind::Save);
+    QCOMPARE(chooser.requests[0].save.proposedName, u"capture"_s);
+    QCOMPARE(chooser.requests[0].save.nameFilters,
+             QStringList({u"C8 I/Q samples (*.c8)"_s, u"All files (*)"_s}));
+    QCOMPARE(chooser.requests[0].save.defaultSuffix, u"c8"_s);
+    // Stored as the panel returned it: the C8 extension is not forced.
+    QCOMPARE(fixture.store().settings().filePath, fixture.path(u"capture.bin"_s));
+    QVERIFY(!QFile::exists(fixture.path(u"capture.bin"_s)));
+
+    // Switching the mode between two clicks changes the kind of panel.
+    fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
+    chooser.nextAnswer = fixture.writeFile(u"old.C16"_s, QByteArray(8, '\0'));
+    chooseTransferFile(fixture.store(), chooser, nullptr);
+    QCOMPARE(chooser.requests[1].kind, ScriptedFileChooser::Kind::Open);
+    QCOMPARE(chooser.requests[1].startFolder, QString());
+    QCOMPARE(fixture.store().settings().filePath, fixture.path(u"old.C16"_s));
+}
+
+void ViewsTest::transferFileChooserCancelTouchesNothing()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    const TransferSettings before = fixture.store().settings();
+    fixture.preferences().sync();
+    const QByteArray stored = fileBytes(fixture.preferencesFile());
+    QVERIFY(!stored.isEmpty());
+    QSignalSpy changes(&fixture.store(), &SettingsStore::settingsChanged);
+
+    chooser.nextAnswer = std::nullopt;
+    chooseTransferFile(fixture.store(), chooser, nullptr);
+    chooseExecutable(fixture.store(), chooser, nullptr);
+    fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
+    changes.clear();
+    const QByteArray transmitStored = fileBytes(fixture.preferencesFile());
+    chooseTransferFile(fixture.store(), chooser, nullptr);
+
+    QCOMPARE(chooser.requests.size(), 3);
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(fixture.store().settings().filePath, before.filePath);
+    QCOMPARE(fixture.store().settings().executablePath, before.executablePath);
+    QCOMPARE(fileBytes(fixture.preferencesFile()), transmitStored);
+}
+
+void ViewsTest::toolChooser()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    QCOMPARE(folderOfPath(u"/opt/homebrew/bin/hackrf_transfer"_s), u"/opt/homebrew/bin"_s);
+    QCOMPARE(folderOfPath(u"/hackrf_transfer"_s), u"/"_s);
+    QCOMPARE(folderOfPath(u"hackrf_transfer"_s), QString());
+
+    // Through the settings window's button, starting beside the current path even if it is gone.
+    fixture.store().update(
+        [](TransferSettings &s) { s.executablePath = u"/opt/homebrew/bin/hackrf_transfer"_s; });
+    SettingsView view(fixture.store(), chooser);
+    chooser.nextAnswer = QStringLiteral(TIDEWELL_RADIO_SIM);
+    view.chooseButton()->click();
+    QCOMPARE(chooser.requests.size(), 1);
+    QCOMPARE(chooser.requests[0].kind, ScriptedFileChooser::Kind::Open);
+    QCOMPARE(chooser.requests[0].startFolder, u"/opt/homebrew/bin"_s);
+    QCOMPARE(fixture.store().settings().executablePath, QStringLiteral(TIDEWELL_RADIO_SIM));
+    QCOMPARE(view.pathField()->text(), QStringLiteral(TIDEWELL_RADIO_SIM));
+    QVERIFY(!view.isWarningShown());
+}
+
+QTEST_MAIN(ViewsTest)
+#include "tst_views.moc"

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line of tidewell-convert, parsed into what to do.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+
+enum class ConvertCommand { Playback, C16Copy, Levels };
+
+// Above this factor a 4096-byte read would no longer keep a block's output near four
+// million values.
+inline constexpr qint64 largestFactor = 1024;
+
+struct ConvertOptions
+{
+    ConvertCommand command = ConvertCommand::Playback;
+    QString input;
+    QString output; // empty for levels
+    std::optional<qint64> factor;
+    std::optional<double> rateMHz;
+};
+
+struct ParsedArguments
+{
+    enum class Action { Run, Help, Version, UsageError };
+    Action action = Action::UsageError;
+    ConvertOptions options;
+    QString error; // for UsageError
+};
+
+// `arguments` without the program name.
+ParsedArguments parseConvertArguments(const QStringList &arguments);
+
+QString usageText();
+QString helpText();

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The signal level of a whole C8 file: RMS, peak and clipped share of its values.
+#pragma once
+
+#include "monitor/SignalLevel.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+struct FileLevels
+{
+    SignalLevel level;
+    qint64 values = 0;
+    std::optional<QString> error; // the file could not be read
+};
+
+// Every byte is one signed value; full scale is 127, so -128 reads slightly above 0 dBFS.
+FileLevels measureFileLevels(const QString &path);
+
+// 20·log10(magnitude / 127), never below -100.
+double levelDBFS(double magnitude);

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tidewell-convert: the sample file conversions on the command line.
+#include "ConvertOptions.h"
+#include "FileLevels.h"
+#include "TerminalProgress.h"
+
+#include "conversion/ConversionJobs.h"
+#include "conversion/SampleFormats.h"
+#include "metadata/Sidecar.h"
+#include "settings/CommandLine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::atomic<bool> interrupted = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void noteInterruption(int)
+{
+    interrupted.store(true);
+}
+
+// Ctrl-C, a closed terminal or a polite kill cancel the job, which then removes its
+// partial output.
+void catchInterruptions()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = noteInterruption;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+QString plainNumber(double value)
+{
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    return QString::fromLatin1(digits, result.ptr - digits);
+}
+
+int fail(const QString &reason)
+{
+    print(stderr, u"tidewell-convert: "_s + reason + u'\n');
+    return 1;
+}
+
+qint64 factorForRate(double rateMHz)
+{
+    TransferSettings settings;
+    settings.mode = TransferMode::Transmit;
+    settings.sampleRateMHz = rateMHz;
+    return playbackUpsamplingFactor(settings);
+}
+
+// The same file under another name (a link, "./", a hard link) would be replaced by
+// its own conversion.
+bool isInput(const QString &input, const QString &output)
+{
+    const QString canonicalInput = QFileInfo(input).canonicalFilePath();
+    const QFileInfo outputInfo(output);
+    const QString folder = QFileInfo(outputInfo.absolutePath()).canonicalFilePath();
+    if (!canonicalInput.isEmpty() && canonicalInput == folder + u'/' + outputInfo.fileName())
+        return true;
+    struct stat in
+    {
+    };
+    struct stat out
+    {
+    };
+    return ::stat(QFile::encodeName(input).constData(), &in) == 0 &&
+           ::stat(QFile::encodeName(output).constData(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
+struct FactorChoice
+{
+    qint64 factor = 1;
+    std::optional<QString> note;
+};
+
+FactorChoice chooseFactor(const ConvertOptions &options)
+{
+    if (options.factor)
+        return {*options.factor, std::nullopt};
+    if (options.rateMHz)
+        return {factorForRate(*options.rateMHz), std::nullopt};
+    if (const auto sidecar = readSidecar(options.input)) {
+        const qint64 rate = sidecar->first.sampleRateHz;
+        const qint64 factor = factorForRate(double(rate) / 1e6);
+        return {
+            factor,
+            u"sample rate %1 Hz from %2: factor %3"_s.arg(rate).arg(sidecar->second).arg(factor)};
+    }
+    return {1, std::nullopt};
+}
+
+int runConversion(const ConvertOptions &options)
+{
+    if (isInput(options.input, options.output))
+        return fail(u"will not write over the input file "_s + options.input);
+
+    qint64 factor = 1;
+    if (options.command == ConvertCommand::Playback) {
+        const FactorChoice choice = chooseFactor(options);
+        if (choice.note)
+            print(stderr, u"tidewell-convert: "_s + *choice.note + u'\n');
+        if (choice.factor > largestFactor)
+            return fail(
+                u"a factor of %1 is above the largest, %2"_s.arg(choice.factor).arg(largestFactor));
+        factor = choice.factor;
+    }
+
+    catchInterruptions();
+    TerminalProgress bar(stderr, ::isatty(STDERR_FILENO) == 1, u"Converting"_s);
+    const ProgressCallback progress = [&bar](double fraction) { bar.update(fraction); };
+    const CancelCheck cancelled = [] { return interrupted.load(); };
+    const ConversionOutcome outcome =
+        options.command == ConvertCommand::Playback
+            ? convertForPlayback(options.input, options.output, factor, progress, cancelled)
+            : convertC8FileToC16(options.input, options.output, progress, cancelled);
+    bar.finish();
+    if (!outcome.succeeded())
+        return fail(*outcome.error);
+
+    if (options.command == ConvertCommand::Playback) {
+        print(stdout, u"factor=%1\ninput_samples=%2\noutput_samples=%3\npeak=%4\n"_s.arg(factor)
+                          .arg(outcome.samples)
+                          .arg(outcome.samples * factor)
+                          .arg(plainNumber(outcome.peak)));
+    } else {
+        print(stdout, u"samples=%1\n"_s.arg(outcome.samples));
+    }
+    return 0;
+}
+
+int runLevels(const ConvertOptions &options)
+{
+    if (isSixteenBitFile(options.input))
+        return fail(options.input + u" is a C16 file; levels reads C8 files"_s);
+    const FileLevels levels = measureFileLevels(options.input);
+    if (levels.error)
+        return fail(*levels.error);
+    if (levels.values == 0)
+        return fail(options.input + u" is empty: there is nothing to measure"_s);
+    print(stdout, u"rms_dbfs="_s + plainNumber(levels.level.rmsDBFS) + u"\npeak_dbfs="_s +
+                      plainNumber(levels.level.peakDBFS) + u"\nclip_fraction="_s +
+                      plainNumber(levels.level.clipFraction) + u'\n');
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const ParsedArguments parsed = parseConvertArguments(application.arguments().mid(1));
+    switch (parsed.action) {
+    case ParsedArguments::Action::Help:
+        print(stdout, helpText());
+        return 0;
+    case ParsedArguments::Action::Version:
+        print(stdout, u"tidewell-convert " TIDEWELL_VERSION "\n"_s);
+        return 0;
+    case ParsedArguments::Action::UsageError:
+        print(stderr, u"tidewell-convert: "_s + parsed.error + u"\n\n"_s + usageText());
+        return 2;
+    case ParsedArguments::Action::Run:
+        break;
+    }
+    if (parsed.options.command == ConvertCommand::Levels)
+        return runLevels(parsed.options);
+    return runConversion(parsed.options);
+}
