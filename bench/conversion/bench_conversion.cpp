@@ -82,28 +82,19 @@ void c8ToC16(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * block.size());
 }
 
-void c16ToC8(benchmark::State &state)
+// Without upsampling: C16 (argument 1) or C8 (argument 0) to C8.
+void toC8(benchmark::State &state)
 {
+    const bool sixteenBit = state.range(0) != 0;
     const QByteArray block = randomBytes(4194304);
+    const qint64 count = sixteenBit ? block.size() / 2 : block.size();
     PlaybackUpsampler none;
     PageAlignedBuffer output;
     for (auto _ : state) {
         output.clear();
-        benchmark::DoNotOptimize(convertBlockToC8(raw(block), block.size() / 2, output, true, none,
-                                                  0.00390625f, 32768.0f));
-    }
-    state.SetBytesProcessed(state.iterations() * block.size());
-}
-
-void c8ToC8(benchmark::State &state)
-{
-    const QByteArray block = randomBytes(4194304);
-    PlaybackUpsampler none;
-    PageAlignedBuffer output;
-    for (auto _ : state) {
-        output.clear();
-        benchmark::DoNotOptimize(
-            convertBlockToC8(raw(block), block.size(), output, false, none, 1.0f, 128.0f));
+        benchmark::DoNotOptimize(convertBlockToC8(raw(block), count, output, sixteenBit, none,
+                                                  sixteenBit ? 0.00390625f : 1.0f,
+                                                  sixteenBit ? 32768.0f : 128.0f));
     }
     state.SetBytesProcessed(state.iterations() * block.size());
 }
@@ -123,7 +114,6 @@ void factorsAndThreads(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(upsampleFloat)->Apply(factorsAndThreads);
 BENCHMARK(upsampleC8)->Apply(factorsAndThreads);
 BENCHMARK(c8ToC16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(c16ToC8)->Unit(benchmark::kMicrosecond);
-BENCHMARK(c8ToC8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(toC8)->ArgName("c16")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,12 @@
 // One block of samples converted between the C8 and C16 formats, optionally upsampled.
 #include "conversion/BlockConversion.h"
 
+#include "conversion/KernelThreads.h"
 #include "conversion/PolyphaseKernel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 double convertC8BlockToC16(const std::byte *values, qint64 count, PageAlignedBuffer &output)
 {
@@ -23,12 +28,33 @@ double convertBlockToC8(const std::byte *values, qint64 count, PageAlignedBuffer
     int peak = 0;
     if (!upsampler.branches) {
         auto *out = reinterpret_cast<std::int8_t *>(output.append(n));
-        peak = sixteenBit ? kernel::c16ToC8(values, n, gain, out)
-                          : kernel::c8ToC8(bytes, n, gain, out);
+        if (sixteenBit && gain == 0.00390625f) {
+            // Dividing by 256 is exact in floats, so integers give the same result faster.
+            peak = kernel::c16To8Bits(values, n, out);
+        } else if (sixteenBit) {
+            peak = kernel::c16ToC8(values, n, gain, out);
+        } else if (gain == 1.0f) {
+            // Every 8-bit value times 1 is already an integer in range.
+            std::memcpy(out, bytes, n);
+            peak = kernel::c8Peak(bytes, n);
+        } else {
+            peak = kernel::c8ToC8(bytes, n, gain, out);
+        }
     } else {
         float *block = upsampler.beginBlock(n);
-        peak = sixteenBit ? kernel::c16ToFloat(values, n, gain, block)
-                          : kernel::c8ToFloat(bytes, n, gain, block);
+        // Converted in parts on the kernel threads too: on one thread alone this would
+        // take a good share of a block's time once the filter runs on every core.
+        const std::size_t parts =
+            kernelPartsFor(n * std::size_t(upsampler.factor), upsampler.threadCount, n / 2);
+        std::vector<int> peaks(parts);
+        runKernelParts(parts, [&](std::size_t part) {
+            const std::size_t first = n * part / parts;
+            const std::size_t count = n * (part + 1) / parts - first;
+            peaks[part] = sixteenBit
+                              ? kernel::c16ToFloat(values + 2 * first, count, gain, block + first)
+                              : kernel::c8ToFloat(bytes + first, count, gain, block + first);
+        });
+        peak = *std::max_element(peaks.begin(), peaks.end());
         const std::size_t whole = n - n % 2;
         if (whole >= 2) {
             auto *out = reinterpret_cast<std::int8_t *>(

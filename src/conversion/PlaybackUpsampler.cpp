@@ -2,28 +2,14 @@
 // The windowed-sinc polyphase interpolator that raises a file's sample rate for playback.
 #include "conversion/PlaybackUpsampler.h"
 
+#include "conversion/KernelThreads.h"
 #include "conversion/PolyphaseKernel.h"
 
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
-#include <latch>
 #include <numbers>
 
 namespace {
-
-// Below this many output values a block is filtered on the calling thread alone: handing
-// work to other threads would cost more than it saves.
-constexpr std::size_t minimumValuesPerThread = std::size_t(1) << 17;
-
-// Threads of their own, so that a job running on the application's global pool never
-// waits for tasks queued behind itself.
-QThreadPool &kernelThreads()
-{
-    static QThreadPool pool;
-    return pool;
-}
 
 std::vector<double> designFilter(qint64 factor)
 {
@@ -98,31 +84,13 @@ void PlaybackUpsampler::filterWorkingArray(std::size_t valueCount, const Sink &s
     if (m_kernelCoefficients.empty())
         m_kernelCoefficients = groupForKernel(*branches);
     const std::size_t tiles = (valueCount + kernel::tileValues - 1) / kernel::tileValues;
-    const std::size_t outputValues = valueCount * std::size_t(factor);
-    const int available = threadCount > 0 ? threadCount : QThread::idealThreadCount();
-    const std::size_t parts = std::clamp<std::size_t>(outputValues / minimumValuesPerThread, 1,
-                                                      std::min<std::size_t>(available, tiles));
-
+    const std::size_t parts = kernelPartsFor(valueCount * std::size_t(factor), threadCount, tiles);
     // Every tile is filtered by the same code whichever thread runs it, so the split
     // changes nothing in the output.
-    const auto run = [&, tiles, parts](std::size_t part) {
+    runKernelParts(parts, [&](std::size_t part) {
         sink(m_working.data(), valueCount, m_kernelCoefficients.data(), factor,
              tiles * part / parts, tiles * (part + 1) / parts);
-    };
-    if (parts > 1) {
-        QThreadPool &pool = kernelThreads();
-        pool.setMaxThreadCount(std::max(pool.maxThreadCount(), int(parts) - 1));
-        std::latch done(std::ptrdiff_t(parts) - 1);
-        for (std::size_t part = 1; part < parts; ++part)
-            pool.start([&run, &done, part] {
-                run(part);
-                done.count_down();
-            });
-        run(0);
-        done.wait();
-    } else {
-        run(0);
-    }
+    });
 
     const auto newest = m_working.begin() + qsizetype(valueCount);
     std::copy(newest, newest + upsamplerHistoryValues, history.begin());

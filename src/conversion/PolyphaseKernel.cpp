@@ -6,13 +6,24 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
 // Built for the baseline instruction set only, the filter runs at about half the speed
 // it reaches with AVX2 and FMA, so each entry point is compiled for several sets and
 // the loader picks the best one the processor has.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
+// ThreadSanitizer crashes in the loader's resolver of such clones, before it is ready.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TIDEWELL_NO_CLONES
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define TIDEWELL_NO_CLONES
+#endif
+#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute) &&                         \
+    !defined(TIDEWELL_NO_CLONES)
 #if __has_attribute(target_clones)
 #define TIDEWELL_KERNEL [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
 #endif
@@ -195,7 +206,13 @@ template <typename Load>
 
 [[gnu::always_inline]] inline int load16(const std::byte *values, std::size_t i)
 {
-    return qFromLittleEndian<qint16>(values + 2 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::int16_t value;
+        std::memcpy(&value, values + 2 * i, sizeof(value));
+        return value;
+    } else {
+        return qFromLittleEndian<qint16>(values + 2 * i);
+    }
 }
 
 } // namespace
@@ -225,6 +242,18 @@ TIDEWELL_KERNEL int c8ToC16(const std::int8_t *values, std::size_t count, std::b
     return peak;
 }
 
+TIDEWELL_KERNEL int c8Peak(const std::int8_t *values, std::size_t count)
+{
+    // Smallest and largest apart: the magnitude of -128 does not fit 8 bits.
+    std::int8_t smallest = 0;
+    std::int8_t largest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        smallest = std::min(smallest, values[i]);
+        largest = std::max(largest, values[i]);
+    }
+    return std::max(int(largest), -int(smallest));
+}
+
 TIDEWELL_KERNEL int c8ToC8(const std::int8_t *values, std::size_t count, float gain,
                            std::int8_t *output)
 {
@@ -235,6 +264,25 @@ TIDEWELL_KERNEL int c16ToC8(const std::byte *values, std::size_t count, float ga
                             std::int8_t *output)
 {
     return toC8(count, gain, output, [values](std::size_t i) { return load16(values, i); });
+}
+
+TIDEWELL_KERNEL int c16To8Bits(const std::byte *values, std::size_t count, std::int8_t *output)
+{
+    // Kept in 16 bits throughout, so that each vector holds as many values as it can;
+    // smallest and largest apart, since the magnitude of -32768 does not fit.
+    std::int16_t smallest = 0;
+    std::int16_t largest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto value = std::int16_t(load16(values, i));
+        smallest = std::min(smallest, value);
+        largest = std::max(largest, value);
+        // value = 256·whole + fraction; round to nearest, halves to even, as the float path.
+        const auto whole = std::int16_t(value >> 8);
+        const auto fraction = std::int16_t(value & 255);
+        const bool up = fraction > 128 || (fraction == 128 && (whole & 1));
+        output[i] = static_cast<std::int8_t>(std::min<std::int16_t>(std::int16_t(whole + up), 127));
+    }
+    return std::max(int(largest), -int(smallest));
 }
 
 TIDEWELL_KERNEL int c8ToFloat(const std::int8_t *values, std::size_t count, float gain,

@@ -26,8 +26,11 @@ void filterToC8(const float *working, std::size_t valueCount, const float *coeff
 
 // Block conversions without filtering. Each returns the largest input magnitude.
 int c8ToC16(const std::int8_t *values, std::size_t count, std::byte *output);
+int c8Peak(const std::int8_t *values, std::size_t count);
 int c8ToC8(const std::int8_t *values, std::size_t count, float gain, std::int8_t *output);
 int c16ToC8(const std::byte *values, std::size_t count, float gain, std::int8_t *output);
+// The same as c16ToC8 with a gain of 1/256, in integers.
+int c16To8Bits(const std::byte *values, std::size_t count, std::int8_t *output);
 int c8ToFloat(const std::int8_t *values, std::size_t count, float gain, float *output);
 int c16ToFloat(const std::byte *values, std::size_t count, float gain, float *output);
 

@@ -2,6 +2,8 @@
 // The chunked file conversion jobs: carry, progress, cancellation and clean-up.
 #include "conversion/BlockConversion.h"
 #include "conversion/ConversionJobs.h"
+
+#include "SampleFiles.h"
 #include "conversion/PlaybackUpsampler.h"
 
 #include <QDir>
@@ -19,30 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray randomBytes(qsizetype count, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(count, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(random.bounded(256));
-    return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 bool exists(const QString &path)
 {

@@ -171,6 +171,28 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(output), c8Bytes({expected, 0}));
     }
 
+    // Every 16-bit value, against rounding v / 256 to nearest (halves to even), clipped.
+    void everyC16Value()
+    {
+        QByteArray all;
+        QByteArray expected;
+        for (int value = -32768; value < 32768; ++value) {
+            all += c16Bytes({value});
+            expected.append(char(std::clamp(std::nearbyint(value / 256.0), -128.0, 127.0)));
+        }
+        PageAlignedBuffer output;
+        QCOMPARE(c16ToC8(all, output), 1.0);
+        QCOMPARE(bytesOf(output), expected);
+        // The general path, with the gain given differently, agrees.
+        PlaybackUpsampler none;
+        PageAlignedBuffer general;
+        convertBlockToC8(raw(all), all.size() / 2, general, true, none, 0.5f, 32768.0f);
+        QByteArray half;
+        for (int value = -32768; value < 32768; ++value)
+            half.append(char(std::clamp(std::nearbyint(value * 0.5), -128.0, 127.0)));
+        QCOMPARE(bytesOf(general), half);
+    }
+
     void c16Peak_data()
     {
         QTest::addColumn<QByteArray>("block");
