@@ -63,9 +63,8 @@ void measureBlockOf262144Bytes(benchmark::State &state)
         seed = seed * 1664525u + 1013904223u;
         b = static_cast<std::int8_t>(seed >> 24);
     }
-    std::vector<float> scratch(bytes.size());
     for (auto _ : state) {
-        BlockLevel level = measureBlock(bytes.data(), bytes.size(), scratch.data());
+        BlockLevel level = measureBlock(bytes.data(), bytes.size());
         benchmark::DoNotOptimize(level);
         benchmark::ClobberMemory();
     }

@@ -3,65 +3,66 @@
 #include "monitor/LevelMeasurement.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
 
-// Independent partial results per lane let GCC vectorise the float reductions without
-// reassociating one running sum (which it may only do under -ffast-math). One pass
-// converts and reduces, so every value is touched once while it is in a register.
-constexpr std::size_t lanes = 16;
-constexpr float clipLimit = 126.5f;
-
-// Squares of 8-bit values are integers of at most 2^14, so a chunk of 1024 sums exactly
-// in single precision; the chunks are added pairwise, which keeps the rounding of the
-// single-precision block sum near one ulp instead of growing with the block.
+// A square of an 8-bit value is at most 2^14, so every partial sum of a 1024-value chunk
+// is an integer of at most 2^24: single precision holds it exactly, and integer
+// arithmetic gives the very same chunk sum. The chunks are then added pairwise in single
+// precision, which keeps the rounding of the block sum near one ulp instead of growing
+// with the block.
 constexpr std::size_t exactChunk = 1024;
 
-BlockLevel measureChunk(const std::int8_t *__restrict samples, std::size_t count,
-                        float *__restrict out)
+struct ChunkLevel
 {
-    std::array<float, lanes> squares{};
-    std::array<float, lanes> largest{};
-    std::array<std::int32_t, lanes> clipped{};
-    std::size_t i = 0;
-    for (; i + lanes <= count; i += lanes)
-        for (std::size_t lane = 0; lane < lanes; ++lane) {
-            const float value = static_cast<float>(samples[i + lane]);
-            out[i + lane] = value;
-            squares[lane] += value * value;
-            // |v| > 126.5 is exactly v < -126.5 or v > 126.5, in one comparison.
-            const float magnitude = std::fabs(value);
-            largest[lane] = magnitude > largest[lane] ? magnitude : largest[lane];
-            clipped[lane] += magnitude > clipLimit;
-        }
-    for (; i < count; ++i) {
-        const float value = static_cast<float>(samples[i]);
-        out[i] = value;
-        squares[0] += value * value;
-        const float magnitude = std::fabs(value);
-        largest[0] = std::max(largest[0], magnitude);
-        clipped[0] += magnitude > clipLimit;
+    std::int32_t sumOfSquares = 0;
+    std::int32_t largestMagnitude = 0;
+    std::int32_t clippedCount = 0;
+};
+
+// Widening the chunk to 16 bits first lets the square-and-add loop become multiply-add
+// pairs into 32-bit lanes. Every loop runs a fixed number of times, so GCC vectorises
+// them at -O2 too; a short chunk is padded with zeros, which add nothing to any result.
+__attribute__((target_clones("avx2", "default"))) ChunkLevel
+measureChunk(const std::int8_t *__restrict samples, std::size_t count)
+{
+    alignas(64) std::int16_t wide[exactChunk];
+    if (count == exactChunk) {
+        for (std::size_t i = 0; i < exactChunk; ++i)
+            wide[i] = samples[i];
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            wide[i] = samples[i];
+        for (std::size_t i = count; i < exactChunk; ++i)
+            wide[i] = 0;
     }
-    BlockLevel block;
-    for (std::size_t lane = 0; lane < lanes; ++lane) {
-        block.sumOfSquares += squares[lane];
-        block.largestMagnitude = std::max(block.largestMagnitude, largest[lane]);
-        block.clippedCount += clipped[lane];
+    std::int32_t squares = 0;
+    std::int16_t largest = 0;
+    std::int16_t clipped = 0;
+    for (std::size_t i = 0; i < exactChunk; ++i) {
+        const std::int16_t value = wide[i];
+        squares += std::int32_t(value) * value;
+        const auto magnitude = static_cast<std::int16_t>(value < 0 ? -value : value);
+        largest = magnitude > largest ? magnitude : largest;
+        // For whole numbers, |v| >= 127 is exactly v < -126.5 or v > 126.5.
+        clipped = static_cast<std::int16_t>(clipped + (magnitude >= 127));
     }
-    return block;
+    return {squares, largest, clipped};
 }
 
 } // namespace
 
-BlockLevel measureBlock(const std::int8_t *samples, std::size_t count, float *scratch)
+BlockLevel measureBlock(const std::int8_t *samples, std::size_t count)
 {
-    if (count <= exactChunk)
-        return measureChunk(samples, count, scratch);
+    if (count <= exactChunk) {
+        const ChunkLevel chunk = measureChunk(samples, count);
+        return {static_cast<float>(chunk.sumOfSquares), static_cast<float>(chunk.largestMagnitude),
+                chunk.clippedCount};
+    }
     const std::size_t half = (count / 2 + exactChunk - 1) / exactChunk * exactChunk;
-    const BlockLevel first = measureBlock(samples, half, scratch);
-    const BlockLevel second = measureBlock(samples + half, count - half, scratch + half);
+    const BlockLevel first = measureBlock(samples, half);
+    const BlockLevel second = measureBlock(samples + half, count - half);
     return {first.sumOfSquares + second.sumOfSquares,
             std::max(first.largestMagnitude, second.largestMagnitude),
             first.clippedCount + second.clippedCount};

@@ -15,9 +15,9 @@ struct BlockLevel
     std::int64_t clippedCount = 0; // values below -126.5 or above 126.5
 };
 
-// Converts `count` bytes into `scratch` (room for `count` floats, unscaled) and reduces
-// them in single precision.
-BlockLevel measureBlock(const std::int8_t *samples, std::size_t count, float *scratch);
+// Reduces `count` bytes, each taken as its signed value unscaled, with a single-precision
+// block sum of squares.
+BlockLevel measureBlock(const std::int8_t *samples, std::size_t count);
 
 // 20·log10(amplitude), floored at -100 dBFS (also for silence).
 double levelDBFS(double amplitude);

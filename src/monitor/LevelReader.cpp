@@ -63,7 +63,6 @@ void readLevels(int fd, const MonotonicClock &clock,
                 const std::function<void(const SignalLevel &)> &publish)
 {
     const auto bytes = std::make_unique_for_overwrite<std::int8_t[]>(blockBytes);
-    const auto values = std::make_unique_for_overwrite<float[]>(blockBytes);
     std::int64_t windowStart = clock();
     LevelWindow window;
     for (;;) {
@@ -71,7 +70,7 @@ void readLevels(int fd, const MonotonicClock &clock,
         if (n <= 0)
             return;
         const auto count = static_cast<std::size_t>(n);
-        window.add(measureBlock(bytes.get(), count, values.get()), count);
+        window.add(measureBlock(bytes.get(), count), count);
         const std::int64_t now = clock();
         if (now - windowStart < windowNanoseconds)
             continue;

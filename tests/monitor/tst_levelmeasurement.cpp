@@ -5,9 +5,9 @@
 #include "monitor/SignalLevel.h"
 
 #include <QTest>
+#include <bit>
 #include <cmath>
 #include <sys/socket.h>
-#include <vector>
 
 namespace {
 
@@ -26,11 +26,9 @@ QByteArray alternating(qsizetype count, std::int8_t a, std::int8_t b)
 
 SignalLevel measure(const QByteArray &bytes)
 {
-    std::vector<float> scratch(static_cast<std::size_t>(bytes.size()));
     LevelWindow window;
     const auto count = static_cast<std::size_t>(bytes.size());
-    window.add(measureBlock(reinterpret_cast<const std::int8_t *>(bytes.constData()), count,
-                            scratch.data()),
+    window.add(measureBlock(reinterpret_cast<const std::int8_t *>(bytes.constData()), count),
                count);
     return window.finish();
 }
@@ -50,6 +48,29 @@ QByteArray noise(qsizetype count)
         bytes[i] = static_cast<char>(state >> 24);
     }
     return bytes;
+}
+
+// The measurement in plain float arithmetic: each value converted unscaled, squares summed
+// one by one within aligned chunks of 1024 values, the chunk sums added pairwise.
+BlockLevel floatReference(const std::int8_t *values, std::size_t count)
+{
+    constexpr std::size_t chunk = 1024;
+    if (count > chunk) {
+        const std::size_t half = (count / 2 + chunk - 1) / chunk * chunk;
+        const BlockLevel first = floatReference(values, half);
+        const BlockLevel second = floatReference(values + half, count - half);
+        return {first.sumOfSquares + second.sumOfSquares,
+                std::max(first.largestMagnitude, second.largestMagnitude),
+                first.clippedCount + second.clippedCount};
+    }
+    BlockLevel block;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float value = static_cast<float>(values[i]);
+        block.sumOfSquares += value * value;
+        block.largestMagnitude = std::max(block.largestMagnitude, std::fabs(value));
+        block.clippedCount += (value < -126.5f || value > 126.5f) ? 1 : 0;
+    }
+    return block;
 }
 
 } // namespace
@@ -124,35 +145,49 @@ void TestLevelMeasurement::blockLevel()
 
 void TestLevelMeasurement::blockMatchesDirectSums_data()
 {
-    QTest::addColumn<int>("count");
-    for (int count : {1, 15, 16, 17, 31, 33, 1001, 262'143, 262'144})
-        QTest::addRow("%d bytes", count) << count;
+    QTest::addColumn<QByteArray>("bytes");
+    for (int count :
+         {1, 15, 16, 17, 31, 33, 1001, 1023, 1024, 1025, 3073, 262'143, 262'144, 1'000'001})
+        QTest::addRow("noise, %d bytes", count) << noise(count);
+    // Every chunk sum at its largest, 1024 · 128², and the block sum beyond 2^24.
+    QTest::newRow("all -128, 262144 bytes") << filled(262'144, -128);
+    QTest::newRow("all -128, 5000 bytes") << filled(5000, -128);
+    QTest::newRow("+-127, 2049 bytes") << alternating(2049, 127, -127);
+    // Values around the clip limit and the largest magnitude only in a partial last chunk.
+    QByteArray tail = alternating(4100, 126, -126);
+    tail[4099] = static_cast<char>(-128);
+    tail[4097] = 127;
+    QTest::newRow("clips in the tail chunk") << tail;
 }
 
 void TestLevelMeasurement::blockMatchesDirectSums()
 {
-    QFETCH(int, count);
-    const QByteArray bytes = noise(count);
+    QFETCH(QByteArray, bytes);
+    const auto *values = reinterpret_cast<const std::int8_t *>(bytes.constData());
+    const auto count = static_cast<std::size_t>(bytes.size());
     double squares = 0;
     int largest = 0;
     std::int64_t clipped = 0;
-    for (char c : bytes) {
-        const int v = static_cast<std::int8_t>(c);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int v = values[i];
         squares += double(v) * v;
         largest = std::max(largest, std::abs(v));
         clipped += (v <= -127 || v >= 127) ? 1 : 0;
     }
-    std::vector<float> scratch(static_cast<std::size_t>(count));
-    const BlockLevel block = measureBlock(reinterpret_cast<const std::int8_t *>(bytes.constData()),
-                                          static_cast<std::size_t>(count), scratch.data());
+    const BlockLevel block = measureBlock(values, count);
     QCOMPARE(block.largestMagnitude, float(largest));
     QCOMPARE(block.clippedCount, clipped);
     // A single-precision sum: within a few ulps of the exact one.
     QVERIFY2(std::abs(block.sumOfSquares - squares) <= 1e-6 * squares,
              qPrintable(QString::number(block.sumOfSquares) + QStringLiteral(" vs ") +
                         QString::number(squares)));
-    for (int i = 0; i < count; ++i)
-        QCOMPARE(scratch[std::size_t(i)], float(static_cast<std::int8_t>(bytes[i])));
+    // And bit for bit the float arithmetic's result, rounding included.
+    const BlockLevel reference = floatReference(values, count);
+    QCOMPARE(std::bit_cast<std::uint32_t>(block.sumOfSquares),
+             std::bit_cast<std::uint32_t>(reference.sumOfSquares));
+    QCOMPARE(std::bit_cast<std::uint32_t>(block.largestMagnitude),
+             std::bit_cast<std::uint32_t>(reference.largestMagnitude));
+    QCOMPARE(block.clippedCount, reference.clippedCount);
 }
 
 void TestLevelMeasurement::windowSumsItsBlocks()
@@ -160,11 +195,9 @@ void TestLevelMeasurement::windowSumsItsBlocks()
     // A quiet block and a loud one: the window's rms covers both, its peak is the loud one.
     const QByteArray quiet = alternating(1000, 1, -1);
     const QByteArray loud = filled(1000, 127);
-    std::vector<float> scratch(1000);
     LevelWindow window;
     for (const QByteArray &bytes : {quiet, loud})
-        window.add(measureBlock(reinterpret_cast<const std::int8_t *>(bytes.constData()), 1000,
-                                scratch.data()),
+        window.add(measureBlock(reinterpret_cast<const std::int8_t *>(bytes.constData()), 1000),
                    1000);
     const SignalLevel level = window.finish();
     QVERIFY(std::abs(level.rmsDBFS - dbfs(std::sqrt((1.0 + 127.0 * 127) / 2))) < 1e-4);

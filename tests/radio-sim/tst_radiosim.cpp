@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
@@ -417,6 +418,50 @@ private Q_SLOTS:
         }
         QVERIFY(differing > 50'000);
         QVERIFY(lowest < -5 && highest > 5);
+    }
+
+    // Successive windows of a tenth of a second read a little differently, as with a
+    // real antenna, while every peak stays near LNA + VGA - 56 dBFS. At 20 MHz such a
+    // window holds about two periods of the precomputed signal.
+    void levelMovesBetweenWindows_data()
+    {
+        QTest::addColumn<qint64>("rate");
+        QTest::addColumn<int>("windows");
+        QTest::newRow("2 MHz") << qint64(2'000'000) << 30;
+        QTest::newRow("20 MHz") << qint64(20'000'000) << 10;
+    }
+
+    void levelMovesBetweenWindows()
+    {
+        QFETCH(qint64, rate);
+        QFETCH(int, windows);
+        const qint64 windowSamples = rate / 10;
+        const Finished run =
+            runSim({u"-r"_s, u"-"_s, u"-s"_s, QString::number(rate), u"-l"_s, u"32"_s, u"-g"_s,
+                    u"20"_s, u"-n"_s, QString::number(windows * windowSamples)},
+                   unpaced);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.out.size(), 2 * windows * windowSamples);
+
+        constexpr double nominalPeakDBFS = 32 + 20 - 56;
+        QList<double> peaks;
+        QList<qint64> sumsOfSquares;
+        for (int w = 0; w < windows; ++w) {
+            const QByteArray window = run.out.mid(2 * w * windowSamples, 2 * windowSamples);
+            double peak = 0;
+            double clipped = 0;
+            QCOMPARE(judge(window, peak, clipped), Level::good);
+            QVERIFY2(std::abs(peak - nominalPeakDBFS) <= 1.2, qPrintable(QString::number(peak)));
+            peaks.append(peak);
+            qint64 squares = 0;
+            for (const char byte : window)
+                squares += qint64(static_cast<signed char>(byte)) * static_cast<signed char>(byte);
+            sumsOfSquares.append(squares);
+        }
+        for (int w = 1; w < windows; ++w)
+            QVERIFY2(sumsOfSquares[w] != sumsOfSquares[w - 1], qPrintable(QString::number(w)));
+        const auto [lowest, highest] = std::minmax_element(peaks.cbegin(), peaks.cend());
+        QVERIFY2(*highest - *lowest >= 0.3, qPrintable(u"%1 to %2"_s.arg(*lowest).arg(*highest)));
     }
 
     void interruptWritesClosingLine()

@@ -21,9 +21,10 @@
 namespace radiosim {
 namespace {
 
-// One period of the signal: long enough that its repetition is not noticed, and
-// computed once per run, so that even an unpaced run only copies memory.
-constexpr std::size_t periodSamples = std::size_t{1} << 20;
+// One period of the signal, computed once per run so that even an unpaced run does little
+// more than copy memory: long enough that its repetition is not noticed, and prime, so
+// that no common window or block size holds whole periods.
+constexpr std::size_t periodSamples = 1'048'573;
 
 int openOutput(const std::string &path)
 {
@@ -72,26 +73,25 @@ int receive(const Options &options, const TestSwitches &switches)
 
     const std::size_t block = blockSamples(options.sampleRateHz, paced);
     const FrontEnd frontEnd{options.lnaGainDB, options.vgaGainDB, options.ampEnabled};
-    const std::vector<std::int8_t> samples = receivedSamples(frontEnd, periodSamples, block);
-    const int peak = peakMagnitude(samples.data(), 2 * periodSamples);
+    const ReceivedSignal signal(frontEnd, options.sampleRateHz, periodSamples, block);
+    std::vector<std::int8_t> samples(2 * block);
 
     Pacer pacer(options.sampleRateHz, paced);
     Status status;
     std::uint64_t remaining =
         options.sampleLimit.value_or(std::numeric_limits<std::uint64_t>::max());
     std::uint64_t done = 0;
-    std::size_t offset = 0;
     bool interrupted = false;
     while (remaining > 0 && !interrupted) {
         const std::size_t count =
             static_cast<std::size_t>(std::min<std::uint64_t>(block, remaining));
+        const int peak = signal.render(done, count, samples.data());
         pacer.waitFor(done + count);
         std::size_t written = 0;
-        if (const int error = writeAll(fd, samples.data() + 2 * offset, 2 * count, written))
+        if (const int error = writeAll(fd, samples.data(), 2 * count, written))
             return writeFailed(error, options.path, status.bytes() + written);
         done += count;
         remaining -= count;
-        offset = (offset + count) % periodSamples;
         status.add(2 * count, peak);
         interrupted = interruptRequested();
         if (!interrupted)

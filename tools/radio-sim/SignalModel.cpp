@@ -38,9 +38,43 @@ private:
     std::uint64_t m_state = 0x7469646577656c6cULL;
 };
 
-std::int8_t saturate(double value)
+// The precomputed signal holds this many steps per converter step, and its values stay
+// far enough beyond full scale that a value that saturates does so at any fading.
+constexpr double fixedPointSteps = 64.0;
+constexpr double largestFixedPoint = 32767.0;
+
+std::int16_t fixedPoint(double value)
 {
-    return static_cast<std::int8_t>(std::clamp(std::round(value), -128.0, 127.0));
+    return static_cast<std::int16_t>(
+        std::clamp(std::round(value * fixedPointSteps), -largestFixedPoint, largestFixedPoint));
+}
+
+// Applies a gain given in 1/512ths, so that the rounded top half of each product is the
+// converter's value, saturates, and returns the largest magnitude. Inner runs of a fixed
+// length let GCC vectorise at -O2, and this spelling of the rounding is the one it turns
+// into a single rounding multiply per 16-bit lane.
+constexpr std::size_t valuesPerRun = 1024;
+constexpr double gainSteps = 32768.0 / fixedPointSteps;
+
+__attribute__((target_clones("avx2", "default"))) int convert(const std::int16_t *__restrict values,
+                                                              std::size_t count, std::int16_t gain,
+                                                              std::int8_t *__restrict out)
+{
+    std::int16_t largest = 0;
+    const auto one = [&](std::size_t i) {
+        const auto scaled =
+            static_cast<std::int16_t>(((std::int32_t{values[i]} * gain >> 14) + 1) >> 1);
+        const std::int16_t value = std::clamp<std::int16_t>(scaled, -128, 127);
+        out[i] = static_cast<std::int8_t>(value);
+        largest = std::max(largest, static_cast<std::int16_t>(value < 0 ? -value : value));
+    };
+    std::size_t i = 0;
+    for (; i + valuesPerRun <= count; i += valuesPerRun)
+        for (std::size_t k = i; k < i + valuesPerRun; ++k)
+            one(k);
+    for (; i < count; ++i)
+        one(i);
+    return largest;
 }
 
 } // namespace
@@ -50,8 +84,17 @@ double FrontEnd::peakDBFS() const
     return antennaLevelDBFS + lnaGainDB + vgaGainDB + (ampEnabled ? ampGainDB : 0.0);
 }
 
-std::vector<std::int8_t> receivedSamples(const FrontEnd &frontEnd, std::size_t periodSamples,
-                                         std::size_t extraSamples)
+double fadingDB(double seconds)
+{
+    // Two slow swells whose sum stays within ±1 dB and repeats only after a minute.
+    constexpr double twoPi = 2.0 * std::numbers::pi;
+    return 0.6 * std::sin(twoPi * seconds / 4.7) + 0.4 * std::sin(twoPi * seconds / 1.3);
+}
+
+ReceivedSignal::ReceivedSignal(const FrontEnd &frontEnd, double sampleRateHz,
+                               std::size_t periodSamples, std::size_t largestBlock)
+    : m_values(2 * (periodSamples + largestBlock)), m_periodSamples(periodSamples),
+      m_largestBlock(largestBlock), m_sampleRateHz(sampleRateHz)
 {
     const double peak = 127.0 * std::pow(10.0, frontEnd.peakDBFS() / 20.0);
     const double tone = toneShare * peak;
@@ -63,7 +106,6 @@ std::vector<std::int8_t> receivedSamples(const FrontEnd &frontEnd, std::size_t p
         cycles += 1.0;
     const double step = 2.0 * std::numbers::pi * cycles / static_cast<double>(periodSamples);
 
-    std::vector<std::int8_t> samples(2 * (periodSamples + extraSamples));
     Random random;
     // The tone turns by one step per sample; the rotation stays exact enough over a
     // period and is far cheaper than a sine and a cosine per sample.
@@ -71,17 +113,36 @@ std::vector<std::int8_t> receivedSamples(const FrontEnd &frontEnd, std::size_t p
     std::complex<double> phasor = tone;
     for (std::size_t i = 0; i < periodSamples; ++i) {
         // The converter's own noise of about one step is there whatever the gain.
-        samples[2 * i] =
-            saturate(phasor.real() + noise * random.triangular() + random.triangular());
-        samples[2 * i + 1] =
-            saturate(phasor.imag() + noise * random.triangular() + random.triangular());
+        m_values[2 * i] =
+            fixedPoint(phasor.real() + noise * random.triangular() + random.triangular());
+        m_values[2 * i + 1] =
+            fixedPoint(phasor.imag() + noise * random.triangular() + random.triangular());
         // Written out: std::complex's operator* guards against infinities at some cost.
         phasor = {phasor.real() * turn.real() - phasor.imag() * turn.imag(),
                   phasor.real() * turn.imag() + phasor.imag() * turn.real()};
     }
-    for (std::size_t i = 2 * periodSamples; i < samples.size(); ++i)
-        samples[i] = samples[i % (2 * periodSamples)];
-    return samples;
+    for (std::size_t i = 2 * periodSamples; i < m_values.size(); ++i)
+        m_values[i] = m_values[i % (2 * periodSamples)];
+}
+
+int ReceivedSignal::render(std::uint64_t position, std::size_t count, std::int8_t *out) const
+{
+    int largest = 0;
+    while (count > 0) {
+        const std::size_t piece = std::min(count, m_largestBlock);
+        // One gain per piece, taken at its middle: the fading moves less than 0.2 dB within one.
+        const double seconds =
+            (static_cast<double>(position) + static_cast<double>(piece) / 2.0) / m_sampleRateHz;
+        const double gain = std::pow(10.0, fadingDB(seconds) / 20.0);
+        const std::size_t offset = static_cast<std::size_t>(position % m_periodSamples);
+        largest = std::max(largest,
+                           convert(m_values.data() + 2 * offset, 2 * piece,
+                                   static_cast<std::int16_t>(std::round(gain * gainSteps)), out));
+        position += piece;
+        count -= piece;
+        out += 2 * piece;
+    }
+    return largest;
 }
 
 int peakMagnitude(const std::int8_t *values, std::size_t count)

@@ -14,15 +14,38 @@ struct FrontEnd
     int vgaGainDB = 20;
     bool ampEnabled = false;
 
-    // The signal's peak at the converter, in dBFS, before it saturates.
+    // The signal's peak at the converter, in dBFS, before it saturates and without the
+    // fading, which moves it by up to 1 dB either way.
     double peakDBFS() const;
 };
 
-// Interleaved I/Q, signed 8-bit. The first `periodSamples` samples form one period that
-// can be played end to end without a seam; `extraSamples` more repeat its beginning, so
-// that any block of up to `extraSamples` starting within the period is contiguous.
-std::vector<std::int8_t> receivedSamples(const FrontEnd &frontEnd, std::size_t periodSamples,
-                                         std::size_t extraSamples);
+// The gentle fading of the antenna signal, in dB (within ±1), `seconds` into a run. It
+// changes little within a tenth of a second and never repeats, so successive readings
+// of a level meter differ a little, as they do with a real antenna.
+double fadingDB(double seconds);
+
+// The signal at the converter's input, before the fading and the converter's rounding
+// and saturation, precomputed for one period that plays end to end without a seam.
+class ReceivedSignal
+{
+public:
+    // `largestBlock` is the most samples `render` is asked for at once.
+    ReceivedSignal(const FrontEnd &frontEnd, double sampleRateHz, std::size_t periodSamples,
+                   std::size_t largestBlock);
+
+    // Writes the `count` samples that follow the run's first `position` samples to `out`
+    // as interleaved I/Q, signed 8-bit (2·count bytes), faded and saturated. Returns
+    // their largest magnitude (-128 counts as 128).
+    int render(std::uint64_t position, std::size_t count, std::int8_t *out) const;
+
+private:
+    // Interleaved I/Q in fixed point; the first `m_periodSamples` samples are the period,
+    // the rest repeat its beginning so that any block starting in it is contiguous.
+    std::vector<std::int16_t> m_values;
+    std::size_t m_periodSamples = 0;
+    std::size_t m_largestBlock = 0;
+    double m_sampleRateHz = 0;
+};
 
 // Largest magnitude of the values (I and Q alike); -128 counts as 128.
 int peakMagnitude(const std::int8_t *values, std::size_t count);
