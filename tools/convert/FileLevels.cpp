@@ -3,12 +3,11 @@
 #include "FileLevels.h"
 
 #include "conversion/PageAlignedBuffer.h"
+#include "monitor/LevelMeasurement.h"
 #include "process/UniqueFd.h"
 
 #include <QFile>
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <fcntl.h>
 #include <system_error>
@@ -18,32 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::size_t readSize = std::size_t(1) << 20;
-
-struct Totals
-{
-    // Exact: a square is at most 16384, so 64 bits hold the sum of any real file.
-    std::uint64_t sumOfSquares = 0;
-    std::uint64_t clipped = 0;
-    int largest = 0;
-};
-
-void accumulate(const std::int8_t *values, std::size_t count, Totals &totals)
-{
-    std::uint64_t squares = 0;
-    std::uint64_t clipped = 0;
-    int largest = totals.largest;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int value = values[i];
-        squares += std::uint64_t(value * value);
-        // Beyond ±126.5: -128, -127 and 127.
-        clipped += value <= -127 || value >= 127;
-        largest = std::max(largest, value < 0 ? -value : value);
-    }
-    totals.sumOfSquares += squares;
-    totals.clipped += clipped;
-    totals.largest = largest;
-}
+// The live meter's block size, so a file reads exactly as the meter would sum it.
+constexpr std::size_t readSize = 262144;
 
 QString readFailure(const QString &path, int error)
 {
@@ -52,14 +27,6 @@ QString readFailure(const QString &path, int error)
 }
 
 } // namespace
-
-double levelDBFS(double magnitude)
-{
-    if (!(magnitude > 0.0))
-        return -100.0;
-    const double dbfs = 20.0 * std::log10(magnitude / 127.0);
-    return dbfs <= -100.0 ? -100.0 : dbfs;
-}
 
 FileLevels measureFileLevels(const QString &path)
 {
@@ -70,7 +37,7 @@ FileLevels measureFileLevels(const QString &path)
         return result;
     }
     PageAlignedBuffer buffer(readSize);
-    Totals totals;
+    LevelWindow window;
     for (;;) {
         const ssize_t got = ::read(file.get(), buffer.data(), readSize);
         if (got < 0 && errno == EINTR)
@@ -81,14 +48,11 @@ FileLevels measureFileLevels(const QString &path)
         }
         if (got == 0)
             break;
-        accumulate(reinterpret_cast<const std::int8_t *>(buffer.data()), std::size_t(got), totals);
+        const auto *values = reinterpret_cast<const std::int8_t *>(buffer.data());
+        window.add(measureBlock(values, std::size_t(got)), std::size_t(got));
         result.values += got;
     }
-    if (result.values > 0) {
-        const double count = double(result.values);
-        result.level.rmsDBFS = levelDBFS(std::sqrt(double(totals.sumOfSquares) / count));
-        result.level.peakDBFS = levelDBFS(double(totals.largest));
-        result.level.clipFraction = double(totals.clipped) / count;
-    }
+    if (!window.isEmpty())
+        result.level = window.finish();
     return result;
 }

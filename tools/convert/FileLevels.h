@@ -15,8 +15,6 @@ struct FileLevels
     std::optional<QString> error; // the file could not be read
 };
 
-// Every byte is one signed value; full scale is 127, so -128 reads slightly above 0 dBFS.
+// The live meter's arithmetic over the whole file: every byte is one signed value, and
+// full scale is 127, so -128 reads slightly above 0 dBFS.
 FileLevels measureFileLevels(const QString &path);
-
-// 20·log10(magnitude / 127), never below -100.
-double levelDBFS(double magnitude);
