@@ -2,6 +2,8 @@
 // The arithmetic of one level measurement: a block of C8 bytes, and a window of blocks.
 #include "monitor/LevelMeasurement.h"
 
+#include "CpuDispatch.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,8 +26,8 @@ struct ChunkLevel
 // Widening the chunk to 16 bits first lets the square-and-add loop become multiply-add
 // pairs into 32-bit lanes. Every loop runs a fixed number of times, so GCC vectorises
 // them at -O2 too; a short chunk is padded with zeros, which add nothing to any result.
-__attribute__((target_clones("avx2", "default"))) ChunkLevel
-measureChunk(const std::int8_t *__restrict samples, std::size_t count)
+TIDEWELL_DISPATCHED ChunkLevel measureChunk(const std::int8_t *__restrict samples,
+                                            std::size_t count)
 {
     alignas(64) std::int16_t wide[exactChunk];
     if (count == exactChunk) {

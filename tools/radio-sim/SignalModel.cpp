@@ -2,6 +2,8 @@
 // What the simulated antenna and front end deliver: a tone plus noise, scaled by the gains.
 #include "SignalModel.h"
 
+#include "CpuDispatch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -56,9 +58,8 @@ std::int16_t fixedPoint(double value)
 constexpr std::size_t valuesPerRun = 1024;
 constexpr double gainSteps = 32768.0 / fixedPointSteps;
 
-__attribute__((target_clones("avx2", "default"))) int convert(const std::int16_t *__restrict values,
-                                                              std::size_t count, std::int16_t gain,
-                                                              std::int8_t *__restrict out)
+TIDEWELL_DISPATCHED int convert(const std::int16_t *__restrict values, std::size_t count,
+                                std::int16_t gain, std::int8_t *__restrict out)
 {
     std::int16_t largest = 0;
     const auto one = [&](std::size_t i) {
