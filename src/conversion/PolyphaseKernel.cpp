@@ -186,14 +186,14 @@ struct Rounding
     std::memcpy(&raw, &value, sizeof(raw));
 }
 
-// Each pass writes its samples' runs of `Stored` pairs; where the group holds every
-// branch, a pass's output is one contiguous span.
-template <qint64 B, std::size_t V, qint64 Stored, bool Pinned>
+// Each pass writes its samples' runs of B pairs; where the group holds every branch,
+// a pass's output is one contiguous span.
+template <qint64 B, std::size_t V>
 [[gnu::always_inline]] inline void store(const Vector (&acc)[B][V], std::size_t firstSample,
                                          std::size_t samples, qint64 factor, qint64 firstBranch,
                                          std::int8_t *output)
 {
-    constexpr std::size_t run = 2 * std::size_t(Stored);
+    constexpr std::size_t run = 2 * std::size_t(B);
     const auto f = std::size_t(factor);
     std::int8_t *base = output + 2 * (firstSample * f + std::size_t(firstBranch));
 #pragma GCC unroll 12
@@ -208,7 +208,7 @@ template <qint64 B, std::size_t V, qint64 Stored, bool Pinned>
         if (first >= samples)
             break;
         const std::size_t count = std::min<std::size_t>(4, samples - first);
-        if (Stored == B && qint64(f) == B && count == 4) {
+        if (qint64(f) == B && count == 4) {
             std::memcpy(base + first * run, &packed, 4 * run);
             continue;
         }
@@ -233,7 +233,7 @@ template <qint64 B, std::size_t V, qint64 Stored, bool Pinned>
 
 // The float output: per vector, the accumulators (branch-major) transposed into runs
 // of B pairs per sample.
-template <qint64 B, std::size_t V, qint64 Stored, bool>
+template <qint64 B, std::size_t V>
 [[gnu::always_inline]] inline void store(const Vector (&acc)[B][V], std::size_t firstSample,
                                          std::size_t samples, qint64 factor, qint64 firstBranch,
                                          float *output)
@@ -260,7 +260,7 @@ template <qint64 B, std::size_t V, qint64 Stored, bool>
                                  __builtin_shufflevector(t0, t2, 4, 5, 6, 7, 12, 13, 14, 15),
                                  __builtin_shufflevector(t1, t3, 4, 5, 6, 7, 12, 13, 14, 15)};
             for (std::size_t s = 0; s < count; ++s)
-                std::memcpy(base + 2 * (first + s) * f, &r[s], 2 * Stored * sizeof(float));
+                std::memcpy(base + 2 * (first + s) * f, &r[s], 2 * B * sizeof(float));
         } else if constexpr (B == 2) {
             const Vector &a0 = acc[0][v];
             const Vector &a1 = acc[1][v];
@@ -314,8 +314,8 @@ template <qint64 B, bool Pinned, typename Out>
 #endif
         Vector acc[B][V] = {};
         accumulate<B, V, Pinned>(x + 2 * done, coefficients, acc);
-        store<B, V, B, Pinned>(acc, firstSample + done, std::min(pass, samples - done), factor,
-                               firstBranch, output);
+        store<B, V>(acc, firstSample + done, std::min(pass, samples - done), factor, firstBranch,
+                    output);
     }
 }
 
