@@ -32,7 +32,7 @@ std::vector<double> designFilter(qint64 factor)
 }
 
 // Groups of four branches, tap-major within a group. What is left over forms a last
-// group: two or one branches alone, three padded with a branch of zeros.
+// group of one to three branches.
 std::vector<float> groupForKernel(const std::vector<PlaybackUpsampler::Branch> &branches)
 {
     const qint64 factor = qint64(branches.size());
@@ -40,11 +40,9 @@ std::vector<float> groupForKernel(const std::vector<PlaybackUpsampler::Branch> &
     grouped.reserve((branches.size() + 1) * upsamplerTapsPerBranch);
     for (qint64 first = 0; first < factor; first += kernel::branchGroup) {
         const qint64 size = std::min(kernel::branchGroup, factor - first);
-        const qint64 width = size == 3 ? kernel::branchGroup : size;
         for (int t = 0; t < upsamplerTapsPerBranch; ++t)
-            for (qint64 b = 0; b < width; ++b)
-                grouped.push_back(b < size ? branches[std::size_t(first + b)][std::size_t(t)]
-                                           : 0.0f);
+            for (qint64 b = 0; b < size; ++b)
+                grouped.push_back(branches[std::size_t(first + b)][std::size_t(t)]);
     }
     return grouped;
 }

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 // Built for the baseline instruction set only, the filter runs at about half the speed
 // it reaches with AVX2 and FMA, so each entry point is compiled for several sets and
@@ -26,6 +27,7 @@
     !defined(TIDEWELL_NO_CLONES)
 #if __has_attribute(target_clones)
 #define TIDEWELL_KERNEL [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
+#define TIDEWELL_FILTER_VARIANTS
 #endif
 #endif
 #ifndef TIDEWELL_KERNEL
@@ -49,109 +51,278 @@ constexpr int taps = upsamplerTapsPerBranch;
     return static_cast<std::int8_t>(static_cast<int>(rounded));
 }
 
-[[gnu::always_inline]] inline float keepFloat(float value)
-{
-    return value;
-}
-
 // Eight floats in one register of AVX2 (two of the baseline set). Plain loops over
 // several branches were vectorised across the branches with shuffles, at a third of
 // this speed, so the register tiling is spelled out with the compilers' vector type.
 using Vector = float __attribute__((vector_size(32)));
-// The same register seen as four I/Q pairs.
-using Pairs = double __attribute__((vector_size(32)));
+// Two I/Q pairs.
+using Quad = float __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(32)));
+using Bytes8 = std::int8_t __attribute__((vector_size(8)));
+using Bytes16 = std::int8_t __attribute__((vector_size(16)));
+using Bytes32 = std::int8_t __attribute__((vector_size(32)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
+using Words32 = std::uint32_t __attribute__((vector_size(32)));
+using Words64 = std::uint64_t __attribute__((vector_size(32)));
 constexpr std::size_t vectorValues = sizeof(Vector) / sizeof(float);
 constexpr std::size_t vectorPairs = vectorValues / 2;
 
+// Twelve accumulators: a fused multiply-add takes four cycles and two start per cycle,
+// so eight would leave the units idle on any delay, and more do not fit the registers.
+constexpr std::size_t accumulators = 12;
+consteval std::size_t vectorsFor(qint64 branches)
+{
+    return accumulators / std::size_t(branches);
+}
+// Input samples one pass of B branches covers.
+consteval std::size_t passSamples(qint64 branches)
+{
+    return vectorsFor(branches) * vectorPairs;
+}
+static_assert(tileValues % (2 * passSamples(1)) == 0 && tileValues % (2 * passSamples(2)) == 0 &&
+              tileValues % (2 * passSamples(3)) == 0 && tileValues % (2 * passSamples(4)) == 0);
+
 // V vectors of the working array (4·V input samples) through B branches: the B × V
 // accumulators stay in registers for all 48 taps, and each load of the working array
-// serves every branch. The first `Stored` branches are written; a group may be padded.
-template <qint64 B, std::size_t V, qint64 Stored, typename Out, typename Convert>
-[[gnu::always_inline]] inline void
-filterGroup(const float *x, const float *coefficients, std::size_t firstSample, std::size_t samples,
-            qint64 factor, qint64 firstBranch, Out *output, Convert convert)
+// serves every branch.
+template <qint64 B, std::size_t V, bool Pinned>
+[[gnu::always_inline]] inline void accumulate(const float *x, const float *coefficients,
+                                              Vector (&acc)[B][V])
 {
-    Vector acc[B][V] = {};
     for (int t = 0; t < taps; ++t) {
-        float c[B];
-#pragma GCC unroll 4
-        for (qint64 b = 0; b < B; ++b)
-            c[b] = coefficients[t * B + b];
+        const float *row = x + 2 * t;
+        if constexpr (V <= 3) {
+            // Few vectors: load them all, then broadcast one coefficient at a time.
+            Vector values[V];
             // Fully unrolled, so that every vector lives in a register: a loop here copied
             // the values through the stack and stalled on every load.
-#pragma GCC unroll 8
-        for (std::size_t v = 0; v < V; ++v) {
-            Vector values;
-            std::memcpy(&values, x + 2 * t + v * vectorValues, sizeof(Vector));
+#pragma GCC unroll 12
+            for (std::size_t v = 0; v < V; ++v)
+                std::memcpy(&values[v], row + v * vectorValues, sizeof(Vector));
+#pragma GCC unroll 4
+            for (qint64 b = 0; b < B; ++b) {
+                const float c = coefficients[t * B + b];
+#pragma GCC unroll 12
+                for (std::size_t v = 0; v < V; ++v)
+                    acc[b][v] += values[v] * c;
+            }
+        } else {
+            // Many vectors: keep the coefficients and load each vector once, for every
+            // branch. Short of registers, the compiler turns each use into a load of its
+            // own, twice to four times the loads the processor can do alongside; where the
+            // vector is known to be one register, the empty asm keeps it in one.
+            float c[B];
 #pragma GCC unroll 4
             for (qint64 b = 0; b < B; ++b)
-                acc[b][v] += values * c[b];
+                c[b] = coefficients[t * B + b];
+#pragma GCC unroll 12
+            for (std::size_t v = 0; v < V; ++v) {
+                Vector values;
+                std::memcpy(&values, row + v * vectorValues, sizeof(Vector));
+                if constexpr (Pinned)
+                    asm("" : "+x"(values));
+#pragma GCC unroll 4
+                for (qint64 b = 0; b < B; ++b)
+                    acc[b][v] += values * c[b];
+            }
         }
     }
+}
 
-    // In the output, the pairs of one input sample's branches are neighbours: transpose
-    // the accumulators (branch-major) into runs of B pairs per sample.
-    constexpr std::size_t S = V * vectorPairs;
-    alignas(sizeof(Vector)) float runs[S][2 * B];
-#pragma GCC unroll 8
+// Byte i of the packed run of four samples through B branches (I/Q bytes, sample-major)
+// taken from the concatenation of the branches' eight bytes each.
+consteval int packedByte(qint64 B, int i)
+{
+    const int run = 2 * int(B);
+    const int s = i / run;
+    const int b = (i % run) / 2;
+    return s < 4 ? 8 * b + 2 * s + i % 2 : 0;
+}
+
+// The low byte of each of a vector's eight 32-bit values, for k < 8 from `a`, then `b`.
+consteval int lowByte(int k)
+{
+    return k < 8 ? 4 * k : 32 + 4 * (k - 8);
+}
+
+template <qint64 B, std::size_t... I>
+[[gnu::always_inline]] inline void packRun(const Bytes32 (&raw)[B], std::index_sequence<I...>,
+                                           Bytes32 &packed)
+{
+    const Bytes16 low = __builtin_shufflevector(
+        raw[0], raw[B > 1 ? 1 : 0], lowByte(0), lowByte(1), lowByte(2), lowByte(3), lowByte(4),
+        lowByte(5), lowByte(6), lowByte(7), lowByte(8), lowByte(9), lowByte(10), lowByte(11),
+        lowByte(12), lowByte(13), lowByte(14), lowByte(15));
+    if constexpr (B <= 2) {
+        packed = __builtin_shufflevector(low, low, packedByte(B, I)...);
+    } else {
+        const Bytes16 high = __builtin_shufflevector(
+            raw[2], raw[B > 3 ? 3 : 2], lowByte(0), lowByte(1), lowByte(2), lowByte(3), lowByte(4),
+            lowByte(5), lowByte(6), lowByte(7), lowByte(8), lowByte(9), lowByte(10), lowByte(11),
+            lowByte(12), lowByte(13), lowByte(14), lowByte(15));
+        packed = __builtin_shufflevector(low, high, packedByte(B, I)...);
+    }
+}
+
+// The constants of roundToC8 for vectors.
+struct Rounding
+{
+    Vector low = {-128, -128, -128, -128, -128, -128, -128, -128};
+    Vector high = {127, 127, 127, 127, 127, 127, 127, 127};
+    Vector shifter = {12582912.0f, 12582912.0f, 12582912.0f, 12582912.0f,
+                      12582912.0f, 12582912.0f, 12582912.0f, 12582912.0f};
+};
+
+// Clipped to -128 … 127 and rounded as roundToC8 does, kept as vectors: after adding
+// 1.5 · 2^23 the low byte of each float's bits is the rounded value in two's complement.
+[[gnu::always_inline]] inline void roundToC8(const Vector &accumulated, const Rounding &k,
+                                             Bytes32 &raw)
+{
+    Vector value = accumulated;
+    // In this order the compares map onto the processors' maximum and minimum.
+    value = value > k.low ? value : k.low;
+    value = value < k.high ? value : k.high;
+    value += k.shifter;
+    std::memcpy(&raw, &value, sizeof(raw));
+}
+
+// Each pass writes its samples' runs of B pairs; where the group holds every branch,
+// a pass's output is one contiguous span.
+template <qint64 B, std::size_t V>
+[[gnu::always_inline]] inline void store(const Vector (&acc)[B][V], std::size_t firstSample,
+                                         std::size_t samples, qint64 factor, qint64 firstBranch,
+                                         std::int8_t *output)
+{
+    constexpr std::size_t run = 2 * std::size_t(B);
+    const auto f = std::size_t(factor);
+    std::int8_t *base = output + 2 * (firstSample * f + std::size_t(firstBranch));
+#pragma GCC unroll 12
     for (std::size_t v = 0; v < V; ++v) {
-        if constexpr (B == 4) {
-            Pairs a[4];
-            for (qint64 b = 0; b < 4; ++b)
-                std::memcpy(&a[b], &acc[b][v], sizeof(Pairs));
-            const Pairs t0 = __builtin_shufflevector(a[0], a[1], 0, 4, 2, 6);
-            const Pairs t1 = __builtin_shufflevector(a[0], a[1], 1, 5, 3, 7);
-            const Pairs t2 = __builtin_shufflevector(a[2], a[3], 0, 4, 2, 6);
-            const Pairs t3 = __builtin_shufflevector(a[2], a[3], 1, 5, 3, 7);
-            const Pairs r[4] = {__builtin_shufflevector(t0, t2, 0, 1, 4, 5),
-                                __builtin_shufflevector(t1, t3, 0, 1, 4, 5),
-                                __builtin_shufflevector(t0, t2, 2, 3, 6, 7),
-                                __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
-            std::memcpy(runs[4 * v], r, sizeof(r));
+        const Rounding k;
+        Bytes32 raw[B];
+        for (qint64 b = 0; b < B; ++b)
+            roundToC8(acc[b][v], k, raw[b]);
+        Bytes32 packed;
+        packRun<B>(raw, std::make_index_sequence<32>(), packed);
+        const std::size_t first = 4 * v;
+        if (first >= samples)
+            break;
+        const std::size_t count = std::min<std::size_t>(4, samples - first);
+        if (qint64(f) == B && count == 4) {
+            std::memcpy(base + first * run, &packed, 4 * run);
+            continue;
+        }
+        for (std::size_t s = 0; s < count; ++s) {
+            if constexpr (B == 4) {
+                Words64 words;
+                std::memcpy(&words, &packed, sizeof(words));
+                const std::uint64_t word = words[s];
+                std::memcpy(base + 2 * (first + s) * f, &word, run);
+            } else if constexpr (B == 3) {
+                std::memcpy(base + 2 * (first + s) * f,
+                            reinterpret_cast<const std::int8_t *>(&packed) + s * 6, run);
+            } else {
+                std::conditional_t<B == 2, Words32, Words16> words;
+                std::memcpy(&words, &packed, sizeof(words));
+                const auto word = words[s];
+                std::memcpy(base + 2 * (first + s) * f, &word, run);
+            }
+        }
+    }
+}
+
+// The float output: per vector, the accumulators (branch-major) transposed into runs
+// of B pairs per sample.
+template <qint64 B, std::size_t V>
+[[gnu::always_inline]] inline void store(const Vector (&acc)[B][V], std::size_t firstSample,
+                                         std::size_t samples, qint64 factor, qint64 firstBranch,
+                                         float *output)
+{
+    const auto f = std::size_t(factor);
+    float *base = output + 2 * (firstSample * f + std::size_t(firstBranch));
+#pragma GCC unroll 12
+    for (std::size_t v = 0; v < V; ++v) {
+        const std::size_t first = 4 * v;
+        if (first >= samples)
+            break;
+        const std::size_t count = std::min<std::size_t>(4, samples - first);
+        if constexpr (B >= 3) {
+            const Vector &a0 = acc[0][v];
+            const Vector &a1 = acc[1][v];
+            const Vector &a2 = acc[2][v];
+            const Vector &a3 = acc[B > 3 ? 3 : 0][v];
+            const Vector t0 = __builtin_shufflevector(a0, a1, 0, 1, 8, 9, 4, 5, 12, 13);
+            const Vector t1 = __builtin_shufflevector(a0, a1, 2, 3, 10, 11, 6, 7, 14, 15);
+            const Vector t2 = __builtin_shufflevector(a2, a3, 0, 1, 8, 9, 4, 5, 12, 13);
+            const Vector t3 = __builtin_shufflevector(a2, a3, 2, 3, 10, 11, 6, 7, 14, 15);
+            const Vector r[4] = {__builtin_shufflevector(t0, t2, 0, 1, 2, 3, 8, 9, 10, 11),
+                                 __builtin_shufflevector(t1, t3, 0, 1, 2, 3, 8, 9, 10, 11),
+                                 __builtin_shufflevector(t0, t2, 4, 5, 6, 7, 12, 13, 14, 15),
+                                 __builtin_shufflevector(t1, t3, 4, 5, 6, 7, 12, 13, 14, 15)};
+            for (std::size_t s = 0; s < count; ++s)
+                std::memcpy(base + 2 * (first + s) * f, &r[s], 2 * B * sizeof(float));
         } else if constexpr (B == 2) {
-            Pairs a[2];
-            for (qint64 b = 0; b < 2; ++b)
-                std::memcpy(&a[b], &acc[b][v], sizeof(Pairs));
-            const Pairs r[2] = {__builtin_shufflevector(a[0], a[1], 0, 4, 1, 5),
-                                __builtin_shufflevector(a[0], a[1], 2, 6, 3, 7)};
-            std::memcpy(runs[4 * v], r, sizeof(r));
+            const Vector &a0 = acc[0][v];
+            const Vector &a1 = acc[1][v];
+            const Vector r[2] = {__builtin_shufflevector(a0, a1, 0, 1, 8, 9, 2, 3, 10, 11),
+                                 __builtin_shufflevector(a0, a1, 4, 5, 12, 13, 6, 7, 14, 15)};
+            if (f == 2 && count == 4) {
+                std::memcpy(base + 2 * first * f, r, sizeof(r));
+                continue;
+            }
+            const Quad halves[4] = {
+                __builtin_shufflevector(r[0], r[0], 0, 1, 2, 3),
+                __builtin_shufflevector(r[0], r[0], 4, 5, 6, 7),
+                __builtin_shufflevector(r[1], r[1], 0, 1, 2, 3),
+                __builtin_shufflevector(r[1], r[1], 4, 5, 6, 7),
+            };
+            for (std::size_t s = 0; s < count; ++s)
+                std::memcpy(base + 2 * (first + s) * f, &halves[s], sizeof(Quad));
         } else {
             static_assert(B == 1);
-            std::memcpy(runs[4 * v], &acc[0][v], sizeof(Vector));
+            using Pair = float __attribute__((vector_size(8)));
+            const Vector &a0 = acc[0][v];
+            const Pair pairs[4] = {
+                __builtin_shufflevector(a0, a0, 0, 1),
+                __builtin_shufflevector(a0, a0, 2, 3),
+                __builtin_shufflevector(a0, a0, 4, 5),
+                __builtin_shufflevector(a0, a0, 6, 7),
+            };
+            for (std::size_t s = 0; s < count; ++s)
+                std::memcpy(base + 2 * (first + s) * f, &pairs[s], sizeof(Pair));
         }
     }
-    Out converted[S][2 * B];
-    for (std::size_t i = 0; i < S; ++i)
-        for (std::size_t j = 0; j < 2 * B; ++j)
-            converted[i][j] = convert(runs[i][j]);
-    for (std::size_t s = 0; s < samples; ++s) {
-        Out *out =
-            output + 2 * ((firstSample + s) * std::size_t(factor) + std::size_t(firstBranch));
-        std::memcpy(out, converted[s], 2 * Stored * sizeof(Out));
+}
+
+// One tile through one group of B branches, in as many passes as the accumulators
+// allow: with fewer branches, more values fit at once.
+template <qint64 B, bool Pinned, typename Out>
+[[gnu::always_inline]] inline void filterTile(const float *x, const float *coefficients,
+                                              std::size_t firstSample, std::size_t samples,
+                                              qint64 factor, qint64 firstBranch, Out *output)
+{
+    constexpr std::size_t V = vectorsFor(B);
+    constexpr std::size_t pass = passSamples(B);
+    for (std::size_t done = 0; done < samples; done += pass) {
+#if defined(__x86_64__)
+        // Nothing stays in a vector register across this point: the constants of the
+        // rounding, hoisted out of the loops, took registers from the accumulators and
+        // pushed some onto the stack, for every tap.
+        asm volatile("" ::
+                         : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",
+                           "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+#endif
+        Vector acc[B][V] = {};
+        accumulate<B, V, Pinned>(x + 2 * done, coefficients, acc);
+        store<B, V>(acc, firstSample + done, std::min(pass, samples - done), factor, firstBranch,
+                    output);
     }
 }
 
-// One tile through one group of branches, in as many passes as the registers allow:
-// with fewer branches, more values fit at once.
-template <qint64 B, qint64 Stored, typename Out, typename Convert>
-[[gnu::always_inline]] inline void
-filterTile(const float *x, const float *coefficients, std::size_t firstSample, std::size_t samples,
-           qint64 factor, qint64 firstBranch, Out *output, Convert convert)
-{
-    // Eight accumulators; more spilled registers and ran slower.
-    constexpr std::size_t V = B <= 2 ? 4 : 2;
-    constexpr std::size_t pass = V * vectorPairs;
-    static_assert(tileValues % (2 * pass) == 0);
-    for (std::size_t done = 0; done < samples; done += pass)
-        filterGroup<B, V, Stored>(x + 2 * done, coefficients, firstSample + done,
-                                  std::min(pass, samples - done), factor, firstBranch, output,
-                                  convert);
-}
-
-template <typename Out, typename Convert>
+template <bool Pinned, typename Out>
 [[gnu::always_inline]] inline void
 filterRange(const float *working, std::size_t valueCount, const float *coefficients, qint64 factor,
-            std::size_t firstTile, std::size_t endTile, Out *output, Convert convert)
+            std::size_t firstTile, std::size_t endTile, Out *output)
 {
     const qint64 whole = factor / branchGroup * branchGroup;
     for (std::size_t tile = firstTile; tile < endTile; ++tile) {
@@ -160,18 +331,18 @@ filterRange(const float *working, std::size_t valueCount, const float *coefficie
         const float *x = working + first;
         const float *group = coefficients;
         for (qint64 p = 0; p < whole; p += branchGroup) {
-            filterTile<4, 4>(x, group, first / 2, samples, factor, p, output, convert);
+            filterTile<4, Pinned>(x, group, first / 2, samples, factor, p, output);
             group += taps * branchGroup;
         }
         switch (factor - whole) {
         case 3:
-            filterTile<4, 3>(x, group, first / 2, samples, factor, whole, output, convert);
+            filterTile<3, Pinned>(x, group, first / 2, samples, factor, whole, output);
             break;
         case 2:
-            filterTile<2, 2>(x, group, first / 2, samples, factor, whole, output, convert);
+            filterTile<2, Pinned>(x, group, first / 2, samples, factor, whole, output);
             break;
         case 1:
-            filterTile<1, 1>(x, group, first / 2, samples, factor, whole, output, convert);
+            filterTile<1, Pinned>(x, group, first / 2, samples, factor, whole, output);
             break;
         default:
             break;
@@ -217,18 +388,66 @@ template <typename Load>
 
 } // namespace
 
-TIDEWELL_KERNEL void filterToFloat(const float *working, std::size_t valueCount,
-                                   const float *coefficients, qint64 factor, std::size_t firstTile,
-                                   std::size_t endTile, float *output)
+namespace {
+
+template <typename Out>
+using Filter = void (*)(const float *, std::size_t, const float *, qint64, std::size_t, std::size_t,
+                        Out *);
+
+template <typename Out>
+void filterBaseline(const float *working, std::size_t valueCount, const float *coefficients,
+                    qint64 factor, std::size_t firstTile, std::size_t endTile, Out *output)
 {
-    filterRange(working, valueCount, coefficients, factor, firstTile, endTile, output, keepFloat);
+    filterRange<false>(working, valueCount, coefficients, factor, firstTile, endTile, output);
 }
 
-TIDEWELL_KERNEL void filterToC8(const float *working, std::size_t valueCount,
-                                const float *coefficients, qint64 factor, std::size_t firstTile,
-                                std::size_t endTile, std::int8_t *output)
+#ifdef TIDEWELL_FILTER_VARIANTS
+// The filter is picked by hand rather than cloned, since only with the instruction set
+// known may it ask for its vectors in registers.
+template <typename Out>
+[[gnu::target("arch=x86-64-v4")]] void
+filterV4(const float *working, std::size_t valueCount, const float *coefficients, qint64 factor,
+         std::size_t firstTile, std::size_t endTile, Out *output)
 {
-    filterRange(working, valueCount, coefficients, factor, firstTile, endTile, output, roundToC8);
+    // Thirty-two registers: no shortage to work around.
+    filterRange<false>(working, valueCount, coefficients, factor, firstTile, endTile, output);
+}
+
+template <typename Out>
+[[gnu::target("arch=x86-64-v3")]] void
+filterV3(const float *working, std::size_t valueCount, const float *coefficients, qint64 factor,
+         std::size_t firstTile, std::size_t endTile, Out *output)
+{
+    filterRange<true>(working, valueCount, coefficients, factor, firstTile, endTile, output);
+}
+#endif
+
+template <typename Out> Filter<Out> bestFilter()
+{
+#ifdef TIDEWELL_FILTER_VARIANTS
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("x86-64-v4"))
+        return filterV4<Out>;
+    if (__builtin_cpu_supports("x86-64-v3"))
+        return filterV3<Out>;
+#endif
+    return filterBaseline<Out>;
+}
+
+} // namespace
+
+void filterToFloat(const float *working, std::size_t valueCount, const float *coefficients,
+                   qint64 factor, std::size_t firstTile, std::size_t endTile, float *output)
+{
+    static const Filter<float> filter = bestFilter<float>();
+    filter(working, valueCount, coefficients, factor, firstTile, endTile, output);
+}
+
+void filterToC8(const float *working, std::size_t valueCount, const float *coefficients,
+                qint64 factor, std::size_t firstTile, std::size_t endTile, std::int8_t *output)
+{
+    static const Filter<std::int8_t> filter = bestFilter<std::int8_t>();
+    filter(working, valueCount, coefficients, factor, firstTile, endTile, output);
 }
 
 TIDEWELL_KERNEL int c8ToC16(const std::int8_t *values, std::size_t count, std::byte *output)

@@ -9,8 +9,9 @@
 namespace kernel {
 
 // Values per register tile: a tile of the working array is filtered by every branch at once.
-inline constexpr std::size_t tileValues = 32;
-// Branches filtered together, sharing the loads of the working array.
+inline constexpr std::size_t tileValues = 96;
+// Branches filtered together, sharing the loads of the working array; the last group
+// holds what is left over, one to four branches.
 inline constexpr qint64 branchGroup = 4;
 
 // Zero padding the working array needs after its last value.

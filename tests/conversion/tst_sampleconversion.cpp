@@ -257,10 +257,18 @@ private Q_SLOTS:
         QCOMPARE(output.size(), std::size_t(12));
     }
 
-    // The C8 path of the filter must equal the float path, clipped and then rounded.
+    // The C8 path of the filter must equal the float path, clipped and then rounded,
+    // whether the branches fill whole groups of four or leave one to three over, and
+    // where one group holds every branch and writes its samples' output in one span.
+    void upsampledC8IsClippedThenRounded_data()
+    {
+        QTest::addColumn<qint64>("factor");
+        for (qint64 factor : {2, 3, 4, 5, 7})
+            QTest::newRow(qPrintable(QString::number(factor))) << factor;
+    }
     void upsampledC8IsClippedThenRounded()
     {
-        const qint64 factor = 5;
+        QFETCH(qint64, factor);
         // A full-scale square wave overshoots the 8-bit range after filtering.
         QByteArray block;
         std::vector<float> gained;
@@ -290,7 +298,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("factor");
         QTest::newRow("2") << qint64(2);
+        QTest::newRow("3") << qint64(3);
         QTest::newRow("7") << qint64(7);
+        QTest::newRow("9") << qint64(9);
         QTest::newRow("20") << qint64(20);
     }
     void filterShape()
