@@ -2,6 +2,8 @@
 // Splitting one block's work over the cores, on threads reserved for the kernels.
 #include "conversion/KernelThreads.h"
 
+#include "HandOff.h"
+
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
@@ -41,10 +43,10 @@ void runKernelParts(std::size_t parts, const std::function<void(std::size_t part
     pool.setMaxThreadCount(std::max(pool.maxThreadCount(), int(parts) - 1));
     std::latch done(std::ptrdiff_t(parts) - 1);
     for (std::size_t part = 1; part < parts; ++part)
-        pool.start([&work, &done, part] {
+        pool.start(handedOff([&work, &done, part] {
             work(part);
             done.count_down();
-        });
+        }));
     work(0);
     done.wait();
 }

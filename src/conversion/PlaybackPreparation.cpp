@@ -2,6 +2,7 @@
 // Turns a transmit file into the temporary C8 file that the tool plays in its place.
 #include "conversion/PlaybackPreparation.h"
 
+#include "HandOff.h"
 #include "conversion/SampleFormats.h"
 #include "settings/CommandLine.h"
 
@@ -33,12 +34,12 @@ void onMainThread(const QPointer<QObject> &owner, Function &&function,
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [owner, function = std::forward<Function>(function), ifGone]() mutable {
+        handedOff([owner, function = std::forward<Function>(function), ifGone]() mutable {
             if (owner)
                 function();
             else if (ifGone)
                 ifGone();
-        },
+        }),
         Qt::QueuedConnection);
 }
 
@@ -82,8 +83,8 @@ void runConversionStep(const ConversionReporter &reporter, ConversionJob job,
     const std::function<void(double)> report = reporter.reportProgress;
     // The future is not kept: the outcome comes back through the event queue, after every
     // progress report of the job, so no report can follow the step's clearing of it.
-    (void)QtConcurrent::run([owner, report, job = std::move(job), done = std::move(done),
-                             dropped = std::move(dropped)] {
+    (void)QtConcurrent::run(handedOff([owner, report, job = std::move(job), done = std::move(done),
+                                       dropped = std::move(dropped)] {
         const ProgressCallback progress = [owner, report](double fraction) {
             if (report)
                 onMainThread(owner, [report, fraction] { report(fraction); });
@@ -97,7 +98,7 @@ void runConversionStep(const ConversionReporter &reporter, ConversionJob job,
                 if (dropped)
                     dropped(outcome);
             });
-    });
+    }));
 }
 
 QString localizedMegahertz(double megahertz)

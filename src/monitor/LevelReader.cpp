@@ -2,6 +2,7 @@
 // The level reader of one launch: measures the sample pipe on a thread of its own.
 #include "monitor/LevelReader.h"
 
+#include "HandOff.h"
 #include "monitor/LevelMeasurement.h"
 #include "monitor/SignalMonitor.h"
 
@@ -29,19 +30,10 @@ void MeasurementSink::deliver(qint64 generation, const SignalLevel &level)
     if (!m_monitor)
         return;
     SignalMonitor *monitor = m_monitor;
-    QMetaObject::invokeMethod(
-        monitor,
-        [this, monitor, generation, level] {
-            // Qt's event queue already orders this call after the post; taking the lock
-            // the post was made under also shows that order to ThreadSanitizer, which
-            // cannot see inside Qt. The sink lives as long as the monitor, and this runs
-            // only while the monitor exists.
-            {
-                const std::lock_guard lock(m_mutex);
-            }
-            monitor->applyMeasurement(generation, level);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(monitor, handedOff([monitor, generation, level] {
+                                  monitor->applyMeasurement(generation, level);
+                              }),
+                              Qt::QueuedConnection);
 }
 
 namespace LevelReader {

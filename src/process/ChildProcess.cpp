@@ -2,6 +2,8 @@
 // One child process: spawned without a shell, its pipes, its exit, and its two signals.
 #include "process/ChildProcess.h"
 
+#include "HandOff.h"
+
 #include <QFile>
 #include <QMetaObject>
 
@@ -259,9 +261,9 @@ std::optional<QString> ChildProcess::start(const QString &program, const QString
         if (watch->owner) {
             watch->exitPosted = true;
             watch->exitObserved = result == 0;
-            QMetaObject::invokeMethod(
-                watch->owner, [watch, exit] { watch->owner->handleExit(exit); },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(watch->owner,
+                                      handedOff([watch, exit] { watch->owner->handleExit(exit); }),
+                                      Qt::QueuedConnection);
             return;
         }
         lock.unlock();

@@ -2,6 +2,7 @@
 // Reads a pipe as text lines on a thread of its own and hands them to the main thread.
 #include "process/PipeLineReader.h"
 
+#include "HandOff.h"
 #include "process/LineSplitter.h"
 
 #include <QMetaObject>
@@ -31,30 +32,26 @@ public:
     {
         if (lines.isEmpty())
             return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, lines = std::move(lines)] {
-                if (m_context && m_handlers.lines)
-                    m_handlers.lines(lines);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, handedOff([this, lines = std::move(lines)] {
+                                      if (m_context && m_handlers.lines)
+                                          m_handlers.lines(lines);
+                                  }),
+                                  Qt::QueuedConnection);
     }
 
     // The last post; the relay must not be touched by the reader afterwards.
     void postEnd(std::optional<QString> error)
     {
-        QMetaObject::invokeMethod(
-            this,
-            [this, error = std::move(error)] {
-                if (m_context) {
-                    if (error && m_handlers.error)
-                        m_handlers.error(*error);
-                    else if (!error && m_handlers.end)
-                        m_handlers.end();
-                }
-                deleteLater();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, handedOff([this, error = std::move(error)] {
+                                      if (m_context) {
+                                          if (error && m_handlers.error)
+                                              m_handlers.error(*error);
+                                          else if (!error && m_handlers.end)
+                                              m_handlers.end();
+                                      }
+                                      deleteLater();
+                                  }),
+                                  Qt::QueuedConnection);
     }
 
 private:

@@ -17,6 +17,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_THREAD__)
+#define TIDEWELL_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TIDEWELL_UNDER_TSAN 1
+#endif
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -354,6 +362,9 @@ private Q_SLOTS:
 
     void realTimePacing()
     {
+#ifdef TIDEWELL_UNDER_TSAN
+        QSKIP("The simulator built with ThreadSanitizer is too slow to keep real time.");
+#endif
         QFETCH(qint64, rate);
         const qint64 samples = rate * 3 / 2;
         QElapsedTimer timer;
@@ -711,8 +722,14 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
-    QString folder() const { return m_folder->path(); }
-    QString inFolder(const QString &name) const { return m_folder->filePath(name); }
+    QString folder() const
+    {
+        return m_folder->path();
+    }
+    QString inFolder(const QString &name) const
+    {
+        return m_folder->filePath(name);
+    }
 };
 
 QTEST_GUILESS_MAIN(RadioSimTest)
