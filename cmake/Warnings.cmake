@@ -5,6 +5,8 @@ if(TIDEWELL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(TIDEWELL_TSAN)
+  # The code asks TIDEWELL_THREAD_SANITIZER where the tool needs it to differ.
+  add_compile_definitions(TIDEWELL_THREAD_SANITIZER)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()

@@ -7,15 +7,7 @@
 // loops at about half speed, and a build for the build machine would not run elsewhere.
 // ThreadSanitizer's runtime is not ready yet when the loader resolves such functions,
 // so sanitizer builds keep the baseline version only.
-#if defined(__SANITIZE_THREAD__)
-#define TIDEWELL_NO_DISPATCH
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TIDEWELL_NO_DISPATCH
-#endif
-#endif
-
-#if defined(__x86_64__) && defined(__ELF__) && !defined(TIDEWELL_NO_DISPATCH)
+#if defined(__x86_64__) && defined(__ELF__) && !defined(TIDEWELL_THREAD_SANITIZER)
 #define TIDEWELL_DISPATCHED __attribute__((target_clones("avx2", "default")))
 #else
 #define TIDEWELL_DISPATCHED

@@ -14,15 +14,7 @@
 // it is copied there, and acquires on it before the call and before its destruction, so
 // neither thread has to read anything the other wrote to find the tag. Outside such
 // builds the functions are empty and handedOff() returns the functor itself.
-#if defined(__SANITIZE_THREAD__)
-#define TIDEWELL_HAND_OFF_ANNOTATED
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TIDEWELL_HAND_OFF_ANNOTATED
-#endif
-#endif
-
-#if defined(TIDEWELL_HAND_OFF_ANNOTATED)
+#if defined(TIDEWELL_THREAD_SANITIZER)
 extern "C" void __tsan_acquire(void *addr);
 extern "C" void __tsan_release(void *addr);
 

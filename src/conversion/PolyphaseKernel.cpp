@@ -15,16 +15,8 @@
 // it reaches with AVX2 and FMA, so each entry point is compiled for several sets and
 // the loader picks the best one the processor has.
 // ThreadSanitizer crashes in the loader's resolver of such clones, before it is ready.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TIDEWELL_NO_CLONES
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define TIDEWELL_NO_CLONES
-#endif
 #if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute) &&                         \
-    !defined(TIDEWELL_NO_CLONES)
+    !defined(TIDEWELL_THREAD_SANITIZER)
 #if __has_attribute(target_clones)
 #define TIDEWELL_KERNEL [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
 #define TIDEWELL_FILTER_VARIANTS

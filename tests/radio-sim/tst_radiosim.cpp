@@ -17,14 +17,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_THREAD__)
-#define TIDEWELL_UNDER_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TIDEWELL_UNDER_TSAN 1
-#endif
-#endif
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -362,7 +354,7 @@ private Q_SLOTS:
 
     void realTimePacing()
     {
-#ifdef TIDEWELL_UNDER_TSAN
+#ifdef TIDEWELL_THREAD_SANITIZER
         QSKIP("The simulator built with ThreadSanitizer is too slow to keep real time.");
 #endif
         QFETCH(qint64, rate);
