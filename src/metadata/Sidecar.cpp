@@ -2,6 +2,8 @@
 // The capture-settings text file written next to every capture, and its reader.
 #include "metadata/Sidecar.h"
 
+#include "settings/Blanks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,20 +60,6 @@ bool isLineBreak(QChar c)
     default:
         return false;
     }
-}
-
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QStringView trimmedBlanks(QStringView text)
-{
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
 }
 
 bool isAsciiDigit(QChar c)

@@ -2,28 +2,14 @@
 // A settings value turned into hackrf_transfer's arguments and the command shown to the user.
 #include "settings/CommandLine.h"
 
+#include "settings/Blanks.h"
+
 #include <QByteArrayView>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedSerial(const QString &serial)
-{
-    qsizetype begin = 0;
-    qsizetype end = serial.size();
-    while (begin < end && isBlank(serial.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(serial.at(end - 1)))
-        --end;
-    return serial.sliced(begin, end - begin);
-}
 
 QString flag(bool on)
 {
@@ -74,7 +60,7 @@ qint64 playbackUpsamplingFactor(const TransferSettings &settings)
 
 QStringList deviceArguments(const TransferSettings &settings)
 {
-    const QString serial = trimmedSerial(settings.serialNumber);
+    const QString serial = trimmedBlanks(settings.serialNumber).toString();
     if (serial.isEmpty())
         return {};
     return {u"-d"_s, serial};

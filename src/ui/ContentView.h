@@ -32,7 +32,6 @@ public:
     TransferForm *form() const { return m_form; }
     CommandBox *commandBox() const { return m_command; }
     QGroupBox *signalLevelGroup() const { return m_levelGroup; }
-    SignalLevelPanel *signalLevelPanel() const { return m_levelPanel; }
     OutputBox *outputBox() const { return m_output; }
 
 private:

@@ -20,8 +20,6 @@ public:
     GainSlider *txVGASlider() const { return m_txVGA; }
     GainSlider *lnaSlider() const { return m_lna; }
     GainSlider *vgaSlider() const { return m_vga; }
-    QCheckBox *ampToggle() const { return m_amp; }
-    QCheckBox *antennaPowerToggle() const { return m_antennaPower; }
 
 private:
     void refresh(const TransferSettings &settings);

@@ -17,7 +17,6 @@ public:
     explicit RadioSection(SettingsStore &store, QWidget *parent = nullptr);
 
     DecimalField *frequencyField() const { return m_frequency; }
-    DecimalField *sampleRateField() const { return m_sampleRate; }
     BasebandFilterPicker *filterPicker() const { return m_filter; }
 
 private:
