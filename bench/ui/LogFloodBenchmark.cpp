@@ -3,7 +3,7 @@
 // lines a second for 5 s through the runner, and a 10 ms repeating timer records how late
 // each of its ticks comes. Figures only.
 #include "process/HackRFProcess.h"
-#include "ui/LogView.h"
+#include "ui/log/LogView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

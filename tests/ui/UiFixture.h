@@ -5,7 +5,7 @@
 #pragma once
 
 #include "settings/SettingsStore.h"
-#include "ui/FileChooser.h"
+#include "ui/form/FileChooser.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

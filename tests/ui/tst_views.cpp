@@ -5,17 +5,17 @@
 
 #include "monitor/SignalMonitor.h"
 #include "settings/CommandLine.h"
-#include "ui/BasebandFilterPicker.h"
-#include "ui/FileChoices.h"
-#include "ui/GainSlider.h"
-#include "ui/IconLabel.h"
-#include "ui/LevelAdvice.h"
-#include "ui/MeterGeometry.h"
-#include "ui/NumberField.h"
-#include "ui/NumberText.h"
-#include "ui/SettingsView.h"
-#include "ui/SignalLevelPanel.h"
-#include "ui/SignalMeter.h"
+#include "ui/form/BasebandFilterPicker.h"
+#include "ui/form/FileChoices.h"
+#include "ui/form/GainSlider.h"
+#include "ui/shell/IconLabel.h"
+#include "ui/signal/LevelAdvice.h"
+#include "ui/signal/MeterGeometry.h"
+#include "ui/form/NumberField.h"
+#include "ui/form/NumberText.h"
+#include "ui/shell/SettingsView.h"
+#include "ui/signal/SignalLevelPanel.h"
+#include "ui/signal/SignalMeter.h"
 
 #include <QFile>
 #include <QImage>

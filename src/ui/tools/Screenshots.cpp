@@ -6,10 +6,10 @@
 #include "process/HackRFProcess.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
-#include "ui/ContentView.h"
-#include "ui/DialogFileChooser.h"
-#include "ui/MainWindow.h"
-#include "ui/SettingsDialog.h"
+#include "ui/shell/ContentView.h"
+#include "ui/form/DialogFileChooser.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/SettingsDialog.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/form/GainSection.h"
+
+#include "settings/SettingsStore.h"
+#include "ui/form/GainSlider.h"
+#include "ui/form/SettingBinding.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+
+using namespace Qt::StringLiterals;
+
+GainSection::GainSection(SettingsStore &store, QWidget *parent)
+    : QGroupBox(u"Gain"_s, parent), m_store(store), m_form(new QFormLayout(this))
+{
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_txVGA = addSlider(u"TX VGA (IF)"_s, 47, 1, &TransferSettings::txVGAGain);
+    m_lna = addSlider(u"LNA (IF)"_s, 40, 8, &TransferSettings::lnaGain);
+    m_vga = addSlider(u"VGA (Baseband)"_s, 62, 2, &TransferSettings::vgaGain);
+    m_amp = new QCheckBox(u"RF Amplifier"_s, this);
+    m_antennaPower = new QCheckBox(u"Antenna Port Power"_s, this);
+    m_form->addRow(m_amp);
+    m_form->addRow(m_antennaPower);
+
+    writeOnClick(m_amp, m_store, &TransferSettings::ampEnabled);
+    writeOnClick(m_antennaPower, m_store, &TransferSettings::antennaPowerEnabled);
+    // Read the store rather than the signal's argument: a reaction to one change may already
+    // have made another (loading capture settings), which then arrives first.
+    connect(&m_store, &SettingsStore::settingsChanged, this,
+            [this] { refresh(m_store.settings()); });
+    refresh(m_store.settings());
+}
+
+GainSlider *GainSection::addSlider(const QString &title, qint64 maximum, qint64 step,
+                                   qint64 TransferSettings::*field)
+{
+    auto *slider = new GainSlider(title, 0, maximum, step, this);
+    m_form->addRow(title, slider);
+    connect(slider, &GainSlider::valueEdited, this, [this, field](qint64 gain) {
+        m_store.update([&](TransferSettings &s) { s.*field = gain; });
+    });
+    return slider;
+}
+
+void GainSection::refresh(const TransferSettings &settings)
+{
+    const bool transmit = settings.mode == TransferMode::Transmit;
+    m_form->setRowVisible(m_txVGA, transmit);
+    m_form->setRowVisible(m_lna, !transmit);
+    m_form->setRowVisible(m_vga, !transmit);
+    m_txVGA->setValue(settings.txVGAGain);
+    m_lna->setValue(settings.lnaGain);
+    m_vga->setValue(settings.vgaGain);
+    m_amp->setChecked(settings.ampEnabled);
+    m_antennaPower->setChecked(settings.antennaPowerEnabled);
+}

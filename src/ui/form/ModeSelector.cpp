@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/form/ModeSelector.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+ModeSelector::ModeSelector(QWidget *parent)
+    : QWidget(parent), m_group(new QButtonGroup(this)),
+      m_receive(new QPushButton(QStringLiteral("Receive"), this)),
+      m_transmit(new QPushButton(QStringLiteral("Transmit"), this))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (QPushButton *segment : {m_receive, m_transmit}) {
+        segment->setCheckable(true);
+        segment->setAutoDefault(false);
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->addWidget(segment);
+    }
+    m_group->setExclusive(true);
+    m_group->addButton(m_receive, static_cast<int>(TransferMode::Receive));
+    m_group->addButton(m_transmit, static_cast<int>(TransferMode::Transmit));
+    m_receive->setChecked(true);
+    connect(m_group, &QButtonGroup::idClicked, this,
+            [this](int id) { Q_EMIT modeChosen(static_cast<TransferMode>(id)); });
+}
+
+void ModeSelector::setMode(TransferMode mode)
+{
+    button(mode)->setChecked(true);
+}
+
+TransferMode ModeSelector::mode() const
+{
+    return m_transmit->isChecked() ? TransferMode::Transmit : TransferMode::Receive;
+}
+
+QPushButton *ModeSelector::button(TransferMode mode) const
+{
+    return mode == TransferMode::Transmit ? m_transmit : m_receive;
+}

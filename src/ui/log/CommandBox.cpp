@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/log/CommandBox.h"
+
+#include "run/TransferNotes.h"
+#include "settings/CommandLine.h"
+#include "settings/SettingsStore.h"
+#include "settings/Validation.h"
+#include "ui/shell/IconLabel.h"
+#include "ui/log/SelectableText.h"
+#include "ui/shell/Symbols.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+CommandBox::CommandBox(SettingsStore &store, QWidget *parent)
+    : QGroupBox(u"Command"_s, parent), m_command(new SelectableText(this)),
+      m_note(new QLabel(commandNote(), this)), m_validation(new IconLabel(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(6);
+    m_command->setFont(monospacedFont());
+    m_command->setAccessibleName(u"Command"_s);
+    m_note->setWordWrap(true);
+    applyTone(m_note, Tone::Secondary);
+    column->addWidget(m_command);
+    column->addWidget(m_note);
+    column->addWidget(m_validation);
+
+    // The store's current value, not the signal's argument, which may be stale by then.
+    connect(&store, &SettingsStore::settingsChanged, this,
+            [this, &store] { refresh(store.settings()); });
+    refresh(store.settings());
+}
+
+void CommandBox::refresh(const TransferSettings &settings)
+{
+    // An absurd number (no hertz count) leaves nothing to show until it is corrected.
+    const std::optional<QString> command = displayCommand(settings);
+    m_command->setText(command.value_or(QString()));
+    m_command->setHidden(!command.has_value());
+
+    m_note->setHidden(!needsPlaybackCopy(settings));
+
+    const std::optional<QString> message = transferValidationMessage(settings);
+    if (message)
+        m_validation->setContent(
+            statusIcon(Symbol::ExclamationTriangle, toneColor(Tone::Orange, this)), *message,
+            Tone::Orange);
+    m_validation->setHidden(!message.has_value());
+}

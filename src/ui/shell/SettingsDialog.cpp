@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/shell/SettingsDialog.h"
+
+#include "ui/shell/SettingsView.h"
+
+#include <QVBoxLayout>
+
+SettingsDialog::SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidget *parent)
+    : QDialog(parent), m_view(new SettingsView(store, chooser, this))
+{
+    setWindowTitle(QStringLiteral("Settings"));
+    setModal(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_view);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}

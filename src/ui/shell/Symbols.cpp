@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/shell/Symbols.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QStyle>
+
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ThemeEntry
+{
+    const char16_t *themeName;
+    QStyle::StandardPixmap fallback;
+};
+
+ThemeEntry themeEntry(Symbol symbol)
+{
+    switch (symbol) {
+    case Symbol::Waveform:
+        return {u"audio-input-microphone", QStyle::SP_MediaVolume};
+    case Symbol::WaveformSlash:
+        return {u"audio-input-microphone-muted", QStyle::SP_MediaVolumeMuted};
+    case Symbol::PlayFill:
+        return {u"media-playback-start", QStyle::SP_MediaPlay};
+    case Symbol::StopFill:
+        return {u"media-playback-stop", QStyle::SP_MediaStop};
+    case Symbol::Trash:
+        return {u"edit-clear", QStyle::SP_TrashIcon};
+    case Symbol::ExclamationTriangle:
+        return {u"dialog-warning", QStyle::SP_MessageBoxWarning};
+    case Symbol::ExclamationOctagon:
+        return {u"dialog-error", QStyle::SP_MessageBoxCritical};
+    case Symbol::CheckmarkCircle:
+        return {u"emblem-ok", QStyle::SP_DialogApplyButton};
+    case Symbol::ArrowUpCircle:
+        return {u"go-up", QStyle::SP_ArrowUp};
+    case Symbol::DocText:
+        return {u"text-x-generic", QStyle::SP_FileIcon};
+    case Symbol::ArrowCirclePath:
+        return {u"view-refresh", QStyle::SP_BrowserReload};
+    }
+    return {u"", QStyle::SP_CustomBase};
+}
+
+QPolygonF regularPolygon(QPointF centre, double radius, int corners, double rotation)
+{
+    QPolygonF polygon;
+    for (int i = 0; i < corners; ++i) {
+        const double angle = rotation + 2 * std::numbers::pi * i / corners;
+        polygon << centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    return polygon;
+}
+
+// An exclamation mark in the knocked-out (transparent) colour, centred on x.
+void drawExclamation(QPainter &painter, double x, double top, double bottom, double width)
+{
+    painter.setPen(Qt::NoPen);
+    const double dot = width;
+    painter.drawRoundedRect(QRectF(x - width / 2, top, width, bottom - top - dot * 1.6), width / 2,
+                            width / 2);
+    painter.drawEllipse(QRectF(x - dot / 2, bottom - dot, dot, dot));
+}
+
+QPixmap paintGlyph(Symbol symbol, const QColor &color, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const double s = size;
+    const QPointF centre(s / 2, s / 2);
+
+    switch (symbol) {
+    case Symbol::ExclamationTriangle: {
+        QPainterPath path;
+        path.moveTo(s / 2, s * 0.06);
+        path.lineTo(s * 0.97, s * 0.92);
+        path.lineTo(s * 0.03, s * 0.92);
+        path.closeSubpath();
+        painter.drawPath(path);
+        break;
+    }
+    case Symbol::ExclamationOctagon:
+        painter.drawPolygon(regularPolygon(centre, s * 0.49, 8, std::numbers::pi / 8));
+        break;
+    default:
+        painter.drawEllipse(QRectF(s * 0.03, s * 0.03, s * 0.94, s * 0.94));
+        break;
+    }
+
+    // The inner mark is cut out of the filled shape, like a filled system symbol.
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setBrush(Qt::black);
+    const double stroke = s * 0.12;
+    switch (symbol) {
+    case Symbol::ExclamationTriangle:
+        drawExclamation(painter, s / 2, s * 0.32, s * 0.84, stroke);
+        break;
+    case Symbol::ExclamationOctagon:
+        drawExclamation(painter, s / 2, s * 0.22, s * 0.80, stroke);
+        break;
+    case Symbol::CheckmarkCircle: {
+        QPen pen(Qt::black, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const QPointF points[] = {{s * 0.28, s * 0.52}, {s * 0.44, s * 0.68}, {s * 0.72, s * 0.34}};
+        painter.drawPolyline(points, 3);
+        break;
+    }
+    case Symbol::ArrowUpCircle: {
+        QPen pen(Qt::black, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(s / 2, s * 0.74), QPointF(s / 2, s * 0.28));
+        const QPointF head[] = {{s * 0.30, s * 0.46}, {s / 2, s * 0.26}, {s * 0.70, s * 0.46}};
+        painter.drawPolyline(head, 3);
+        break;
+    }
+    default:
+        break;
+    }
+    return pixmap;
+}
+
+} // namespace
+
+QIcon themedIcon(Symbol symbol, const QStyle *style)
+{
+    const ThemeEntry entry = themeEntry(symbol);
+    const QString name = QString::fromUtf16(entry.themeName);
+    if (QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    return style ? style->standardIcon(entry.fallback) : QIcon();
+}
+
+QIcon statusIcon(Symbol symbol, const QColor &color)
+{
+    switch (symbol) {
+    case Symbol::ExclamationTriangle:
+    case Symbol::ExclamationOctagon:
+    case Symbol::CheckmarkCircle:
+    case Symbol::ArrowUpCircle: {
+        QIcon icon;
+        for (int size : {16, 32, 48})
+            icon.addPixmap(paintGlyph(symbol, color, size));
+        return icon;
+    }
+    default:
+        return {};
+    }
+}

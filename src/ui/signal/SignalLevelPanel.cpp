@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/signal/SignalLevelPanel.h"
+
+#include "monitor/SignalMonitor.h"
+#include "ui/shell/IconLabel.h"
+#include "ui/signal/LevelAdvice.h"
+#include "ui/signal/SignalMeter.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+// A dimmed title and its value, 4 points apart; returns the value label.
+QLabel *addReadOut(QHBoxLayout *row, const QString &title, QWidget *parent)
+{
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(4);
+    auto *titleLabel = new QLabel(title, parent);
+    applyTone(titleLabel, Tone::Secondary);
+    auto *value = new QLabel(parent);
+    value->setFont(monospacedFont());
+    pair->addWidget(titleLabel);
+    pair->addWidget(value);
+    row->addLayout(pair);
+    return value;
+}
+
+} // namespace
+
+SignalLevelPanel::SignalLevelPanel(SignalMonitor &monitor, QWidget *parent)
+    : QWidget(parent), m_monitor(monitor), m_meter(new SignalMeter(this)),
+      m_readOuts(new QWidget(this)), m_advice(new IconLabel(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(m_meter);
+
+    auto *row = new QHBoxLayout(m_readOuts);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    m_rms = addReadOut(row, QStringLiteral("RMS"), m_readOuts);
+    m_peak = addReadOut(row, QStringLiteral("Peak"), m_readOuts);
+    m_clipping = addReadOut(row, QStringLiteral("Clipping"), m_readOuts);
+    row->addStretch(1);
+    column->addWidget(m_readOuts);
+    column->addWidget(m_advice);
+
+    connect(&m_monitor, &SignalMonitor::levelChanged, this, &SignalLevelPanel::refresh);
+    connect(&m_monitor, &SignalMonitor::peakHoldDBFSChanged, this, &SignalLevelPanel::refresh);
+    connect(&m_monitor, &SignalMonitor::errorMessageChanged, this, &SignalLevelPanel::refresh);
+    connect(&m_monitor, &SignalMonitor::isMonitoringChanged, this, &SignalLevelPanel::refresh);
+    refresh();
+}
+
+QString SignalLevelPanel::rmsText() const
+{
+    return m_rms->text();
+}
+QString SignalLevelPanel::peakText() const
+{
+    return m_peak->text();
+}
+QString SignalLevelPanel::clippingText() const
+{
+    return m_clipping->text();
+}
+
+void SignalLevelPanel::refresh()
+{
+    const std::optional<SignalLevel> level = m_monitor.level();
+    m_meter->setLevels(level ? std::optional(level->rmsDBFS) : std::nullopt,
+                       m_monitor.peakHoldDBFS());
+    m_readOuts->setVisible(level.has_value());
+    if (level) {
+        m_rms->setText(formatLevel(level->rmsDBFS));
+        m_peak->setText(formatLevel(level->peakDBFS));
+        m_clipping->setText(formatClipPercent(level->clipFraction));
+    }
+    const LevelAdvice advice =
+        levelAdvice(m_monitor.levelStatus(), m_monitor.errorMessage(), m_monitor.isMonitoring());
+    m_advice->setContent(advice.symbol ? statusIcon(*advice.symbol, toneColor(advice.tone, this))
+                                       : QIcon(),
+                         advice.text, advice.tone);
+}
