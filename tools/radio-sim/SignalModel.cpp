@@ -82,7 +82,7 @@ TIDEWELL_DISPATCHED int convert(const std::int16_t *__restrict values, std::size
 
 double FrontEnd::peakDBFS() const
 {
-    return antennaLevelDBFS + lnaGainDB + vgaGainDB + (ampEnabled ? ampGainDB : 0.0);
+    return antennaLevelDBFS + lnaGain + vgaGain + (ampEnabled ? ampGainDB : 0.0);
 }
 
 double fadingDB(double seconds)
