@@ -44,12 +44,14 @@ void HackRFProcess::start(const QString &executablePath, const QStringList &argu
                                   [this](const QStringList &lines) {
                                       for (const QString &line : lines)
                                           appendLog(line);
+                                      Q_EMIT outputLines(lines);
                                   },
                               .error =
                                   [this](const QString &description) {
                                       appendLog(u"Error reading output: "_s + description);
+                                      Q_EMIT outputEnded();
                                   },
-                              .end = {},
+                              .end = [this] { Q_EMIT outputEnded(); },
                           });
 }
 
@@ -124,6 +126,7 @@ void HackRFProcess::handleExit(ChildProcess *process, const ProcessExit &exit)
     }
     if (m_process == process)
         m_process = nullptr;
+    Q_EMIT exited(exit);
     setRunning(false);
 }
 

@@ -7,8 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-class ChildProcess;
-struct ProcessExit;
+#include "process/ChildProcess.h"
 
 class HackRFProcess : public QObject
 {
@@ -47,6 +46,11 @@ Q_SIGNALS:
     void lineAppended(const QString &line);
     void linesTrimmed(int removedFromFront);
     void logCleared();
+    // For watchers of a run: the tool's own lines (as they are logged), the end of its
+    // output, and how it ended (just before isRunning turns false).
+    void outputLines(const QStringList &lines);
+    void outputEnded();
+    void exited(const ProcessExit &exit);
 
 private:
     enum class Watchdog { WhileRunnerExists, EvenWithoutRunner };

@@ -8,6 +8,8 @@
 #include "metadata/Sidecar.h"
 #include "monitor/SignalMonitor.h"
 #include "process/HackRFProcess.h"
+#include "run/DiskGuard.h"
+#include "run/RunStatus.h"
 #include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
 #include "settings/SettingsStore.h"
@@ -37,7 +39,7 @@ QStringList monitorCommand(const TransferSettings &settings)
 
 RunController::RunController(SettingsStore &store, QObject *parent)
     : QObject(parent), m_store(store), m_runner(new HackRFProcess(this)),
-      m_monitor(new SignalMonitor(this))
+      m_monitor(new SignalMonitor(this)), m_status(new RunStatus(*this, this))
 {
     connect(&m_store, &SettingsStore::settingsChanged, this, &RunController::reactToSettingsChange);
     connect(m_runner, &HackRFProcess::isRunningChanged, this, [this](bool running) {
@@ -52,6 +54,7 @@ RunController::~RunController()
     // this body); nothing of theirs may call back into this half-destroyed object.
     disconnect(m_runner, nullptr, this, nullptr);
     disconnect(m_monitor, nullptr, this, nullptr);
+    disconnect(m_runner, nullptr, m_status, nullptr);
     if (m_activeRun && m_activeRun->temporaryPlaybackFile)
         QFile::remove(*m_activeRun->temporaryPlaybackFile);
 }
@@ -78,6 +81,11 @@ void RunController::continueStart()
     run.fileURL = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
+        if (const auto refusal = receiveRefusal(snapshot, spaceForCapture(run.fileURL))) {
+            log(*refusal);
+            setStarting(false);
+            return;
+        }
         writeCaptureSettings();
         run.saveC16Copy = snapshot.saveC16Copy;
         launch(run, snapshot);
@@ -110,7 +118,9 @@ void RunController::launch(const ActiveRun &run, const TransferSettings &snapsho
     else
         log(u"Failed to launch: the frequency, sample rate or filter is not a usable number."_s);
     setStarting(false);
-    if (!m_runner->isRunning())
+    if (m_runner->isRunning())
+        Q_EMIT runLaunched(run, snapshot);
+    else
         finishRun();
 }
 
@@ -132,6 +142,7 @@ void RunController::finishRun()
 
 void RunController::stopRun()
 {
+    Q_EMIT stopRequested();
     m_runner->stop();
 }
 

@@ -13,6 +13,7 @@
 struct ConversionReporter;
 class SettingsStore;
 class HackRFProcess;
+class RunStatus;
 class SignalMonitor;
 
 class RunController : public QObject
@@ -29,6 +30,8 @@ public:
     SettingsStore &store() const { return m_store; }
     HackRFProcess &runner() const { return *m_runner; }
     SignalMonitor &monitor() const { return *m_monitor; }
+    // What the run in progress has done so far, and the summary of the last one.
+    RunStatus &status() const { return *m_status; }
 
     const std::optional<ActiveRun> &activeRun() const { return m_activeRun; }
     std::optional<double> conversionProgress() const { return m_conversionProgress; }
@@ -54,6 +57,10 @@ Q_SIGNALS:
     void conversionProgressChanged();
     void loadedSettingsFileNameChanged();
     void isStartingChanged();
+    // The tool was launched for `run`; `launched` are the settings it was given (naming
+    // the playback copy when there is one).
+    void runLaunched(const ActiveRun &run, const TransferSettings &launched);
+    void stopRequested();
 
 private:
     void continueStart();
@@ -70,6 +77,7 @@ private:
     SettingsStore &m_store;
     HackRFProcess *m_runner = nullptr;
     SignalMonitor *m_monitor = nullptr;
+    RunStatus *m_status = nullptr;
     std::optional<ActiveRun> m_activeRun;
     std::optional<double> m_conversionProgress;
     std::optional<QString> m_loadedSettingsFileName;

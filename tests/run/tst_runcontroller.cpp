@@ -657,23 +657,25 @@ void RunControllerTest::badCaptureLocation()
 void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
 {
     const QString disk = path(u"small"_s);
-    // Room for the 200 kB capture, not for its 400 kB copy.
-    if (!mountSmallDisk(disk, "320k"))
+    // Room for the 12 MB capture and the 20 MB the recording keeps free, not for its
+    // 24 MB copy.
+    if (!mountSmallDisk(disk, "33m"))
         QSKIP("mounting a small tmpfs needs root (or CAP_SYS_ADMIN)");
     QVERIFY(writeFile(disk + u"/rec.c16"_s, "old copy"));
-    createController(receiving(disk + u"/rec.c8"_s, 100000, true));
+    qputenv("TIDEWELL_SIM_UNPACED", "1");
+    createController(receiving(disk + u"/rec.c8"_s, 6'000'000, true));
 
     m_controller->startRun();
     WAIT_FOR_LINE(u"Could not save C16 copy: "_s);
 
-    const QString failure = log().last();
+    const QString failure = log()[lineStarting(u"Could not save C16 copy: "_s)];
     QVERIFY2(failure.startsWith(u"Could not save C16 copy: "_s) &&
                  failure.endsWith(qt_error_string(ENOSPC)) && !failure.contains(u"partial"_s),
              qPrintable(failure));
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
     QCOMPARE(entries(disk), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
     QCOMPARE(fileBytes(disk + u"/rec.c16"_s), "old copy");
-    QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 200000);
+    QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 12'000'000);
 }
 
 void RunControllerTest::preparationOnFullDiskLeavesNothing()
