@@ -29,6 +29,8 @@ public:
     QString fileRowLabel() const;
     QPushButton *chooseButton() const { return m_choose; }
     IconLabel *playbackNoteLabel() const { return m_note; }
+    // How the last run went, until the next one starts.
+    IconLabel *runSummaryLabel() const { return m_summary; }
     QCheckBox *c16Toggle() const { return m_c16; }
     QCheckBox *limitToggle() const { return m_limit; }
     IntegerField *samplesField() const { return m_samples; }
@@ -40,6 +42,7 @@ public:
 private:
     void refresh(const TransferSettings &settings);
     void refreshLoadedLabel();
+    void refreshSummary();
     QWidget *makeFileRow();
     QWidget *makeC16Row();
 
@@ -51,6 +54,7 @@ private:
     QPushButton *m_choose = nullptr;
     QWidget *m_fileRow = nullptr;
     IconLabel *m_note = nullptr;
+    IconLabel *m_summary = nullptr;
     QCheckBox *m_c16 = nullptr;
     QWidget *m_c16Row = nullptr;
     QCheckBox *m_limit = nullptr;

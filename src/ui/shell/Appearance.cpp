@@ -26,8 +26,9 @@ QColor toneColor(Tone tone, const QWidget *widget)
     case Tone::Primary:
         return palette.color(QPalette::WindowText);
     case Tone::Secondary: {
-        // A dimmed foreground that still follows light and dark palettes.
-        QColor color = palette.color(QPalette::WindowText);
+        // A dimmed foreground that still follows light and dark palettes; from the active
+        // group, so that a label toned while its form is disabled is not dimmed twice.
+        QColor color = palette.color(QPalette::Active, QPalette::WindowText);
         color.setAlphaF(0.6f);
         return color;
     }

@@ -3,11 +3,12 @@
 
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
+#include "ui/form/TransferForm.h"
 #include "ui/log/CommandBox.h"
 #include "ui/log/OutputBox.h"
-#include "ui/signal/SignalLevelPanel.h"
-#include "ui/form/TransferForm.h"
+#include "ui/shell/RunStatusBar.h"
 #include "ui/shell/TransferToolBar.h"
+#include "ui/signal/SignalLevelPanel.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -20,6 +21,7 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     : QWidget(parent), m_store(store), m_controller(new RunController(store, this))
 {
     m_toolBar = new TransferToolBar(*m_controller, this);
+    m_statusBar = new RunStatusBar(m_controller->status(), store, this);
     m_form = new TransferForm(store, *m_controller, chooser, this);
     m_command = new CommandBox(store, this);
     m_levelGroup = new QGroupBox(u"Signal Level"_s, this);
@@ -58,10 +60,16 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
 // while the views bound to its runner and monitor still exist.
 ContentView::~ContentView()
 {
+    delete m_statusBar;
     delete m_controller;
 }
 
 void ContentView::refreshMode()
 {
     m_levelGroup->setVisible(m_store.settings().mode == TransferMode::Receive);
+}
+
+RunStatusBar *ContentView::runStatusBar() const
+{
+    return m_statusBar;
 }

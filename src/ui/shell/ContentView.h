@@ -3,6 +3,7 @@
 // the output; it owns the run controller (and through it the runner and the monitor).
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class CommandBox;
@@ -10,6 +11,7 @@ class FileChooser;
 class OutputBox;
 class QGroupBox;
 class RunController;
+class RunStatusBar;
 class SettingsStore;
 class SignalLevelPanel;
 class TransferForm;
@@ -29,6 +31,7 @@ public:
     RunController &controller() const { return *m_controller; }
     // Made here because it acts on this view's models; the window places it.
     TransferToolBar *toolBar() const { return m_toolBar; }
+    RunStatusBar *runStatusBar() const;
     TransferForm *form() const { return m_form; }
     CommandBox *commandBox() const { return m_command; }
     QGroupBox *signalLevelGroup() const { return m_levelGroup; }
@@ -40,6 +43,8 @@ private:
     SettingsStore &m_store;
     RunController *m_controller = nullptr;
     TransferToolBar *m_toolBar = nullptr;
+    // Placed in the window's status bar; goes before the controller whose figures it shows.
+    QPointer<RunStatusBar> m_statusBar;
     TransferForm *m_form = nullptr;
     CommandBox *m_command = nullptr;
     QGroupBox *m_levelGroup = nullptr;

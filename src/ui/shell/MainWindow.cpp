@@ -2,7 +2,10 @@
 #include "ui/shell/MainWindow.h"
 
 #include "ui/shell/ContentView.h"
+#include "ui/shell/RunStatusBar.h"
 #include "ui/shell/TransferToolBar.h"
+
+#include <QStatusBar>
 
 MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *parent)
     : QMainWindow(parent), m_content(new ContentView(store, chooser, this))
@@ -14,4 +17,6 @@ MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *pare
     setUnifiedTitleAndToolBarOnMac(true);
     addToolBar(Qt::TopToolBarArea, m_content->toolBar());
     setCentralWidget(m_content);
+    // The run's figures on the left; the status bar's right end is free for warnings.
+    statusBar()->addWidget(m_content->runStatusBar(), 1);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of the Tidewell application.
-#include "ui/shell/AppShell.h"
 #include "ui/form/DialogFileChooser.h"
+#include "ui/shell/AppShell.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
 

@@ -6,8 +6,8 @@
 #include "process/HackRFProcess.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
-#include "ui/shell/ContentView.h"
 #include "ui/form/DialogFileChooser.h"
+#include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
 
@@ -130,6 +130,19 @@ bool run(const QString &radio, const QString &output)
         return fail("the capture settings were not loaded");
     if (!save(&window, output, u"transmit.png"_s))
         return false;
+
+    // Playing it back in a loop: the status line counts the passes.
+    store.update([](TransferSettings &s) { s.repeatTransmit = true; });
+    controller.startRun();
+    if (!waitUntil([&] { return controller.runner().isRunning(); }, 30000))
+        return fail("the transmit did not start");
+    settle(1500);
+    if (!save(&window, output, u"transmit-running.png"_s))
+        return false;
+    controller.stopRun();
+    if (!waitUntil([&] { return !controller.runner().isRunning(); }, 10000))
+        return fail("the transmit did not stop");
+    store.update([](TransferSettings &s) { s.repeatTransmit = false; });
 
     SettingsDialog dialog(store, chooser, &window);
     store.update(
