@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
+class BoardSearch;
 class FileChooser;
 class IconLabel;
+class QComboBox;
+class QToolButton;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
@@ -26,9 +29,20 @@ public:
     IconLabel *missingToolWarning() const { return m_warning; }
     bool isWarningShown() const;
     QLineEdit *serialField() const { return m_serial; }
+    // The connected boards, offered for the serial number; typing stays possible.
+    QComboBox *boardPicker() const { return m_boards; }
+    QToolButton *refreshBoardsButton() const { return m_refresh; }
+    IconLabel *boardStatus() const { return m_boardStatus; }
+    // Asks hackrf_info again, beside the transfer tool in use or in the usual places.
+    void refreshBoards();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh(const TransferSettings &settings);
+    QWidget *makeSerialRow(QWidget *parent);
+    void showBoards();
 
     SettingsStore &m_store;
     QFormLayout *m_form = nullptr;
@@ -36,4 +50,9 @@ private:
     QPushButton *m_choose = nullptr;
     IconLabel *m_warning = nullptr;
     QLineEdit *m_serial = nullptr;
+    QComboBox *m_boards = nullptr;
+    QToolButton *m_refresh = nullptr;
+    IconLabel *m_boardStatus = nullptr;
+    BoardSearch *m_search = nullptr;
+    bool m_searchedOnce = false;
 };

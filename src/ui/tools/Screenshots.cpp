@@ -10,8 +10,10 @@
 #include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
+#include "ui/shell/SettingsView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -68,7 +70,8 @@ bool run(const QString &radio, const QString &output)
     // The command shown reads like one for the real tool.
     QDir(home.path()).mkpath(u"bin"_s);
     const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
-    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
+    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool) ||
+        !QFile::link(QFileInfo(radio).absoluteFilePath(), home.filePath(u"bin/hackrf_info"_s)))
         return fail("could not link the simulated radio");
     QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
     SettingsStore store(preferences);
@@ -145,6 +148,13 @@ bool run(const QString &radio, const QString &output)
     store.update([](TransferSettings &s) { s.repeatTransmit = false; });
 
     SettingsDialog dialog(store, chooser, &window);
+    qputenv("TIDEWELL_SIM_BOARDS", "2");
+    dialog.show();
+    if (!waitUntil([&] { return dialog.view()->boardPicker()->count() == 2; }, 10000))
+        return fail("the simulated boards were not listed");
+    if (!save(&dialog, output, u"settings-boards.png"_s))
+        return false;
+    dialog.hide();
     store.update(
         [](TransferSettings &s) { s.executablePath = u"/opt/homebrew/bin/hackrf_transfer"_s; });
     dialog.show();
