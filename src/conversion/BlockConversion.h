@@ -18,3 +18,7 @@ double convertC8BlockToC16(const std::byte *values, qint64 count, PageAlignedBuf
 // (before gain and upsampling) divided by `fullScale`.
 double convertBlockToC8(const std::byte *values, qint64 count, PageAlignedBuffer &output,
                         bool sixteenBit, PlaybackUpsampler &upsampler, float gain, float fullScale);
+
+// How many of `count` 16-bit little-endian values, times `gain`, round to a value beyond
+// -128 … 127, so that the 8-bit copy clips them.
+qint64 countClippedToC8(const std::byte *values, qint64 count, float gain);

@@ -222,12 +222,17 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
     const float gain = sixteenBit ? 0.00390625f : 1.0f;
     const float fullScale = sixteenBit ? 32768.0f : 128.0f;
     PlaybackUpsampler upsampler = factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
-    return convertSampleFile(
+    qint64 clipped = 0;
+    ConversionOutcome outcome = convertSampleFile(
         source, destination, sixteenBit ? 4 : 2, playbackChunkSize(factor), progress,
         [&](const std::byte *values, qint64 count, PageAlignedBuffer &output) {
+            if (sixteenBit)
+                clipped += countClippedToC8(values, count, gain);
             return convertBlockToC8(values, count, output, sixteenBit, upsampler, gain, fullScale);
         },
         isCancelled);
+    outcome.clippedValues = clipped;
+    return outcome;
 }
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,

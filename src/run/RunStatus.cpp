@@ -240,8 +240,9 @@ RunFigures RunStatus::measureTransmit(const Tracking &tracking, double seconds) 
     if (const std::optional<double> airTime = tracking.airTimeSeconds; airTime && *airTime > 0) {
         const double played = limit ? std::min(seconds, *limit) : seconds;
         if (figures.repeating) {
-            figures.pass = qint64(std::floor(played / *airTime)) + 1;
-            figures.positionSeconds = std::fmod(played, *airTime);
+            // The end of one pass is not yet the start of the next.
+            figures.pass = std::max<qint64>(1, qint64(std::ceil(played / *airTime)));
+            figures.positionSeconds = played - double(figures.pass - 1) * *airTime;
         } else {
             figures.positionSeconds = std::min(played, *airTime);
         }
