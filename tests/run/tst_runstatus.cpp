@@ -60,6 +60,8 @@ private Q_SLOTS:
     void stagedFailuresNameTheirCause_data();
     void stagedFailuresNameTheirCause();
     void droppedFramesAreCounted();
+    void clippedPlaybackCopyIsLogged_data();
+    void clippedPlaybackCopyIsLogged();
     void guardRefusesWhatCannotFit();
     void guardStopsBeforeTheDiskFills();
 
@@ -362,6 +364,43 @@ void RunStatusTest::droppedFramesAreCounted()
     QVERIFY2(summary &&
                  summary->text.endsWith(u" The tool reported 7 dropped frames or overruns."_s),
              summary ? qPrintable(summary->text) : "no summary");
+}
+
+void RunStatusTest::clippedPlaybackCopyIsLogged_data()
+{
+    QTest::addColumn<qint16>("loudest");
+    QTest::addColumn<QString>("warning");
+    // Every fourth value is the loudest; from 32640 on it rounds past 127.
+    QTest::newRow("a quarter clipped")
+        << qint16(32700)
+        << u"Warning: 25.00% of the values were clipped to the 8-bit range, so the transmitted signal is distorted."_s;
+    QTest::newRow("nothing clipped") << qint16(32639) << QString();
+}
+
+void RunStatusTest::clippedPlaybackCopyIsLogged()
+{
+    QFETCH(qint16, loudest);
+    QFETCH(QString, warning);
+    QByteArray bytes;
+    for (int index = 0; index < 400'000; ++index) {
+        const qint16 value = index % 4 == 0 ? loudest : qint16(index % 1000);
+        bytes.append(char(quint16(value) & 0xff)).append(char(quint16(value) >> 8));
+    }
+    const QString source = path(u"loud.c16"_s);
+    QVERIFY(writeFile(source, bytes));
+    TransferSettings settings = receiving(source, std::nullopt);
+    settings.mode = TransferMode::Transmit;
+    qputenv("TIDEWELL_SIM_UNPACED", "1");
+    createController(settings);
+    m_controller->startRun();
+    QVERIFY(waitForSummary());
+    const qsizetype launch = lineStarting(u"$ "_s);
+    QVERIFY2(launch > 0, describeLog().constData());
+    if (warning.isEmpty())
+        QCOMPARE(lineStarting(u"Warning: "_s), -1);
+    else
+        QVERIFY2(log().indexOf(warning) >= 0 && log().indexOf(warning) < launch,
+                 describeLog().constData());
 }
 
 // 28 MiB at 2 MHz: the reserve is five seconds of samples (20 MB), so 3,000,000 samples
