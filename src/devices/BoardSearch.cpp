@@ -27,12 +27,12 @@ BoardSearch::~BoardSearch()
 
 bool BoardSearch::isSearching() const
 {
-    return !m_process.isNull();
+    return m_searching;
 }
 
 void BoardSearch::start(const QString &infoTool)
 {
-    if (m_process)
+    if (m_searching)
         return;
     m_lines.clear();
     m_tool = infoTool;
@@ -66,16 +66,17 @@ void BoardSearch::start(const QString &infoTool)
                                   },
                           });
     m_process = process;
+    m_searching = true;
     m_timeout.start();
     Q_EMIT searchingChanged();
 }
 
 void BoardSearch::finishWhenComplete()
 {
-    if (!m_process || !m_exited || !m_outputEnded)
+    if (!m_searching || !m_exited || !m_outputEnded)
         return;
     m_timeout.stop();
-    m_process = nullptr;
+    m_searching = false;
     BoardListing listing = parseBoardList(m_lines);
     if (m_timedOut)
         listing.message = m_tool + u" did not answer within "_s +

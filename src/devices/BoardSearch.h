@@ -36,7 +36,8 @@ private:
     void finishWhenComplete();
     void setListing(const BoardListing &listing);
 
-    QPointer<ChildProcess> m_process;
+    QPointer<ChildProcess> m_process; // goes once its exit is handled
+    bool m_searching = false;
     QTimer m_timeout;
     QStringList m_lines;
     QString m_tool;
