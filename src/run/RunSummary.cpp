@@ -81,6 +81,10 @@ QString recordedFacts(const RunOutcome &outcome)
 
 RunSummary receiveSummary(const RunOutcome &outcome)
 {
+    if (runFailed(outcome) && outcome.bytes == 0)
+        return {u"Recording failed, nothing reached "_s + outcome.path + u". "_s +
+                    failureReason(outcome) + dropsSentence(outcome.dropped),
+                true};
     if (runFailed(outcome)) {
         QString text = u"Recording failed after "_s + formatDuration(outcome.elapsedSeconds) +
                        u": "_s + outcome.path + u" holds "_s + recordedFacts(outcome);

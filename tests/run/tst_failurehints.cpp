@@ -231,11 +231,10 @@ private Q_SLOTS:
         notFound.elapsedSeconds = 0.05;
         notFound.exit = ProcessExit{ProcessExit::Reason::Exited, 1};
         notFound.toolLines = QStringList{u"hackrf_open() failed: HackRF not found (-5)"_s} + usage;
-        QTest::newRow("radio not found")
-            << notFound
-            << u"Recording failed after 0.1 s: /data/rec.c8 holds 0.0 s, 0 B of the 6.0 s asked for. "_s +
-                   causeHint(FailureCause::NotFound)
-            << true;
+        QTest::newRow("radio not found") << notFound
+                                         << u"Recording failed, nothing reached /data/rec.c8. "_s +
+                                                causeHint(FailureCause::NotFound)
+                                         << true;
 
         RunOutcome transmit;
         transmit.mode = TransferMode::Transmit;

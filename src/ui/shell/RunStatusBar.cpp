@@ -97,6 +97,8 @@ RunStatusBar::RunStatusBar(RunStatus &status, SettingsStore &store, QWidget *par
     m_progress->setMaximumHeight(14);
     m_progress->setTextVisible(false);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long line is cut at the window's edge; it never widens the window.
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_progress);
     row->addWidget(m_text, 1);
 

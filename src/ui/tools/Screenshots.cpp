@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -89,7 +90,10 @@ bool run(const QString &radio, const QString &output)
     DialogFileChooser chooser;
     MainWindow window(store, chooser);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.resize(1040, 760);
+    if (qEnvironmentVariableIsSet("TIDEWELL_SCREENSHOTS_DARK"))
+        window.resize(window.minimumSizeHint());
+    else
+        window.resize(1040, 760);
     window.show();
     RunController &controller = window.content()->controller();
 
@@ -172,6 +176,18 @@ int main(int argc, char *argv[])
     if (args.size() != 3) {
         std::fputs("usage: tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER\n", stderr);
         return 2;
+    }
+    // For checking the views in a dark palette at the smallest window size.
+    if (qEnvironmentVariableIsSet("TIDEWELL_SCREENSHOTS_DARK")) {
+        QApplication::setStyle(u"Fusion"_s);
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(40, 40, 44));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, QColor(28, 28, 30));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Button, QColor(52, 52, 56));
+        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        QApplication::setPalette(dark);
     }
     QDir().mkpath(args[2]);
     return run(args[1], args[2]) ? 0 : 1;
