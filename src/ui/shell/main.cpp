@@ -3,6 +3,7 @@
 #include "ui/shell/AppShell.h"
 #include "ui/form/DialogFileChooser.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/QuitSignals.h"
 #include "ui/shell/SettingsDialog.h"
 
 #include <QApplication>
@@ -30,6 +31,12 @@ int main(int argc, char *argv[])
         QSettings preferences;
         DialogFileChooser chooser;
         AppShell shell(preferences, chooser);
+        // Logout, kill or a closed terminal quit as the window's Quit does, so that the
+        // tools are ended first.
+        QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &QuitSignals::received, &shell, &AppShell::quit);
+        if (const std::optional<QString> failure = quitSignals.install())
+            qWarning("Tidewell: cannot catch quit signals: %s", qPrintable(*failure));
         shell.showMainWindow();
         status = QApplication::exec();
     }
