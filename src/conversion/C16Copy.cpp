@@ -36,8 +36,7 @@ std::optional<QString> reservePartialFile(const QString &destination, QString &e
 
 QString c16CopyLocation(const QString &capture)
 {
-    const QFileInfo info(capture);
-    return QDir(info.path()).filePath(withoutLastExtension(info.fileName()) + u".c16"_s);
+    return derivedFilePath(capture, u"c16");
 }
 
 ConversionStep *writeC16Copy(const QString &capture, OutputLog &log, QObject *parent)
