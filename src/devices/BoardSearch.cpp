@@ -21,8 +21,9 @@ BoardSearch::BoardSearch(QObject *parent) : QObject(parent)
 
 BoardSearch::~BoardSearch()
 {
+    m_handOff.close();
     if (m_process)
-        m_process->terminate();
+        m_process->endWithoutOwner(timeoutMilliseconds);
 }
 
 bool BoardSearch::isSearching() const
@@ -51,20 +52,28 @@ void BoardSearch::start(const QString &infoTool)
         m_exited = true;
         finishWhenComplete();
     });
-    PipeLineReader::start(process->takeOutput(), this,
-                          {
-                              .lines = [this](const QStringList &lines) { m_lines << lines; },
-                              .error =
-                                  [this](const QString &) {
-                                      m_outputEnded = true;
-                                      finishWhenComplete();
-                                  },
-                              .end =
-                                  [this] {
-                                      m_outputEnded = true;
-                                      finishWhenComplete();
-                                  },
-                          });
+    const std::optional<QString> readerFailure =
+        PipeLineReader::start(process->takeOutput(), m_handOff.sender(),
+                              {
+                                  .lines = [this](const QStringList &lines) { m_lines << lines; },
+                                  .dropped = {},
+                                  .error =
+                                      [this](const QString &) {
+                                          m_outputEnded = true;
+                                          finishWhenComplete();
+                                      },
+                                  .end =
+                                      [this] {
+                                          m_outputEnded = true;
+                                          finishWhenComplete();
+                                      },
+                              });
+    if (readerFailure) {
+        process->kill();
+        process->endWithoutOwner(0);
+        setListing({{}, u"Could not run "_s + infoTool + u": "_s + *readerFailure});
+        return;
+    }
     m_process = process;
     m_searching = true;
     m_timeout.start();

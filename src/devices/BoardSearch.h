@@ -2,6 +2,7 @@
 // Runs hackrf_info in the background, with a time-out, and keeps the boards it lists.
 #pragma once
 
+#include "HandOff.h"
 #include "devices/BoardList.h"
 
 #include <QObject>
@@ -45,4 +46,5 @@ private:
     bool m_outputEnded = false;
     bool m_timedOut = false;
     std::optional<BoardListing> m_listing;
+    HandOff m_handOff{this};
 };

@@ -4,7 +4,8 @@
 #include "run/RunStatus.h"
 
 #include "conversion/SampleFormats.h"
-#include "process/HackRFProcess.h"
+#include "process/OutputLog.h"
+#include "process/TransferRunner.h"
 #include "run/DiskGuard.h"
 #include "run/RunController.h"
 #include "run/RunFormat.h"
@@ -24,8 +25,6 @@ namespace {
 // The rate is taken over the last few looks, so that one late write does not swing it.
 constexpr double rateWindowSeconds = 2.5;
 constexpr double shortestRateSpanSeconds = 0.4;
-// How long the summary waits for the tool's last lines after its exit.
-constexpr int lateOutputMilliseconds = 1000;
 
 std::optional<qint64> regularFileSize(const QString &path)
 {
@@ -70,20 +69,17 @@ RunStatus::RunStatus(RunController &controller, QObject *parent)
     : QObject(parent), m_controller(controller)
 {
     m_timer.setInterval(updateIntervalMilliseconds);
-    m_lateOutput.setSingleShot(true);
-    m_lateOutput.setInterval(lateOutputMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &RunStatus::refresh);
-    connect(&m_lateOutput, &QTimer::timeout, this, &RunStatus::finish);
 
     connect(&controller, &RunController::runLaunched, this, &RunStatus::begin);
     connect(&controller, &RunController::stopRequested, this, [this] {
         if (m_run && !m_run->exited && m_run->stop == StopReason::None)
             m_run->stop = StopReason::Request;
     });
-    const HackRFProcess &runner = controller.runner();
-    connect(&runner, &HackRFProcess::outputLines, this, &RunStatus::noteLines);
-    connect(&runner, &HackRFProcess::outputEnded, this, &RunStatus::noteOutputEnd);
-    connect(&runner, &HackRFProcess::exited, this, &RunStatus::noteExit);
+    // The runner reports the end once the tool has exited and its output was read.
+    const TransferRunner &runner = controller.runner();
+    connect(&runner, &TransferRunner::outputLines, this, &RunStatus::noteLines);
+    connect(&runner, &TransferRunner::ended, this, &RunStatus::noteEnd);
 }
 
 void RunStatus::begin(const ActiveRun &run, const TransferSettings &launched)
@@ -118,7 +114,7 @@ void RunStatus::noteLines(const QStringList &lines)
         m_run->toolLines.remove(0, m_run->toolLines.size() - keptToolLines);
 }
 
-void RunStatus::noteExit(const ProcessExit &exit)
+void RunStatus::noteEnd(const ProcessExit &exit)
 {
     if (!m_run || m_run->exited)
         return;
@@ -127,27 +123,11 @@ void RunStatus::noteExit(const ProcessExit &exit)
     m_run->exited = true;
     m_timer.stop();
     setFigures(measure());
-    m_lateOutput.start();
-    finishWhenComplete();
-}
-
-void RunStatus::noteOutputEnd()
-{
-    if (!m_run)
-        return;
-    m_run->outputEnded = true;
-    finishWhenComplete();
-}
-
-void RunStatus::finishWhenComplete()
-{
-    if (m_run && m_run->exited && m_run->outputEnded)
-        finish();
+    finish();
 }
 
 void RunStatus::finish()
 {
-    m_lateOutput.stop();
     m_timer.stop();
     if (!m_run)
         return;
@@ -172,7 +152,7 @@ void RunStatus::finish()
         outcome.passes = m_figures.pass;
     }
     m_summary = summarizeRun(outcome);
-    m_controller.runner().appendLog(m_summary->text);
+    m_controller.log().append(m_summary->text);
     Q_EMIT activeChanged();
     Q_EMIT summaryChanged();
 }
@@ -264,7 +244,7 @@ void RunStatus::guardDisk()
     if (*m_figures.freeBytes >= reserve)
         return;
     tracking.stop = StopReason::DiskGuard;
-    m_controller.runner().appendLog(
+    m_controller.log().append(
         u"Stopping the recording: "_s + QFileInfo(tracking.run.fileURL).absolutePath() +
         u" has "_s + formatBytes(double(*m_figures.freeBytes)) +
         u" free, less than the reserve of "_s + formatBytes(double(reserve)) +

@@ -78,14 +78,11 @@ private:
         std::optional<ProcessExit> exit;
         double exitSeconds = 0;
         bool exited = false;
-        bool outputEnded = false;
     };
 
     void begin(const ActiveRun &run, const TransferSettings &launched);
     void noteLines(const QStringList &lines);
-    void noteExit(const ProcessExit &exit);
-    void noteOutputEnd();
-    void finishWhenComplete();
+    void noteEnd(const ProcessExit &exit);
     void finish();
     RunFigures measure();
     RunFigures measureReceive(Tracking &tracking, double seconds) const;
@@ -95,7 +92,6 @@ private:
 
     RunController &m_controller;
     QTimer m_timer;
-    QTimer m_lateOutput; // a child left holding the pipe must not hold the summary back
     std::optional<Tracking> m_run;
     RunFigures m_figures;
     std::optional<RunSummary> m_summary;

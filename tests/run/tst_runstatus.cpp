@@ -2,7 +2,8 @@
 // Runs against the simulated radio, watched by the run status: its figures against the
 // file on disk, the summary line, the disk guard on a small file system, and the
 // failures the radio stages in the transfer tool's words.
-#include "process/HackRFProcess.h"
+#include "process/OutputLog.h"
+#include "process/TransferRunner.h"
 #include "run/DiskGuard.h"
 #include "run/FailureHints.h"
 #include "run/RunController.h"
@@ -69,7 +70,7 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     TransferSettings receiving(const QString &capture, std::optional<qint64> samples) const;
     void createController(const TransferSettings &settings);
-    const QStringList &log() const { return m_controller->runner().logLines(); }
+    const QStringList &log() const { return m_controller->log().lines(); }
     QByteArray describeLog() const { return log().join(u'\n').toUtf8(); }
     qsizetype lineStarting(const QString &prefix) const;
     // Waits until `count` runs have ended with a summary since the controller was made.

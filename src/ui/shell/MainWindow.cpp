@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/MainWindow.h"
 
+#include "run/RunController.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/RunStatusBar.h"
 #include "ui/shell/TransferToolBar.h"
 
+#include <QCloseEvent>
 #include <QStatusBar>
 
 MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *parent)
@@ -12,11 +14,24 @@ MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *pare
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Tidewell"));
-    // Closing the window ends its transfer and monitor with it (the content owns them).
     setAttribute(Qt::WA_DeleteOnClose);
     setUnifiedTitleAndToolBarOnMac(true);
     addToolBar(Qt::TopToolBarArea, m_content->toolBar());
     setCentralWidget(m_content);
     // The run's figures on the left; the status bar's right end is free for warnings.
     statusBar()->addWidget(m_content->runStatusBar(), 1);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_finished) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    m_content->controller().finishAll([this] {
+        m_finished = true;
+        // Not from inside this event: a close within a close is ignored.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
 }
