@@ -34,12 +34,15 @@ std::optional<qint64> freeBytes(const QString &path)
 std::optional<qint64> spaceForCapture(const QString &capturePath)
 {
     const QFileInfo capture(capturePath);
-    std::optional<qint64> space = freeBytes(capture.absolutePath());
     struct stat existing = {};
+    const bool exists =
+        ::stat(QFile::encodeName(capture.absoluteFilePath()).constData(), &existing) == 0;
+    // A device or a pipe takes the samples without filling the disk it is named on.
+    if (exists && !S_ISREG(existing.st_mode))
+        return std::nullopt;
+    std::optional<qint64> space = freeBytes(capture.absolutePath());
     // The tool truncates the file it records into, which frees what it holds.
-    if (space &&
-        ::stat(QFile::encodeName(capture.absoluteFilePath()).constData(), &existing) == 0 &&
-        S_ISREG(existing.st_mode))
+    if (space && exists)
         *space += qint64(existing.st_blocks) * 512;
     return space;
 }

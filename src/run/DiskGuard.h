@@ -24,7 +24,8 @@ constexpr qint64 fullDiskBytes = qint64(1024) * 1024;
 std::optional<qint64> freeBytes(const QString &path);
 
 // Space a recording into `capturePath` may use: the free space of its folder, plus the
-// file it replaces. None when the folder cannot be examined.
+// file it replaces. None when the folder cannot be examined, or when the capture is a
+// device or a pipe rather than a file.
 std::optional<qint64> spaceForCapture(const QString &capturePath);
 
 // Bytes a receive with these settings writes: two per sample; none without a limit.

@@ -182,8 +182,11 @@ RunFigures RunStatus::measure()
 RunFigures RunStatus::measureReceive(Tracking &tracking, double seconds) const
 {
     RunFigures figures;
-    figures.bytesWritten = regularFileSize(tracking.run.fileURL).value_or(0);
-    figures.freeBytes = freeBytes(QFileInfo(tracking.run.fileURL).absolutePath());
+    const std::optional<qint64> size = regularFileSize(tracking.run.fileURL);
+    figures.bytesWritten = size.value_or(0);
+    // Free space matters only for a file; a device or a pipe fills no disk.
+    if (size || !QFileInfo::exists(tracking.run.fileURL))
+        figures.freeBytes = freeBytes(QFileInfo(tracking.run.fileURL).absolutePath());
 
     auto &looks = tracking.looks;
     looks.emplace_back(seconds, figures.bytesWritten);

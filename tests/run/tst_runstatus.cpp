@@ -63,6 +63,8 @@ private Q_SLOTS:
     void droppedFramesAreCounted();
     void clippedPlaybackCopyIsLogged_data();
     void clippedPlaybackCopyIsLogged();
+    void refusalRules_data();
+    void refusalRules();
     void guardRefusesWhatCannotFit();
     void guardStopsBeforeTheDiskFills();
 
@@ -402,6 +404,41 @@ void RunStatusTest::clippedPlaybackCopyIsLogged()
     else
         QVERIFY2(log().indexOf(warning) >= 0 && log().indexOf(warning) < launch,
                  describeLog().constData());
+}
+
+void RunStatusTest::refusalRules_data()
+{
+    QTest::addColumn<double>("rateMHz");
+    QTest::addColumn<std::optional<qint64>>("limit");
+    QTest::addColumn<std::optional<qint64>>("available");
+    QTest::addColumn<bool>("refused");
+    // At 2 MHz the reserve is 20 MB; at 1 MHz it is the 16 MiB floor (16,777,216 bytes).
+    QTest::newRow("limit and reserve fit exactly")
+        << 2.0 << std::optional<qint64>(5'000'000) << std::optional<qint64>(30'000'000) << false;
+    QTest::newRow("one byte short")
+        << 2.0 << std::optional<qint64>(5'000'000) << std::optional<qint64>(29'999'999) << true;
+    QTest::newRow("the floor at a low rate")
+        << 1.0 << std::optional<qint64>(0) << std::optional<qint64>(16'777'216) << false;
+    QTest::newRow("below the floor")
+        << 1.0 << std::optional<qint64>(0) << std::optional<qint64>(16'777'215) << true;
+    QTest::newRow("no limit, room beyond the reserve")
+        << 2.0 << std::optional<qint64>() << std::optional<qint64>(20'000'001) << false;
+    QTest::newRow("no limit, only the reserve")
+        << 2.0 << std::optional<qint64>() << std::optional<qint64>(20'000'000) << true;
+    QTest::newRow("free space unknown (a device, a pipe)")
+        << 2.0 << std::optional<qint64>(1'000'000'000) << std::optional<qint64>() << false;
+}
+
+void RunStatusTest::refusalRules()
+{
+    QFETCH(double, rateMHz);
+    QFETCH(std::optional<qint64>, limit);
+    QFETCH(std::optional<qint64>, available);
+    QFETCH(bool, refused);
+    TransferSettings settings = receiving(path(u"rec.c8"_s), limit);
+    settings.sampleRateMHz = rateMHz;
+    QCOMPARE(receiveRefusal(settings, available).has_value(), refused);
+    QCOMPARE(spaceForCapture(u"/dev/null"_s), std::nullopt);
 }
 
 // 28 MiB at 2 MHz: the reserve is five seconds of samples (20 MB), so 3,000,000 samples
