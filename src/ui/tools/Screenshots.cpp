@@ -187,6 +187,9 @@ int main(int argc, char *argv[])
         dark.setColor(QPalette::Text, QColor(230, 230, 230));
         dark.setColor(QPalette::Button, QColor(52, 52, 56));
         dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(QPalette::Disabled, role, QColor(120, 120, 124));
         QApplication::setPalette(dark);
     }
     QDir().mkpath(args[2]);
