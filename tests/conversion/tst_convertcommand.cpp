@@ -3,6 +3,7 @@
 #include "conversion/ConversionJobs.h"
 
 #include "SampleFiles.h"
+#include "TidewellVersion.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the simulated radio, driven as a real child process.
+#include "TidewellVersion.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of the Tidewell application.
+#include "TidewellVersion.h"
+#include "ui/shell/AppCommandLine.h"
 #include "ui/shell/AppShell.h"
 #include "ui/form/DialogFileChooser.h"
 #include "ui/shell/MainWindow.h"
@@ -8,10 +10,18 @@
 #include <QApplication>
 #include <QIcon>
 #include <QSettings>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = answerInformationRequest(argc, argv))
+        return *status;
     QApplication app(argc, argv);
+    if (const std::optional<QString> message = leftoverArgumentsMessage(QApplication::arguments())) {
+        std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n",
+                     qPrintable(*message));
+        return 1;
+    }
     QApplication::setOrganizationName(QStringLiteral("Tidewell"));
     QApplication::setApplicationName(QStringLiteral("Tidewell"));
     QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
