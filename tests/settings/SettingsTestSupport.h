@@ -2,30 +2,33 @@
 // Readable settings values in failed comparisons, and a folder of stand-in tools.
 #pragma once
 
-#include "settings/TransferSettings.h"
+#include "settings/SettingsDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-inline char *toString(const TransferSettings &s)
+// Each field as its member of the stored document would name it.
+inline QByteArray printed(const QString &value) { return '"' + value.toUtf8() + '"'; }
+inline QByteArray printed(TransferMode mode) { return transferModeName(mode).toUtf8(); }
+inline QByteArray printed(double value) { return QByteArray::number(value, 'g', 17); }
+inline QByteArray printed(const std::optional<double> &value)
 {
-    const auto number = [](double value) { return QByteArray::number(value, 'g', 17); };
-    const QByteArray text =
-        "{executablePath=" + s.executablePath.toUtf8() +
-        " mode=" + transferModeName(s.mode).toUtf8() + " filePath=" + s.filePath.toUtf8() +
-        " serialNumber=" + s.serialNumber.toUtf8() + " frequencyMHz=" + number(s.frequencyMHz) +
-        " sampleRateMHz=" + number(s.sampleRateMHz) +
-        " basebandFilterMHz=" + (s.basebandFilterMHz ? number(*s.basebandFilterMHz) : "none") +
-        " amp=" + QByteArray::number(s.ampEnabled) +
-        " antennaPower=" + QByteArray::number(s.antennaPowerEnabled) +
-        " lna=" + QByteArray::number(s.lnaGain) + " vga=" + QByteArray::number(s.vgaGain) +
-        " txVGA=" + QByteArray::number(s.txVGAGain) +
-        " limit=" + QByteArray::number(s.limitSamples) +
-        " count=" + QByteArray::number(s.sampleCount) +
-        " repeat=" + QByteArray::number(s.repeatTransmit) +
-        " c16=" + QByteArray::number(s.saveC16Copy) + "}";
+    return value ? printed(*value) : QByteArray("absent");
+}
+inline QByteArray printed(bool value) { return value ? "true" : "false"; }
+inline QByteArray printed(qint64 value) { return QByteArray::number(value); }
+
+inline char *toString(const TransferSettings &settings)
+{
+    QByteArray text = "{";
+    forEachSettingsMember([&](const auto &member) {
+        if (text.size() > 1)
+            text += ' ';
+        text += QByteArrayView(member.key) + '=' + printed(settings.*member.field);
+    });
+    text += '}';
     return qstrdup(text.constData());
 }
 
