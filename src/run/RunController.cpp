@@ -75,7 +75,7 @@ void RunController::continueStart()
     TransferSettings snapshot = m_store.settings();
     ActiveRun run;
     run.mode = snapshot.mode;
-    run.fileURL = absolutePath(snapshot.filePath);
+    run.filePath = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
         writeCaptureSettings();
@@ -87,7 +87,7 @@ void RunController::continueStart()
         launch(run, snapshot);
         return;
     }
-    prepareForPlayback(run.fileURL, playbackUpsamplingFactor(snapshot),
+    prepareForPlayback(run.filePath, playbackUpsamplingFactor(snapshot),
                        playbackRateMHz(m_store.settings()), conversionReporter(),
                        [this, run, snapshot](std::optional<QString> playbackFile) mutable {
                            if (!playbackFile) {
@@ -125,7 +125,7 @@ void RunController::finishRun()
     if (run.mode == TransferMode::Receive && run.saveC16Copy) {
         // Queued, so that it follows whatever the exit still logs.
         QMetaObject::invokeMethod(
-            this, [this, capture = run.fileURL] { writeC16Copy(capture, conversionReporter()); },
+            this, [this, capture = run.filePath] { writeC16Copy(capture, conversionReporter()); },
             Qt::QueuedConnection);
     }
 }
