@@ -33,7 +33,7 @@ else
 fi
 checked=0
 for f in "${sources[@]}"; do
-  id=$(grep -m1 -o 'SPDX-License-Identifier: [^ */>-][^ */>]*' "$f" 2>/dev/null | cut -d' ' -f2) || continue
+  id=$(grep -m1 -oE 'SPDX-License-Identifier: [A-Za-z0-9][A-Za-z0-9.+-]*' "$f" 2>/dev/null | cut -d' ' -f2) || continue
   [ -n "$id" ] || continue
   want=${debian_name[$id]:-}
   [ -n "$want" ] || { echo "$f: no Debian name known for SPDX licence $id" >&2; fail=1; continue; }
