@@ -10,21 +10,37 @@
 
 namespace {
 
-QJsonValue jsonValue(const QString &value) { return value; }
-QJsonValue jsonValue(TransferMode mode) { return transferModeName(mode); }
-QJsonValue jsonValue(double value) { return value; }
-QJsonValue jsonValue(bool value) { return value; }
-QJsonValue jsonValue(qint64 value) { return value; }
+QJsonValue jsonValue(const auto &value)
+{
+    return QJsonValue(value);
+}
+
+QJsonValue jsonValue(TransferMode mode)
+{
+    return transferModeName(mode);
+}
 
 // JSON has no infinity or NaN; Qt would write null, which reads back as another value.
-bool hasJsonForm(double value) { return std::isfinite(value); }
-bool hasJsonForm(const auto &) { return true; }
+bool hasJsonForm(double value)
+{
+    return std::isfinite(value);
+}
+
+bool hasJsonForm(const auto &)
+{
+    return true;
+}
 
 // The value to write, or nothing for an absent optional, whose member is left out.
-template<typename T>
-const T *present(const T &value) { return &value; }
-template<typename T>
-const T *present(const std::optional<T> &value) { return value ? &*value : nullptr; }
+template <typename T> const T *present(const T &value)
+{
+    return &value;
+}
+
+template <typename T> const T *present(const std::optional<T> &value)
+{
+    return value ? &*value : nullptr;
+}
 
 // One value in Qt's compact JSON form. Qt orders object members by name, so the
 // document is assembled member by member instead.

@@ -13,8 +13,7 @@
 #include <optional>
 #include <tuple>
 
-template<typename T>
-struct SettingsMember
+template <typename T> struct SettingsMember
 {
     QLatin1StringView key;
     T TransferSettings::*field;
@@ -30,7 +29,8 @@ inline constexpr std::tuple settingsMembers{
     SettingsMember{QLatin1StringView("sampleRateMHz"), &TransferSettings::sampleRateMHz},
     SettingsMember{QLatin1StringView("basebandFilterMHz"), &TransferSettings::basebandFilterMHz},
     SettingsMember{QLatin1StringView("ampEnabled"), &TransferSettings::ampEnabled},
-    SettingsMember{QLatin1StringView("antennaPowerEnabled"), &TransferSettings::antennaPowerEnabled},
+    SettingsMember{QLatin1StringView("antennaPowerEnabled"),
+                   &TransferSettings::antennaPowerEnabled},
     SettingsMember{QLatin1StringView("lnaGain"), &TransferSettings::lnaGain},
     SettingsMember{QLatin1StringView("vgaGain"), &TransferSettings::vgaGain},
     SettingsMember{QLatin1StringView("txVGAGain"), &TransferSettings::txVGAGain},
@@ -41,8 +41,7 @@ inline constexpr std::tuple settingsMembers{
 };
 
 // Calls visit(member) for each member of the table, in document order.
-template<typename Visit>
-constexpr void forEachSettingsMember(Visit &&visit)
+template <typename Visit> constexpr void forEachSettingsMember(Visit &&visit)
 {
     std::apply([&](const auto &...member) { (visit(member), ...); }, settingsMembers);
 }

@@ -36,8 +36,7 @@ public:
     void setSettings(const TransferSettings &settings);
 
     // Changes one field through a copy: store.update([](TransferSettings &s) { s.lnaGain = 24; });
-    template<typename Edit>
-    void update(Edit &&edit)
+    template <typename Edit> void update(Edit &&edit)
     {
         TransferSettings copy = m_settings;
         edit(copy);
