@@ -22,6 +22,8 @@
 extern char **environ;
 #endif
 
+using namespace Qt::StringLiterals;
+
 // Shared by the object and its exit watcher thread. The watcher hands the exit to the
 // owner only while the owner exists (checked and posted under the mutex, so the owner
 // cannot be destroyed half-way through a post); once it is gone, whoever holds the
@@ -211,7 +213,7 @@ std::optional<QString> ChildProcess::start(const QString &program, const QString
                                            Channels channels)
 {
     if (m_pid != -1 || m_watch)
-        return QStringLiteral("The process was already started.");
+        return u"The process was already started."_s;
 
     UniqueFd outputRead, outputWrite, errorRead, errorWrite;
     if (auto error = makePipe(outputRead, outputWrite))

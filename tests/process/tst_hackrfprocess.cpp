@@ -90,7 +90,7 @@ private:
 void HackRFProcessTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(QFileInfo(QStringLiteral(TIDEWELL_RADIO_SIM)).isExecutable());
+    QVERIFY(QFileInfo(QString::fromUtf8(TIDEWELL_RADIO_SIM)).isExecutable());
 }
 
 QString HackRFProcessTest::simulator(const QString &name, const QByteArray &environment)
@@ -186,7 +186,8 @@ void HackRFProcessTest::normalEndWithSampleLimit()
     HackRFProcess runner;
     AppendedLines appended(runner);
     QSignalSpy running(&runner, &HackRFProcess::isRunningChanged);
-    runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), {u"-r"_s, u"/dev/null"_s, u"-n"_s, u"2000"_s},
+    runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
+                 {u"-r"_s, u"/dev/null"_s, u"-n"_s, u"2000"_s},
                  u"hackrf_transfer -r /dev/null -n 2000"_s);
     QVERIFY(runner.isRunning());
     QVERIFY(running.wait(longWait) || !runner.isRunning());
@@ -275,10 +276,10 @@ void HackRFProcessTest::outputLines()
 void HackRFProcessTest::startWhileRunningDoesNothing()
 {
     HackRFProcess runner;
-    runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), receiveForever, u"first"_s);
+    runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM), receiveForever, u"first"_s);
     QVERIFY(runner.isRunning());
     QSignalSpy changed(&runner, &HackRFProcess::logLinesChanged);
-    runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), receiveForever, u"second"_s);
+    runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM), receiveForever, u"second"_s);
     QVERIFY(runner.isRunning());
     QCOMPARE(changed.size(), 0);
     QCOMPARE(runner.logLines(), QStringList{u"$ first"_s});
@@ -292,7 +293,7 @@ void HackRFProcessTest::stopEndsToolThatHonoursInterrupt()
 {
     HackRFProcess runner;
     AppendedLines appended(runner);
-    runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), receiveForever, u"hackrf_transfer"_s);
+    runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM), receiveForever, u"hackrf_transfer"_s);
     QTRY_VERIFY_WITH_TIMEOUT(hasStatusLine(appended), longWait);
 
     runner.stop();
@@ -396,7 +397,7 @@ void HackRFProcessTest::noDescriptorLeaksAfterRuns()
 #else
     HackRFProcess runner;
     const auto runOnce = [&] {
-        runner.start(QStringLiteral(TIDEWELL_RADIO_SIM),
+        runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
                      {u"-r"_s, u"/dev/null"_s, u"-n"_s, u"1000"_s}, u"hackrf_transfer"_s);
         return QTest::qWaitFor([&] { return !runner.isRunning(); }, longWait);
     };

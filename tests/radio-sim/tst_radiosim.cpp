@@ -44,7 +44,7 @@ void startSim(QProcess &process, const QStringList &arguments, const Environment
     process.setProcessEnvironment(env);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(TIDEWELL_RADIO_SIM), arguments);
+    process.start(QString::fromUtf8(TIDEWELL_RADIO_SIM), arguments);
 }
 
 Finished awaitFinished(QProcess &process)

@@ -10,15 +10,30 @@
 #include <QTest>
 
 // Each field as its member of the stored document would name it.
-inline QByteArray printed(const QString &value) { return '"' + value.toUtf8() + '"'; }
-inline QByteArray printed(TransferMode mode) { return transferModeName(mode).toUtf8(); }
-inline QByteArray printed(double value) { return QByteArray::number(value, 'g', 17); }
+inline QByteArray printed(const QString &value)
+{
+    return '"' + value.toUtf8() + '"';
+}
+inline QByteArray printed(TransferMode mode)
+{
+    return transferModeName(mode).toUtf8();
+}
+inline QByteArray printed(double value)
+{
+    return QByteArray::number(value, 'g', 17);
+}
 inline QByteArray printed(const std::optional<double> &value)
 {
     return value ? printed(*value) : QByteArray("absent");
 }
-inline QByteArray printed(bool value) { return value ? "true" : "false"; }
-inline QByteArray printed(qint64 value) { return QByteArray::number(value); }
+inline QByteArray printed(bool value)
+{
+    return value ? "true" : "false";
+}
+inline QByteArray printed(qint64 value)
+{
+    return QByteArray::number(value);
+}
 
 inline char *toString(const TransferSettings &settings)
 {
@@ -39,13 +54,14 @@ class ToolFolder
 public:
     ToolFolder()
     {
-        QDir().mkpath(path(QStringLiteral("folder")));
-        write(QStringLiteral("tool-a"), true);
-        write(QStringLiteral("tool-b"), true);
-        write(QStringLiteral("plain"), false);
-        QFile::link(path(QStringLiteral("tool-a")), path(QStringLiteral("link-to-tool")));
-        QFile::link(path(QStringLiteral("plain")), path(QStringLiteral("link-to-plain")));
-        QFile::link(path(QStringLiteral("missing")), path(QStringLiteral("dangling-link")));
+        using namespace Qt::StringLiterals;
+        QDir().mkpath(path(u"folder"_s));
+        write(u"tool-a"_s, true);
+        write(u"tool-b"_s, true);
+        write(u"plain"_s, false);
+        QFile::link(path(u"tool-a"_s), path(u"link-to-tool"_s));
+        QFile::link(path(u"plain"_s), path(u"link-to-plain"_s));
+        QFile::link(path(u"missing"_s), path(u"dangling-link"_s));
     }
 
     bool isValid() const { return m_dir.isValid(); }
@@ -55,9 +71,9 @@ public:
     // Missing, not executable, a folder, then the two tools: "tool-a" is the one found.
     QStringList searchPaths() const
     {
-        return {path(QStringLiteral("missing")), path(QStringLiteral("plain")),
-                path(QStringLiteral("folder")), path(QStringLiteral("tool-a")),
-                path(QStringLiteral("tool-b"))};
+        using namespace Qt::StringLiterals;
+        return {path(u"missing"_s), path(u"plain"_s), path(u"folder"_s), path(u"tool-a"_s),
+                path(u"tool-b"_s)};
     }
 
 private:

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 LogView::LogView(HackRFProcess &runner, QWidget *parent) : QPlainTextEdit(parent), m_runner(runner)
 {
     setReadOnly(true);
@@ -19,7 +21,7 @@ LogView::LogView(HackRFProcess &runner, QWidget *parent) : QPlainTextEdit(parent
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setUndoRedoEnabled(false);
     document()->setDocumentMargin(4);
-    setAccessibleName(QStringLiteral("Output"));
+    setAccessibleName(u"Output"_s);
 
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(flushDelayMilliseconds);

@@ -4,11 +4,13 @@
 #include "ui/shell/ContentView.h"
 #include "ui/shell/TransferToolBar.h"
 
+using namespace Qt::StringLiterals;
+
 MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *parent)
     : QMainWindow(parent), m_content(new ContentView(store, chooser, this))
 {
-    setObjectName(QStringLiteral("main"));
-    setWindowTitle(QStringLiteral("Tidewell"));
+    setObjectName(u"main"_s);
+    setWindowTitle(u"Tidewell"_s);
     // Closing the window ends its transfer and monitor with it (the content owns them).
     setAttribute(Qt::WA_DeleteOnClose);
     setUnifiedTitleAndToolBarOnMac(true);

@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     if (const std::optional<int> status = answerInformationRequest(argc, argv))
@@ -22,16 +24,16 @@ int main(int argc, char *argv[])
                      qPrintable(*message));
         return 1;
     }
-    QApplication::setOrganizationName(QStringLiteral("Tidewell"));
-    QApplication::setApplicationName(QStringLiteral("Tidewell"));
-    QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
+    QApplication::setOrganizationName(u"Tidewell"_s);
+    QApplication::setApplicationName(u"Tidewell"_s);
+    QApplication::setApplicationVersion(QString::fromLatin1(TIDEWELL_VERSION));
     // The installed desktop entry and icon share this id; the built-in pictures serve
     // when the icon theme has none (an uninstalled build).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tidewell.Tidewell"));
+    QGuiApplication::setDesktopFileName(u"org.tidewell.Tidewell"_s);
     QIcon builtIn;
     for (const int size : {32, 64, 128, 256})
-        builtIn.addFile(QStringLiteral(":/icons/org.tidewell.Tidewell-%1.png").arg(size));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tidewell.Tidewell"), builtIn));
+        builtIn.addFile(u":/icons/org.tidewell.Tidewell-%1.png"_s.arg(size));
+    QApplication::setWindowIcon(QIcon::fromTheme(u"org.tidewell.Tidewell"_s, builtIn));
 
     // Everything that owns a process lives in this scope, so it is gone before the
     // application object: the main window's destruction stops its transfer and monitor.
