@@ -9,11 +9,19 @@
 set(version "${PROJECT_VERSION}")
 find_program(GIT git)
 if(GIT)
+  # Only a checkout of this project counts, not a repository the sources were unpacked in.
+  execute_process(
+    COMMAND "${GIT}" -C "${SOURCE_DIR}" rev-parse --show-toplevel
+    OUTPUT_VARIABLE top RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  file(REAL_PATH "${SOURCE_DIR}" source)
+  if(NOT failed AND top)
+    file(REAL_PATH "${top}" top)
+  endif()
   execute_process(
     COMMAND "${GIT}" -C "${SOURCE_DIR}" describe --always --dirty --abbrev=7 --match "v[0-9]*"
     OUTPUT_VARIABLE description RESULT_VARIABLE failed
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(NOT failed AND description)
+  if(NOT failed AND description AND top STREQUAL source)
     string(REGEX REPLACE "^v[^-]*-?" "" description "${description}")
     string(REPLACE "-" "." description "${description}")
     if(description)
