@@ -104,7 +104,7 @@ void RunController::continueStart()
     run.filePath = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
-        if (const auto refusal = receiveRefusal(snapshot, spaceForCapture(run.fileURL))) {
+        if (const auto refusal = receiveRefusal(snapshot, spaceForCapture(run.filePath))) {
             m_log->append(*refusal);
             setPhase(Phase::Idle);
             return;

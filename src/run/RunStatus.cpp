@@ -93,7 +93,7 @@ void RunStatus::begin(const ActiveRun &run, const TransferSettings &launched)
     tracking.rateHz = sampleRateHz(launched).value_or(0.0);
     if (run.mode == TransferMode::Transmit) {
         TransferSettings userFile = launched;
-        userFile.filePath = run.fileURL;
+        userFile.filePath = run.filePath;
         tracking.airTimeSeconds = transmitAirTimeSeconds(userFile);
     }
     m_run = std::move(tracking);
@@ -136,7 +136,7 @@ void RunStatus::finish()
 
     RunOutcome outcome;
     outcome.mode = tracking.run.mode;
-    outcome.path = tracking.run.fileURL;
+    outcome.path = tracking.run.filePath;
     outcome.elapsedSeconds =
         tracking.exited ? tracking.exitSeconds : double(tracking.clock.nsecsElapsed()) / 1e9;
     outcome.sampleRateHz = tracking.rateHz;
@@ -182,11 +182,11 @@ RunFigures RunStatus::measure()
 RunFigures RunStatus::measureReceive(Tracking &tracking, double seconds) const
 {
     RunFigures figures;
-    const std::optional<qint64> size = regularFileSize(tracking.run.fileURL);
+    const std::optional<qint64> size = regularFileSize(tracking.run.filePath);
     figures.bytesWritten = size.value_or(0);
     // Free space matters only for a file; a device or a pipe fills no disk.
-    if (size || !QFileInfo::exists(tracking.run.fileURL))
-        figures.freeBytes = freeBytes(QFileInfo(tracking.run.fileURL).absolutePath());
+    if (size || !QFileInfo::exists(tracking.run.filePath))
+        figures.freeBytes = freeBytes(QFileInfo(tracking.run.filePath).absolutePath());
 
     auto &looks = tracking.looks;
     looks.emplace_back(seconds, figures.bytesWritten);
@@ -248,7 +248,7 @@ void RunStatus::guardDisk()
         return;
     tracking.stop = StopReason::DiskGuard;
     m_controller.log().append(
-        u"Stopping the recording: "_s + QFileInfo(tracking.run.fileURL).absolutePath() +
+        u"Stopping the recording: "_s + QFileInfo(tracking.run.filePath).absolutePath() +
         u" has "_s + formatBytes(double(*m_figures.freeBytes)) +
         u" free, less than the reserve of "_s + formatBytes(double(reserve)) +
         u". The capture and its settings file are kept."_s);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int timeout = 30000;
 const QString simulatorInfo =
-    QFileInfo(QStringLiteral(TIDEWELL_RADIO_SIM)).path() + QStringLiteral("/hackrf_info");
+    QFileInfo(QString::fromUtf8(TIDEWELL_RADIO_SIM)).path() + u"/hackrf_info"_s;
 
 QStringList outputOf(const QString &program, const QProcessEnvironment &environment = {})
 {
@@ -107,7 +107,7 @@ private Q_SLOTS:
     // Beside the transfer tool in use first, so the simulator's link is found for it.
     void infoToolBesideTheTransferTool()
     {
-        QCOMPARE(infoToolPath(QStringLiteral(TIDEWELL_RADIO_SIM)), simulatorInfo);
+        QCOMPARE(infoToolPath(QString::fromUtf8(TIDEWELL_RADIO_SIM)), simulatorInfo);
         QTemporaryDir empty;
         const QString fallback = infoToolPath(empty.filePath(u"hackrf_transfer"_s));
         QVERIFY(fallback == empty.filePath(u"hackrf_info"_s) ||

@@ -643,7 +643,7 @@ private Q_SLOTS:
             env.insert(name, value);
         QProcess process;
         process.setProcessEnvironment(env);
-        process.start(QFileInfo(QStringLiteral(TIDEWELL_RADIO_SIM)).path() + u"/hackrf_info"_s,
+        process.start(QFileInfo(QString::fromUtf8(TIDEWELL_RADIO_SIM)).path() + u"/hackrf_info"_s,
                       QStringList{});
         const Finished run = awaitFinished(process);
         QCOMPARE(run.exitCode, exitCode);

@@ -30,7 +30,7 @@ Q_DECLARE_METATYPE(FailureCause)
 namespace {
 
 constexpr int timeout = 30000;
-const QString simulator = QStringLiteral(TIDEWELL_RADIO_SIM);
+const QString simulator = QString::fromUtf8(TIDEWELL_RADIO_SIM);
 const QStringList simulatorSwitches{u"TIDEWELL_SIM_FAIL"_s, u"TIDEWELL_SIM_DISK_FULL_AFTER"_s,
                                     u"TIDEWELL_SIM_DROPPED_FRAMES"_s, u"TIDEWELL_SIM_UNPACED"_s};
 

@@ -2,6 +2,8 @@
 // The simulator started as hackrf_info: the list of connected boards.
 #include "BoardList.h"
 
+#include "TidewellVersion.h"
+
 #include "Faults.h"
 
 #include <cinttypes>
