@@ -2,7 +2,7 @@
 // The HackRF boards hackrf_info lists: where that tool is, and what its output says.
 #include "devices/BoardList.h"
 
-#include "run/FailureHints.h"
+#include "process/FailureHints.h"
 #include "settings/ToolLocation.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "run/RunSummary.h"
 
 #include "run/DiskGuard.h"
-#include "run/FailureHints.h"
+#include "process/FailureHints.h"
 #include "run/RunFormat.h"
 
 #include <QLocale>

@@ -3,7 +3,7 @@
 // simulator's, and the search that runs it in the background.
 #include "devices/BoardList.h"
 #include "devices/BoardSearch.h"
-#include "run/FailureHints.h"
+#include "process/FailureHints.h"
 
 #include <QFile>
 #include <QFileInfo>

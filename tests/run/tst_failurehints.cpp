@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a failed run's output says: the HackRF tools' own words mapped to a cause and its
 // remedy, drops counted from the tool's reports, and the summary's sizes and durations.
-#include "run/FailureHints.h"
+#include "process/FailureHints.h"
 #include "run/RunFormat.h"
 #include "run/RunSummary.h"
 
@@ -20,9 +20,14 @@ namespace {
 
 // The usage text hackrf_transfer prints after a failed open, as the line splitter hands
 // it over (leading tabs kept).
-const QStringList usage{u"Usage:"_s, u"\t-h # this help"_s,
-                        u"\t[-d serial_number] # Serial number of desired HackRF."_s,
-                        u"\t[-H] # Synchronize RX/TX to external trigger input."_s};
+const QStringList usage{
+    u"Usage:"_s,
+    u"\t-h # this help"_s,
+    u"\t[-d serial_number] # Serial number of desired HackRF."_s,
+    u"\t-w # Receive data into file with WAV header and automatic name."_s,
+    u"\t   # This is for SDR# compatibility and may not work with other software."_s,
+    u"\tPossible values: 1.75/2.5/3.5/5/5.5/6/7/8/9/10/12/14/15/20/24/28MHz, default <= 0.75 * sample_rate_hz."_s,
+    u"\t[-H] # Synchronize RX/TX to external trigger input."_s};
 
 } // namespace
 
@@ -117,6 +122,8 @@ private Q_SLOTS:
         QCOMPARE(failureHint(lines),
                  u"The tool said: hackrf_board_rev_read() failed: something new (-42)"_s);
         QCOMPARE(failureHint(usage), std::nullopt);
+        // An indented message of the tool's own is no usage text.
+        QCOMPARE(failureHint({u"\t  No radio here."_s}), u"The tool said: No radio here."_s);
         QCOMPARE(failureHint({}), std::nullopt);
     }
 

@@ -5,7 +5,7 @@
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/DiskGuard.h"
-#include "run/FailureHints.h"
+#include "process/FailureHints.h"
 #include "run/RunController.h"
 #include "run/RunStatus.h"
 #include "settings/SettingsStore.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Why a run failed, recognised from what the HackRF's tools print, and what to do about it.
-#include "run/FailureHints.h"
+#include "process/FailureHints.h"
 
 #include <array>
 #include <utility>
@@ -79,9 +79,16 @@ QString causeHint(FailureCause cause)
 
 bool isUsageLine(const QString &line)
 {
-    // The usage text is "Usage:" and then one indented line per option.
-    return line.startsWith(u'\t') || line.startsWith(u' ') || line.startsWith("Usage:"_L1) ||
-           line.startsWith("Try '"_L1);
+    // The usage text is "Usage:" and then indented lines, one per option ("\t-h # this
+    // help", "\t[-d serial_number] # …"), their continuations ("\t   # …") and the
+    // list of filters ("\tPossible values: …").
+    if (line.startsWith("Usage:"_L1) || line.startsWith("Try '"_L1))
+        return true;
+    if (!line.startsWith(u'\t') && !line.startsWith(u' '))
+        return false;
+    const QString text = line.trimmed();
+    return text.startsWith(u'-') || text.startsWith("[-"_L1) || text.startsWith(u'#') ||
+           text.startsWith("Possible values:"_L1);
 }
 
 std::optional<QString> lastToolLine(const QStringList &lines)
