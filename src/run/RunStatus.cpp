@@ -51,6 +51,14 @@ std::optional<double> limitSeconds(const TransferSettings &settings)
     return double(settings.sampleCount) / (*rate * double(playbackUpsamplingFactor(settings)));
 }
 
+// Free space on the disk a capture fills; none for a device or a pipe, which fill none.
+std::optional<qint64> captureDiskFree(const QString &capture)
+{
+    if (!regularFileSize(capture) && QFileInfo::exists(capture))
+        return std::nullopt;
+    return freeBytes(QFileInfo(capture).absolutePath());
+}
+
 } // namespace
 
 std::optional<double> transmitAirTimeSeconds(const TransferSettings &settings)
@@ -145,9 +153,13 @@ void RunStatus::finish()
     outcome.dropped = tracking.dropped;
     outcome.toolLines = tracking.toolLines;
     if (outcome.mode == TransferMode::Receive) {
-        outcome.bytes = regularFileSize(outcome.path).value_or(0);
-        outcome.expectedBytes = expectedCaptureBytes(tracking.launched);
-        outcome.freeBytesAfter = freeBytes(QFileInfo(outcome.path).absolutePath());
+        const std::optional<qint64> size = regularFileSize(outcome.path);
+        outcome.bytes = size.value_or(0);
+        outcome.captureIsFile = size.has_value();
+        // What reached a device or a pipe cannot be measured against the limit.
+        if (size)
+            outcome.expectedBytes = expectedCaptureBytes(tracking.launched);
+        outcome.freeBytesAfter = captureDiskFree(outcome.path);
     } else {
         outcome.passes = m_figures.pass;
     }
@@ -182,11 +194,8 @@ RunFigures RunStatus::measure()
 RunFigures RunStatus::measureReceive(Tracking &tracking, double seconds) const
 {
     RunFigures figures;
-    const std::optional<qint64> size = regularFileSize(tracking.run.filePath);
-    figures.bytesWritten = size.value_or(0);
-    // Free space matters only for a file; a device or a pipe fills no disk.
-    if (size || !QFileInfo::exists(tracking.run.filePath))
-        figures.freeBytes = freeBytes(QFileInfo(tracking.run.filePath).absolutePath());
+    figures.bytesWritten = regularFileSize(tracking.run.filePath).value_or(0);
+    figures.freeBytes = captureDiskFree(tracking.run.filePath);
 
     auto &looks = tracking.looks;
     looks.emplace_back(seconds, figures.bytesWritten);
@@ -247,11 +256,11 @@ void RunStatus::guardDisk()
     if (*m_figures.freeBytes >= reserve)
         return;
     tracking.stop = StopReason::DiskGuard;
-    m_controller.log().append(
-        u"Stopping the recording: "_s + QFileInfo(tracking.run.filePath).absolutePath() +
-        u" has "_s + formatBytes(double(*m_figures.freeBytes)) +
-        u" free, less than the reserve of "_s + formatBytes(double(reserve)) +
-        u". The capture and its settings file are kept."_s);
+    m_controller.log().append(u"Stopping the recording: "_s +
+                              QFileInfo(tracking.run.filePath).absolutePath() + u" has "_s +
+                              formatBytes(double(*m_figures.freeBytes)) +
+                              u" free, less than the reserve of "_s + formatBytes(double(reserve)) +
+                              u". The capture and its settings file are kept."_s);
     m_controller.stopRun();
 }
 

@@ -2,8 +2,8 @@
 // The one line that tells how a run went, from the facts gathered while it ran.
 #include "run/RunSummary.h"
 
-#include "run/DiskGuard.h"
 #include "process/FailureHints.h"
+#include "run/DiskGuard.h"
 #include "run/RunFormat.h"
 
 #include <QLocale>
@@ -81,6 +81,17 @@ QString recordedFacts(const RunOutcome &outcome)
 
 RunSummary receiveSummary(const RunOutcome &outcome)
 {
+    // A device or a pipe: nothing to measure, the clock tells how long it ran.
+    if (!outcome.captureIsFile)
+        return runFailed(outcome)
+                   ? RunSummary{u"Recording failed after "_s +
+                                    formatDuration(outcome.elapsedSeconds) + u": "_s +
+                                    failureReason(outcome) + dropsSentence(outcome.dropped),
+                                true}
+                   : RunSummary{u"Recorded "_s + formatDuration(outcome.elapsedSeconds) +
+                                    u" to "_s + outcome.path + u'.' +
+                                    dropsSentence(outcome.dropped),
+                                false};
     if (runFailed(outcome) && outcome.bytes == 0)
         return {u"Recording failed, nothing reached "_s + outcome.path + u". "_s +
                     failureReason(outcome) + dropsSentence(outcome.dropped),

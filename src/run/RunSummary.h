@@ -23,6 +23,7 @@ struct RunOutcome
     double elapsedSeconds = 0;           // from launch to exit
     double sampleRateHz = 0;             // of the samples in `path`
     qint64 bytes = 0;                    // receive: the capture's size at the end
+    bool captureIsFile = true;           // receive: false for a device or a pipe
     std::optional<qint64> expectedBytes; // receive with a sample limit
     qint64 passes = 1;                   // transmit: passes through the file begun
     StopReason stop = StopReason::None;

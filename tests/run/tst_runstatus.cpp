@@ -2,10 +2,10 @@
 // Runs against the simulated radio, watched by the run status: its figures against the
 // file on disk, the summary line, the disk guard on a small file system, and the
 // failures the radio stages in the transfer tool's words.
+#include "process/FailureHints.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/DiskGuard.h"
-#include "process/FailureHints.h"
 #include "run/RunController.h"
 #include "run/RunStatus.h"
 #include "settings/SettingsStore.h"
@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 
 #include <memory>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void completeRecordingSummary();
     void shortCaptureIsAFailure();
     void stoppedRecordingIsNoFailure();
+    void recordingIntoAPipeIsNotGuarded();
     void transmitFiguresAndPasses();
     void airTimeBeforeStart_data();
     void airTimeBeforeStart();
@@ -252,6 +255,32 @@ void RunStatusTest::stoppedRecordingIsNoFailure()
     QVERIFY2(summary->text.startsWith(u"Recorded "_s) && summary->text.endsWith(capture + u'.'),
              qPrintable(summary->text));
     QVERIFY(QFileInfo(capture).size() < 40'000'000);
+}
+
+// A pipe takes the samples without a file to measure or a disk to fill: the recording is
+// neither refused nor stopped for want of space, and its summary claims no size.
+void RunStatusTest::recordingIntoAPipeIsNotGuarded()
+{
+    const QString fifo = path(u"samples.fifo"_s);
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    // A reader that takes 4 MB and goes: the tool's next write then fails.
+    QProcess reader;
+    reader.start(u"/bin/sh"_s, {u"-c"_s, u"exec head -c 4000000 \"$0\" > /dev/null"_s, fifo});
+    QVERIFY(reader.waitForStarted());
+    qputenv("TIDEWELL_SIM_UNPACED", "1");
+    // Far more than any disk here holds.
+    createController(receiving(fifo, 500'000'000'000'000));
+    m_controller->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->runner().isRunning(), timeout);
+    m_controller->status().refresh();
+    QCOMPARE(m_controller->status().figures().freeBytes, std::nullopt);
+    QVERIFY2(waitForSummary(), describeLog().constData());
+    const std::optional<RunSummary> summary = m_controller->status().lastSummary();
+    QVERIFY(summary);
+    // The reader went away, so the tool failed, in its own words.
+    QVERIFY2(summary->failed && summary->text.startsWith(u"Recording failed after "_s) &&
+                 summary->text.contains(u"The tool said: The reader closed the output"_s),
+             qPrintable(summary->text));
 }
 
 // A 0.5 s file played three times over at 2 MHz: the position runs within the file, the
