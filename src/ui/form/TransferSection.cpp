@@ -122,7 +122,7 @@ void TransferSection::refresh(const TransferSettings &settings)
 
     const std::optional<QString> note = transmit ? playbackNote(settings) : std::nullopt;
     if (note)
-        m_note->setContent(themedIcon(Symbol::ArrowCirclePath, style()), *note, Tone::Secondary);
+        m_note->setContent(Symbol::ArrowCirclePath, *note, Tone::Secondary);
     m_form->setRowVisible(m_note, note.has_value());
     m_form->setRowVisible(m_c16Row, !transmit);
     m_c16->setChecked(settings.saveC16Copy);
@@ -141,7 +141,7 @@ void TransferSection::refreshLoadedLabel()
     const std::optional<QString> name = m_controller.loadedSettingsFileName();
     const bool shown = name && m_store.settings().mode == TransferMode::Transmit;
     if (shown)
-        m_loaded->setContent(themedIcon(Symbol::DocText, style()),
+        m_loaded->setContent(Symbol::DocText,
                              u"Frequency and sample rate loaded from "_s + *name, Tone::Secondary);
     m_form->setRowVisible(m_loaded, shown);
 }

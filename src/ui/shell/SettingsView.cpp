@@ -36,8 +36,7 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     m_form->addRow(u"hackrf_transfer"_s, pathRow);
 
     m_warning = new IconLabel(section);
-    m_warning->setContent(statusIcon(Symbol::ExclamationTriangle, toneColor(Tone::Orange, this)),
-                          u"No executable found at this path."_s, Tone::Orange);
+    m_warning->setContent(Symbol::ExclamationTriangle, u"No executable found at this path."_s, Tone::Orange);
     m_form->addRow(m_warning);
 
     m_serial = new QLineEdit(section);

@@ -81,7 +81,5 @@ void SignalLevelPanel::refresh()
     }
     const LevelAdvice advice =
         levelAdvice(m_monitor.levelStatus(), m_monitor.errorMessage(), m_monitor.isMonitoring());
-    m_advice->setContent(advice.symbol ? statusIcon(*advice.symbol, toneColor(advice.tone, this))
-                                       : QIcon(),
-                         advice.text, advice.tone);
+    m_advice->setContent(advice.symbol, advice.text, advice.tone);
 }
