@@ -345,12 +345,13 @@ void ViewsTest::decimalFieldKeepsTypingAndRoundsAfterwards()
     QTest::keyClick(&field, Qt::Key_Return);
     QCOMPARE(field.text(), u"100.123457"_s);
 
-    // Unparsable text writes nothing and gives way to the stored value when editing ends.
+    // Unparsable text writes nothing and stays in view, marked, when editing ends.
     field.selectAll();
     QTest::keyClicks(&field, u"4x"_s);
     QCOMPARE(stored, 4.0);
     QTest::keyClick(&field, Qt::Key_Return);
-    QCOMPARE(field.text(), u"4"_s);
+    QCOMPARE(field.text(), u"4x"_s);
+    QVERIFY(!field.entryError().isEmpty());
 
     // A change from elsewhere is shown at once.
     field.setValue(2400.5);
