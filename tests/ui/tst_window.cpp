@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -509,22 +510,47 @@ void WindowTest::minimumSizes()
 {
     UiFixture fixture;
     ScriptedFileChooser chooser;
-    MainWindow window(fixture.store(), chooser);
+    AppShell shell(fixture.preferences(), chooser);
+    MainWindow &window = *shell.mainWindow();
     window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.show();
+    shell.showMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), u"Tidewell"_s);
     ContentView &content = *window.content();
     QCOMPARE(content.form()->width(), TransferForm::formWidth);
-    QVERIFY(content.minimumSizeHint().height() >= ContentView::minimumContentHeight ||
-            content.minimumHeight() >= ContentView::minimumContentHeight);
-    QVERIFY(content.outputBox()->parentWidget()->minimumWidth() >= ContentView::minimumColumnWidth);
 
-    // Asked to shrink below the content, the window keeps the content's minimum.
+    // Small enough for a 1366x768 screen at 150 % (910x512 points less the frame) in both
+    // modes, with everything the form holds shown.
+    for (const TransferMode mode : {TransferMode::Receive, TransferMode::Transmit}) {
+        fixture.store().update([&](TransferSettings &s) {
+            s.mode = mode;
+            s.limitSamples = true;
+            s.filePath = fixture.path(u"a-rather-long-folder-name/another-one/capture.c16"_s);
+        });
+        const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
+        QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+                 qPrintable(u"%1x%2"_s.arg(minimum.width()).arg(minimum.height())));
+    }
+
+    // Asked to shrink below that, the window keeps its minimum; the form scrolls instead of
+    // being cut off, and the command, signal level and output stay in view.
+    fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Receive; });
     window.resize(200, 200);
-    QTRY_VERIFY(window.width() >= TransferForm::formWidth + ContentView::minimumColumnWidth);
-    QVERIFY(window.height() >= ContentView::minimumContentHeight);
-    QVERIFY(content.height() >= ContentView::minimumContentHeight);
+    QTRY_VERIFY(window.width() >= window.minimumSizeHint().width());
+    QTRY_VERIFY(window.height() >= window.minimumSizeHint().height());
+    QVERIFY(window.width() <= 800 && window.height() <= 600);
+    QScrollBar *formBar = content.formScrollArea()->verticalScrollBar();
+    QTRY_VERIFY(formBar->maximum() > 0);
+    formBar->setValue(formBar->maximum());
+    QWidget *antenna = content.form()->gainSection()->antennaPowerToggle();
+    const QPoint bottom = antenna->mapTo(content.formScrollArea()->viewport(), QPoint(0, 0));
+    QVERIFY(bottom.y() + antenna->height() <= content.formScrollArea()->viewport()->height());
+    for (QWidget *box : QList<QWidget *>{content.commandBox(), content.signalLevelGroup(),
+                                         content.outputBox()}) {
+        const QRect shown(box->mapTo(&content, QPoint(0, 0)), box->size());
+        QVERIFY2(content.rect().contains(shown) && box->height() >= box->minimumSizeHint().height(),
+                 box->metaObject()->className());
+    }
 }
 
 void WindowTest::shellSharesOneStoreAndQuitStopsTransfer()

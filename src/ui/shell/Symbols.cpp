@@ -43,6 +43,8 @@ ThemeEntry themeEntry(Symbol symbol)
         return {u"go-up", QStyle::SP_ArrowUp};
     case Symbol::DocText:
         return {u"text-x-generic", QStyle::SP_FileIcon};
+    case Symbol::NewDocument:
+        return {u"document-new", QStyle::SP_FileIcon};
     case Symbol::ArrowCirclePath:
         return {u"view-refresh", QStyle::SP_BrowserReload};
     }

@@ -19,6 +19,7 @@ enum class Symbol {
     ArrowUpCircle,
     DocText,
     ArrowCirclePath,
+    NewDocument,
 };
 
 // The icon theme's icon, or the style's standard icon of the same meaning; the monitor's
