@@ -84,6 +84,7 @@ private Q_SLOTS:
     void gainChangeRestartsMonitor();
     void clearLogDuringRun();
     void logViewFollowsFloodAndScrolling();
+    void logStaysAtEndWhenItsBoxShrinks();
     void minimumSizes();
     void shellSharesOneStoreAndQuitStopsTransfer();
 };
@@ -504,6 +505,37 @@ void WindowTest::logViewFollowsFloodAndScrolling()
     log.flush();
     QVERIFY(log.isScrolledToBottom());
     QCOMPARE(log.toPlainText(), runner.logLines().join(u'\n'));
+}
+
+void WindowTest::logStaysAtEndWhenItsBoxShrinks()
+{
+    HackRFProcess runner;
+    LogView log(runner);
+    log.resize(600, 400);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    for (int i = 1; i <= 300; ++i)
+        runner.appendLog(u"line %1 with some words so that a narrow box wraps it"_s.arg(i));
+    log.flush();
+    QScrollBar *bar = log.verticalScrollBar();
+    QVERIFY(log.isScrolledToBottom() && log.isFollowingEnd());
+
+    // Shorter, then narrower (more wrapped lines): still at the end.
+    log.resize(600, 150);
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_VERIFY(log.isScrolledToBottom());
+    const int before = bar->maximum();
+    log.resize(250, 150);
+    QTRY_VERIFY(bar->maximum() > before);
+    QTRY_VERIFY(log.isScrolledToBottom());
+
+    // A reader who scrolled up stays where they are.
+    bar->setValue(bar->maximum() / 2);
+    QVERIFY(!log.isFollowingEnd());
+    const int reading = bar->value();
+    log.resize(250, 100);
+    QTest::qWait(50);
+    QCOMPARE(bar->value(), reading);
 }
 
 void WindowTest::minimumSizes()

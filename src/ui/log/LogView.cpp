@@ -21,6 +21,16 @@ LogView::LogView(HackRFProcess &runner, QWidget *parent) : QPlainTextEdit(parent
     document()->setDocumentMargin(4);
     setAccessibleName(QStringLiteral("Output"));
 
+    // The scroll range grows when the view gets shorter or narrower (more wrapped lines);
+    // a follower is then carried to the new end instead of being left above it.
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followingEnd && bar->value() != maximum)
+            bar->setValue(maximum);
+    });
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_followingEnd = value >= bar->maximum(); });
+
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(flushDelayMilliseconds);
     connect(&m_flushTimer, &QTimer::timeout, this, &LogView::flush);
@@ -68,7 +78,7 @@ bool LogView::isScrolledToBottom() const
 void LogView::flush()
 {
     m_flushTimer.stop();
-    const bool wasAtBottom = isScrolledToBottom();
+    const bool wasAtBottom = m_followingEnd || isScrolledToBottom();
     const int before = m_shownLines;
 
     if (m_pendingClear) {

@@ -7,7 +7,13 @@
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
 
+#include "ui/shell/IconLabel.h"
+
 #include <QAction>
+#include <QEvent>
+#include <QLabel>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -32,9 +38,28 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
 
     connect(m_monitor, &QAction::triggered, &m_controller, &RunController::startMonitoring);
     connect(m_stopMonitoring, &QAction::triggered, &m_controller, &RunController::stopMonitoring);
-    connect(m_start, &QAction::triggered, &m_controller, &RunController::startRun);
+    connect(m_start, &QAction::triggered, this, &TransferToolBar::triggerStart);
     connect(m_stop, &QAction::triggered, &m_controller, &RunController::stopRun);
     connect(m_clearLog, &QAction::triggered, &m_controller.runner(), &HackRFProcess::clearLog);
+
+    // Right-aligned, impossible to miss while the port carries a voltage.
+    auto *spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    addWidget(spacer);
+    m_antennaWarning = new IconLabel(this);
+    m_antennaWarning->setObjectName(u"antennaPowerWarning"_s);
+    m_antennaWarning->setContent(Symbol::ExclamationTriangle, u"Antenna power on"_s, Tone::Red);
+    QFont bold = m_antennaWarning->textLabel()->font();
+    bold.setBold(true);
+    m_antennaWarning->textLabel()->setFont(bold);
+    m_antennaWarning->textLabel()->setWordWrap(false);
+    m_antennaWarning->setContentsMargins(6, 0, 8, 0);
+    m_antennaWarning->setToolTip(
+        u"A DC voltage is on the antenna port. Equipment not made for it can be damaged: "
+        u"turn Antenna Port Power off unless an active antenna or amplifier is connected."_s);
+    m_antennaWarning->setAccessibleName(u"Antenna power on"_s);
+    m_antennaWarningAction = addWidget(m_antennaWarning);
+    keepPairWidths();
 
     // Log lines can arrive by the thousand; one refresh per turn of the event loop is enough.
     m_refreshTimer.setSingleShot(true);
@@ -77,6 +102,40 @@ ToolbarInputs TransferToolBar::currentInputs() const
     };
 }
 
+void TransferToolBar::triggerStart()
+{
+    if (m_startHandler)
+        m_startHandler();
+    else
+        m_controller.startRun();
+}
+
+// Each pair shares one slot: Monitor and Stop Monitoring, Start and Stop. Both buttons get
+// the wider one's width, so a swap moves nothing after it.
+void TransferToolBar::keepPairWidths()
+{
+    const std::pair<QAction *, QAction *> pairs[] = {{m_monitor, m_stopMonitoring},
+                                                     {m_start, m_stop}};
+    for (const auto &[first, second] : pairs) {
+        QWidget *a = widgetForAction(first);
+        QWidget *b = widgetForAction(second);
+        if (!a || !b)
+            continue;
+        a->setMinimumWidth(0);
+        b->setMinimumWidth(0);
+        const int width = std::max(a->sizeHint().width(), b->sizeHint().width());
+        a->setMinimumWidth(width);
+        b->setMinimumWidth(width);
+    }
+}
+
+void TransferToolBar::changeEvent(QEvent *event)
+{
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        keepPairWidths();
+}
+
 void TransferToolBar::scheduleRefresh()
 {
     if (!m_refreshTimer.isActive())
@@ -102,4 +161,5 @@ void TransferToolBar::apply(const ToolbarState &state)
     m_start->setToolTip(state.startHelp);
     m_start->setStatusTip(state.startHelp);
     m_clearLog->setEnabled(state.clearEnabled);
+    m_antennaWarningAction->setVisible(m_controller.store().settings().antennaPowerEnabled);
 }

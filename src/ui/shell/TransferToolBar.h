@@ -6,8 +6,10 @@
 #include "ui/shell/ToolbarState.h"
 
 #include <QTimer>
+#include <functional>
 #include <QToolBar>
 
+class IconLabel;
 class QAction;
 class RunController;
 
@@ -23,15 +25,26 @@ public:
     QAction *startAction() const { return m_start; }
     QAction *stopAction() const { return m_stop; }
     QAction *clearLogAction() const { return m_clearLog; }
+    // Shown at the toolbar's end while antenna port power is on.
+    IconLabel *antennaPowerWarning() const { return m_antennaWarning; }
+
+    // Runs instead of the controller's startRun when Start is triggered (for example to
+    // name the recording first); it must start the run itself.
+    void setStartHandler(std::function<void()> handler) { m_startHandler = std::move(handler); }
 
     ToolbarInputs currentInputs() const;
     // Applies the current state now instead of at the next turn of the event loop.
     void refreshNow();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QAction *addItem(const QString &title, Symbol symbol, const QString &help);
     void scheduleRefresh();
     void apply(const ToolbarState &state);
+    void keepPairWidths();
+    void triggerStart();
 
     RunController &m_controller;
     QAction *m_monitor = nullptr;
@@ -40,4 +53,7 @@ private:
     QAction *m_stop = nullptr;
     QAction *m_clearLog = nullptr;
     QTimer m_refreshTimer;
+    IconLabel *m_antennaWarning = nullptr;
+    QAction *m_antennaWarningAction = nullptr;
+    std::function<void()> m_startHandler;
 };
