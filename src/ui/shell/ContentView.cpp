@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/ContentView.h"
 
+#include "process/HackRFProcess.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
+#include "ui/form/FileChoices.h"
 #include "ui/form/TransferForm.h"
 #include "ui/log/CommandBox.h"
 #include "ui/log/LogView.h"
@@ -12,6 +14,7 @@
 #include "ui/shell/WindowPreferences.h"
 #include "ui/signal/SignalLevelPanel.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -90,8 +93,34 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     row->addWidget(column, 1);
 
     connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);
+    m_toolBar->setStartHandler([this] { start(); });
+    connect(m_controller, &RunController::activeRunChanged, this, &ContentView::rememberRun);
     refreshMode();
     applyTabOrder();
+}
+
+void ContentView::start()
+{
+    const bool idle = !m_controller->runner().isRunning() && !m_controller->isStarting();
+    if (idle && m_windowPreferences->nameEveryRecording() &&
+        m_store.settings().mode == TransferMode::Receive)
+        proposeCaptureName(m_store, *m_windowPreferences);
+    m_controller->startRun();
+}
+
+void ContentView::rememberRun()
+{
+    if (const std::optional<ActiveRun> &run = m_controller->activeRun()) {
+        m_runFile = run->fileURL;
+        return;
+    }
+    // A run has ended: its file, if there is one to play, is a recent file.
+    const QFileInfo file(m_runFile);
+    m_runFile.clear();
+    if (file.isFile() && file.size() > 0) {
+        m_windowPreferences->rememberFolderOf(file.absoluteFilePath());
+        m_windowPreferences->addRecentFile(file.absoluteFilePath());
+    }
 }
 
 // The controller's destructor stops a running transfer and the monitor; it runs here,

@@ -55,6 +55,9 @@ public:
 
 private:
     void refreshMode();
+    // Start, naming the recording first when every recording is to get a fresh name.
+    void start();
+    void rememberRun();
     void applyTabOrder();
 
     SettingsStore &m_store;
@@ -71,4 +74,5 @@ private:
     QSplitter *m_splitter = nullptr;
     OutputBox *m_output = nullptr;
     int m_extraSignalViews = 0;
+    QString m_runFile;
 };

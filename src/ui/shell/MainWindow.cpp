@@ -1,17 +1,100 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/MainWindow.h"
 
+#include "run/RunController.h"
+#include "process/HackRFProcess.h"
+#include "settings/SettingsStore.h"
+#include "ui/form/FileChoices.h"
+#include "ui/form/TransferForm.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/TransferToolBar.h"
+#include "ui/shell/WindowPreferences.h"
 
-MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *parent)
-    : QMainWindow(parent), m_content(new ContentView(store, chooser, this))
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+// The one local file or folder a drag carries, or empty.
+QString droppedPath(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+} // namespace
+
+MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *parent,
+                       WindowPreferences *windowPreferences)
+    : QMainWindow(parent), m_content(new ContentView(store, chooser, this, windowPreferences))
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Tidewell"));
     // Closing the window ends its transfer and monitor with it (the content owns them).
     setAttribute(Qt::WA_DeleteOnClose);
     setUnifiedTitleAndToolBarOnMac(true);
+    setAcceptDrops(true);
     addToolBar(Qt::TopToolBarArea, m_content->toolBar());
     setCentralWidget(m_content);
+}
+
+bool MainWindow::acceptsDrop(const QMimeData *data) const
+{
+    // While the form is locked (a run, a conversion) nothing may change the file.
+    return m_content->form()->isEnabled() && !droppedPath(data).isEmpty();
+}
+
+void MainWindow::dropFile(const QString &path, bool asCaptureName)
+{
+    const QFileInfo info(path);
+    SettingsStore &store = m_content->controller().store();
+    WindowPreferences &preferences = m_content->windowPreferences();
+    if (asCaptureName) {
+        store.update([](TransferSettings &s) { s.mode = TransferMode::Receive; });
+        if (info.isDir()) {
+            preferences.setLastFolder(info.absoluteFilePath());
+            proposeCaptureName(store, preferences);
+        } else {
+            preferences.rememberFolderOf(info.absoluteFilePath());
+            store.update([&](TransferSettings &s) { s.filePath = info.absoluteFilePath(); });
+        }
+        return;
+    }
+    if (!info.isFile())
+        return;
+    preferences.rememberFolderOf(info.absoluteFilePath());
+    preferences.addRecentFile(info.absoluteFilePath());
+    store.update([&](TransferSettings &s) {
+        s.mode = TransferMode::Transmit;
+        s.filePath = info.absoluteFilePath();
+    });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    if (!acceptsDrop(event->mimeData()))
+        return;
+    const QString path = droppedPath(event->mimeData());
+    // A folder can only be where a capture goes.
+    const bool asCaptureName =
+        (event->modifiers() & Qt::ShiftModifier) || QFileInfo(path).isDir();
+    dropFile(path, asCaptureName);
+    event->acceptProposedAction();
 }

@@ -5,8 +5,9 @@
 
 #include <QVBoxLayout>
 
-SettingsDialog::SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidget *parent)
-    : QDialog(parent), m_view(new SettingsView(store, chooser, this))
+SettingsDialog::SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidget *parent,
+                               WindowPreferences *windowPreferences)
+    : QDialog(parent), m_view(new SettingsView(store, chooser, this, windowPreferences))
 {
     setWindowTitle(QStringLiteral("Settings"));
     setModal(false);
