@@ -78,7 +78,6 @@ void RunController::continueStart()
     run.fileURL = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
-        writeCaptureSettings();
         run.saveC16Copy = snapshot.saveC16Copy;
         launch(run, snapshot);
         return;
@@ -122,10 +121,16 @@ void RunController::finishRun()
     setActiveRun(std::nullopt);
     if (run.temporaryPlaybackFile)
         QFile::remove(*run.temporaryPlaybackFile);
-    if (run.mode == TransferMode::Receive && run.saveC16Copy) {
-        // Queued, so that it follows whatever the exit still logs.
+    if (run.mode == TransferMode::Receive) {
+        // Queued, so that it follows whatever the exit still logs. The settings file is
+        // written only now, so that a failed run leaves none beside a capture never made.
         QMetaObject::invokeMethod(
-            this, [this, capture = run.fileURL] { writeC16Copy(capture, conversionReporter()); },
+            this,
+            [this, capture = run.fileURL, copy = run.saveC16Copy] {
+                writeCaptureSettings(capture);
+                if (copy)
+                    writeC16Copy(capture, conversionReporter());
+            },
             Qt::QueuedConnection);
     }
 }
@@ -149,20 +154,25 @@ void RunController::stopMonitoring()
     m_monitor->stop();
 }
 
-void RunController::writeCaptureSettings()
+void RunController::writeCaptureSettings(const QString &capture)
 {
     const QString failure = u"Could not write capture settings: "_s;
-    const TransferSettings &settings = m_store.settings();
-    if (settings.filePath.isEmpty()) {
+    if (capture.isEmpty()) {
         log(failure + u"no capture file is chosen."_s);
         return;
     }
-    const std::optional<CaptureMetadata> metadata = fromSettings(settings);
+    const QFileInfo file(capture);
+    if (!file.isFile() || file.size() == 0) {
+        log(u"Not writing capture settings: the capture file is empty or missing."_s);
+        return;
+    }
+    // The form is locked while the tool runs, so the frequency and rate are the run's.
+    const std::optional<CaptureMetadata> metadata = fromSettings(m_store.settings());
     if (!metadata) {
         log(failure + u"the frequency or sample rate is not a usable number."_s);
         return;
     }
-    const SidecarWriteResult result = writeSidecar(*metadata, absolutePath(settings.filePath));
+    const SidecarWriteResult result = writeSidecar(*metadata, capture);
     if (result.error)
         log(failure + *result.error);
     else

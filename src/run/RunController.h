@@ -44,7 +44,9 @@ public:
 
     void finishRun();
     void loadCaptureSettings();
-    void writeCaptureSettings();
+    // Writes the capture-settings file beside `capture` once it holds samples; logs why
+    // not otherwise (no file, an empty file, a folder), leaving nothing behind.
+    void writeCaptureSettings(const QString &capture);
 
     // Sets conversionProgress to `fraction` if a job is still running; any thread.
     void reportConversionProgress(double fraction);
