@@ -93,13 +93,6 @@ void NumberField::applyErrorLook()
     setPalette(look);
 }
 
-void NumberField::changeEvent(QEvent *event)
-{
-    QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange && !m_error.isEmpty())
-        applyErrorLook();
-}
-
 void NumberField::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && (m_userEdited || !m_error.isEmpty())) {

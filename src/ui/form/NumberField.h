@@ -30,7 +30,6 @@ protected:
     void setEntryError(const QString &error);
     void markUserEdited() { m_userEdited = true; }
     void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void finishEditing();

@@ -12,7 +12,7 @@ namespace {
 
 constexpr char toneProperty[] = "tidewellTone";
 
-// Applies a widget's tone again when the application's palette changes (light to dark).
+// Chooses a widget's tone again when its surroundings' palette changes (light to dark).
 class ToneKeeper : public QObject
 {
 public:
@@ -20,10 +20,15 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ApplicationPaletteChange ||
-            event->type() == QEvent::ParentChange)
-            if (auto *widget = qobject_cast<QWidget *>(watched))
-                applyTone(widget, Tone(widget->property(toneProperty).toInt()));
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            // Once the change has reached every widget; a tone already right changes nothing,
+            // so this never feeds itself.
+            QMetaObject::invokeMethod(
+                widget,
+                [widget] { applyTone(widget, Tone(widget->property(toneProperty).toInt())); },
+                Qt::QueuedConnection);
+        }
         return false;
     }
 };
@@ -132,10 +137,11 @@ void applyTone(QWidget *widget, Tone tone)
         palette.setColor(group, QPalette::WindowText, color);
         palette.setColor(group, QPalette::Text, color);
     }
-    widget->setPalette(palette);
     if (!widget->property(toneProperty).isValid())
         widget->installEventFilter(new ToneKeeper(widget));
     widget->setProperty(toneProperty, int(tone));
+    if (palette != widget->palette())
+        widget->setPalette(palette);
 }
 
 QFont monospacedFont(qreal pointSizeFactor)

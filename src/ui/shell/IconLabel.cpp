@@ -91,8 +91,9 @@ QSize IconLabel::minimumSizeHint() const
 void IconLabel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::StyleChange)
-        applyAppearance();
+    // The status glyphs are drawn in a tone of the palette.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        QMetaObject::invokeMethod(this, &IconLabel::applyAppearance, Qt::QueuedConnection);
 }
 
 QString IconLabel::text() const

@@ -87,14 +87,21 @@ void MainWindow::dragMoveEvent(QDragMoveEvent *event)
         event->acceptProposedAction();
 }
 
+bool MainWindow::handleDrop(const QMimeData *data, Qt::KeyboardModifiers modifiers)
+{
+    if (!acceptsDrop(data))
+        return false;
+    const QString path = droppedPath(data);
+    // A folder can only be where a capture goes.
+    const bool asCaptureName = (modifiers & Qt::ShiftModifier) || QFileInfo(path).isDir();
+    if (!asCaptureName && !QFileInfo(path).isFile())
+        return false;
+    dropFile(path, asCaptureName);
+    return true;
+}
+
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    if (!acceptsDrop(event->mimeData()))
-        return;
-    const QString path = droppedPath(event->mimeData());
-    // A folder can only be where a capture goes.
-    const bool asCaptureName =
-        (event->modifiers() & Qt::ShiftModifier) || QFileInfo(path).isDir();
-    dropFile(path, asCaptureName);
-    event->acceptProposedAction();
+    if (handleDrop(event->mimeData(), event->modifiers()))
+        event->acceptProposedAction();
 }

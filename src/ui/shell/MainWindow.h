@@ -23,6 +23,8 @@ public:
     // capture name (a dropped folder gets a fresh capture name inside it).
     bool acceptsDrop(const QMimeData *data) const;
     void dropFile(const QString &path, bool asCaptureName);
+    // What a drop does with what it carries; false when it is refused.
+    bool handleDrop(const QMimeData *data, Qt::KeyboardModifiers modifiers);
 
     ContentView *content() const { return m_content; }
 
