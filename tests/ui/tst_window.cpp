@@ -841,6 +841,9 @@ void WindowTest::antennaPowerAsksFirstAndWarnsWhileOn()
         QVERIFY(toggle->isChecked());
         QTRY_VERIFY(w.view.toolBar()->antennaPowerWarning()->isVisible());
         QVERIFY(w.view.toolBar()->antennaPowerWarning()->text().contains(u"Antenna power"_s));
+        // At the toolbar's end, beyond every button.
+        QWidget *warning = w.view.toolBar()->antennaPowerWarning();
+        QVERIFY(warning->geometry().right() >= w.view.toolBar()->width() - 40);
 
         // Off needs no question.
         toggle->click();

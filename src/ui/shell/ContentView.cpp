@@ -79,7 +79,9 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     divider->setFrameShadow(QFrame::Sunken);
 
     auto *column = new QWidget(this);
-    column->setMinimumWidth(minimumColumnWidth);
+    // On the command box, not the column: the column must still grow to what its other
+    // views need (the level read-outs).
+    m_command->setMinimumWidth(minimumColumnWidth);
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setSpacing(12);
     columnLayout->addWidget(m_command);

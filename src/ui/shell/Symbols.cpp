@@ -165,6 +165,24 @@ QPixmap paintLevelBars(const QColor &color, int size, bool slashed)
     return pixmap;
 }
 
+QPixmap paintTransportGlyph(const QColor &color, int size, bool stop)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const double s = size;
+    if (stop) {
+        painter.drawRoundedRect(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6), s * 0.08, s * 0.08);
+    } else {
+        const QPointF corners[] = {{s * 0.24, s * 0.14}, {s * 0.86, s * 0.5}, {s * 0.24, s * 0.86}};
+        painter.drawPolygon(corners, 3);
+    }
+    return pixmap;
+}
+
 } // namespace
 
 bool isStatusSymbol(Symbol symbol)
@@ -190,14 +208,20 @@ QIcon levelIcon(bool slashed, const QColor &color)
 
 QIcon themedIcon(Symbol symbol, const QStyle *style)
 {
-    if (symbol == Symbol::Waveform || symbol == Symbol::WaveformSlash) {
-        return levelIcon(symbol == Symbol::WaveformSlash,
-                         QApplication::palette().color(QPalette::ButtonText));
-    }
+    const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+    if (symbol == Symbol::Waveform || symbol == Symbol::WaveformSlash)
+        return levelIcon(symbol == Symbol::WaveformSlash, ink);
     const ThemeEntry entry = themeEntry(symbol);
     const QString name = QString::fromUtf16(entry.themeName);
     if (QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
+    // The style's play and stop are black whatever the palette: draw them in its ink.
+    if (symbol == Symbol::PlayFill || symbol == Symbol::StopFill) {
+        QIcon icon;
+        for (int size : {16, 22, 24, 32, 48, 64})
+            icon.addPixmap(paintTransportGlyph(ink, size, symbol == Symbol::StopFill));
+        return icon;
+    }
     return style ? style->standardIcon(entry.fallback) : QIcon();
 }
 

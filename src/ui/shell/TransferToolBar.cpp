@@ -7,8 +7,6 @@
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
 
-#include "ui/shell/IconLabel.h"
-
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
@@ -46,14 +44,13 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
     auto *spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addWidget(spacer);
-    m_antennaWarning = new IconLabel(this);
+    // White on red reads the same in light and dark palettes.
+    m_antennaWarning = new QLabel(u"\u26a0 Antenna power on"_s, this);
     m_antennaWarning->setObjectName(u"antennaPowerWarning"_s);
-    m_antennaWarning->setContent(Symbol::ExclamationTriangle, u"Antenna power on"_s, Tone::Red);
-    QFont bold = m_antennaWarning->textLabel()->font();
-    bold.setBold(true);
-    m_antennaWarning->textLabel()->setFont(bold);
-    m_antennaWarning->textLabel()->setWordWrap(false);
-    m_antennaWarning->setContentsMargins(6, 0, 8, 0);
+    m_antennaWarning->setStyleSheet(
+        u"QLabel#antennaPowerWarning { background: #c62828; color: white; font-weight: bold;"
+        u" border-radius: 4px; padding: 3px 10px; margin-right: 6px; }"_s);
+    m_antennaWarning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_antennaWarning->setToolTip(
         u"A DC voltage is on the antenna port. Equipment not made for it can be damaged: "
         u"turn Antenna Port Power off unless an active antenna or amplifier is connected."_s);
@@ -77,6 +74,15 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
             &TransferToolBar::refreshNow);
     connect(&m_controller, &RunController::isStartingChanged, this, &TransferToolBar::refreshNow);
     refreshNow();
+}
+
+void TransferToolBar::refreshIcons()
+{
+    m_monitor->setIcon(themedIcon(Symbol::Waveform, style()));
+    m_stopMonitoring->setIcon(themedIcon(Symbol::WaveformSlash, style()));
+    m_start->setIcon(themedIcon(Symbol::PlayFill, style()));
+    m_stop->setIcon(themedIcon(Symbol::StopFill, style()));
+    m_clearLog->setIcon(themedIcon(Symbol::Trash, style()));
 }
 
 QAction *TransferToolBar::addItem(const QString &title, Symbol symbol, const QString &help)
@@ -134,6 +140,9 @@ void TransferToolBar::changeEvent(QEvent *event)
     QToolBar::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         keepPairWidths();
+    // Drawn icons follow the palette (light or dark).
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        refreshIcons();
 }
 
 void TransferToolBar::scheduleRefresh()

@@ -9,7 +9,7 @@
 #include <functional>
 #include <QToolBar>
 
-class IconLabel;
+class QLabel;
 class QAction;
 class RunController;
 
@@ -26,7 +26,7 @@ public:
     QAction *stopAction() const { return m_stop; }
     QAction *clearLogAction() const { return m_clearLog; }
     // Shown at the toolbar's end while antenna port power is on.
-    IconLabel *antennaPowerWarning() const { return m_antennaWarning; }
+    QLabel *antennaPowerWarning() const { return m_antennaWarning; }
 
     // Runs instead of the controller's startRun when Start is triggered (for example to
     // name the recording first); it must start the run itself.
@@ -44,6 +44,7 @@ private:
     void scheduleRefresh();
     void apply(const ToolbarState &state);
     void keepPairWidths();
+    void refreshIcons();
     void triggerStart();
 
     RunController &m_controller;
@@ -53,7 +54,7 @@ private:
     QAction *m_stop = nullptr;
     QAction *m_clearLog = nullptr;
     QTimer m_refreshTimer;
-    IconLabel *m_antennaWarning = nullptr;
+    QLabel *m_antennaWarning = nullptr;
     QAction *m_antennaWarningAction = nullptr;
     std::function<void()> m_startHandler;
 };

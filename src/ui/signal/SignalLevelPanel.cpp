@@ -3,6 +3,7 @@
 
 #include "monitor/SignalMonitor.h"
 #include "ui/shell/IconLabel.h"
+#include "ui/signal/FlowRow.h"
 #include "ui/signal/LevelAdvice.h"
 #include "ui/signal/SignalMeter.h"
 
@@ -13,17 +14,19 @@
 namespace {
 
 // A dimmed title and its value, 4 points apart; returns the value label.
-QLabel *addReadOut(QHBoxLayout *row, const QString &title, QWidget *parent)
+QLabel *addReadOut(FlowRow *row, const QString &title, QWidget *parent)
 {
-    auto *pair = new QHBoxLayout;
+    auto *pairWidget = new QWidget(parent);
+    auto *pair = new QHBoxLayout(pairWidget);
+    pair->setContentsMargins(0, 0, 0, 0);
     pair->setSpacing(4);
-    auto *titleLabel = new QLabel(title, parent);
+    auto *titleLabel = new QLabel(title, pairWidget);
     applyTone(titleLabel, Tone::Secondary);
-    auto *value = new QLabel(parent);
+    auto *value = new QLabel(pairWidget);
     value->setFont(monospacedFont());
     pair->addWidget(titleLabel);
     pair->addWidget(value);
-    row->addLayout(pair);
+    row->addWidget(pairWidget);
     return value;
 }
 
@@ -38,13 +41,11 @@ SignalLevelPanel::SignalLevelPanel(SignalMonitor &monitor, QWidget *parent)
     column->setSpacing(8);
     column->addWidget(m_meter);
 
-    auto *row = new QHBoxLayout(m_readOuts);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    // One row, 16 points between the read-outs; a narrow panel wraps the last ones.
+    auto *row = new FlowRow(m_readOuts, 16, 4);
     m_rms = addReadOut(row, QStringLiteral("RMS"), m_readOuts);
     m_peak = addReadOut(row, QStringLiteral("Peak"), m_readOuts);
     m_clipping = addReadOut(row, QStringLiteral("Clipping"), m_readOuts);
-    row->addStretch(1);
     column->addWidget(m_readOuts);
     column->addWidget(m_advice);
 
