@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/ContentView.h"
 
-#include "process/HackRFProcess.h"
+#include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "ui/form/FileChoices.h"
@@ -113,7 +113,7 @@ void ContentView::start()
 void ContentView::rememberRun()
 {
     if (const std::optional<ActiveRun> &run = m_controller->activeRun()) {
-        m_runFile = run->fileURL;
+        m_runFile = run->filePath;
         return;
     }
     // A run has ended: its file, if there is one to play, is a recent file.

@@ -2,7 +2,6 @@
 #include "ui/shell/MainWindow.h"
 
 #include "run/RunController.h"
-#include "process/HackRFProcess.h"
 #include "settings/SettingsStore.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/TransferForm.h"
@@ -10,6 +9,7 @@
 #include "ui/shell/TransferToolBar.h"
 #include "ui/shell/WindowPreferences.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -29,13 +29,14 @@ QString droppedPath(const QMimeData *data)
 
 } // namespace
 
+using namespace Qt::StringLiterals;
+
 MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *parent,
                        WindowPreferences *windowPreferences)
     : QMainWindow(parent), m_content(new ContentView(store, chooser, this, windowPreferences))
 {
-    setObjectName(QStringLiteral("main"));
-    setWindowTitle(QStringLiteral("Tidewell"));
-    // Closing the window ends its transfer and monitor with it (the content owns them).
+    setObjectName(u"main"_s);
+    setWindowTitle(u"Tidewell"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setUnifiedTitleAndToolBarOnMac(true);
     setAcceptDrops(true);
@@ -104,4 +105,18 @@ void MainWindow::dropEvent(QDropEvent *event)
 {
     if (handleDrop(event->mimeData(), event->modifiers()))
         event->acceptProposedAction();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_finished) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    m_content->controller().finishAll([this] {
+        m_finished = true;
+        // Not from inside this event: a close within a close is ignored.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
 }

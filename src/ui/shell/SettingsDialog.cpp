@@ -5,11 +5,13 @@
 
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 SettingsDialog::SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidget *parent,
                                WindowPreferences *windowPreferences)
     : QDialog(parent), m_view(new SettingsView(store, chooser, this, windowPreferences))
 {
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(u"Settings"_s);
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_view);

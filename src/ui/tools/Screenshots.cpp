@@ -5,7 +5,7 @@
 // at its minimum size and at 1600x1000 in receive (monitoring) and transmit mode.
 // It uses preferences and files of its own in a temporary folder.
 #include "monitor/SignalMonitor.h"
-#include "process/HackRFProcess.h"
+#include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "ui/shell/ContentView.h"
