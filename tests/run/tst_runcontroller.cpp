@@ -138,6 +138,7 @@ private Q_SLOTS:
     void secondStartWhileWaitingIsIgnored();
     void badCaptureLocation_data();
     void badCaptureLocation();
+    void quittingDuringCaptureKeepsItsSettings();
     void copyToFullDiskKeepsEarlierCopy();
     void preparationOnFullDiskLeavesNothing();
     void destroyedDuringRun();
@@ -673,6 +674,20 @@ void RunControllerTest::badCaptureLocation()
     } else {
         QVERIFY(entries(path(u"data"_s)).isEmpty());
     }
+}
+
+void RunControllerTest::quittingDuringCaptureKeepsItsSettings()
+{
+    createController(receiving(data(u"rec.c8"_s), 100000000, true));
+    m_controller->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"rec.c8"_s)).size() > 0, timeout);
+
+    bool finished = false;
+    m_controller->finishAll([&] { finished = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(finished, timeout);
+    // The capture that exists is described; no copy is started while quitting.
+    QCOMPARE(fileBytes(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
+    QCOMPARE(countStarting(u"Saving 16-bit copy"_s), 0);
 }
 
 void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
