@@ -35,6 +35,9 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     m_path->setAccessibleName(u"Path"_s);
     m_choose = new QPushButton(u"Choose\u2026"_s, pathRow);
     m_choose->setAutoDefault(false);
+    m_path->setToolTip(u"Where the hackrf_transfer program is; Tidewell runs it directly, "
+                       u"never through a shell"_s);
+    m_choose->setToolTip(u"Choose the hackrf_transfer program in a file panel"_s);
     pathLayout->addWidget(m_path, 1);
     pathLayout->addWidget(m_choose);
     m_form->addRow(u"hackrf_transfer"_s, pathRow);
@@ -45,6 +48,8 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
 
     m_serial = new QLineEdit(section);
     m_serial->setPlaceholderText(u"Any HackRF"_s);
+    m_serial->setToolTip(u"The serial number of the HackRF to use when several are connected; "
+                         u"empty for any"_s);
     m_form->addRow(u"Serial Number"_s, m_serial);
 
     auto *column = new QVBoxLayout(this);
