@@ -21,6 +21,7 @@ IconLabel::IconLabel(QWidget *parent)
     m_icon->setAlignment(Qt::AlignTop);
     m_icon->hide();
     m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(m_icon, 0, Qt::AlignTop);

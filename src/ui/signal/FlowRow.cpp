@@ -29,11 +29,13 @@ QLayoutItem *FlowRow::takeAt(int index)
 
 QSize FlowRow::minimumSize() const
 {
-    // As narrow as the widest single item.
+    // As narrow as the widest single item, as tall as the rows at the current width.
     QSize size;
     for (const QLayoutItem *item : m_items)
         if (!item->isEmpty())
             size = size.expandedTo(item->minimumSize());
+    if (m_width > 0)
+        size.setHeight(std::max(size.height(), heightForWidth(m_width)));
     return size;
 }
 
@@ -47,6 +49,8 @@ QSize FlowRow::sizeHint() const
         width += (width > 0 ? m_horizontal : 0) + item->sizeHint().width();
         height = std::max(height, item->sizeHint().height());
     }
+    if (m_width > 0)
+        height = std::max(height, heightForWidth(m_width));
     return {width, height};
 }
 
@@ -54,6 +58,13 @@ void FlowRow::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     place(rect, true);
+    if (rect.width() == m_width)
+        return;
+    const int before = m_width > 0 ? heightForWidth(m_width) : -1;
+    m_width = rect.width();
+    // A new number of rows: ask the parents again, after this layout pass.
+    if (heightForWidth(m_width) != before)
+        QMetaObject::invokeMethod(this, [this] { invalidate(); }, Qt::QueuedConnection);
 }
 
 int FlowRow::place(const QRect &rect, bool apply) const

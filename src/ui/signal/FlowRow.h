@@ -28,6 +28,9 @@ private:
     int place(const QRect &rect, bool apply) const;
 
     QList<QLayoutItem *> m_items;
+    // The width last laid out in: parents that know nothing of height-for-width (a
+    // splitter) learn the wrapped height through the size hints.
+    int m_width = -1;
     int m_horizontal;
     int m_vertical;
 };
