@@ -106,6 +106,7 @@ private Q_SLOTS:
     void dropsSetTheFile();
     void menuMnemonicsShortcutAndRecentFiles();
     void captureNames();
+    void spareHeightGoesToSignalViews();
     void shellSharesOneStoreAndQuitStopsTransfer();
 };
 
@@ -601,7 +602,10 @@ void WindowTest::minimumSizes()
     for (QWidget *box : QList<QWidget *>{content.commandBox(), content.signalLevelGroup(),
                                          content.outputBox()}) {
         const QRect shown(box->mapTo(&content, QPoint(0, 0)), box->size());
-        QVERIFY2(content.rect().contains(shown) && box->height() >= box->minimumSizeHint().height(),
+        // Wrapped text needs a height for the width it has.
+        const int needed = box->hasHeightForWidth() ? box->heightForWidth(box->width())
+                                                    : box->minimumSizeHint().height();
+        QVERIFY2(content.rect().contains(shown) && box->height() >= needed,
                  box->metaObject()->className());
     }
 }
@@ -1028,6 +1032,31 @@ void WindowTest::captureNames()
     QVERIFY(recorded != first && recorded.startsWith(fixture.path(u"last/"_s)));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recorded).size() > 0, timeout);
     QCOMPARE(w.view.windowPreferences().recentFiles().first(), recorded);
+}
+
+void WindowTest::spareHeightGoesToSignalViews()
+{
+    UiFixture fixture;
+    Window w(fixture);
+    w.view.resize(1600, 1000);
+    w.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.view));
+    // The level group keeps the height it needs; the output takes the rest.
+    QGroupBox *level = w.view.signalLevelGroup();
+    QTRY_VERIFY(level->height() <= level->sizeHint().height() + 2);
+    QVERIFY(!w.view.signalSplitter());
+
+    auto *spectrum = new QWidget;
+    spectrum->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    spectrum->setMinimumHeight(120);
+    w.view.addSignalView(spectrum);
+    QVERIFY(w.view.signalSplitter());
+    QTRY_VERIFY(spectrum->isVisible());
+    QTRY_VERIFY(spectrum->height() > w.view.outputBox()->height());
+    // In transmit mode the level group goes; the added view stays.
+    fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
+    QVERIFY(level->isHidden());
+    QVERIFY(spectrum->isVisible());
 }
 
 QTEST_MAIN(WindowTest)

@@ -66,14 +66,6 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_signalLayout->addWidget(m_levelGroup);
     m_signalArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(12);
-    m_splitter->addWidget(m_signalArea);
-    m_splitter->addWidget(m_output);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
@@ -82,10 +74,11 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     // On the command box, not the column: the column must still grow to what its other
     // views need (the level read-outs).
     m_command->setMinimumWidth(minimumColumnWidth);
-    auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setSpacing(12);
-    columnLayout->addWidget(m_command);
-    columnLayout->addWidget(m_splitter, 1);
+    m_columnLayout = new QVBoxLayout(column);
+    m_columnLayout->setSpacing(12);
+    m_columnLayout->addWidget(m_command);
+    m_columnLayout->addWidget(m_signalArea);
+    m_columnLayout->addWidget(m_output, 1);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -137,10 +130,22 @@ void ContentView::addSignalView(QWidget *view)
     view->setParent(m_signalArea);
     m_signalLayout->addWidget(view, 1);
     ++m_extraSignalViews;
-    // From now on the signal views, not the log, take the spare height.
+    if (!m_splitter) {
+        // From now on the signal views and the output share the spare height, most of it
+        // for the signal views, and the user can move the line between them.
+        m_splitter = new QSplitter(Qt::Vertical, this);
+        m_splitter->setChildrenCollapsible(false);
+        m_splitter->setHandleWidth(12);
+        m_columnLayout->removeWidget(m_signalArea);
+        m_columnLayout->removeWidget(m_output);
+        m_splitter->addWidget(m_signalArea);
+        m_splitter->addWidget(m_output);
+        m_splitter->setStretchFactor(0, 3);
+        m_splitter->setStretchFactor(1, 1);
+        m_splitter->setSizes({3000, 1000}); // in proportion: three quarters, one quarter
+        m_columnLayout->addWidget(m_splitter, 1);
+    }
     m_signalArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    m_splitter->setStretchFactor(0, 3);
-    m_splitter->setStretchFactor(1, 1);
     refreshMode();
     applyTabOrder();
 }

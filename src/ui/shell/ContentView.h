@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's content: the settings form beside the command, the signal views and
 // the output; it owns the run controller (and through it the runner and the monitor).
-// The form scrolls when the window is shorter than it; spare height goes to the signal
-// views, which share a splitter with the output.
+// The form scrolls when the window is shorter than it; spare height goes to the output,
+// and to the signal views once there are more than the level group.
 #pragma once
 
 #include <QWidget>
@@ -43,10 +43,11 @@ public:
     CommandBox *commandBox() const { return m_command; }
     QGroupBox *signalLevelGroup() const { return m_levelGroup; }
     OutputBox *outputBox() const { return m_output; }
+    // Present once a signal view has been added.
     QSplitter *signalSplitter() const { return m_splitter; }
 
     // Adds a signal view (a spectrum, a waterfall) under the level group; the signal views
-    // then take the height the form and the command leave, shared with the output.
+    // then take most of the height the command leaves, in a splitter with the output.
     void addSignalView(QWidget *view);
 
     // The keyboard's path through the window, in reading order.
@@ -72,6 +73,7 @@ private:
     QGroupBox *m_levelGroup = nullptr;
     SignalLevelPanel *m_levelPanel = nullptr;
     QSplitter *m_splitter = nullptr;
+    QVBoxLayout *m_columnLayout = nullptr;
     OutputBox *m_output = nullptr;
     int m_extraSignalViews = 0;
     QString m_runFile;
