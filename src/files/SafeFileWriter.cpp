@@ -146,6 +146,7 @@ bool SafeFileWriter::openStream(int fd)
 
 bool SafeFileWriter::openTemporary()
 {
+    removeAbandonedTemporaries(m_destination);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = temporaryName(m_destination);
         const int fd = ::open(name.constData(),

@@ -9,7 +9,8 @@
 #include <optional>
 
 // Writes into a fresh temporary beside the destination ("<name>.partial-XXXXXX", created
-// with O_CREAT|O_EXCL, mode 0666 less the umask, locked while it is written), checks every
+// with O_CREAT|O_EXCL, mode 0666 less the umask, locked while it is written; temporaries
+// of the same destination left by a killed writer are removed first), checks every
 // write, then `commit()` flushes it to the disk and renames it over the destination. Any
 // failure, a `discard()` or the writer's end before a commit removes the temporary and
 // leaves the destination as it was. Not shared between threads; one writer per file.

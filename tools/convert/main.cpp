@@ -2,10 +2,10 @@
 // tidewell-convert: the sample file conversions on the command line.
 #include "ConvertOptions.h"
 #include "FileLevels.h"
+#include "FormatChecks.h"
 #include "TerminalProgress.h"
 
 #include "conversion/ConversionJobs.h"
-#include "conversion/SampleFormats.h"
 #include "metadata/Sidecar.h"
 #include "settings/CommandLine.h"
 
@@ -32,7 +32,7 @@ extern "C" void noteInterruption(int)
 }
 
 // Ctrl-C, a closed terminal or a polite kill cancel the job, which then removes its
-// partial output.
+// partial output and leaves an earlier OUTPUT as it was.
 void catchInterruptions()
 {
     struct sigaction action
@@ -116,6 +116,8 @@ int runConversion(const ConvertOptions &options)
 {
     if (isInput(options.input, options.output))
         return fail(u"will not write over the input file "_s + options.input);
+    if (const std::optional<QString> refusal = formatRefusal(options))
+        return fail(*refusal);
 
     qint64 factor = 1;
     if (options.command == ConvertCommand::Playback) {
@@ -134,8 +136,10 @@ int runConversion(const ConvertOptions &options)
     const CancelCheck cancelled = [] { return interrupted.load(); };
     const ConversionOutcome outcome =
         options.command == ConvertCommand::Playback
-            ? convertForPlayback(options.input, options.output, factor, progress, cancelled)
-            : convertC8FileToC16(options.input, options.output, progress, cancelled);
+            ? convertForPlayback(options.input, options.output, factor, progress, cancelled,
+                                 OutputDevices::WriteThrough)
+            : convertC8FileToC16(options.input, options.output, progress, cancelled,
+                                 OutputDevices::WriteThrough);
     bar.finish();
     if (!outcome.succeeded())
         return fail(*outcome.error);
@@ -153,8 +157,8 @@ int runConversion(const ConvertOptions &options)
 
 int runLevels(const ConvertOptions &options)
 {
-    if (isSixteenBitFile(options.input))
-        return fail(options.input + u" is a C16 file; levels reads C8 files"_s);
+    if (const std::optional<QString> refusal = formatRefusal(options))
+        return fail(*refusal);
     const FileLevels levels = measureFileLevels(options.input);
     if (levels.error)
         return fail(*levels.error);
