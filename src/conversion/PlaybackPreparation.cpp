@@ -65,12 +65,13 @@ void prepareForPlayback(const QString &source, qint64 factor, std::optional<doub
     const QString failure = u"Could not prepare "_s + name + u" for playback: "_s;
     const bool sixteenBit = isSixteenBitFile(source);
 
-    if (const std::optional<QString> reason = makePrivateFolder(temporaryPlaybackFolder())) {
-        reporter.log(failure + *reason);
+    const ProcessFolder folder = processTemporaryFolder();
+    if (folder.error) {
+        reporter.log(failure + *folder.error);
         done(std::nullopt);
         return;
     }
-    const QString destination = temporaryPlaybackFile(source);
+    const QString destination = playbackFileIn(folder.path, source);
 
     reporter.log(u"Preparing "_s + name + u" for playback: "_s +
                  preparationSteps(sixteenBit, factor, outputRateMHz) + u"\u2026"_s);
