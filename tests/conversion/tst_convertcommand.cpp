@@ -351,6 +351,21 @@ private Q_SLOTS:
                  (QStringList{u"fifo"_s, u"folder"_s, u"rec.c8"_s}));
     }
 
+    // Samples on standard output, the summary on standard error.
+    void standardOutputCarriesOnlySamples()
+    {
+        const QByteArray input = randomBytes(5000, 9);
+        writeFile(path(u"rec.c8"_s), input);
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.start(QStringLiteral(TIDEWELL_CONVERT), {u"playback"_s, u"rec.c8"_s, u"/dev/stdout"_s});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), input);
+        QVERIFY(process.readAllStandardError().contains("output_samples=2500\n"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"rec.c8"_s});
+    }
+
     // The input is a pipe the test feeds, so the signal surely arrives mid-conversion. An
     // interrupted job removes its partial output; a killed one cannot, and the next job
     // for that output does. The earlier OUTPUT stays as it was either way.

@@ -283,6 +283,8 @@ bool RunControllerTest::mountSmallDisk(const QString &folder, const QByteArray &
 void RunControllerTest::receiveRunLogsInOrderAndWritesCopy()
 {
     const QString capture = data(u"rec.c8"_s);
+    // What a Tidewell killed while writing the copy leaves; the next copy removes it.
+    QVERIFY(writeFile(data(u"rec.c16.partial-Ab12Cd"_s), "half a copy"));
     createController(receiving(capture, 100000, true));
 
     m_controller->startRun();

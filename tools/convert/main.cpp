@@ -90,6 +90,22 @@ bool isInput(const QString &input, const QString &output)
            in.st_ino == out.st_ino;
 }
 
+// Where the summary goes: standard error when the samples themselves go to standard output
+// (OUTPUT is /dev/stdout or what it points at), so the two do not mix.
+std::FILE *summaryStream(const QString &output)
+{
+    struct stat out
+    {
+    };
+    struct stat standardOutput
+    {
+    };
+    const bool same = ::stat(QFile::encodeName(output).constData(), &out) == 0 &&
+                      ::fstat(STDOUT_FILENO, &standardOutput) == 0 &&
+                      out.st_dev == standardOutput.st_dev && out.st_ino == standardOutput.st_ino;
+    return same ? stderr : stdout;
+}
+
 struct FactorChoice
 {
     qint64 factor = 1;
@@ -144,13 +160,14 @@ int runConversion(const ConvertOptions &options)
     if (!outcome.succeeded())
         return fail(*outcome.error);
 
+    std::FILE *summary = summaryStream(options.output);
     if (options.command == ConvertCommand::Playback) {
-        print(stdout, u"factor=%1\ninput_samples=%2\noutput_samples=%3\npeak=%4\n"_s.arg(factor)
+        print(summary, u"factor=%1\ninput_samples=%2\noutput_samples=%3\npeak=%4\n"_s.arg(factor)
                           .arg(outcome.samples)
                           .arg(outcome.samples * factor)
                           .arg(plainNumber(outcome.peak)));
     } else {
-        print(stdout, u"samples=%1\n"_s.arg(outcome.samples));
+        print(summary, u"samples=%1\n"_s.arg(outcome.samples));
     }
     return 0;
 }
