@@ -4,6 +4,8 @@
 
 #include "files/DerivedNames.h"
 
+#include "process/OutputLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,34 +23,44 @@ QString c16CopyLocation(const QString &capture)
     return derivedFilePath(capture, u"c16");
 }
 
-void writeC16Copy(const QString &capture, const ConversionReporter &reporter)
+ConversionStep *writeC16Copy(const QString &capture, OutputLog &log, QObject *parent)
 {
     const QString destination = c16CopyLocation(capture);
     if (QDir::cleanPath(destination).toLower() == QDir::cleanPath(capture).toLower()) {
-        reporter.log(u"Not saving a C16 copy: the capture file already has a .c16 extension."_s);
-        return;
+        log.append(u"Not saving a C16 copy: the capture file already has a .c16 extension."_s);
+        return nullptr;
     }
     // A folder has no size of its own: it is no capture.
     const QFileInfo captureInfo(capture);
     if (!captureInfo.isFile() || captureInfo.size() == 0) {
-        reporter.log(u"Not saving a C16 copy: the capture file is empty or missing."_s);
-        return;
+        log.append(u"Not saving a C16 copy: the capture file is empty or missing."_s);
+        return nullptr;
     }
 
-    reporter.log(u"Saving 16-bit copy to "_s + destination + u"\u2026"_s);
-    reporter.setProgress(0.0);
+    log.append(u"Saving 16-bit copy to "_s + destination + u"\u2026"_s);
 
-    runConversionStep(
-        reporter,
+    auto *step = new ConversionStep(parent);
+    QObject::connect(step, &ConversionStep::finished, parent,
+                     [&log](const ConversionOutcome &outcome) {
+                         if (outcome.cancelled)
+                             log.append(u"Stopped saving the C16 copy; nothing was kept of it."_s);
+                         else if (outcome.succeeded())
+                             log.append(u"Saved "_s + QString::number(outcome.samples) +
+                                        u" samples as C16."_s);
+                         else
+                             log.append(failurePrefix + *outcome.error);
+                     });
+    // The job writes beside the copy and replaces it only when complete, so a failed,
+    // stopped or killed job leaves an earlier copy as it was.
+    const std::optional<QString> notStarted = step->start(
         [capture, destination](const ProgressCallback &progress, const CancelCheck &cancelled) {
-            return convertC8FileToC16(capture, destination, progress, cancelled);
-        },
-        [reporter](const ConversionOutcome &outcome) {
-            reporter.setProgress(std::nullopt);
-            if (outcome.succeeded())
-                reporter.log(u"Saved "_s + QString::number(outcome.samples) +
-                             u" samples as C16."_s);
-            else
-                reporter.log(failurePrefix + *outcome.error);
+            return convertC8FileToC16(capture, destination, progress, cancelled,
+                                      SourceRule::RegularFileOnly);
         });
+    if (notStarted) {
+        delete step;
+        log.append(failurePrefix + *notStarted);
+        return nullptr;
+    }
+    return step;
 }

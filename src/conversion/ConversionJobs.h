@@ -21,6 +21,10 @@ struct ConversionOutcome
     bool succeeded() const { return !error.has_value(); }
 };
 
+// What the source may be. The application plays and copies regular files only: a FIFO
+// or a device could block its job for ever. The command-line converter reads pipes too.
+enum class SourceRule { AnyReadable, RegularFileOnly };
+
 // Called on the job's thread with fractions from 0 to 1.
 using ProgressCallback = std::function<void(double fraction)>;
 // Polled before the first read and after every chunk; true stops the job.
@@ -45,6 +49,7 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
                                     const ProgressCallback &progress,
                                     const BlockConverter &convertBlock,
                                     const CancelCheck &isCancelled = {},
+                                    SourceRule rule = SourceRule::AnyReadable,
                                     OutputDevices devices = OutputDevices::Replace);
 
 // Bytes per read of the playback job, so that an upsampled 8-bit block stays near four
@@ -60,9 +65,11 @@ QString cancellationDescription();
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
                                      const CancelCheck &isCancelled = {},
+                                     SourceRule rule = SourceRule::AnyReadable,
                                      OutputDevices devices = OutputDevices::Replace);
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled = {},
+                                     SourceRule rule = SourceRule::AnyReadable,
                                      OutputDevices devices = OutputDevices::Replace);

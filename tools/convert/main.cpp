@@ -153,9 +153,9 @@ int runConversion(const ConvertOptions &options)
     const ConversionOutcome outcome =
         options.command == ConvertCommand::Playback
             ? convertForPlayback(options.input, options.output, factor, progress, cancelled,
-                                 OutputDevices::WriteThrough)
+                                 SourceRule::AnyReadable, OutputDevices::WriteThrough)
             : convertC8FileToC16(options.input, options.output, progress, cancelled,
-                                 OutputDevices::WriteThrough);
+                                 SourceRule::AnyReadable, OutputDevices::WriteThrough);
     bar.finish();
     if (!outcome.succeeded())
         return fail(*outcome.error);
