@@ -2,6 +2,7 @@
 // The question asked before a recording would overwrite an existing file.
 #include "ui/shell/ReplaceQuestion.h"
 
+#include "conversion/C16Copy.h"
 #include "metadata/Sidecar.h"
 
 #include <QDir>
@@ -18,7 +19,8 @@ bool startWouldReplace(bool receiving, const QString &filePath)
     return receiving && !filePath.isEmpty() && (info.exists() || info.isSymLink());
 }
 
-void askToReplace(QWidget *parent, const QString &filePath, std::function<void()> replace)
+void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy,
+                  std::function<void()> replace)
 {
     const QFileInfo info(filePath);
     auto *box = new QMessageBox(parent);
@@ -27,10 +29,12 @@ void askToReplace(QWidget *parent, const QString &filePath, std::function<void()
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(u"Replace File"_s);
     box->setText(u"Replace the existing "_s + info.fileName() + u"?"_s);
-    box->setInformativeText(
-        u"A new recording overwrites it, and the capture-settings file "_s +
-        QFileInfo(sidecarLocation(filePath)).fileName() + u" beside it, in "_s +
-        QDir::toNativeSeparators(info.absolutePath()) + u"."_s);
+    const QString sidecar = QFileInfo(sidecarLocation(filePath)).fileName();
+    QString companions = u"its settings file "_s + sidecar;
+    if (withC16Copy)
+        companions += u" and its 16-bit copy "_s + QFileInfo(c16CopyLocation(filePath)).fileName();
+    box->setInformativeText(u"A new recording overwrites it and "_s + companions + u", in "_s +
+                            QDir::toNativeSeparators(info.absolutePath()) + u"."_s);
     QPushButton *replaceButton = box->addButton(u"Replace"_s, QMessageBox::DestructiveRole);
     QPushButton *cancelButton = box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(cancelButton);

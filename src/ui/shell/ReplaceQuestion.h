@@ -11,6 +11,8 @@ class QWidget;
 // a receive into a name where something already stands.
 bool startWouldReplace(bool receiving, const QString &filePath);
 
-// Asks, window-modal over `parent`, whether to replace `filePath`; Cancel is the default
-// and Escape cancels. `replace` runs, on the main thread, only when the user chose Replace.
-void askToReplace(QWidget *parent, const QString &filePath, std::function<void()> replace);
+// Asks, window-modal over `parent`, whether to replace `filePath` (and, named too, its
+// settings file and, with `withC16Copy`, its 16-bit copy); Cancel is the default and Escape
+// cancels. `replace` runs, on the main thread, only when the user chose Replace.
+void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy,
+                  std::function<void()> replace);

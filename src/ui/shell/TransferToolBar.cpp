@@ -65,7 +65,7 @@ void TransferToolBar::start()
         return;
     }
     // Nothing starts, and nothing is written, unless the user says so.
-    askToReplace(window(), settings.filePath,
+    askToReplace(window(), settings.filePath, settings.saveC16Copy,
                  [controller = QPointer<RunController>(&m_controller)] {
                      if (controller)
                          controller->startRun();
