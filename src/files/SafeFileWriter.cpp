@@ -248,9 +248,11 @@ void removeAbandonedTemporaries(const QString &destination)
     const QFileInfo info(destination);
     const QString prefix = info.fileName() + u'.' + temporaryMark;
     const QDir folder(info.path());
-    const QStringList names =
-        folder.entryList({prefix + u"??????"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    // Compared by hand: the name may hold characters a wildcard pattern would read.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
         const QByteArray path = QFile::encodeName(folder.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
