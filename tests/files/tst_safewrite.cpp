@@ -138,11 +138,12 @@ private Q_SLOTS:
                                                u"tmpfs"_s, mountPoint}) != 0)
                 QSKIP("mounting a small tmpfs needs root");
             destination = mountPoint + u"/rec.TXT"_s;
-            QVERIFY(writeFile(destination, earlier));
+            const bool planted = writeFile(destination, earlier);
             error = writeFileSafely(destination, big);
             const QStringList left = QDir(mountPoint).entryList(QDir::Files | QDir::Hidden);
             const QByteArray kept = fileBytes(destination);
             QCOMPARE(QProcess::execute(u"umount"_s, {mountPoint}), 0);
+            QVERIFY(planted);
             QCOMPARE(left, QStringList{u"rec.TXT"_s});
             QCOMPARE(kept, earlier);
         }
