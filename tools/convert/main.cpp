@@ -4,6 +4,7 @@
 #include "FileLevels.h"
 #include "FormatChecks.h"
 #include "TerminalProgress.h"
+#include "TidewellVersion.h"
 
 #include "conversion/ConversionJobs.h"
 #include "metadata/Sidecar.h"
