@@ -330,7 +330,7 @@ private Q_SLOTS:
 
         QProcess process;
         process.setWorkingDirectory(m_dir->path());
-        process.start(QStringLiteral(TIDEWELL_CONVERT), {u"playback"_s, u"rec.c8"_s, output});
+        process.start(QString::fromUtf8(TIDEWELL_CONVERT), {u"playback"_s, u"rec.c8"_s, output});
         QVERIFY(process.waitForStarted());
         if (output == u"fifo"_s) {
             QFile reader(fifo);
@@ -359,7 +359,7 @@ private Q_SLOTS:
         writeFile(path(u"rec.c8"_s), input);
         QProcess process;
         process.setWorkingDirectory(m_dir->path());
-        process.start(QStringLiteral(TIDEWELL_CONVERT), {u"playback"_s, u"rec.c8"_s, u"/dev/stdout"_s});
+        process.start(QString::fromUtf8(TIDEWELL_CONVERT), {u"playback"_s, u"rec.c8"_s, u"/dev/stdout"_s});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardOutput(), input);
@@ -399,7 +399,10 @@ private Q_SLOTS:
                                  30000);
         QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
         // Whether the signal ends the waiting read or the next chunk sees it, the job stops.
+        // A job already gone leaves the pipe without a reader: the write fails, quietly.
+        const auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
         feed.write(QByteArray(1000, '\x12'));
+        std::signal(SIGPIPE, previousHandler);
         QVERIFY(process.waitForFinished(60000));
         feed.close();
         QCOMPARE(readFile(path(u"out.c8"_s)), earlier);

@@ -37,7 +37,8 @@ pid_t startOtherTidewell(QString &folder)
         const ProcessFolder own = processTemporaryFolder();
         const QByteArray path = QFile::encodeName(own.path);
         const bool ok = !own.error && writeFile(own.path + u"/rec.c8"_s, "playing");
-        (void)::write(ready[1], ok ? path.constData() : "", ok ? size_t(path.size()) : 0);
+        if (::write(ready[1], ok ? path.constData() : "", ok ? size_t(path.size()) : 0) < 0)
+            ::_exit(1);
         ::close(ready[1]);
         ::pause();
         ::_exit(0);
