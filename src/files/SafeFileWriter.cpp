@@ -157,6 +157,8 @@ bool SafeFileWriter::openTemporary()
             return fail(u"Could not create"_s, errno);
         m_fd = fd;
         m_temporary = name;
+        m_written = 0;
+        m_writeBackFrom = 0;
         // The lock tells a later cleaner that this temporary is still being written.
         ::flock(fd, LOCK_EX | LOCK_NB);
         return true;
@@ -182,8 +184,24 @@ bool SafeFileWriter::write(const void *data, std::size_t size)
             return fail(u"Could not write"_s, EIO);
         bytes += written;
         size -= std::size_t(written);
+        m_written += written;
     }
+    startWriteBack();
     return true;
+}
+
+void SafeFileWriter::startWriteBack()
+{
+#if defined(__linux__)
+    // The disk starts on what is written while the job goes on, so that the sync of the
+    // commit has little left to wait for. Only a hint: its failure changes nothing.
+    constexpr qint64 step = 8 << 20;
+    if (!m_stream && m_written - m_writeBackFrom >= step) {
+        ::sync_file_range(m_fd, m_writeBackFrom, m_written - m_writeBackFrom,
+                          SYNC_FILE_RANGE_WRITE);
+        m_writeBackFrom = m_written;
+    }
+#endif
 }
 
 bool SafeFileWriter::commit()

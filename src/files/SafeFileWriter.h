@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QtGlobal>
 #include <cstddef>
 #include <optional>
 
@@ -57,12 +58,15 @@ private:
     bool fail(const QString &action, int error);
     bool openStream(int fd);
     bool openTemporary();
+    void startWriteBack();
 
     QString m_destination;
     QByteArray m_temporary; // encoded path; empty for a stream
     QString m_error;
     int m_fd = -1;
     bool m_stream = false;
+    qint64 m_written = 0;       // bytes written to the temporary
+    qint64 m_writeBackFrom = 0; // the first byte the disk was not yet asked to write
 };
 
 // Writes `contents` to `destination` through a SafeFileWriter; the error text on failure.
