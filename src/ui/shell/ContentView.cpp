@@ -88,19 +88,18 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     row->addWidget(column, 1);
 
     connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);
-    m_toolBar->setStartHandler([this] { start(); });
+    m_toolBar->setBeforeStart([this] { nameNewRecording(); });
     connect(m_controller, &RunController::activeRunChanged, this, &ContentView::rememberRun);
     refreshMode();
     applyTabOrder();
 }
 
-void ContentView::start()
+void ContentView::nameNewRecording()
 {
     const bool idle = !m_controller->runner().isRunning() && !m_controller->isStarting();
     if (idle && m_windowPreferences->nameEveryRecording() &&
         m_store.settings().mode == TransferMode::Receive)
         proposeCaptureName(m_store, *m_windowPreferences);
-    m_controller->startRun();
 }
 
 void ContentView::rememberRun()

@@ -56,8 +56,8 @@ public:
 
 private:
     void refreshMode();
-    // Start, naming the recording first when every recording is to get a fresh name.
-    void start();
+    // Before a Start: a fresh name when every recording is to get one.
+    void nameNewRecording();
     void rememberRun();
     void applyTabOrder();
 

@@ -7,10 +7,12 @@
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
+#include "ui/shell/ReplaceQuestion.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -86,6 +88,21 @@ void TransferToolBar::refreshIcons()
     m_clearLog->setIcon(themedIcon(Symbol::Trash, style()));
 }
 
+void TransferToolBar::start()
+{
+    const TransferSettings &settings = m_controller.store().settings();
+    if (!startWouldReplace(settings.mode == TransferMode::Receive, settings.filePath)) {
+        m_controller.startRun();
+        return;
+    }
+    // Nothing starts, and nothing is written, unless the user says so.
+    askToReplace(window(), settings.filePath, settings.saveC16Copy,
+                 [controller = QPointer<RunController>(&m_controller)] {
+                     if (controller)
+                         controller->startRun();
+                 });
+}
+
 QAction *TransferToolBar::addItem(const QString &title, Symbol symbol, const QString &help)
 {
     QAction *action = addAction(themedIcon(symbol, style()), title);
@@ -111,10 +128,9 @@ ToolbarInputs TransferToolBar::currentInputs() const
 
 void TransferToolBar::triggerStart()
 {
-    if (m_startHandler)
-        m_startHandler();
-    else
-        m_controller.startRun();
+    if (m_beforeStart)
+        m_beforeStart();
+    start();
 }
 
 // Each pair shares one slot: Monitor and Stop Monitoring, Start and Stop. Both buttons get

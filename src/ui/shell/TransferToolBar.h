@@ -28,9 +28,9 @@ public:
     // Shown at the toolbar's end while antenna port power is on.
     QLabel *antennaPowerWarning() const { return m_antennaWarning; }
 
-    // Runs instead of the controller's startRun when Start is triggered (for example to
-    // name the recording first); it must start the run itself.
-    void setStartHandler(std::function<void()> handler) { m_startHandler = std::move(handler); }
+    // Runs when Start is triggered, before anything else (for example to name the
+    // recording first).
+    void setBeforeStart(std::function<void()> hook) { m_beforeStart = std::move(hook); }
 
     ToolbarInputs currentInputs() const;
     // Applies the current state now instead of at the next turn of the event loop.
@@ -40,6 +40,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Start, after asking when a recording would replace an existing file.
+    void start();
     QAction *addItem(const QString &title, Symbol symbol, const QString &help);
     void scheduleRefresh();
     void apply(const ToolbarState &state);
@@ -56,5 +58,5 @@ private:
     QTimer m_refreshTimer;
     QLabel *m_antennaWarning = nullptr;
     QAction *m_antennaWarningAction = nullptr;
-    std::function<void()> m_startHandler;
+    std::function<void()> m_beforeStart;
 };
