@@ -8,6 +8,9 @@
 #include "ui/shell/IconLabel.h"
 #include "ui/shell/Symbols.h"
 
+#include "ui/shell/WindowPreferences.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,7 +22,8 @@
 
 using namespace Qt::StringLiterals;
 
-SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent)
+SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent,
+                           WindowPreferences *windowPreferences)
     : QWidget(parent), m_store(store)
 {
     setFixedWidth(viewWidth);
@@ -34,13 +38,15 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     m_path->setAccessibleName(u"Path"_s);
     m_choose = new QPushButton(u"Choose\u2026"_s, pathRow);
     m_choose->setAutoDefault(false);
+    m_path->setToolTip(u"Where the hackrf_transfer program is; Tidewell runs it directly, "
+                       u"never through a shell"_s);
+    m_choose->setToolTip(u"Choose the hackrf_transfer program in a file panel"_s);
     pathLayout->addWidget(m_path, 1);
     pathLayout->addWidget(m_choose);
     m_form->addRow(u"hackrf_transfer"_s, pathRow);
 
     m_warning = new IconLabel(section);
-    m_warning->setContent(statusIcon(Symbol::ExclamationTriangle, toneColor(Tone::Orange, this)),
-                          u"No executable found at this path."_s, Tone::Orange);
+    m_warning->setContent(Symbol::ExclamationTriangle, u"No executable found at this path."_s, Tone::Orange);
     m_form->addRow(m_warning);
 
     m_form->addRow(u"Serial Number"_s, makeSerialRow(section));
@@ -50,6 +56,8 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(section);
+    if (windowPreferences)
+        column->addWidget(makeRecordingSection(*windowPreferences));
 
     connect(m_path, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.executablePath = text; });
@@ -84,6 +92,8 @@ QWidget *SettingsView::makeSerialRow(QWidget *parent)
     m_boards->setAccessibleName(u"Serial Number"_s);
     m_serial = m_boards->lineEdit();
     m_serial->setPlaceholderText(u"Any HackRF"_s);
+    m_boards->setToolTip(u"The serial number of the HackRF to use when several are connected, "
+                         u"typed or picked from the boards hackrf_info lists; empty for any"_s);
     m_refresh = new QToolButton(row);
     m_refresh->setIcon(themedIcon(Symbol::ArrowCirclePath, style()));
     m_refresh->setToolTip(u"Look for connected HackRF boards again (hackrf_info)"_s);
@@ -111,7 +121,8 @@ void SettingsView::showBoards()
 {
     m_refresh->setEnabled(!m_search->isSearching());
     if (m_search->isSearching()) {
-        m_boardStatus->setContent({}, u"Looking for connected boards\u2026"_s, Tone::Secondary);
+        m_boardStatus->setContent(std::nullopt, u"Looking for connected boards\u2026"_s,
+                                  Tone::Secondary);
         m_form->setRowVisible(m_boardStatus, true);
         return;
     }
@@ -132,8 +143,27 @@ void SettingsView::showBoards()
         text = (found == 1 ? u"1 board found"_s : QString::number(found) + u" boards found"_s) +
                u": pick one from the list, or type a serial number."_s +
                (text.isEmpty() ? QString() : u' ' + text);
-    m_boardStatus->setContent({}, text, Tone::Secondary);
+    m_boardStatus->setContent(std::nullopt, text, Tone::Secondary);
     m_form->setRowVisible(m_boardStatus, !text.isEmpty());
+}
+
+QWidget *SettingsView::makeRecordingSection(WindowPreferences &preferences)
+{
+    auto *section = new QGroupBox(u"Recording"_s, this);
+    auto *layout = new QVBoxLayout(section);
+    m_nameEveryRecording =
+        new QCheckBox(u"Name every new recording from the time, frequency and sample rate"_s,
+                      section);
+    m_nameEveryRecording->setToolTip(
+        u"Each Start in Receive mode records into a fresh file such as "
+        u"2026-12-22T101500Z_433.920MHz_2Msps.c8, in the folder last used"_s);
+    m_nameEveryRecording->setChecked(preferences.nameEveryRecording());
+    layout->addWidget(m_nameEveryRecording);
+    connect(m_nameEveryRecording, &QCheckBox::toggled, &preferences,
+            &WindowPreferences::setNameEveryRecording);
+    connect(&preferences, &WindowPreferences::nameEveryRecordingChanged, m_nameEveryRecording,
+            &QCheckBox::setChecked);
+    return section;
 }
 
 bool SettingsView::isWarningShown() const

@@ -12,7 +12,9 @@ class QToolButton;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
+class QCheckBox;
 class SettingsStore;
+class WindowPreferences;
 struct TransferSettings;
 
 class SettingsView : public QWidget
@@ -22,13 +24,16 @@ class SettingsView : public QWidget
 public:
     static constexpr int viewWidth = 520;
 
-    SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr);
+    // Without window preferences the "Recording" options are not shown.
+    SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr,
+                 WindowPreferences *windowPreferences = nullptr);
 
     QLineEdit *pathField() const { return m_path; }
     QPushButton *chooseButton() const { return m_choose; }
     IconLabel *missingToolWarning() const { return m_warning; }
     bool isWarningShown() const;
     QLineEdit *serialField() const { return m_serial; }
+    QCheckBox *nameEveryRecordingToggle() const { return m_nameEveryRecording; }
     // The connected boards, offered for the serial number; typing stays possible.
     QComboBox *boardPicker() const { return m_boards; }
     QToolButton *refreshBoardsButton() const { return m_refresh; }
@@ -43,6 +48,7 @@ private:
     void refresh(const TransferSettings &settings);
     QWidget *makeSerialRow(QWidget *parent);
     void showBoards();
+    QWidget *makeRecordingSection(WindowPreferences &preferences);
 
     SettingsStore &m_store;
     QFormLayout *m_form = nullptr;
@@ -55,4 +61,5 @@ private:
     IconLabel *m_boardStatus = nullptr;
     BoardSearch *m_search = nullptr;
     bool m_searchedOnce = false;
+    QCheckBox *m_nameEveryRecording = nullptr;
 };
