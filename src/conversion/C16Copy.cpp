@@ -62,39 +62,32 @@ ConversionStep *writeC16Copy(const QString &capture, OutputLog &log, QObject *pa
     }
 
     auto *step = new ConversionStep(parent);
-    QObject::connect(step, &ConversionStep::finished, parent,
-                     [&log](const ConversionOutcome &outcome) {
-                         if (outcome.cancelled)
-                             log.append(u"Stopped saving the C16 copy; nothing was kept of it."_s);
-                         else if (outcome.succeeded())
-                             log.append(u"Saved "_s + QString::number(outcome.samples) +
-                                        u" samples as C16."_s);
-                         else
-                             log.append(failurePrefix + *outcome.error);
-                     });
-    const std::optional<QString> notStarted = step->start(
-        [capture, destination, partial = *partial](const ProgressCallback &progress,
-                                                   const CancelCheck &cancelled) {
-            ConversionOutcome outcome = convertC8FileToC16(capture, partial, progress, cancelled,
-                                                           SourceRule::RegularFileOnly);
-            if (outcome.succeeded() && cancelled()) {
-                outcome.error = cancellationDescription();
-                outcome.cancelled = true;
-            } else if (outcome.succeeded() && std::rename(QFile::encodeName(partial).constData(),
-                                                   QFile::encodeName(destination).constData()) != 0)
-                outcome.error = qt_error_string(errno);
-            if (!outcome.succeeded()) {
-                QFile::remove(partial);
-                // The user knows the copy by its own name, not by the one it is written under.
-                outcome.error->replace(partial, destination);
-            }
-            return outcome;
+    QObject::connect(
+        step, &ConversionStep::finished, parent, [&log](const ConversionOutcome &outcome) {
+            if (outcome.cancelled)
+                log.append(u"Stopped saving the C16 copy; nothing was kept of it."_s);
+            else if (outcome.succeeded())
+                log.append(u"Saved "_s + QString::number(outcome.samples) + u" samples as C16."_s);
+            else
+                log.append(failurePrefix + *outcome.error);
         });
-    if (notStarted) {
-        delete step;
-        QFile::remove(*partial);
-        log.append(failurePrefix + *notStarted);
-        return nullptr;
-    }
+    step->start([capture, destination, partial = *partial](const ProgressCallback &progress,
+                                                           const CancelCheck &cancelled) {
+        ConversionOutcome outcome =
+            convertC8FileToC16(capture, partial, progress, cancelled, SourceRule::RegularFileOnly);
+        if (outcome.succeeded() && cancelled()) {
+            outcome.error = cancellationDescription();
+            outcome.cancelled = true;
+        } else if (outcome.succeeded() &&
+                   std::rename(QFile::encodeName(partial).constData(),
+                               QFile::encodeName(destination).constData()) != 0)
+            outcome.error = qt_error_string(errno);
+        if (!outcome.succeeded()) {
+            QFile::remove(partial);
+            // The user knows the copy by its own name, not by the one it is written under.
+            outcome.error->replace(partial, destination);
+        }
+        return outcome;
+    });
     return step;
 }

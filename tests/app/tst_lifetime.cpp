@@ -104,14 +104,15 @@ void AppLifetimeTest::initTestCase()
 
 void AppLifetimeTest::endingPaths_data()
 {
-    QTest::addColumn<QString>("run");        // receive, transmit, converted (a C16 file), monitor
+    QTest::addColumn<QString>("run");         // receive, transmit, converted (a C16 file), monitor
     QTest::addColumn<QByteArray>("switches"); // the simulated radio's faults
     QTest::addColumn<QString>("ending");      // close, quit, or a signal to the application
 
     const QByteArray deaf = "TIDEWELL_SIM_IGNORE_SIGINT=1";
     const QByteArray deafer = "TIDEWELL_SIM_IGNORE_SIGINT=1 TIDEWELL_SIM_IGNORE_SIGTERM=1";
     QTest::newRow("window closed, transmit ignoring SIGINT") << u"transmit"_s << deaf << u"close"_s;
-    QTest::newRow("window closed, converted transmit") << u"converted"_s << QByteArray() << u"close"_s;
+    QTest::newRow("window closed, converted transmit")
+        << u"converted"_s << QByteArray() << u"close"_s;
     QTest::newRow("File Quit, monitor ignoring SIGINT and SIGTERM")
         << u"monitor"_s << deafer << u"quit"_s;
     QTest::newRow("SIGTERM, recording ignoring SIGINT and SIGTERM")
@@ -136,9 +137,9 @@ void AppLifetimeTest::endingPaths()
     settings.executablePath = QStringLiteral(TIDEWELL_RADIO_SIM);
     settings.sampleRateMHz = 2.0;
     settings.mode = run == u"transmit"_s || run == u"converted"_s ? TransferMode::Transmit
-                                                                   : TransferMode::Receive;
+                                                                  : TransferMode::Receive;
     settings.repeatTransmit = true;
-    settings.filePath = home + (run == u"converted"_s   ? u"/played.c16"_s
+    settings.filePath = home + (run == u"converted"_s  ? u"/played.c16"_s
                                 : run == u"transmit"_s ? u"/played.c8"_s
                                                        : u"/capture.c8"_s);
     if (settings.mode == TransferMode::Transmit) {
@@ -207,7 +208,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--application") == 0) {
         const QString what = QString::fromLocal8Bit(argv[2]);
-        return runApplication(argc, argv, [what](AppShell &shell) { driveApplication(shell, what); });
+        return runApplication(argc, argv,
+                              [what](AppShell &shell) { driveApplication(shell, what); });
     }
     QCoreApplication app(argc, argv);
     AppLifetimeTest test;

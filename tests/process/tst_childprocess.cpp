@@ -71,6 +71,7 @@ private Q_SLOTS:
     void mergedAndSeparateChannels();
     void reapsOnlyAfterFinishedWasEmitted();
     void signalsReachChildWhateverParentIgnores();
+    void childStartsWithEmptySignalMask();
     void noDescriptorLeaksIntoChild();
     void noDescriptorLeaksInParent();
     void destroyedWhileRunningStillReaps();
@@ -301,6 +302,39 @@ void ChildProcessTest::signalsReachChildWhateverParentIgnores()
     process.interrupt();
     process.terminate();
     QVERIFY(!process.isRunning());
+}
+
+void ChildProcessTest::childStartsWithEmptySignalMask()
+{
+    // Whatever the thread that starts the tool blocks, the tool must be stoppable.
+    sigset_t interrupt, previous;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    QCOMPARE(::pthread_sigmask(SIG_BLOCK, &interrupt, &previous), 0);
+    auto restore = qScopeGuard([&] { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); });
+
+#ifdef Q_OS_LINUX
+    {
+        ChildProcess process;
+        QSignalSpy finished(&process, &ChildProcess::finished);
+        QCOMPARE(process.start(shell, {u"-c"_s, u"grep SigBlk /proc/self/status"_s},
+                               ChildProcess::Channels::Merged),
+                 std::nullopt);
+        auto output = collect(process.takeOutput(), m_receiver);
+        QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
+        QCOMPARE(output->lines, QStringList{u"SigBlk:\t0000000000000000"_s});
+    }
+#endif
+    ChildProcess process;
+    QSignalSpy finished(&process, &ChildProcess::finished);
+    QCOMPARE(process.start(shell, {u"-c"_s, u"exec sleep 60"_s}, ChildProcess::Channels::Merged),
+             std::nullopt);
+    auto output = collect(process.takeOutput(), m_receiver);
+    process.interrupt();
+    QVERIFY(finished.wait(30000));
+    const auto exit = finished.at(0).at(0).value<ProcessExit>();
+    QCOMPARE(exit.reason, ProcessExit::Reason::Signalled);
+    QCOMPARE(exit.status, SIGINT);
 }
 
 void ChildProcessTest::noDescriptorLeaksIntoChild()

@@ -143,6 +143,9 @@ private Q_SLOTS:
     void destroyedDuringRun();
     void destroyedDuringConversion_data();
     void destroyedDuringConversion();
+    void stopCancelsConversion_data();
+    void stopCancelsConversion();
+    void transmitSourceMustBeRegularFile();
 
     void modeToTransmitStopsMonitorAndLoadsSettings();
     void fileChangeLoadsOnlyInTransmit();
@@ -772,6 +775,68 @@ void RunControllerTest::destroyedDuringConversion()
     }
 }
 
+void RunControllerTest::stopCancelsConversion_data()
+{
+    QTest::addColumn<bool>("transmit");
+    QTest::newRow("playback preparation") << true;
+    QTest::newRow("C16 copy") << false;
+}
+
+void RunControllerTest::stopCancelsConversion()
+{
+    QFETCH(bool, transmit);
+    if (transmit) {
+        QVERIFY(writeFile(data(u"big.cs16"_s), sixteenBitSamples(1 << 20, 20000)));
+        createController(transmitting(data(u"big.cs16"_s), 0.5));
+    } else {
+        qputenv("TIDEWELL_SIM_UNPACED", "1");
+        createController(receiving(data(u"rec.c8"_s), 30000000, true));
+    }
+    // Stop as soon as the conversion has begun, as the toolbar's Stop would.
+    const RunController::Phase converting =
+        transmit ? RunController::Phase::Preparing : RunController::Phase::Copying;
+    connect(m_controller.get(), &RunController::phaseChanged, this,
+            [this, converting](RunController::Phase phase) {
+                if (phase == converting) {
+                    QVERIFY(m_controller->canStop());
+                    m_controller->stopRun();
+                }
+            });
+    m_controller->startRun();
+    const QString stopped =
+        transmit ? u"Stopped preparing big.cs16 for playback."_s
+                 : u"Stopped saving the C16 copy; nothing was kept of it."_s;
+    WAIT_FOR_LINE(stopped);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->phase(), RunController::Phase::Idle, timeout);
+    QCOMPARE(log().last(), stopped);
+    QCOMPARE(countStarting(stopped), 1);
+    QCOMPARE(m_controller->conversionProgress(), std::nullopt);
+    QVERIFY(!m_controller->activeRun());
+    QThreadPool::globalInstance()->waitForDone();
+    // Nothing partial is left, and the tool never ran for a cancelled preparation.
+    if (transmit) {
+        QVERIFY(entries(playbackFolder()).isEmpty());
+        QCOMPARE(countStarting(u"$ "_s), 0);
+    } else {
+        QCOMPARE(entries(path(u"data"_s)), (QStringList{u"rec.TXT"_s, u"rec.c8"_s}));
+    }
+}
+
+void RunControllerTest::transmitSourceMustBeRegularFile()
+{
+    // A FIFO with no writer would block an ordinary open() for ever.
+    const QString fifo = data(u"feed.c16"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    createController(transmitting(fifo, 2.0));
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Could not prepare feed.c16 for playback: "_s);
+    QCOMPARE(log().last(),
+             u"Could not prepare feed.c16 for playback: "_s + fifo + u" is not a regular file"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->phase(), RunController::Phase::Idle, timeout);
+    QCOMPARE(countStarting(u"$ "_s), 0);
+    QVERIFY(entries(playbackFolder()).isEmpty());
+}
+
 void RunControllerTest::modeToTransmitStopsMonitorAndLoadsSettings()
 {
     const QString file = data(u"rec.c8"_s);
@@ -865,13 +930,11 @@ void RunControllerTest::lateProgressIsDropped()
     connect(step, &ConversionStep::progressChanged, this,
             [&](std::optional<double> value) { progress << value; });
     QSignalSpy finished(step, &ConversionStep::finished);
-    QCOMPARE(step->start([](const ProgressCallback &report, const CancelCheck &) {
+    step->start([](const ProgressCallback &report, const CancelCheck &) {
         report(0.5);
-        ConversionOutcome outcome;
         report(1.0);
-        return outcome;
-    }),
-             std::nullopt);
+        return ConversionOutcome{};
+    });
     QVERIFY(finished.wait(timeout));
     QCOMPARE(progress, (QList<std::optional<double>>{0.0, 0.5, 1.0, std::nullopt}));
 }
