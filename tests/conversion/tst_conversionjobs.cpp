@@ -3,7 +3,7 @@
 #include "conversion/BlockConversion.h"
 #include "conversion/ConversionJobs.h"
 
-#include "SampleFiles.h"
+#include "TestSupport.h"
 #include "conversion/PlaybackUpsampler.h"
 
 #include <QDir>
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // tidewell-convert run as a real process: usage, refusals, results and interruption.
 #include "conversion/ConversionJobs.h"
 
-#include "SampleFiles.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's lifecycle against real children: the simulated radio and small scripts.
+#include "TestSupport.h"
 #include "monitor/SignalMonitor.h"
 
 #include <QDeadlineTimer>
@@ -151,12 +152,7 @@ void TestSignalMonitor::init()
 
 QString TestSignalMonitor::writeScript(const QString &name, const QString &body)
 {
-    QFile file(path(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write("#!/bin/sh\n" + body.toUtf8() + '\n');
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return file.fileName();
+    return TestSupport::writeScript(path(name), body.toUtf8());
 }
 
 QString TestSignalMonitor::simulatorWrapper(const QString &name, const QString &environment)

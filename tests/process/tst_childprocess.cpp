@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The child process layer and the pipe reader, driven with real children.
-#include "ProcessTestSupport.h"
+#include "TestSupport.h"
 #include "process/ChildProcess.h"
 #include "process/PipeLineReader.h"
 
@@ -14,7 +14,7 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
-using namespace ProcessTestSupport;
+using namespace TestSupport;
 
 Q_DECLARE_METATYPE(ProcessExit::Reason)
 

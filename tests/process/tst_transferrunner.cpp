@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The transfer runner: its log, its exit lines and its stop, driven with real tools.
-#include "ProcessTestSupport.h"
+#include "TestSupport.h"
 #include "process/ChildProcess.h"
 #include "process/LineSplitter.h"
 #include "process/OutputLog.h"
@@ -15,7 +15,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace ProcessTestSupport;
+using namespace TestSupport;
 
 namespace {
 
@@ -102,8 +102,7 @@ void TransferRunnerTest::initTestCase()
 
 QString TransferRunnerTest::simulator(const QString &name, const QByteArray &environment)
 {
-    return writeScript(
-        m_dir, name, "echo \"pid $$\"\n" + environment + " exec '" TIDEWELL_RADIO_SIM "' \"$@\"\n");
+    return writeScript(m_dir.filePath(name), "echo \"pid $$\"\n" + environment + " exec '" TIDEWELL_RADIO_SIM "' \"$@\"\n");
 }
 
 void TransferRunnerTest::appendLogKeepsNewestLines()
@@ -373,7 +372,7 @@ void TransferRunnerTest::destroyedRunnerInterruptsTool()
 {
     const QString marker = m_dir.filePath(u"interrupted"_s);
     const QString tool =
-        writeScript(m_dir, u"interruptible"_s,
+        writeScript(m_dir.filePath(u"interruptible"_s),
                     "trap 'echo late line; echo interrupted > \"$1\"; exit 0' INT\n"
                     "echo \"pid $$\"\n"
                     "while :; do sleep 0.05; done\n");
@@ -475,7 +474,8 @@ void TransferRunnerTest::faultScripts()
     OutputLog log;
     TransferRunner runner(log);
     AppendedLines appended(log);
-    const QString tool = writeScript(m_dir, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'), script);
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    const QString tool = writeScript(m_dir.filePath(name), script);
     QElapsedTimer elapsed;
     elapsed.start();
     runner.start(tool, {}, u"tool"_s);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs against the simulated radio: receive, transmit with and without a playback
 // copy, the C16 copy, the failures on the way, and the reactions to settings changes.
+#include "TestSupport.h"
 #include "conversion/C16Copy.h"
 #include "conversion/ConversionStep.h"
 #include "monitor/SignalMonitor.h"
@@ -25,29 +26,12 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
 
 constexpr int timeout = 30000;
 const QString simulator = QStringLiteral(TIDEWELL_RADIO_SIM);
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // Interleaved I/Q, little-endian 16-bit.
 QByteArray sixteenBitSamples(int samples, qint16 amplitude)
@@ -92,12 +76,12 @@ QList<pid_t> childProcesses(const QByteArray &option, const QByteArray &argument
         const pid_t pid = pid_t(name.toInt(&numeric));
         if (!numeric)
             continue;
-        const QByteArray stat = fileBytes(u"/proc/"_s + name + u"/stat"_s);
+        const QByteArray stat = readFile(u"/proc/"_s + name + u"/stat"_s);
         const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
         if (fields.size() < 2 || fields[1].toInt() != ::getpid() || fields[0] == "Z")
             continue;
         const QList<QByteArray> arguments =
-            fileBytes(u"/proc/"_s + name + u"/cmdline"_s).split('\0');
+            readFile(u"/proc/"_s + name + u"/cmdline"_s).split('\0');
         for (qsizetype index = 0; index + 1 < arguments.size(); ++index)
             if (arguments[index] == option && arguments[index + 1] == argument)
                 found << pid;
@@ -108,7 +92,7 @@ QList<pid_t> childProcesses(const QByteArray &option, const QByteArray &argument
 // Running, not merely waiting to be reaped.
 bool isAlive(pid_t pid)
 {
-    const QByteArray stat = fileBytes(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
+    const QByteArray stat = readFile(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
     return !stat.isEmpty() && stat.mid(stat.lastIndexOf(')') + 2, 1) != "Z";
 }
 
@@ -293,10 +277,10 @@ void RunControllerTest::receiveRunLogsInOrderAndWritesCopy()
     // Tool output travels on its own pipe; by the end some of it is in the log.
     QVERIFY2(countStarting(u"$ "_s) == 1 && lines.size() > 5, describeLog().constData());
 
-    QCOMPARE(fileBytes(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
-    const QByteArray recorded = fileBytes(capture);
+    QCOMPARE(readFile(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
+    const QByteArray recorded = readFile(capture);
     QCOMPARE(recorded.size(), 200000);
-    QCOMPARE(fileBytes(data(u"rec.c16"_s)), timesTwoHundredFiftySix(recorded));
+    QCOMPARE(readFile(data(u"rec.c16"_s)), timesTwoHundredFiftySix(recorded));
     QCOMPARE(entries(path(u"data"_s)), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
     QCOMPARE(m_controller->activeRun(), std::nullopt);
@@ -316,11 +300,11 @@ void RunControllerTest::stoppedRecordingStillGetsCopy()
 
     QVERIFY2(lineStarting(u"Exited with status 0."_s) < lineStarting(u"Saving 16-bit copy to "_s),
              describeLog().constData());
-    const QByteArray recorded = fileBytes(capture);
+    const QByteArray recorded = readFile(capture);
     QVERIFY(!recorded.isEmpty());
     QCOMPARE(log().last(),
              u"Saved "_s + QString::number(recorded.size() / 2) + u" samples as C16."_s);
-    QCOMPARE(fileBytes(data(u"rec.c16"_s)), timesTwoHundredFiftySix(recorded));
+    QCOMPARE(readFile(data(u"rec.c16"_s)), timesTwoHundredFiftySix(recorded));
 }
 
 void RunControllerTest::copyProgressRisesThenClears()
@@ -413,7 +397,7 @@ void RunControllerTest::transmitWithPlaybackCopy()
     QCOMPARE(runs[0], (ActiveRun{TransferMode::Transmit, source, false, temporary}));
     QVERIFY(temporaryExistedAtLaunch);
     QVERIFY(!QFileInfo::exists(temporary));
-    QCOMPARE(fileBytes(source), input);
+    QCOMPARE(readFile(source), input);
     // The folder is private to this user.
     QCOMPARE(QFileInfo(playbackFolder()).permissions(), QFile::ReadOwner | QFile::WriteOwner |
                                                             QFile::ExeOwner | QFile::ReadUser |
@@ -435,7 +419,7 @@ void RunControllerTest::transmitWithoutPlaybackCopy()
     QVERIFY(log().first().startsWith(u"$ "_s) && log().first().contains(u"-t "_s + source));
     QCOMPARE(countStarting(u"Prepar"_s), 0);
     QVERIFY(log().contains(u"Exited with status 0."_s));
-    QCOMPARE(fileBytes(source), input);
+    QCOMPARE(readFile(source), input);
 }
 
 enum class PreparationFault { MissingFile, FolderIsLink, FolderOpenToAll, FolderIsFile };
@@ -499,7 +483,7 @@ void RunControllerTest::failedPreparationStartsNothing()
     if (fault == PreparationFault::FolderOpenToAll)
         QCOMPARE(QFileInfo(playbackFolder()).permissions() & QFile::WriteOther, QFile::WriteOther);
     if (fault != PreparationFault::MissingFile)
-        QCOMPARE(fileBytes(source), input);
+        QCOMPARE(readFile(source), input);
 }
 
 void RunControllerTest::plantedLinkIsNotFollowed()
@@ -519,7 +503,7 @@ void RunControllerTest::plantedLinkIsNotFollowed()
 
     QVERIFY2(log().contains(u"Prepared 500 samples from 500."_s), describeLog().constData());
     QVERIFY(log().contains(u"Exited with status 0."_s));
-    QCOMPARE(fileBytes(victim), "precious");
+    QCOMPARE(readFile(victim), "precious");
     QVERIFY(!QFileInfo(temporary).exists() && !QFileInfo(temporary).isSymLink());
 }
 
@@ -624,7 +608,7 @@ void RunControllerTest::secondStartWhileWaitingIsIgnored()
     QCOMPARE(countStarting(u"$ "_s), 1);
     QCOMPARE(countStarting(u"Wrote capture settings to "_s), 1);
     QCOMPARE(starting.count(), 2);
-    QCOMPARE(fileBytes(data(u"rec.c8"_s)).size(), 40000);
+    QCOMPARE(readFile(data(u"rec.c8"_s)).size(), 40000);
 }
 
 void RunControllerTest::badCaptureLocation_data()
@@ -681,7 +665,7 @@ void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
              qPrintable(failure));
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
     QCOMPARE(entries(disk), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
-    QCOMPARE(fileBytes(disk + u"/rec.c16"_s), "old copy");
+    QCOMPARE(readFile(disk + u"/rec.c16"_s), "old copy");
     QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 200000);
 }
 
@@ -706,7 +690,7 @@ void RunControllerTest::preparationOnFullDiskLeavesNothing()
                  log().last().endsWith(qt_error_string(ENOSPC)),
              describeLog().constData());
     QVERIFY(entries(disk + u"/Tidewell"_s).isEmpty());
-    QCOMPARE(fileBytes(source), input);
+    QCOMPARE(readFile(source), input);
     QVERIFY(!m_controller->activeRun() && !m_controller->runner().isRunning());
 }
 
@@ -983,7 +967,7 @@ void RunControllerTest::copyNotMade()
     QCOMPARE(progress, std::nullopt);
     QCOMPARE(entries(path(u"data"_s)), before);
     if (!bytes.isNull())
-        QCOMPARE(fileBytes(data(capture)), bytes);
+        QCOMPARE(readFile(data(capture)), bytes);
 }
 
 QTEST_GUILESS_MAIN(RunControllerTest)
