@@ -134,7 +134,7 @@ void AppLifetimeTest::endingPaths()
     const QString pidFile = home + u"/tool.pid"_s;
 
     TransferSettings settings;
-    settings.executablePath = QStringLiteral(TIDEWELL_RADIO_SIM);
+    settings.executablePath = QString::fromUtf8(TIDEWELL_RADIO_SIM);
     settings.sampleRateMHz = 2.0;
     settings.mode = run == u"transmit"_s || run == u"converted"_s ? TransferMode::Transmit
                                                                   : TransferMode::Receive;
@@ -208,7 +208,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--application") == 0) {
         const QString what = QString::fromLocal8Bit(argv[2]);
-        return runApplication(argc, argv,
+        int applicationArgc = 1; // the mode words are the test's, not the application's
+        return runApplication(applicationArgc, argv,
                               [what](AppShell &shell) { driveApplication(shell, what); });
     }
     QCoreApplication app(argc, argv);

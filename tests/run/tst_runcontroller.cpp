@@ -31,7 +31,7 @@ using namespace TestSupport;
 namespace {
 
 constexpr int timeout = 30000;
-const QString simulator = QStringLiteral(TIDEWELL_RADIO_SIM);
+const QString simulator = QString::fromUtf8(TIDEWELL_RADIO_SIM);
 
 // Interleaved I/Q, little-endian 16-bit.
 QByteArray sixteenBitSamples(int samples, qint16 amplitude)

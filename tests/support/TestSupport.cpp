@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <sys/wait.h>
 
+using namespace Qt::StringLiterals;
+
 namespace TestSupport {
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -17,7 +19,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                          file.write(bytes) == bytes.size() && file.flush();
     if (!written)
-        QTest::qFail(qPrintable(QStringLiteral("could not write %1: %2").arg(path, file.errorString())),
+        QTest::qFail(qPrintable(u"could not write %1: %2"_s.arg(path, file.errorString())),
                      __FILE__, __LINE__);
     return written;
 }
@@ -67,7 +69,7 @@ bool isReaped(pid_t pid)
 
 qsizetype openDescriptorCount()
 {
-    return QDir(QStringLiteral("/proc/self/fd"))
+    return QDir(u"/proc/self/fd"_s)
         .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
         .size();
 }
