@@ -633,8 +633,6 @@ void WindowTest::closingShowsStoppingUntilToolHasEnded()
     QTest::qWait(500);
     QVERIFY(window);
     QCOMPARE(content.outputBox()->statusText(), u"Stopping before quitting"_s);
-    if (!qEnvironmentVariableIsEmpty("TIDEWELL_SCREENSHOT_DIR"))
-        window->grab().save(qEnvironmentVariable("TIDEWELL_SCREENSHOT_DIR") + u"/stopping.png"_s);
 
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), timeout);
     QVERIFY(::kill(pid_t(pid), 0) == -1);
