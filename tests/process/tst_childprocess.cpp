@@ -26,6 +26,7 @@ const QString shell = u"/bin/sh"_s;
 struct Collected
 {
     QStringList lines;
+    qint64 dropped = 0;
     std::optional<QString> error;
     bool ended = false;
     bool done() const { return ended || error.has_value(); }
@@ -44,7 +45,7 @@ std::shared_ptr<Collected> collect(UniqueFd fd, const Receiver &receiver)
         std::move(fd), receiver.handOff.sender(),
         {
             .lines = [collected](const QStringList &l) { collected->lines += l; },
-            .dropped = {},
+            .dropped = [collected](qint64 count) { collected->dropped += count; },
             .error = [collected](const QString &d) { collected->error = d; },
             .end = [collected] { collected->ended = true; },
         });
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void destroyedAfterExitBeforeHandlingStillReaps();
     void readerReportsFailedRead();
     void readerDropsCallsForDestroyedContext();
+    void readerKeepsNewestLinesWhenReceiverLags();
 
 private:
     QTemporaryDir m_dir;
@@ -454,6 +456,39 @@ void ChildProcessTest::readerDropsCallsForDestroyedContext()
     QCoreApplication::processEvents();
     QCOMPARE(collected->lines, QStringList{u"first"_s});
     QVERIFY(!collected->ended);
+}
+
+void ChildProcessTest::readerKeepsNewestLinesWhenReceiverLags()
+{
+    int fds[2];
+    QCOMPARE(::pipe(fds), 0);
+    UniqueFd readEnd(fds[0]);
+    UniqueFd writeEnd(fds[1]);
+    const int readFd = readEnd.get();
+    auto collected = collect(std::move(readEnd), m_receiver);
+
+    // The event loop does not run meanwhile: everything waits in the reader's queue.
+    const qsizetype total = 3 * PipeLineReader::maxQueuedLines;
+    QByteArray text;
+    for (qsizetype line = 1; line <= total; ++line)
+        text += "line " + QByteArray::number(line) + '\n';
+    for (qsizetype written = 0; written < text.size();) {
+        const ssize_t count = ::write(writeEnd.get(), text.constData() + written,
+                                      size_t(text.size() - written));
+        QVERIFY(count > 0);
+        written += count;
+    }
+    writeEnd.reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::fcntl(readFd, F_GETFD) != -1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    QTRY_VERIFY_WITH_TIMEOUT(collected->done(), 30000);
+    QCOMPARE(collected->dropped, total - PipeLineReader::maxQueuedLines);
+    QCOMPARE(collected->lines.size(), PipeLineReader::maxQueuedLines);
+    QCOMPARE(collected->lines.first(),
+             u"line "_s + QString::number(total - PipeLineReader::maxQueuedLines + 1));
+    QCOMPARE(collected->lines.last(), u"line "_s + QString::number(total));
 }
 
 QTEST_GUILESS_MAIN(ChildProcessTest)

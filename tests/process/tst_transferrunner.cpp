@@ -491,7 +491,9 @@ void TransferRunnerTest::faultScripts()
     QCOMPARE(lines.takeLast(), u"Exited with status 0."_s);
     // What a flood drops is counted once, just before the exit line.
     const QString droppedPrefix = u"Output came faster than it could be shown: "_s;
-    QVERIFY(appended.lines.count(droppedPrefix) <= 1);
+    QVERIFY(std::count_if(appended.lines.cbegin(), appended.lines.cend(), [&](const QString &line) {
+                return line.startsWith(droppedPrefix);
+            }) <= 1);
     if (!lines.isEmpty() && lines.last().startsWith(droppedPrefix))
         lines.removeLast();
     QCOMPARE(lines.mid(lines.size() - lastLines.size()), lastLines);
