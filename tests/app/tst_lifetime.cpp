@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSettings>
@@ -199,9 +200,16 @@ void AppLifetimeTest::endingPaths()
         QVERIFY(isGone(pid_t(toolPid)));
     }
     QTRY_VERIFY_WITH_TIMEOUT(isGone(pid_t(toolPid)), timeout);
-    if (run == u"converted"_s)
-        QCOMPARE(QDir(home + u"/tmp/Tidewell"_s).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList{});
+    // The playback copy went with the run, wherever the temporary folder is (its hidden
+    // lock files stay).
+    if (run == u"converted"_s) {
+        QDirIterator files(home + u"/tmp"_s, QDir::Files | QDir::System,
+                           QDirIterator::Subdirectories);
+        QStringList left;
+        while (files.hasNext())
+            left << files.next();
+        QCOMPARE(left, QStringList{});
+    }
 }
 
 int main(int argc, char *argv[])
