@@ -2,6 +2,8 @@
 // The 16-bit copy written next to a capture once its recording has ended.
 #include "conversion/C16Copy.h"
 
+#include "files/DerivedNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
