@@ -3,7 +3,9 @@
 #include "conversion/ConversionJobs.h"
 
 #include "conversion/BlockConversion.h"
+#include "conversion/ConversionPipeline.h"
 #include "conversion/PlaybackUpsampler.h"
+#include "conversion/PolyphaseKernel.h"
 #include "conversion/SampleFormats.h"
 #include "process/UniqueFd.h"
 
@@ -21,6 +23,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 copyChunkSize = 4194304;
+// Above this factor the playback job's reads stop shrinking with the factor and stay at
+// one page, so that a block's output is still a few megabytes.
+constexpr qint64 largestDividingFactor = 1024;
+constexpr qint64 smallestPlaybackChunk = 4096;
 
 QString describe(const QString &action, const QString &path, int error)
 {
@@ -34,18 +40,6 @@ ConversionOutcome failed(QString description, bool cancelled = false)
     outcome.error = std::move(description);
     outcome.cancelled = cancelled;
     return outcome;
-}
-
-// A signal that interrupts a read waiting on a slow source (a pipe) may be the request to
-// cancel, so the check is made then too.
-ssize_t readRetrying(int fd, std::byte *into, std::size_t count,
-                     const std::function<bool()> &cancelled)
-{
-    ssize_t got = 0;
-    do {
-        got = ::read(fd, into, count);
-    } while (got < 0 && errno == EINTR && !cancelled());
-    return got;
 }
 
 bool writeAll(int fd, const std::byte *bytes, std::size_t count)
@@ -162,16 +156,18 @@ QString cancellationDescription()
 
 qint64 playbackChunkSize(qint64 factor)
 {
-    if (factor > 1024)
-        return 4096;
+    if (factor > largestDividingFactor)
+        return smallestPlaybackChunk;
     return copyChunkSize / std::max<qint64>(factor, 1) / 4 * 4;
 }
 
-ConversionOutcome convertSampleFile(const QString &source, const QString &destination,
-                                    int bytesPerSample, qint64 chunkSize,
-                                    const ProgressCallback &progress,
-                                    const BlockConverter &convertBlock,
-                                    const CancelCheck &isCancelled)
+namespace {
+
+// The job's files opened and created, then `work` run on them. On any failure after the
+// destination was created, the partial destination is removed.
+using FileWork = std::function<ConversionOutcome(int input, int output, qint64 inputSize)>;
+ConversionOutcome withFiles(const QString &source, const QString &destination,
+                            const FileWork &work)
 {
     const QByteArray sourcePath = QFile::encodeName(source);
     struct stat attributes
@@ -199,12 +195,8 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
         return failed(*reason);
     UniqueFd output = std::move(std::get<UniqueFd>(created));
 
-    StreamSettings settings;
-    settings.bytesPerSample = bytesPerSample;
-    settings.chunkSize = std::size_t(std::max<qint64>(chunkSize, bytesPerSample));
-    settings.fileSize = S_ISREG(opened.st_mode) ? qint64(opened.st_size) : 0;
-    ConversionOutcome outcome = stream(input.get(), output.get(), source, destination, settings,
-                                       progress, convertBlock, isCancelled);
+    ConversionOutcome outcome =
+        work(input.get(), output.get(), S_ISREG(opened.st_mode) ? qint64(opened.st_size) : 0);
     if (outcome.succeeded() && ::close(output.release()) != 0 && errno != EINTR)
         outcome = failed(describe(u"Could not write"_s, destination, errno));
     if (!outcome.succeeded()) {
@@ -214,28 +206,118 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
     return outcome;
 }
 
+ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
+                            const QString &destination)
+{
+    switch (result.failure) {
+    case PipelineResult::Failure::none:
+        break;
+    case PipelineResult::Failure::read:
+        return failed(describe(u"Could not read"_s, source, result.error));
+    case PipelineResult::Failure::write:
+        return failed(describe(u"Could not write"_s, destination, result.error));
+    case PipelineResult::Failure::cancelled:
+        return failed(cancellationDescription(), true);
+    }
+    ConversionOutcome outcome;
+    outcome.samples = result.samples;
+    outcome.peak = result.peak;
+    return outcome;
+}
+
+// The pipelined job over the opened files.
+ConversionOutcome pipelined(const QString &source, const QString &destination,
+                            qint64 chunkSize, const UnitConversion &conversion,
+                            const PipelineShape &shape, const ProgressCallback &progress,
+                            const CancelCheck &isCancelled)
+{
+    return withFiles(source, destination, [&](int input, int output, qint64 inputSize) {
+        const PipelineFiles files{input, output, inputSize};
+        return outcomeOf(runConversionPipeline(files, std::size_t(chunkSize), conversion, shape,
+                                               progress, isCancelled),
+                         source, destination);
+    });
+}
+
+} // namespace
+
+ConversionOutcome convertSampleFile(const QString &source, const QString &destination,
+                                    int bytesPerSample, qint64 chunkSize,
+                                    const ProgressCallback &progress,
+                                    const BlockConverter &convertBlock,
+                                    const CancelCheck &isCancelled)
+{
+    return withFiles(source, destination, [&](int input, int output, qint64 inputSize) {
+        StreamSettings settings;
+        settings.bytesPerSample = bytesPerSample;
+        settings.chunkSize = std::size_t(std::max<qint64>(chunkSize, bytesPerSample));
+        settings.fileSize = inputSize;
+        return stream(input, output, source, destination, settings, progress, convertBlock,
+                      isCancelled);
+    });
+}
+
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled)
+                                     const CancelCheck &isCancelled, const PipelineShape &shape)
 {
     const bool sixteenBit = isSixteenBitFile(source);
     const float gain = sixteenBit ? 0.00390625f : 1.0f;
     const float fullScale = sixteenBit ? 32768.0f : 128.0f;
-    PlaybackUpsampler upsampler = factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
-    return convertSampleFile(
-        source, destination, sixteenBit ? 4 : 2, playbackChunkSize(factor), progress,
-        [&](const std::byte *values, qint64 count, PageAlignedBuffer &output) {
-            return convertBlockToC8(values, count, output, sixteenBit, upsampler, gain, fullScale);
-        },
-        isCancelled);
+    const qint64 chunkSize = playbackChunkSize(factor);
+    if (!sixteenBit && factor < 2) {
+        // A copy, byte for byte: left to the kernel where it can.
+        bool supported = true;
+        ConversionOutcome copied =
+            withFiles(source, destination, [&](int input, int output, qint64 inputSize) {
+                const PipelineFiles files{input, output, inputSize};
+                const PipelineResult result = copyC8File(files, std::size_t(chunkSize), shape,
+                                                         progress, isCancelled, supported);
+                if (!supported)
+                    return ConversionOutcome{};
+                return outcomeOf(result, source, destination);
+            });
+        if (supported)
+            return copied;
+    }
+    const PlaybackUpsampler filter =
+        factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
+    UnitConversion conversion;
+    conversion.bytesPerSample = sixteenBit ? 4 : 2;
+    conversion.historyValues = filter.branches ? upsamplerHistoryValues : 0;
+    // Output bytes per input value: one 8-bit value per input value and branch.
+    conversion.outputPerValue = std::size_t(std::max<qint64>(factor, 1));
+    conversion.convert = [&](const std::byte *values, std::size_t count, std::byte *output,
+                             std::vector<float> &scratch) {
+        return convertUnitToC8(values, count, reinterpret_cast<std::int8_t *>(output), sixteenBit,
+                               filter, gain, fullScale, scratch);
+    };
+    // Three: one being read, one converted, one written.
+    PipelineShape withDefaults = shape;
+    if (withDefaults.chunksInFlight == 0)
+        withDefaults.chunksInFlight = 3;
+    return pipelined(source, destination, chunkSize, conversion, withDefaults, progress,
+                     isCancelled);
 }
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled)
+                                     const CancelCheck &isCancelled, const PipelineShape &shape)
 {
-    ConversionOutcome outcome = convertSampleFile(source, destination, 2, copyChunkSize, progress,
-                                                  convertC8BlockToC16, isCancelled);
-    outcome.peak = 0.0;
-    return outcome;
+    UnitConversion conversion;
+    conversion.bytesPerSample = 2;
+    conversion.outputPerValue = 2;
+    conversion.convert = [](const std::byte *values, std::size_t count, std::byte *output,
+                            std::vector<float> &) {
+        kernel::c8ToC16(reinterpret_cast<const std::int8_t *>(values), count, output);
+        // The copy's peak is not used.
+        return 0.0;
+    };
+    // Two: the conversion takes little time beside reading one chunk and writing the
+    // other, and each chunk's output is twice its size.
+    PipelineShape withDefaults = shape;
+    if (withDefaults.chunksInFlight == 0)
+        withDefaults.chunksInFlight = 2;
+    return pipelined(source, destination, copyChunkSize, conversion, withDefaults, progress,
+                     isCancelled);
 }

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The streaming behind the file jobs: reads ahead, converts work units on every core and
+// writes each unit's output at its place in the destination as soon as it is ready.
+#pragma once
+
+#include "conversion/ConversionJobs.h"
+
+#include <QtGlobal>
+#include <cstddef>
+#include <functional>
+#include <sys/types.h>
+#include <vector>
+
+// Converts `count` values of whole samples at `values` into `output` (count × the
+// conversion's outputPerValue bytes) and returns their peak. Called on several threads
+// at once, each with a scratch buffer of its own. The `historyValues` values before
+// `values` are readable too: the stream's preceding values, zeros before its start.
+using UnitConverter = std::function<double(const std::byte *values, std::size_t count,
+                                           std::byte *output, std::vector<float> &scratch)>;
+
+struct UnitConversion
+{
+    int bytesPerSample = 2;
+    std::size_t historyValues = 0;
+    std::size_t outputPerValue = 1;
+    UnitConverter convert;
+};
+
+// The opened files of a job. The output is written at offsets (pwrite), so any regular
+// file descriptor will do, such as a temporary that is renamed once complete.
+struct PipelineFiles
+{
+    int input = -1;
+    int output = -1;
+    qint64 inputSize = 0; // 0 when unknown: no progress is reported
+};
+
+struct PipelineResult
+{
+    enum class Failure { none, read, write, cancelled };
+    qint64 samples = 0;
+    double peak = 0.0;
+    Failure failure = Failure::none;
+    int error = 0; // errno of a read or write failure
+};
+
+// Reads `chunkSize` bytes at a time, as the sequential job does: progress is reported
+// once per chunk, in order, once its output is written, and cancellation is polled before
+// the first read and after every chunk. A partial last sample is dropped.
+PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chunkSize,
+                                     const UnitConversion &conversion, const PipelineShape &shape,
+                                     const ProgressCallback &progress,
+                                     const CancelCheck &isCancelled);
+
+// A C8 file copied unchanged by the kernel (copy_file_range), in chunks, while the
+// threads find its peak. `supported` is false, and nothing has been read or written, where
+// the file systems offer no such copy; the caller then converts instead.
+PipelineResult copyC8File(const PipelineFiles &files, std::size_t chunkSize,
+                          const PipelineShape &shape, const ProgressCallback &progress,
+                          const CancelCheck &isCancelled, bool &supported);
+
+// read() retried after a signal, unless the signal was the request to cancel: a read
+// waiting on a slow source (a pipe) is interrupted then too.
+ssize_t readRetrying(int fd, std::byte *into, std::size_t count, const CancelCheck &cancelled);
