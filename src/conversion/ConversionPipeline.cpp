@@ -52,6 +52,14 @@ PipelineResult failure(PipelineResult::Failure kind, int error = 0)
 
 constexpr int slowSourcePollMilliseconds = 100;
 
+// One core is left to the job's thread, whose writes bound the job once the conversion
+// runs on every other core; on two cores both convert.
+int convertingThreads()
+{
+    const int available = WorkerThreads::available();
+    return available > 2 ? available - 1 : available;
+}
+
 // One read of the source, cut into units for the workers, and its output.
 struct Chunk
 {
@@ -82,7 +90,7 @@ public:
               2, shape.unitOutputBytes / std::max<std::size_t>(1, conversion.outputPerValue) / 2 *
                      2)),
           m_history(conversion.historyValues * valueSize(), std::byte{0}),
-          m_workers(shape.threads)
+          m_workers(shape.threads > 0 ? shape.threads : convertingThreads())
     {
         m_scratch.resize(m_workers.count());
         int ends[2] = {-1, -1};
