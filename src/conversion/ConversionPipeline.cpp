@@ -398,16 +398,19 @@ public:
 
 private:
     static constexpr qint64 rangeBytes = 1048576;
+    // Read in pieces that stay in the second-level cache until measured.
+    static constexpr std::size_t pieceBytes = 131072;
 
     void measure(qint64 first, qint64 end, std::size_t worker)
     {
         int peak = 0;
         std::optional<int> error;
         PageAlignedBuffer &buffer = m_buffers[worker];
-        buffer.resize(std::size_t(rangeBytes));
+        buffer.resize(pieceBytes);
         while (first < end && !error && !m_abandoned.load(std::memory_order_relaxed)) {
-            const ssize_t got =
-                ::pread(m_input, buffer.data(), std::size_t(end - first), off_t(first));
+            const ssize_t got = ::pread(m_input, buffer.data(),
+                                        std::min(pieceBytes, std::size_t(end - first)),
+                                        off_t(first));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0) {
