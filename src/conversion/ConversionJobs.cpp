@@ -221,7 +221,7 @@ ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
     }
     ConversionOutcome outcome;
     outcome.samples = result.samples;
-    outcome.peak = result.peak;
+    outcome.peak = result.statistics.peak;
     return outcome;
 }
 
@@ -289,8 +289,10 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
     conversion.outputPerValue = std::size_t(std::max<qint64>(factor, 1));
     conversion.convert = [&](const std::byte *values, std::size_t count, std::byte *output,
                              std::vector<float> &scratch) {
-        return convertUnitToC8(values, count, reinterpret_cast<std::int8_t *>(output), sixteenBit,
-                               filter, gain, fullScale, scratch);
+        UnitStatistics statistics;
+        statistics.peak = convertUnitToC8(values, count, reinterpret_cast<std::int8_t *>(output),
+                                          sixteenBit, filter, gain, fullScale, scratch);
+        return statistics;
     };
     // Three: one being read, one converted, one written.
     PipelineShape withDefaults = shape;
@@ -311,7 +313,7 @@ ConversionOutcome convertC8FileToC16(const QString &source, const QString &desti
                             std::vector<float> &) {
         kernel::c8ToC16(reinterpret_cast<const std::int8_t *>(values), count, output);
         // The copy's peak is not used.
-        return 0.0;
+        return UnitStatistics{};
     };
     // Two: the conversion takes little time beside reading one chunk and writing the
     // other, and each chunk's output is twice its size.

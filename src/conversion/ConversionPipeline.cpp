@@ -68,7 +68,7 @@ struct Chunk
     const std::byte *values = nullptr; // the chunk's first whole sample
     std::size_t outputBytes = 0;
     std::size_t unitsLeft = 0;
-    double peak = 0.0;
+    UnitStatistics statistics;
     qint64 samples = 0;
     qint64 bytesRead = 0; // of the source, once this chunk was read
 };
@@ -152,7 +152,7 @@ public:
             if (!writeAll(m_files.output, chunk->output.data(), chunk->outputBytes))
                 return failure(PipelineResult::Failure::write, errno);
             m_result.samples += chunk->samples;
-            m_result.peak = std::max(m_result.peak, chunk->peak);
+            m_result.statistics.add(chunk->statistics);
             if (m_files.inputSize > 0 && m_progress)
                 m_progress(std::min(1.0, double(chunk->bytesRead) / double(m_files.inputSize)));
             {
@@ -265,7 +265,7 @@ private:
         const std::size_t units = (values + m_unitValues - 1) / m_unitValues;
         chunk.values = pending;
         chunk.outputBytes = values * m_conversion.outputPerValue;
-        chunk.peak = 0.0;
+        chunk.statistics = {};
         chunk.samples = qint64(usable / sampleSize);
         chunk.bytesRead = bytesRead;
         {
@@ -284,15 +284,15 @@ private:
 
     void convertUnit(Chunk &chunk, std::size_t first, std::size_t count, std::size_t worker)
     {
-        double peak = 0.0;
+        UnitStatistics statistics;
         if (!m_abandoned.load(std::memory_order_relaxed))
-            peak = m_conversion.convert(chunk.values + first * valueSize(), count,
+            statistics = m_conversion.convert(chunk.values + first * valueSize(), count,
                                         chunk.output.data() + first * m_conversion.outputPerValue,
                                         m_scratch[worker]);
         bool last = false;
         {
             const std::lock_guard lock(m_mutex);
-            chunk.peak = std::max(chunk.peak, peak);
+            chunk.statistics.add(statistics);
             last = --chunk.unitsLeft == 0;
         }
         if (last)
@@ -305,7 +305,7 @@ private:
     const ProgressCallback &m_progress;
     const CancelCheck &m_isCancelled;
 
-    // Guards the counters and flags below and each chunk's unitsLeft and peak.
+    // Guards the counters and flags below and each chunk's unitsLeft and statistics.
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::size_t m_next = 0;   // chunks read and handed out
@@ -495,7 +495,7 @@ PipelineResult copyC8File(const PipelineFiles &files, std::size_t chunkSize,
         return failure(PipelineResult::Failure::read, std::get<1>(peak));
     PipelineResult result;
     result.samples = copied / 2;
-    result.peak = double(float(std::get<0>(peak)) / 128.0f);
+    result.statistics.peak = double(float(std::get<0>(peak)) / 128.0f);
     return result;
 #else
     (void)files;

@@ -6,17 +6,31 @@
 #include "conversion/ConversionJobs.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <sys/types.h>
 #include <vector>
 
+// What a unit's conversion reports besides its output, summed over the job.
+struct UnitStatistics
+{
+    double peak = 0.0;
+    qint64 clippedValues = 0; // for conversions that count the values they clip
+
+    void add(const UnitStatistics &other)
+    {
+        peak = std::max(peak, other.peak);
+        clippedValues += other.clippedValues;
+    }
+};
+
 // Converts `count` values of whole samples at `values` into `output` (count × the
-// conversion's outputPerValue bytes) and returns their peak. Called on several threads
-// at once, each with a scratch buffer of its own. The `historyValues` values before
-// `values` are readable too: the stream's preceding values, zeros before its start.
-using UnitConverter = std::function<double(const std::byte *values, std::size_t count,
-                                           std::byte *output, std::vector<float> &scratch)>;
+// conversion's outputPerValue bytes). Called on several threads at once, each with a
+// scratch buffer of its own. The `historyValues` values before `values` are readable
+// too: the stream's preceding values, zeros before its start.
+using UnitConverter = std::function<UnitStatistics(
+    const std::byte *values, std::size_t count, std::byte *output, std::vector<float> &scratch)>;
 
 struct UnitConversion
 {
@@ -39,7 +53,7 @@ struct PipelineResult
 {
     enum class Failure { none, read, write, cancelled };
     qint64 samples = 0;
-    double peak = 0.0;
+    UnitStatistics statistics;
     Failure failure = Failure::none;
     int error = 0; // errno of a read or write failure
 };
