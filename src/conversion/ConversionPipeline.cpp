@@ -66,8 +66,9 @@ struct Chunk
     PageAlignedBuffer input;  // a page for the history and carry, then the read
     PageAlignedBuffer output; // the chunk's output, each unit writing its own part
     const std::byte *values = nullptr; // the chunk's first whole sample
+    std::size_t valueCount = 0;
     std::size_t outputBytes = 0;
-    std::size_t unitsLeft = 0;
+    std::vector<char> unitDone; // each unit's output is ready to be written
     UnitStatistics statistics;
     qint64 samples = 0;
     qint64 bytesRead = 0; // of the source, once this chunk was read
@@ -75,8 +76,8 @@ struct Chunk
 
 // Three kinds of thread share a ring of chunks: a reader that reads ahead into free
 // chunks and hands out their units, the workers that convert units as they come, and
-// the job's own thread, which writes the chunks in order as they are done, reports
-// progress and polls for cancellation. The writes stay on one thread: concurrent writes
+// the job's own thread, which writes the units in order as they are done, reports
+// progress once per chunk and polls for cancellation. The writes stay on one thread: concurrent writes
 // to one file wait on each other in the kernel, spinning.
 class Pipeline
 {
@@ -136,10 +137,7 @@ public:
             Chunk *chunk = nullptr;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] {
-                    return (m_oldest < m_next && m_chunks[slot(m_oldest)].unitsLeft == 0) ||
-                           (m_oldest == m_next && m_readerDone);
-                });
+                m_changed.wait(lock, [this] { return m_oldest < m_next || m_readerDone; });
                 if (m_oldest == m_next) {
                     if (m_readError)
                         return failure(PipelineResult::Failure::read, *m_readError);
@@ -149,8 +147,18 @@ public:
                 }
                 chunk = &m_chunks[slot(m_oldest)];
             }
-            if (!writeAll(m_files.output, chunk->output.data(), chunk->outputBytes))
-                return failure(PipelineResult::Failure::write, errno);
+            // Unit by unit, as each is ready: its output is still in a cache then.
+            for (std::size_t unit = 0; unit < chunk->unitDone.size(); ++unit) {
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [chunk, unit] { return chunk->unitDone[unit] != 0; });
+                }
+                const std::size_t first = unit * m_unitValues * m_conversion.outputPerValue;
+                const std::size_t bytes =
+                    std::min(m_unitValues * m_conversion.outputPerValue, chunk->outputBytes - first);
+                if (!writeAll(m_files.output, chunk->output.data() + first, bytes))
+                    return failure(PipelineResult::Failure::write, errno);
+            }
             m_result.samples += chunk->samples;
             m_result.statistics.add(chunk->statistics);
             if (m_files.inputSize > 0 && m_progress)
@@ -264,39 +272,39 @@ private:
         const std::size_t values = usable / valueSize();
         const std::size_t units = (values + m_unitValues - 1) / m_unitValues;
         chunk.values = pending;
+        chunk.valueCount = values;
         chunk.outputBytes = values * m_conversion.outputPerValue;
         chunk.statistics = {};
         chunk.samples = qint64(usable / sampleSize);
         chunk.bytesRead = bytesRead;
         {
             const std::lock_guard lock(m_mutex);
-            chunk.unitsLeft = units;
+            chunk.unitDone.assign(units, 0);
             ++m_next;
         }
+        m_changed.notify_all();
         for (std::size_t unit = 0; unit < units; ++unit) {
-            const std::size_t first = unit * m_unitValues;
-            const std::size_t count = std::min(m_unitValues, values - first);
-            m_workers.post([this, &chunk, first, count](std::size_t worker) {
-                convertUnit(chunk, first, count, worker);
+            m_workers.post([this, &chunk, unit](std::size_t worker) {
+                convertUnit(chunk, unit, worker);
             });
         }
     }
 
-    void convertUnit(Chunk &chunk, std::size_t first, std::size_t count, std::size_t worker)
+    void convertUnit(Chunk &chunk, std::size_t unit, std::size_t worker)
     {
+        const std::size_t first = unit * m_unitValues;
+        const std::size_t count = std::min(m_unitValues, chunk.valueCount - first);
         UnitStatistics statistics;
         if (!m_abandoned.load(std::memory_order_relaxed))
-            statistics = m_conversion.convert(chunk.values + first * valueSize(), count,
-                                        chunk.output.data() + first * m_conversion.outputPerValue,
-                                        m_scratch[worker]);
-        bool last = false;
+            statistics = m_conversion.convert(
+                chunk.values + first * valueSize(), count,
+                chunk.output.data() + first * m_conversion.outputPerValue, m_scratch[worker]);
         {
             const std::lock_guard lock(m_mutex);
             chunk.statistics.add(statistics);
-            last = --chunk.unitsLeft == 0;
+            chunk.unitDone[unit] = 1;
         }
-        if (last)
-            m_changed.notify_all();
+        m_changed.notify_all();
     }
 
     const PipelineFiles m_files;
@@ -305,7 +313,7 @@ private:
     const ProgressCallback &m_progress;
     const CancelCheck &m_isCancelled;
 
-    // Guards the counters and flags below and each chunk's unitsLeft and statistics.
+    // Guards the counters and flags below and each chunk's unitDone and statistics.
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::size_t m_next = 0;   // chunks read and handed out
