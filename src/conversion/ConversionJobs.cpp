@@ -167,7 +167,7 @@ namespace {
 // destination was created, the partial destination is removed.
 using FileWork = std::function<ConversionOutcome(int input, int output, qint64 inputSize)>;
 ConversionOutcome withFiles(const QString &source, const QString &destination,
-                            const FileWork &work)
+                            SourceRule rule, const FileWork &work)
 {
     const QByteArray sourcePath = QFile::encodeName(source);
     struct stat attributes
@@ -178,7 +178,11 @@ ConversionOutcome withFiles(const QString &source, const QString &destination,
     if (S_ISDIR(attributes.st_mode))
         return failed(describe(u"Could not read"_s, source, EISDIR));
 
-    UniqueFd input(::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC));
+    // Only regular files: opened without blocking (a FIFO would block open() itself), and
+    // what was opened is checked, not what the name showed before.
+    const bool regularOnly = rule == SourceRule::RegularFileOnly;
+    UniqueFd input(::open(sourcePath.constData(),
+                          O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0)));
     if (!input.isValid())
         return failed(describe(u"Could not open"_s, source, errno));
     struct stat opened
@@ -186,6 +190,13 @@ ConversionOutcome withFiles(const QString &source, const QString &destination,
     };
     if (::fstat(input.get(), &opened) != 0)
         return failed(describe(u"Could not read"_s, source, errno));
+    if (regularOnly) {
+        if (!S_ISREG(opened.st_mode))
+            return failed(source + u" is not a regular file"_s);
+        const int flags = ::fcntl(input.get(), F_GETFL);
+        if (flags == -1 || ::fcntl(input.get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
+            return failed(describe(u"Could not read"_s, source, errno));
+    }
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -229,9 +240,9 @@ ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
 ConversionOutcome pipelined(const QString &source, const QString &destination,
                             qint64 chunkSize, const UnitConversion &conversion,
                             const PipelineShape &shape, const ProgressCallback &progress,
-                            const CancelCheck &isCancelled)
+                            const CancelCheck &isCancelled, SourceRule rule)
 {
-    return withFiles(source, destination, [&](int input, int output, qint64 inputSize) {
+    return withFiles(source, destination, rule, [&](int input, int output, qint64 inputSize) {
         const PipelineFiles files{input, output, inputSize};
         return outcomeOf(runConversionPipeline(files, std::size_t(chunkSize), conversion, shape,
                                                progress, isCancelled),
@@ -245,9 +256,9 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
                                     int bytesPerSample, qint64 chunkSize,
                                     const ProgressCallback &progress,
                                     const BlockConverter &convertBlock,
-                                    const CancelCheck &isCancelled)
+                                    const CancelCheck &isCancelled, SourceRule rule)
 {
-    return withFiles(source, destination, [&](int input, int output, qint64 inputSize) {
+    return withFiles(source, destination, rule, [&](int input, int output, qint64 inputSize) {
         StreamSettings settings;
         settings.bytesPerSample = bytesPerSample;
         settings.chunkSize = std::size_t(std::max<qint64>(chunkSize, bytesPerSample));
@@ -259,7 +270,8 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
 
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled, const PipelineShape &shape)
+                                     const CancelCheck &isCancelled, SourceRule rule,
+                                     const PipelineShape &shape)
 {
     const bool sixteenBit = isSixteenBitFile(source);
     const float gain = sixteenBit ? 0.00390625f : 1.0f;
@@ -269,7 +281,7 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
         // A copy, byte for byte: left to the kernel where it can.
         bool supported = true;
         ConversionOutcome copied =
-            withFiles(source, destination, [&](int input, int output, qint64 inputSize) {
+            withFiles(source, destination, rule, [&](int input, int output, qint64 inputSize) {
                 const PipelineFiles files{input, output, inputSize};
                 const PipelineResult result = copyC8File(files, std::size_t(chunkSize), shape,
                                                          progress, isCancelled, supported);
@@ -299,12 +311,13 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
     if (withDefaults.chunksInFlight == 0)
         withDefaults.chunksInFlight = 3;
     return pipelined(source, destination, chunkSize, conversion, withDefaults, progress,
-                     isCancelled);
+                     isCancelled, rule);
 }
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled, const PipelineShape &shape)
+                                     const CancelCheck &isCancelled, SourceRule rule,
+                                     const PipelineShape &shape)
 {
     UnitConversion conversion;
     conversion.bytesPerSample = 2;
@@ -321,5 +334,5 @@ ConversionOutcome convertC8FileToC16(const QString &source, const QString &desti
     if (withDefaults.chunksInFlight == 0)
         withDefaults.chunksInFlight = 2;
     return pipelined(source, destination, copyChunkSize, conversion, withDefaults, progress,
-                     isCancelled);
+                     isCancelled, rule);
 }

@@ -35,8 +35,7 @@ QString temporaryPlaybackFolder()
 
 QString temporaryPlaybackFile(const QString &source)
 {
-    return temporaryPlaybackFolder() + u'/' + withoutLastExtension(QFileInfo(source).fileName()) +
-           u".c8"_s;
+    return temporaryPlaybackFolder() + u'/' + derivedFilePath(QFileInfo(source).fileName(), u"c8");
 }
 
 std::optional<QString> makePrivateFolder(const QString &folder)

@@ -2,8 +2,9 @@
 // The one observable holder of the current settings, saved on every change.
 #pragma once
 
-#include "settings/TransferSettings.h"
+#include "settings/SettingsDocument.h"
 #include "settings/ToolLocation.h"
+#include "settings/TransferSettings.h"
 
 #include <QObject>
 #include <QStringList>
@@ -19,11 +20,6 @@ TransferSettings loadSettings(QSettings &preferences,
 // writes nothing) when the value cannot be encoded, for example an infinite float.
 bool saveSettings(QSettings &preferences, const TransferSettings &settings);
 
-// The JSON document itself, and its reading; used by the two functions above.
-std::optional<QByteArray> encodeSettings(const TransferSettings &settings);
-TransferSettings decodeSettings(const QByteArray &document,
-                                const QStringList &searchPaths = toolSearchPaths());
-
 class SettingsStore : public QObject
 {
     Q_OBJECT
@@ -36,12 +32,14 @@ public:
 
     const TransferSettings &settings() const { return m_settings; }
 
+    // True while the last save failed.
+    bool isSaveFailing() const { return m_saveFailing; }
+
     // Stores and saves `settings` unless it equals the current value, which is then a no-op.
     void setSettings(const TransferSettings &settings);
 
     // Changes one field through a copy: store.update([](TransferSettings &s) { s.lnaGain = 24; });
-    template<typename Edit>
-    void update(Edit &&edit)
+    template <typename Edit> void update(Edit &&edit)
     {
         TransferSettings copy = m_settings;
         edit(copy);
@@ -51,8 +49,12 @@ public:
 Q_SIGNALS:
     // Fires once per change that alters the value, after it has been saved.
     void settingsChanged(const TransferSettings &current, const TransferSettings &previous);
+    // A save failed after the earlier ones had worked: the change holds until Tidewell
+    // closes, not beyond. Emitted after settingsChanged.
+    void saveFailed();
 
 private:
     QSettings &m_preferences;
     TransferSettings m_settings;
+    bool m_saveFailing = false;
 };

@@ -171,8 +171,10 @@ private Q_SLOTS:
         const ProgressCallback progress = [&reports](double fraction) { reports.append(fraction); };
         const ConversionOutcome outcome =
             factor == 0
-                ? convertC8FileToC16(path(name), path(u"out"_s), progress, {}, shape)
-                : convertForPlayback(path(name), path(u"out"_s), factor, progress, {}, shape);
+                ? convertC8FileToC16(path(name), path(u"out"_s), progress, {},
+                                     SourceRule::AnyReadable, shape)
+                : convertForPlayback(path(name), path(u"out"_s), factor, progress, {},
+                                     SourceRule::AnyReadable, shape);
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
         QCOMPARE(outcome.samples, expected.samples);
         if (factor != 0)
