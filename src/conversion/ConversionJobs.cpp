@@ -42,25 +42,6 @@ ConversionOutcome failed(QString description, bool cancelled = false)
     return outcome;
 }
 
-bool writeAll(int fd, const std::byte *bytes, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes += written;
-        count -= std::size_t(written);
-    }
-    return true;
-}
-
 // A new, empty file at `path`. Whatever entry stands there is removed first (a link
 // itself, never its target), and O_EXCL|O_NOFOLLOW makes sure the file written is the one
 // just created, not a link planted in between. Returns the descriptor or the reason.

@@ -23,25 +23,6 @@
 
 namespace {
 
-bool writeAll(int fd, const std::byte *bytes, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes += written;
-        count -= std::size_t(written);
-    }
-    return true;
-}
-
 PipelineResult failure(PipelineResult::Failure kind, int error = 0)
 {
     PipelineResult result;
@@ -348,6 +329,25 @@ ssize_t readRetrying(int fd, std::byte *into, std::size_t count, const CancelChe
         got = ::read(fd, into, count);
     } while (got < 0 && errno == EINTR && !(cancelled && cancelled()));
     return got;
+}
+
+bool writeAll(int fd, const std::byte *bytes, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes += written;
+        count -= std::size_t(written);
+    }
+    return true;
 }
 
 PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chunkSize,

@@ -76,3 +76,6 @@ PipelineResult copyC8File(const PipelineFiles &files, std::size_t chunkSize,
 // read() retried after a signal, unless the signal was the request to cancel: a read
 // waiting on a slow source (a pipe) is interrupted then too.
 ssize_t readRetrying(int fd, std::byte *into, std::size_t count, const CancelCheck &cancelled);
+
+// write() of every byte, retried after a signal; false with errno set on a failure.
+bool writeAll(int fd, const std::byte *bytes, std::size_t count);
