@@ -90,7 +90,7 @@ std::optional<int> measureInParallel(int file, LevelWindow &window, qint64 &valu
 {
     std::mutex mutex;
     std::condition_variable measured;
-    std::vector<PageAlignedBuffer> buffers(std::size_t(WorkerThreads::available()));
+    std::vector<PageAlignedBuffer> buffers(static_cast<std::size_t>(WorkerThreads::available()));
     std::vector<MeasuredBlock> ring(4 * buffers.size());
     WorkerThreads workers(int(buffers.size()));
     std::size_t posted = 0;
