@@ -220,6 +220,10 @@ has_scipy=0
 
 one=$(timed "$work/out.c8" taskset -c "$core" "$convert" playback --factor 7 "$work/rec.c8" "$work/out.c8")
 every=$(timed "$work/out.c8" "$convert" playback --factor 7 "$work/rec.c8" "$work/out.c8")
+# The floor of the job on every core: writing a file of its output's size.
+head -c $((2 * samples * 7)) /dev/zero > "$work/seven.c8"
+cp_seven=$(timed "$work/out.c8" cp "$work/seven.c8" "$work/out.c8")
+rm -f "$work/seven.c8"
 scipy=nan
 [ "$has_scipy" = 1 ] && scipy=$(timed "$work/out.c8" taskset -c "$core" "${peer_python[@]}" \
     "$work/upfirdn.py" "$work/rec.c8" "$work/out.c8" 7)
@@ -237,7 +241,7 @@ fma=$(taskset -c "$core" "$bench" --benchmark_filter=fmaPeak 2>/dev/null |
 awk -v pairs=$((samples * 7)) -v bytes=$((file_mib * 1048576)) -v one="$one" -v every="$every" \
     -v scipy="$scipy" -v cpm="$cp_mem" -v copym="$copy_mem" -v c16m="$c16_mem" \
     -v cpd="$cp_disk" -v c16d="$c16_disk" -v levels="$levels" -v numpy="$numpy" \
-    -v fma="${fma:-0}" -v mib="$file_mib" 'BEGIN {
+    -v fma="${fma:-0}" -v mib="$file_mib" -v cpseven="$cp_seven" 'BEGIN {
     printf "%-52s %7.3f  %6.1f M pairs/s", "playback --factor 7, 8 M samples, one core", one, pairs / one / 1e6
     if (fma > 0) printf "  (%.0f %% of the FMA peak)", 100 * pairs * 96 / one / (fma * 1e9)
     printf "\n"
@@ -246,6 +250,8 @@ awk -v pairs=$((samples * 7)) -v bytes=$((file_mib * 1048576)) -v one="$one" -v 
                "  scipy upfirdn, the same job, one core", scipy, pairs / scipy / 1e6, scipy / one
     printf "%-52s %7.3f  %6.1f M pairs/s  -> %.2f x one core\n",
            "playback --factor 7, every core", every, pairs / every / 1e6, one / every
+    printf "%-52s %7.3f  -> the job takes %.2f x that\n",
+           "  cp of a file the size of its output", cpseven, every / cpseven
     printf "%-52s %7.3f\n", "cp, " mib " MiB in memory", cpm
     printf "%-52s %7.3f  -> %.2f x cp\n", "playback --factor 1 of a C8 file, in memory", copym, copym / cpm
     printf "%-52s %7.3f  -> %.2f x cp of its input\n", "c16, in memory", c16m, c16m / cpm
