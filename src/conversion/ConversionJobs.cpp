@@ -7,6 +7,7 @@
 #include "conversion/PlaybackUpsampler.h"
 #include "conversion/PolyphaseKernel.h"
 #include "conversion/SampleFormats.h"
+#include "files/SafeFileWriter.h"
 #include "process/UniqueFd.h"
 
 #include <QFile>
@@ -42,33 +43,16 @@ ConversionOutcome failed(QString description, bool cancelled = false)
     return outcome;
 }
 
-// A new, empty file at `path`. Whatever entry stands there is removed first (a link
-// itself, never its target), and O_EXCL|O_NOFOLLOW makes sure the file written is the one
-// just created, not a link planted in between. Returns the descriptor or the reason.
-std::variant<UniqueFd, QString> createDestination(const QString &destination,
-                                                  const struct stat &source)
+// A second name of the source (a hard link, or a link to it) would be replaced by its own
+// conversion.
+bool isSameFile(const QString &destination, const struct stat &source)
 {
-    const QByteArray path = QFile::encodeName(destination);
-    const auto refuse = [&destination](int error) {
-        return describe(u"Could not create"_s, destination, error);
-    };
     struct stat existing
     {
     };
-    if (::lstat(path.constData(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode))
-            return refuse(EISDIR);
-        // Removing a second name of the source would lose the source on any failure.
-        if (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino)
-            return u"Could not create "_s + destination + u": it is the file being converted"_s;
-        if (::unlink(path.constData()) != 0 && errno != ENOENT)
-            return refuse(errno);
-    }
-    const int fd =
-        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return refuse(errno);
-    return UniqueFd(fd);
+    return ::stat(QFile::encodeName(destination).constData(), &existing) == 0 &&
+           S_ISREG(existing.st_mode) && existing.st_dev == source.st_dev &&
+           existing.st_ino == source.st_ino;
 }
 
 struct StreamSettings
@@ -79,7 +63,7 @@ struct StreamSettings
 };
 
 // The read–convert–write loop over an opened source and a created destination.
-ConversionOutcome stream(int input, int output, const QString &source, const QString &destination,
+ConversionOutcome stream(int input, SafeFileWriter &output, const QString &source,
                          const StreamSettings &settings, const ProgressCallback &progress,
                          const BlockConverter &convertBlock, const CancelCheck &isCancelled)
 {
@@ -113,8 +97,8 @@ ConversionOutcome stream(int input, int output, const QString &source, const QSt
             converted.clear();
             const double blockPeak =
                 convertBlock(pending, qint64(usable / (sampleSize / 2)), converted);
-            if (!writeAll(output, converted.data(), converted.size()))
-                return failed(describe(u"Could not write"_s, destination, errno));
+            if (!output.write(converted.data(), converted.size()))
+                return failed(output.errorString());
             outcome.samples += qint64(usable / sampleSize);
             outcome.peak = std::max(outcome.peak, blockPeak);
             if (settings.fileSize > 0 && progress)
@@ -144,11 +128,13 @@ qint64 playbackChunkSize(qint64 factor)
 
 namespace {
 
-// The job's files opened and created, then `work` run on them. On any failure after the
-// destination was created, the partial destination is removed.
-using FileWork = std::function<ConversionOutcome(int input, int output, qint64 inputSize)>;
-ConversionOutcome withFiles(const QString &source, const QString &destination,
-                            SourceRule rule, const FileWork &work)
+// The job's source opened and its destination's writer open, then `work` run on them;
+// the result reaches the destination's name only once `work` succeeded and was committed.
+using FileWork =
+    std::function<ConversionOutcome(int input, SafeFileWriter &output, qint64 inputSize)>;
+ConversionOutcome withFiles(const QString &source, const QString &destination, SourceRule rule,
+                            OutputDevices devices, const CancelCheck &isCancelled,
+                            const FileWork &work)
 {
     const QByteArray sourcePath = QFile::encodeName(source);
     struct stat attributes
@@ -182,24 +168,26 @@ ConversionOutcome withFiles(const QString &source, const QString &destination,
     ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
 
-    auto created = createDestination(destination, opened);
-    if (auto *reason = std::get_if<QString>(&created))
-        return failed(*reason);
-    UniqueFd output = std::move(std::get<UniqueFd>(created));
+    if (isSameFile(destination, opened))
+        return failed(u"Could not create "_s + destination + u": it is the file being converted"_s);
+    SafeFileWriter output;
+    if (!output.open(destination, devices)) {
+        // Waiting for a FIFO's reader ends with EINTR when the job is cancelled.
+        if (isCancelled && isCancelled())
+            return failed(cancellationDescription(), true);
+        return failed(output.errorString());
+    }
 
     ConversionOutcome outcome =
-        work(input.get(), output.get(), S_ISREG(opened.st_mode) ? qint64(opened.st_size) : 0);
-    if (outcome.succeeded() && ::close(output.release()) != 0 && errno != EINTR)
-        outcome = failed(describe(u"Could not write"_s, destination, errno));
-    if (!outcome.succeeded()) {
-        output.reset();
-        ::unlink(QFile::encodeName(destination).constData());
-    }
+        work(input.get(), output, S_ISREG(opened.st_mode) ? qint64(opened.st_size) : 0);
+    // Nothing reaches the destination's name before the commit; a failure leaves it as it was.
+    if (outcome.succeeded() && !output.commit())
+        outcome = failed(output.errorString());
     return outcome;
 }
 
 ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
-                            const QString &destination)
+                            const SafeFileWriter &output)
 {
     switch (result.failure) {
     case PipelineResult::Failure::none:
@@ -207,7 +195,10 @@ ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
     case PipelineResult::Failure::read:
         return failed(describe(u"Could not read"_s, source, result.error));
     case PipelineResult::Failure::write:
-        return failed(describe(u"Could not write"_s, destination, result.error));
+        // The writer's own description when it wrote; the kernel copy's error otherwise.
+        return failed(output.errorString().isEmpty()
+                          ? describe(u"Could not write"_s, output.destination(), result.error)
+                          : output.errorString());
     case PipelineResult::Failure::cancelled:
         return failed(cancellationDescription(), true);
     }
@@ -217,18 +208,32 @@ ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
     return outcome;
 }
 
+PipelineFiles pipelineFiles(int input, SafeFileWriter &output, qint64 inputSize)
+{
+    PipelineFiles files;
+    files.input = input;
+    files.output = output.handle();
+    files.inputSize = inputSize;
+    files.write = [&output](const std::byte *bytes, std::size_t count) {
+        return output.write(bytes, count);
+    };
+    return files;
+}
+
 // The pipelined job over the opened files.
 ConversionOutcome pipelined(const QString &source, const QString &destination,
                             qint64 chunkSize, const UnitConversion &conversion,
                             const PipelineShape &shape, const ProgressCallback &progress,
-                            const CancelCheck &isCancelled, SourceRule rule)
+                            const CancelCheck &isCancelled, SourceRule rule,
+                            OutputDevices devices)
 {
-    return withFiles(source, destination, rule, [&](int input, int output, qint64 inputSize) {
-        const PipelineFiles files{input, output, inputSize};
-        return outcomeOf(runConversionPipeline(files, std::size_t(chunkSize), conversion, shape,
-                                               progress, isCancelled),
-                         source, destination);
-    });
+    return withFiles(source, destination, rule, devices, isCancelled,
+                     [&](int input, SafeFileWriter &output, qint64 inputSize) {
+                         const PipelineResult result = runConversionPipeline(
+                             pipelineFiles(input, output, inputSize), std::size_t(chunkSize),
+                             conversion, shape, progress, isCancelled);
+                         return outcomeOf(result, source, output);
+                     });
 }
 
 } // namespace
@@ -237,42 +242,30 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
                                     int bytesPerSample, qint64 chunkSize,
                                     const ProgressCallback &progress,
                                     const BlockConverter &convertBlock,
-                                    const CancelCheck &isCancelled, SourceRule rule)
+                                    const CancelCheck &isCancelled, SourceRule rule,
+                                    OutputDevices devices)
 {
-    return withFiles(source, destination, rule, [&](int input, int output, qint64 inputSize) {
-        StreamSettings settings;
-        settings.bytesPerSample = bytesPerSample;
-        settings.chunkSize = std::size_t(std::max<qint64>(chunkSize, bytesPerSample));
-        settings.fileSize = inputSize;
-        return stream(input, output, source, destination, settings, progress, convertBlock,
-                      isCancelled);
-    });
+    return withFiles(source, destination, rule, devices, isCancelled,
+                     [&](int input, SafeFileWriter &output, qint64 inputSize) {
+                         StreamSettings settings;
+                         settings.bytesPerSample = bytesPerSample;
+                         settings.chunkSize =
+                             std::size_t(std::max<qint64>(chunkSize, bytesPerSample));
+                         settings.fileSize = inputSize;
+                         return stream(input, output, source, settings, progress, convertBlock,
+                                       isCancelled);
+                     });
 }
 
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
                                      const CancelCheck &isCancelled, SourceRule rule,
-                                     const PipelineShape &shape)
+                                     OutputDevices devices, const PipelineShape &shape)
 {
     const bool sixteenBit = isSixteenBitFile(source);
     const float gain = sixteenBit ? 0.00390625f : 1.0f;
     const float fullScale = sixteenBit ? 32768.0f : 128.0f;
     const qint64 chunkSize = playbackChunkSize(factor);
-    if (!sixteenBit && factor < 2) {
-        // A copy, byte for byte: left to the kernel where it can.
-        bool supported = true;
-        ConversionOutcome copied =
-            withFiles(source, destination, rule, [&](int input, int output, qint64 inputSize) {
-                const PipelineFiles files{input, output, inputSize};
-                const PipelineResult result = copyC8File(files, std::size_t(chunkSize), shape,
-                                                         progress, isCancelled, supported);
-                if (!supported)
-                    return ConversionOutcome{};
-                return outcomeOf(result, source, destination);
-            });
-        if (supported)
-            return copied;
-    }
     const PlaybackUpsampler filter =
         factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
     UnitConversion conversion;
@@ -291,14 +284,28 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
     PipelineShape withDefaults = shape;
     if (withDefaults.chunksInFlight == 0)
         withDefaults.chunksInFlight = 3;
-    return pipelined(source, destination, chunkSize, conversion, withDefaults, progress,
-                     isCancelled, rule);
+    return withFiles(
+        source, destination, rule, devices, isCancelled,
+        [&](int input, SafeFileWriter &output, qint64 inputSize) {
+            const PipelineFiles files = pipelineFiles(input, output, inputSize);
+            if (!sixteenBit && factor < 2 && !output.isStream()) {
+                // A copy, byte for byte: left to the kernel where it can.
+                bool supported = true;
+                const PipelineResult copied = copyC8File(files, std::size_t(chunkSize), shape,
+                                                         progress, isCancelled, supported);
+                if (supported)
+                    return outcomeOf(copied, source, output);
+            }
+            return outcomeOf(runConversionPipeline(files, std::size_t(chunkSize), conversion,
+                                                   withDefaults, progress, isCancelled),
+                             source, output);
+        });
 }
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled, SourceRule rule,
-                                     const PipelineShape &shape)
+                                     OutputDevices devices, const PipelineShape &shape)
 {
     UnitConversion conversion;
     conversion.bytesPerSample = 2;
@@ -315,5 +322,5 @@ ConversionOutcome convertC8FileToC16(const QString &source, const QString &desti
     if (withDefaults.chunksInFlight == 0)
         withDefaults.chunksInFlight = 2;
     return pipelined(source, destination, copyChunkSize, conversion, withDefaults, progress,
-                     isCancelled, rule);
+                     isCancelled, rule, devices);
 }

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <sys/stat.h>
 #include <thread>
 #include <variant>
 #include <unistd.h>
@@ -137,7 +138,7 @@ public:
                 const std::size_t first = unit * m_unitValues * m_conversion.outputPerValue;
                 const std::size_t bytes =
                     std::min(m_unitValues * m_conversion.outputPerValue, chunk->outputBytes - first);
-                if (!writeAll(m_files.output, chunk->output.data() + first, bytes))
+                if (!write(chunk->output.data() + first, bytes))
                     return failure(PipelineResult::Failure::write, errno);
             }
             m_result.samples += chunk->samples;
@@ -159,6 +160,10 @@ private:
     std::size_t valueSize() const { return std::size_t(m_conversion.bytesPerSample) / 2; }
     std::size_t slot(std::size_t chunk) const { return chunk % m_chunks.size(); }
     bool cancelled() const { return m_isCancelled && m_isCancelled(); }
+    bool write(const std::byte *bytes, std::size_t count) const
+    {
+        return m_files.write ? m_files.write(bytes, count) : writeAll(m_files.output, bytes, count);
+    }
 
     // The reader's thread.
     void readAhead()
@@ -457,7 +462,15 @@ PipelineResult copyC8File(const PipelineFiles &files, std::size_t chunkSize,
                           const PipelineShape &shape, const ProgressCallback &progress,
                           const CancelCheck &isCancelled, bool &supported)
 {
-    supported = true;
+    const auto regular = [](int fd) {
+        struct stat attributes
+        {
+        };
+        return ::fstat(fd, &attributes) == 0 && S_ISREG(attributes.st_mode);
+    };
+    supported = regular(files.input) && regular(files.output);
+    if (!supported)
+        return {};
     const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
     if (cancelled())
         return failure(PipelineResult::Failure::cancelled);

@@ -40,13 +40,17 @@ struct UnitConversion
     UnitConverter convert;
 };
 
-// The opened files of a job. The output is written at offsets (pwrite), so any regular
-// file descriptor will do, such as a temporary that is renamed once complete.
+// Writes every byte to the output, in order, or returns false.
+using OutputWriter = std::function<bool(const std::byte *bytes, std::size_t count)>;
+
+// The opened files of a job: the output is written in order, by `write` where given
+// (a SafeFileWriter's) and else by write() on `output`, which the kernel copy uses too.
 struct PipelineFiles
 {
     int input = -1;
     int output = -1;
     qint64 inputSize = 0; // 0 when unknown: no progress is reported
+    OutputWriter write;
 };
 
 struct PipelineResult
@@ -55,7 +59,7 @@ struct PipelineResult
     qint64 samples = 0;
     UnitStatistics statistics;
     Failure failure = Failure::none;
-    int error = 0; // errno of a read or write failure
+    int error = 0; // errno of a read failure, or of a write other than by `write`
 };
 
 // Reads `chunkSize` bytes at a time, as the sequential job does: progress is reported
@@ -66,9 +70,10 @@ PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chu
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled);
 
-// A C8 file copied unchanged by the kernel (copy_file_range), in chunks, while the
-// threads find its peak. `supported` is false, and nothing has been read or written, where
-// the file systems offer no such copy; the caller then converts instead.
+// A C8 file copied unchanged by the kernel (copy_file_range) from `input` to `output`, in
+// chunks, while the threads find its peak. `supported` is false, and nothing has been
+// read or written, where the files are no regular files or the file systems offer no
+// such copy; the caller then converts instead.
 PipelineResult copyC8File(const PipelineFiles &files, std::size_t chunkSize,
                           const PipelineShape &shape, const ProgressCallback &progress,
                           const CancelCheck &isCancelled, bool &supported);

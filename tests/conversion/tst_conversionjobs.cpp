@@ -172,9 +172,9 @@ private Q_SLOTS:
         const ConversionOutcome outcome =
             factor == 0
                 ? convertC8FileToC16(path(name), path(u"out"_s), progress, {},
-                                     SourceRule::AnyReadable, shape)
+                                     SourceRule::AnyReadable, OutputDevices::Replace, shape)
                 : convertForPlayback(path(name), path(u"out"_s), factor, progress, {},
-                                     SourceRule::AnyReadable, shape);
+                                     SourceRule::AnyReadable, OutputDevices::Replace, shape);
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
         QCOMPARE(outcome.samples, expected.samples);
         if (factor != 0)
