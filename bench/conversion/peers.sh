@@ -231,6 +231,10 @@ cp_mem=$(timed "$work/out.c8" cp "$work/big.c8" "$work/out.c8")
 copy_mem=$(timed "$work/out.c8" "$convert" playback --factor 1 "$work/big.c8" "$work/out.c8")
 c16_mem=$(timed "$work/out.c16" "$convert" c16 "$work/big.c8" "$work/out.c16")
 cp_disk=$(timed "$disk/out.c8" cp "$disk/big.c8" "$disk/out.c8")
+# The jobs make their output durable before it takes the final name; cp does not.
+cp_sync_disk=$(timed "$disk/out.c8" sh -c 'cp "$1" "$2" && sync "$2"' cp-and-sync \
+    "$disk/big.c8" "$disk/out.c8")
+copy_disk=$(timed "$disk/out.c8" "$convert" playback --factor 1 "$disk/big.c8" "$disk/out.c8")
 c16_disk=$(timed "$disk/out.c16" "$convert" c16 "$disk/big.c8" "$disk/out.c16")
 rm -f "$work/out.c8" "$work/out.c16" "$disk/out.c8" "$disk/out.c16"
 levels=$(timed "" "$convert" levels "$work/big.c8")
@@ -240,7 +244,8 @@ fma=$(taskset -c "$core" "$bench" --benchmark_filter=fmaPeak 2>/dev/null |
 
 awk -v pairs=$((samples * 7)) -v bytes=$((file_mib * 1048576)) -v one="$one" -v every="$every" \
     -v scipy="$scipy" -v cpm="$cp_mem" -v copym="$copy_mem" -v c16m="$c16_mem" \
-    -v cpd="$cp_disk" -v c16d="$c16_disk" -v levels="$levels" -v numpy="$numpy" \
+    -v cpd="$cp_disk" -v cpsd="$cp_sync_disk" -v copyd="$copy_disk" -v c16d="$c16_disk" \
+    -v levels="$levels" -v numpy="$numpy" \
     -v fma="${fma:-0}" -v mib="$file_mib" -v cpseven="$cp_seven" 'BEGIN {
     printf "%-52s %7.3f  %6.1f M pairs/s", "playback --factor 7, 8 M samples, one core", one, pairs / one / 1e6
     if (fma > 0) printf "  (%.0f %% of the FMA peak)", 100 * pairs * 96 / one / (fma * 1e9)
@@ -256,7 +261,11 @@ awk -v pairs=$((samples * 7)) -v bytes=$((file_mib * 1048576)) -v one="$one" -v 
     printf "%-52s %7.3f  -> %.2f x cp\n", "playback --factor 1 of a C8 file, in memory", copym, copym / cpm
     printf "%-52s %7.3f  -> %.2f x cp of its input\n", "c16, in memory", c16m, c16m / cpm
     printf "%-52s %7.3f\n", "cp, on disk", cpd
-    printf "%-52s %7.3f  -> %.2f x cp of its input\n", "c16, on disk", c16d, c16d / cpd
+    printf "%-52s %7.3f\n", "cp and sync of the copy, on disk", cpsd
+    printf "%-52s %7.3f  -> %.2f x cp, %.2f x cp and sync\n",
+           "playback --factor 1 of a C8 file, on disk", copyd, copyd / cpd, copyd / cpsd
+    printf "%-52s %7.3f  -> %.2f x cp, %.2f x cp and sync of its input\n", "c16, on disk",
+           c16d, c16d / cpd, c16d / cpsd
     printf "%-52s %7.3f  %6.1f GB/s\n", "levels, " mib " MiB", levels, bytes / levels / 1e9
     printf "%-52s %7.3f  %6.1f GB/s  -> tidewell %.1f x numpy\n", "  numpy, the same sums",
            numpy, bytes / numpy / 1e9, numpy / levels
