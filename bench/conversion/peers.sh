@@ -41,7 +41,7 @@ taskset -c "$core" "$bench" --benchmark_filter='upsample(Float|C8)/factor:[0-9]+
                    # 48 taps for each of the two values of an output pair.
                    if (peak > 0) printf "   %4.1f %% of the FMA peak", 100 * rate[name] * 96 / peak
                    printf "\n" }
-               if (peak > 0) printf "%-50s %8.1f  (million 8-lane-vector lanes per second)\n",
+               if (peak > 0) printf "%-50s %8.1f  (million single multiply-adds per second)\n",
                                     "FMA peak of this core, measured", peak }'
 
 if "$python" -c 'import scipy.signal' 2>/dev/null; then
