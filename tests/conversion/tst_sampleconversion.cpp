@@ -4,7 +4,7 @@
 #include "conversion/PlaybackUpsampler.h"
 #include "conversion/SampleFormats.h"
 
-#include "SampleFiles.h"
+#include "TestSupport.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -444,7 +444,7 @@ private Q_SLOTS:
     // multiple of the part count must still convert every value.
     void threadsGiveTheSameC8Output()
     {
-        const QByteArray block = randomBytes(2 * 60003, 6);
+        const QByteArray block = TestSupport::randomBytes(2 * 60003, 6);
         PlaybackUpsampler single = makePlaybackUpsampler(7);
         single.threadCount = 1;
         PlaybackUpsampler several = makePlaybackUpsampler(7);
