@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The boards hackrf_info lists: its report read from the real tool's format and the
 // simulator's, and the search that runs it in the background.
+#include "TestSupport.h"
 #include "devices/BoardList.h"
 #include "devices/BoardSearch.h"
 #include "process/FailureHints.h"
@@ -143,12 +144,9 @@ private Q_SLOTS:
     void searchGivesUpOnASilentTool()
     {
         QTemporaryDir folder;
-        const QString script = folder.filePath(u"hackrf_info"_s);
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nexec sleep 60\n");
-        file.close();
-        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString script =
+            TestSupport::writeScript(folder.filePath(u"hackrf_info"_s), "exec sleep 60\n");
+        QVERIFY(!script.isEmpty());
         BoardSearch search;
         QSignalSpy listed(&search, &BoardSearch::listingChanged);
         search.start(script);

@@ -2,6 +2,7 @@
 // Runs against the simulated radio, watched by the run status: its figures against the
 // file on disk, the summary line, the disk guard on a small file system, and the
 // failures the radio stages in the transfer tool's words.
+#include "TestSupport.h"
 #include "process/FailureHints.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
@@ -26,6 +27,7 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+using TestSupport::writeFile;
 
 Q_DECLARE_METATYPE(FailureCause)
 
@@ -35,12 +37,6 @@ constexpr int timeout = 30000;
 const QString simulator = QString::fromUtf8(TIDEWELL_RADIO_SIM);
 const QStringList simulatorSwitches{u"TIDEWELL_SIM_FAIL"_s, u"TIDEWELL_SIM_DISK_FULL_AFTER"_s,
                                     u"TIDEWELL_SIM_DROPPED_FRAMES"_s, u"TIDEWELL_SIM_UNPACED"_s};
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
