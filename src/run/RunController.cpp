@@ -279,7 +279,9 @@ void RunController::loadCaptureSettings()
     const auto found = readSidecar(absolutePath(filePath));
     if (!found)
         return;
-    const auto &[metadata, location] = *found;
+    // Named, not bound: clang before 16 cannot capture a structured binding.
+    const CaptureMetadata &metadata = found->first;
+    const QString &location = found->second;
     m_store.update([&metadata](TransferSettings &settings) {
         settings.frequencyMHz = double(metadata.centerFrequencyHz) / 1'000'000.0;
         settings.sampleRateMHz = double(metadata.sampleRateHz) / 1'000'000.0;
