@@ -3,6 +3,7 @@
 #include "conversion/ConversionJobs.h"
 
 #include "conversion/BlockConversion.h"
+#include "conversion/OtherToolFormats.h"
 #include "conversion/PlaybackUpsampler.h"
 #include "conversion/SampleFormats.h"
 #include "process/UniqueFd.h"
@@ -218,16 +219,33 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
                                      qint64 factor, const ProgressCallback &progress,
                                      const CancelCheck &isCancelled)
 {
-    const bool sixteenBit = isSixteenBitFile(source);
-    const float gain = sixteenBit ? 0.00390625f : 1.0f;
-    const float fullScale = sixteenBit ? 32768.0f : 128.0f;
+    return convertForPlayback(source, destination, sampleFormatByExtension(source), factor,
+                              progress, isCancelled);
+}
+
+ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
+                                     SampleFormat format, qint64 factor,
+                                     const ProgressCallback &progress,
+                                     const CancelCheck &isCancelled)
+{
     PlaybackUpsampler upsampler = factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
-    return convertSampleFile(
-        source, destination, sixteenBit ? 4 : 2, playbackChunkSize(factor), progress,
-        [&](const std::byte *values, qint64 count, PageAlignedBuffer &output) {
-            return convertBlockToC8(values, count, output, sixteenBit, upsampler, gain, fullScale);
-        },
-        isCancelled);
+    std::vector<std::byte> scratch;
+    const BlockConverter convertBlock = [&](const std::byte *values, qint64 count,
+                                            PageAlignedBuffer &output) {
+        switch (format) {
+        case SampleFormat::C8:
+            return convertBlockToC8(values, count, output, false, upsampler, 1.0f, 128.0f);
+        case SampleFormat::C16:
+            return convertBlockToC8(values, count, output, true, upsampler, 0.00390625f, 32768.0f);
+        case SampleFormat::CU8:
+            return convertCU8BlockToC8(values, count, output, upsampler, scratch);
+        case SampleFormat::CF32:
+            return convertCF32BlockToC8(values, count, output, upsampler);
+        }
+        return 0.0;
+    };
+    return convertSampleFile(source, destination, bytesPerSample(format),
+                             playbackChunkSize(factor), progress, convertBlock, isCancelled);
 }
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/PageAlignedBuffer.h"
+#include "conversion/SampleFormats.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -51,6 +52,12 @@ QString cancellationDescription();
 // replaced by a new file; a link in its place is replaced, never written through.
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
+                                     const CancelCheck &isCancelled = {});
+// The same for a source in any of the formats; the one above takes C8 or C16 by the
+// source's extension. The peak is a fraction of the format's full scale.
+ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
+                                     SampleFormat format, qint64 factor,
+                                     const ProgressCallback &progress,
                                      const CancelCheck &isCancelled = {});
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,

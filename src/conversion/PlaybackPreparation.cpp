@@ -22,8 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A 16-bit peak under 2048 becomes an 8-bit peak under 8.
-constexpr double weakSixteenBitPeak = 0.0625;
+// A peak under 1/16 of full scale (16-bit: under 2048) becomes an 8-bit peak under 8.
+constexpr double weakPeak = 0.0625;
 
 // The application object outlives every job (it waits for the global pool when it goes),
 // so it is the one safe receiver for work handed back from a job thread; `owner` is only
@@ -53,11 +53,13 @@ QString temporaryDirectory()
     return QDir::cleanPath(configured.isEmpty() ? u"/tmp"_s : configured);
 }
 
-QString preparationSteps(bool sixteenBit, qint64 factor, std::optional<double> outputRateMHz)
+QString preparationSteps(SampleFormat format, qint64 factor, std::optional<double> outputRateMHz)
 {
     QStringList steps;
-    if (sixteenBit)
+    if (format == SampleFormat::C16)
         steps << u"converting to C8"_s;
+    else if (format != SampleFormat::C8)
+        steps << u"converting "_s + sampleFormatName(format) + u" to C8"_s;
     if (factor > 1) {
         QString step = u"upsampling \u00D7"_s + QString::number(factor);
         if (outputRateMHz)
@@ -156,9 +158,18 @@ void prepareForPlayback(const QString &source, qint64 factor, std::optional<doub
                         const ConversionReporter &reporter,
                         std::function<void(std::optional<QString> playbackFile)> done)
 {
+    prepareForPlayback(source, sampleFormatByExtension(source), factor, outputRateMHz, reporter,
+                       std::move(done));
+}
+
+void prepareForPlayback(const QString &source, SampleFormat format, qint64 factor,
+                        std::optional<double> outputRateMHz, const ConversionReporter &reporter,
+                        std::function<void(std::optional<QString> playbackFile)> done)
+{
     const QString name = QFileInfo(source).fileName();
     const QString failure = u"Could not prepare "_s + name + u" for playback: "_s;
-    const bool sixteenBit = isSixteenBitFile(source);
+    // Wider samples scaled down to 8 bits may end up weak.
+    const bool mayBeWeak = format == SampleFormat::C16 || format == SampleFormat::CF32;
 
     if (const std::optional<QString> reason = makePrivateFolder(temporaryPlaybackFolder())) {
         reporter.log(failure + *reason);
@@ -168,16 +179,16 @@ void prepareForPlayback(const QString &source, qint64 factor, std::optional<doub
     const QString destination = temporaryPlaybackFile(source);
 
     reporter.log(u"Preparing "_s + name + u" for playback: "_s +
-                 preparationSteps(sixteenBit, factor, outputRateMHz) + u"\u2026"_s);
+                 preparationSteps(format, factor, outputRateMHz) + u"\u2026"_s);
     reporter.setProgress(0.0);
 
     runConversionStep(
         reporter,
-        [source, destination, factor](const ProgressCallback &progress,
-                                      const CancelCheck &cancelled) {
-            return convertForPlayback(source, destination, factor, progress, cancelled);
+        [source, destination, format, factor](const ProgressCallback &progress,
+                                              const CancelCheck &cancelled) {
+            return convertForPlayback(source, destination, format, factor, progress, cancelled);
         },
-        [reporter, failure, sixteenBit, factor, destination,
+        [reporter, failure, format, mayBeWeak, factor, destination,
          done](const ConversionOutcome &outcome) {
             reporter.setProgress(std::nullopt);
             if (!outcome.succeeded()) {
@@ -187,8 +198,9 @@ void prepareForPlayback(const QString &source, qint64 factor, std::optional<doub
             }
             reporter.log(u"Prepared "_s + QString::number(outcome.samples * factor) +
                          u" samples from "_s + QString::number(outcome.samples) + u"."_s);
-            if (sixteenBit && outcome.peak < weakSixteenBitPeak)
-                reporter.log(u"Warning: the C16 file peaks at only "_s +
+            if (mayBeWeak && outcome.peak < weakPeak)
+                reporter.log(u"Warning: the "_s + sampleFormatName(format) +
+                             u" file peaks at only "_s +
                              localizedPercentage(outcome.peak) +
                              u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
             done(destination);

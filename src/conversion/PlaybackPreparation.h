@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/ConversionJobs.h"
+#include "conversion/SampleFormats.h"
 #include "settings/TransferSettings.h"
 
 #include <QObject>
@@ -55,4 +56,8 @@ std::optional<QString> makePrivateFolder(const QString &folder);
 // `outputRateMHz` is the rate named in the log line.
 void prepareForPlayback(const QString &source, qint64 factor, std::optional<double> outputRateMHz,
                         const ConversionReporter &reporter,
+                        std::function<void(std::optional<QString> playbackFile)> done);
+// The same for a source whose format is known otherwise than by its extension.
+void prepareForPlayback(const QString &source, SampleFormat format, qint64 factor,
+                        std::optional<double> outputRateMHz, const ConversionReporter &reporter,
                         std::function<void(std::optional<QString> playbackFile)> done);
