@@ -5,7 +5,9 @@
 
 #include "conversion/C16Copy.h"
 #include "conversion/PlaybackPreparation.h"
+#include "metadata/FileMetadata.h"
 #include "metadata/Sidecar.h"
+#include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
 #include "process/HackRFProcess.h"
 #include "run/TransferNotes.h"
@@ -13,6 +15,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -83,11 +86,18 @@ void RunController::continueStart()
         launch(run, snapshot);
         return;
     }
+    const FileSampleFormat format = transmitFileFormat(run.fileURL);
+    if (!format.format) {
+        log(u"Could not prepare "_s + QFileInfo(run.fileURL).fileName() + u" for playback: "_s +
+            format.problem + u"."_s);
+        setStarting(false);
+        return;
+    }
     if (!needsPlaybackCopy(snapshot)) {
         launch(run, snapshot);
         return;
     }
-    prepareForPlayback(run.fileURL, playbackUpsamplingFactor(snapshot),
+    prepareForPlayback(run.fileURL, *format.format, playbackUpsamplingFactor(snapshot),
                        playbackRateMHz(m_store.settings()), conversionReporter(),
                        [this, run, snapshot](std::optional<QString> playbackFile) mutable {
                            if (!playbackFile) {
@@ -162,11 +172,30 @@ void RunController::writeCaptureSettings()
         log(failure + u"the frequency or sample rate is not a usable number."_s);
         return;
     }
-    const SidecarWriteResult result = writeSidecar(*metadata, absolutePath(settings.filePath));
+    const QString capture = absolutePath(settings.filePath);
+    const SidecarWriteResult result = writeSidecar(*metadata, capture);
     if (result.error)
         log(failure + *result.error);
     else
         log(u"Wrote capture settings to "_s + result.location);
+    if (m_store.writesSigMFMetadata())
+        writeSigMFMetadata(settings, capture);
+}
+
+void RunController::writeSigMFMetadata(const TransferSettings &settings, const QString &capture)
+{
+    const QString failure = u"Could not write SigMF metadata: "_s;
+    const std::optional<SigMFRecording> recording =
+        sigmfRecording(settings, capture, QDateTime::currentDateTimeUtc());
+    if (!recording) {
+        log(failure + u"the frequency, sample rate or filter is not a usable number."_s);
+        return;
+    }
+    const SigMFWriteResult result = writeSigMFMeta(*recording, capture);
+    if (result.error)
+        log(failure + *result.error);
+    else
+        log(u"Wrote SigMF metadata to "_s + result.location);
 }
 
 void RunController::loadCaptureSettings()
@@ -175,18 +204,23 @@ void RunController::loadCaptureSettings()
     const QString filePath = m_store.settings().filePath;
     if (filePath.isEmpty() || !QFileInfo::exists(filePath))
         return;
-    const auto found = readSidecar(absolutePath(filePath));
-    if (!found)
+    const CaptureSettingsSearch search = findCaptureSettings(absolutePath(filePath));
+    if (search.problem)
+        log(*search.problem);
+    if (!search.found)
         return;
-    const auto &[metadata, location] = *found;
+    const FoundCaptureSettings &found = *search.found;
+    const CaptureMetadata &metadata = found.metadata;
     m_store.update([&metadata](TransferSettings &settings) {
         settings.frequencyMHz = double(metadata.centerFrequencyHz) / 1'000'000.0;
         settings.sampleRateMHz = double(metadata.sampleRateHz) / 1'000'000.0;
     });
-    setLoadedSettingsFileName(QFileInfo(location).fileName());
+    setLoadedSettingsFileName(QFileInfo(found.location).fileName());
     log(u"Loaded center frequency "_s + QString::number(metadata.centerFrequencyHz) +
         u" Hz and sample rate "_s + QString::number(metadata.sampleRateHz) + u" Hz from "_s +
-        location);
+        found.location);
+    for (const QString &note : found.notes)
+        log(note);
 }
 
 void RunController::reportConversionProgress(double fraction)

@@ -57,6 +57,7 @@ Q_SIGNALS:
 
 private:
     void continueStart();
+    void writeSigMFMetadata(const TransferSettings &settings, const QString &capture);
     void launch(const ActiveRun &run, const TransferSettings &snapshot);
     void reactToSettingsChange(const TransferSettings &current, const TransferSettings &previous);
     ConversionReporter conversionReporter();

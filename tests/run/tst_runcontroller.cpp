@@ -191,6 +191,8 @@ void RunControllerTest::init()
     qputenv("TMPDIR", QFile::encodeName(path(u"tmp"_s)));
     m_preferences = std::make_unique<QSettings>(path(u"preferences.ini"_s), QSettings::IniFormat);
     m_store = std::make_unique<SettingsStore>(*m_preferences, QStringList{simulator});
+    // Most tests here follow the capture-settings file alone; the SigMF tests turn it on.
+    m_store->setWritesSigMFMetadata(false);
 }
 
 void RunControllerTest::cleanup()

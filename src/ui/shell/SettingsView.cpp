@@ -7,6 +7,7 @@
 #include "ui/shell/IconLabel.h"
 #include "ui/shell/Symbols.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,8 +45,18 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     m_serial->setPlaceholderText(u"Any HackRF"_s);
     m_form->addRow(u"Serial Number"_s, m_serial);
 
+    auto *recordings = new QGroupBox(u"Recordings"_s, this);
+    auto *recordingsLayout = new QVBoxLayout(recordings);
+    m_sigmf = new QCheckBox(u"Write SigMF metadata (.sigmf-meta) beside every recording"_s,
+                            recordings);
+    m_sigmf->setToolTip(u"A metadata file that analysis tools read, in addition to the "
+                        "capture-settings .TXT file."_s);
+    m_sigmf->setChecked(m_store.writesSigMFMetadata());
+    recordingsLayout->addWidget(m_sigmf);
+
     auto *column = new QVBoxLayout(this);
     column->addWidget(section);
+    column->addWidget(recordings);
 
     connect(m_path, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.executablePath = text; });
@@ -53,6 +64,8 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     connect(m_serial, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.serialNumber = text; });
     });
+    connect(m_sigmf, &QCheckBox::toggled, &m_store, &SettingsStore::setWritesSigMFMetadata);
+    connect(&m_store, &SettingsStore::writesSigMFMetadataChanged, m_sigmf, &QCheckBox::setChecked);
     connect(m_choose, &QPushButton::clicked, this,
             [this, &chooser] { chooseExecutable(m_store, chooser, window()); });
     // Read the store rather than the signal's argument: a reaction to one change may already

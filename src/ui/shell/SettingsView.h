@@ -6,6 +6,7 @@
 
 class FileChooser;
 class IconLabel;
+class QCheckBox;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
@@ -26,6 +27,7 @@ public:
     IconLabel *missingToolWarning() const { return m_warning; }
     bool isWarningShown() const;
     QLineEdit *serialField() const { return m_serial; }
+    QCheckBox *sigmfSwitch() const { return m_sigmf; }
 
 private:
     void refresh(const TransferSettings &settings);
@@ -36,4 +38,5 @@ private:
     QPushButton *m_choose = nullptr;
     IconLabel *m_warning = nullptr;
     QLineEdit *m_serial = nullptr;
+    QCheckBox *m_sigmf = nullptr;
 };
