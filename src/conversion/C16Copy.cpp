@@ -2,6 +2,8 @@
 // The 16-bit copy written next to a capture once its recording has ended.
 #include "conversion/C16Copy.h"
 
+#include "files/DerivedNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,8 +34,7 @@ std::optional<QString> reservePartialFile(const QString &destination, QString &e
 
 QString c16CopyLocation(const QString &capture)
 {
-    const QFileInfo info(capture);
-    return QDir(info.path()).filePath(withoutLastExtension(info.fileName()) + u".c16"_s);
+    return derivedFilePath(capture, u"c16");
 }
 
 void writeC16Copy(const QString &capture, const ConversionReporter &reporter)

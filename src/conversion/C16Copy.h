@@ -2,7 +2,7 @@
 // The 16-bit copy written next to a capture once its recording has ended.
 #pragma once
 
-#include "conversion/PlaybackPreparation.h"
+#include "conversion/ConversionStep.h"
 
 #include <QString>
 

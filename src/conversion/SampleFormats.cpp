@@ -2,6 +2,8 @@
 // The sample file formats a transmit file may hold, and the C8/C16 rule by file name.
 #include "conversion/SampleFormats.h"
 
+#include "files/DerivedNames.h"
+
 using namespace Qt::StringLiterals;
 
 int bytesPerSample(SampleFormat format)
@@ -41,12 +43,7 @@ const QSet<QString> &sixteenBitExtensions()
 
 bool isSixteenBitFile(const QString &path)
 {
-    // Only the file name counts: a dot in a folder name is no extension.
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0 || dot < slash)
-        return false;
-    return sixteenBitExtensions().contains(path.sliced(dot + 1).toLower());
+    return sixteenBitExtensions().contains(fileExtension(path).toLower());
 }
 
 SampleFormat sampleFormatByExtension(const QString &path)

@@ -19,7 +19,7 @@ QString sampleFormatName(SampleFormat format);
 // {"c16", "cs16"}
 const QSet<QString> &sixteenBitExtensions();
 
-// True when the lower-cased extension (after the last dot of the name) is 16-bit.
+// True when the file name's extension, in any case, is a 16-bit one.
 bool isSixteenBitFile(const QString &path);
 
 // C16 for a 16-bit extension, else C8.

@@ -2,6 +2,8 @@
 // SigMF metadata: the .sigmf-meta file written beside every capture, and its reading.
 #include "metadata/SigMF.h"
 
+#include "files/DerivedNames.h"
+#include "files/SafeFileWriter.h"
 #include "settings/Blanks.h"
 #include "settings/CommandLine.h"
 
@@ -12,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -42,14 +43,6 @@ QString description(const SigMFRecording &recording)
            "RF amplifier %3, antenna power %4."_s.arg(recording.lnaGainDB)
         .arg(recording.vgaGainDB)
         .arg(onOff(recording.ampEnabled), onOff(recording.antennaPowerEnabled));
-}
-
-QString withExtension(const QString &file, QStringView extension)
-{
-    const qsizetype nameStart = file.lastIndexOf(u'/') + 1;
-    const qsizetype dot = file.lastIndexOf(u'.');
-    const QStringView stem = dot >= nameStart ? QStringView(file).left(dot) : QStringView(file);
-    return stem % u'.' % extension;
 }
 
 QString resolvedPath(const QString &path)
@@ -211,7 +204,7 @@ QByteArray formatSigMFMeta(const SigMFRecording &recording)
 
 QString sigmfMetaLocation(const QString &file)
 {
-    return withExtension(file, u"sigmf-meta");
+    return derivedFilePath(file, u"sigmf-meta");
 }
 
 SigMFWriteResult writeSigMFMeta(const SigMFRecording &recording, const QString &capture)
@@ -222,12 +215,8 @@ SigMFWriteResult writeSigMFMeta(const SigMFRecording &recording, const QString &
                 u"The capture file already has a .sigmf-meta extension, so its SigMF metadata "
                 "would overwrite it."_s};
 
-    QSaveFile file(meta);
-    if (!file.open(QIODevice::WriteOnly))
-        return {{}, file.errorString()};
-    const QByteArray bytes = formatSigMFMeta(recording);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return {{}, file.errorString()};
+    if (std::optional<QString> error = writeFileSafely(meta, formatSigMFMeta(recording)))
+        return {{}, std::move(error)};
     return {meta, std::nullopt};
 }
 
@@ -288,7 +277,7 @@ QString datasetOfMeta(const QString &meta, const SigMFDescription &description)
 {
     if (description.datasetName)
         return QFileInfo(meta).dir().filePath(*description.datasetName);
-    return withExtension(meta, u"sigmf-data");
+    return derivedFilePath(meta, u"sigmf-data");
 }
 
 std::variant<SigMFDescription, QString> readSigMFMeta(const QString &meta)
