@@ -2,6 +2,8 @@
 // Tests of the capture-settings file: its location, text, writer and reader.
 #include "metadata/Sidecar.h"
 
+#include "MetadataFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,25 +22,6 @@ namespace {
 
 constexpr qint64 int64Max = std::numeric_limits<qint64>::max();
 constexpr qint64 int64Min = std::numeric_limits<qint64>::min();
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 char *describe(const std::optional<qint64> &value)
 {

@@ -5,6 +5,8 @@
 #include "metadata/FileMetadata.h"
 #include "metadata/SigMF.h"
 
+#include "MetadataFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,25 +26,6 @@ Q_DECLARE_METATYPE(SampleFormat)
 namespace {
 
 const QString schemaFolder = QStringLiteral(TIDEWELL_TEST_SOURCE_DIR "/sigmf");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 SigMFRecording recording(const QString &dataset = u"rec.c8"_s)
 {
