@@ -6,6 +6,7 @@
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -34,12 +35,32 @@ struct MetaBeside
     const QString *problem() const { return std::get_if<QString>(&read); }
 };
 
+// The form asks on every change it shows, so the last file read is kept while its size
+// and modification time stay the same.
+std::variant<SigMFDescription, QString> readSigMFMetaOnce(const QString &meta)
+{
+    struct Read
+    {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        std::variant<SigMFDescription, QString> result;
+    };
+    thread_local std::optional<Read> last;
+    const QFileInfo info(meta);
+    if (last && last->path == meta && last->size == info.size() &&
+        last->modified == info.lastModified() && info.isFile())
+        return last->result;
+    last = Read{meta, info.size(), info.lastModified(), readSigMFMeta(meta)};
+    return last->result;
+}
+
 std::optional<MetaBeside> metaBeside(const QString &file)
 {
     const QString meta = sigmfMetaLocation(file);
     if (resolvedPath(meta) == resolvedPath(file) || !QFileInfo::exists(meta))
         return std::nullopt;
-    return MetaBeside{meta, readSigMFMeta(meta)};
+    return MetaBeside{meta, readSigMFMetaOnce(meta)};
 }
 
 bool describes(const MetaBeside &meta, const QString &file)
