@@ -21,6 +21,10 @@ struct ConversionOutcome
     bool succeeded() const { return !error.has_value(); }
 };
 
+// What the source may be. The application plays and copies regular files only: a FIFO
+// or a device could block its job for ever. The command-line converter reads pipes too.
+enum class SourceRule { AnyReadable, RegularFileOnly };
+
 // Called on the job's thread with fractions from 0 to 1.
 using ProgressCallback = std::function<void(double fraction)>;
 // Polled before the first read and after every chunk; true stops the job.
@@ -38,7 +42,8 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
                                     int bytesPerSample, qint64 chunkSize,
                                     const ProgressCallback &progress,
                                     const BlockConverter &convertBlock,
-                                    const CancelCheck &isCancelled = {});
+                                    const CancelCheck &isCancelled = {},
+                                    SourceRule rule = SourceRule::AnyReadable);
 
 // Bytes per read of the playback job, so that an upsampled 8-bit block stays near four
 // million values.
@@ -52,14 +57,17 @@ QString cancellationDescription();
 // replaced by a new file; a link in its place is replaced, never written through.
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled = {});
+                                     const CancelCheck &isCancelled = {},
+                                     SourceRule rule = SourceRule::AnyReadable);
 // The same for a source in any of the formats; the one above takes C8 or C16 by the
 // source's extension. The peak is a fraction of the format's full scale.
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      SampleFormat format, qint64 factor,
                                      const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled = {});
+                                     const CancelCheck &isCancelled = {},
+                                     SourceRule rule = SourceRule::AnyReadable);
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled = {});
+                                     const CancelCheck &isCancelled = {},
+                                     SourceRule rule = SourceRule::AnyReadable);

@@ -3,6 +3,7 @@
 #include "conversion/PlaybackPreparation.h"
 
 #include "conversion/SampleFormats.h"
+#include "process/OutputLog.h"
 #include "files/TemporaryFolder.h"
 #include "settings/CommandLine.h"
 
@@ -59,17 +60,19 @@ std::optional<double> playbackRateMHz(const TransferSettings &settings)
     return double(playedHz) / 1'000'000.0;
 }
 
-void prepareForPlayback(const QString &source, qint64 factor, std::optional<double> outputRateMHz,
-                        const ConversionReporter &reporter,
-                        std::function<void(std::optional<QString> playbackFile)> done)
+ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
+                                   std::optional<double> outputRateMHz, OutputLog &log,
+                                   QObject *parent,
+                                   std::function<void(std::optional<QString> playbackFile)> done)
 {
-    prepareForPlayback(source, sampleFormatByExtension(source), factor, outputRateMHz, reporter,
-                       std::move(done));
+    return prepareForPlayback(source, sampleFormatByExtension(source), factor, outputRateMHz, log,
+                              parent, std::move(done));
 }
 
-void prepareForPlayback(const QString &source, SampleFormat format, qint64 factor,
-                        std::optional<double> outputRateMHz, const ConversionReporter &reporter,
-                        std::function<void(std::optional<QString> playbackFile)> done)
+ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, qint64 factor,
+                                   std::optional<double> outputRateMHz, OutputLog &log,
+                                   QObject *parent,
+                                   std::function<void(std::optional<QString> playbackFile)> done)
 {
     const QString name = QFileInfo(source).fileName();
     const QString failure = u"Could not prepare "_s + name + u" for playback: "_s;
@@ -77,42 +80,57 @@ void prepareForPlayback(const QString &source, SampleFormat format, qint64 facto
     const bool mayBeWeak = format == SampleFormat::C16 || format == SampleFormat::CF32;
 
     if (const std::optional<QString> reason = makePrivateFolder(temporaryPlaybackFolder())) {
-        reporter.log(failure + *reason);
+        log.append(failure + *reason);
         done(std::nullopt);
-        return;
+        return nullptr;
     }
     const QString destination = temporaryPlaybackFile(source);
 
-    reporter.log(u"Preparing "_s + name + u" for playback: "_s +
-                 preparationSteps(format, factor, outputRateMHz) + u"\u2026"_s);
-    reporter.setProgress(0.0);
+    log.append(u"Preparing "_s + name + u" for playback: "_s +
+               preparationSteps(format, factor, outputRateMHz) + u"\u2026"_s);
 
-    runConversionStep(
-        reporter,
-        [source, destination, format, factor](const ProgressCallback &progress,
-                                              const CancelCheck &cancelled) {
-            return convertForPlayback(source, destination, format, factor, progress, cancelled);
-        },
-        [reporter, failure, format, mayBeWeak, factor, destination,
+    auto *step = new ConversionStep(parent);
+    QObject::connect(
+        step, &ConversionStep::finished, parent,
+        [&log, name, failure, format, mayBeWeak, factor, destination,
          done](const ConversionOutcome &outcome) {
-            reporter.setProgress(std::nullopt);
-            if (!outcome.succeeded()) {
-                reporter.log(failure + *outcome.error);
+            if (outcome.cancelled) {
+                log.append(u"Stopped preparing "_s + name + u" for playback."_s);
                 done(std::nullopt);
                 return;
             }
-            reporter.log(u"Prepared "_s + QString::number(outcome.samples * factor) +
-                         u" samples from "_s + QString::number(outcome.samples) + u"."_s);
+            if (!outcome.succeeded()) {
+                log.append(failure + *outcome.error);
+                done(std::nullopt);
+                return;
+            }
+            log.append(u"Prepared "_s + QString::number(outcome.samples * factor) +
+                       u" samples from "_s + QString::number(outcome.samples) + u"."_s);
             if (mayBeWeak && outcome.peak < weakPeak)
-                reporter.log(u"Warning: the "_s + sampleFormatName(format) +
-                             u" file peaks at only "_s +
-                             localizedPercentage(outcome.peak) +
-                             u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
+                log.append(u"Warning: the "_s + sampleFormatName(format) + u" file peaks at only "_s +
+                           localizedPercentage(outcome.peak) +
+                           u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
             done(destination);
-        },
-        [destination](const ConversionOutcome &outcome) {
-            // Nobody will play or delete it any more.
-            if (outcome.succeeded())
-                QFile::remove(destination);
         });
+    const std::optional<QString> notStarted = step->start(
+        [source, destination, format, factor](const ProgressCallback &progress,
+                                              const CancelCheck &cancelled) {
+            ConversionOutcome outcome =
+                convertForPlayback(source, destination, format, factor, progress, cancelled,
+                                   SourceRule::RegularFileOnly);
+            // Finished just as it was stopped: nobody will play or delete it.
+            if (outcome.succeeded() && cancelled()) {
+                QFile::remove(destination);
+                outcome.error = cancellationDescription();
+                outcome.cancelled = true;
+            }
+            return outcome;
+        });
+    if (notStarted) {
+        delete step;
+        log.append(failure + *notStarted);
+        done(std::nullopt);
+        return nullptr;
+    }
+    return step;
 }

@@ -7,6 +7,8 @@
 #include "settings/TransferSettings.h"
 
 #include <QString>
+
+class OutputLog;
 #include <functional>
 #include <optional>
 
@@ -17,13 +19,18 @@ QString localizedMegahertz(double megahertz);
 // factor. None when the rate has no hertz count.
 std::optional<double> playbackRateMHz(const TransferSettings &settings);
 
-// Converts `source` (16-bit, or played at a rate below the radio's minimum) into the
-// temporary playback file and gives its path to `done`, or nothing after logging why.
-// `outputRateMHz` is the rate named in the log line.
-void prepareForPlayback(const QString &source, qint64 factor, std::optional<double> outputRateMHz,
-                        const ConversionReporter &reporter,
-                        std::function<void(std::optional<QString> playbackFile)> done);
+// Starts converting `source` (16-bit, or played at a rate below the radio's minimum)
+// into the temporary playback file, logging its lines into `log`. `done` runs once, on
+// the main thread while `parent` exists: with the playback file, or none after the reason
+// was logged (also when the step was cancelled, which logs one line). Returns the running
+// step, a child of `parent`, or null when it could not start. `outputRateMHz` is the
+// rate named in the log line.
+ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
+                                   std::optional<double> outputRateMHz, OutputLog &log,
+                                   QObject *parent,
+                                   std::function<void(std::optional<QString> playbackFile)> done);
 // The same for a source whose format is known otherwise than by its extension.
-void prepareForPlayback(const QString &source, SampleFormat format, qint64 factor,
-                        std::optional<double> outputRateMHz, const ConversionReporter &reporter,
-                        std::function<void(std::optional<QString> playbackFile)> done);
+ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, qint64 factor,
+                                   std::optional<double> outputRateMHz, OutputLog &log,
+                                   QObject *parent,
+                                   std::function<void(std::optional<QString> playbackFile)> done);

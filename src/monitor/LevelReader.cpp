@@ -2,13 +2,11 @@
 // The level reader of one launch: measures the sample pipe on a thread of its own.
 #include "monitor/LevelReader.h"
 
-#include "HandOff.h"
 #include "monitor/LevelMeasurement.h"
-#include "monitor/SignalMonitor.h"
 
-#include <QMetaObject>
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -16,24 +14,6 @@ std::int64_t steadyClockNanoseconds()
 {
     using namespace std::chrono;
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void MeasurementSink::detach()
-{
-    const std::lock_guard lock(m_mutex);
-    m_monitor = nullptr;
-}
-
-void MeasurementSink::deliver(qint64 generation, const SignalLevel &level)
-{
-    const std::lock_guard lock(m_mutex);
-    if (!m_monitor)
-        return;
-    SignalMonitor *monitor = m_monitor;
-    QMetaObject::invokeMethod(monitor, handedOff([monitor, generation, level] {
-                                  monitor->applyMeasurement(generation, level);
-                              }),
-                              Qt::QueuedConnection);
 }
 
 namespace LevelReader {
@@ -72,13 +52,20 @@ void readLevels(int fd, const MonotonicClock &clock,
     }
 }
 
-void start(UniqueFd fd, qint64 generation, std::shared_ptr<MeasurementSink> sink,
-           MonotonicClock clock)
+std::optional<QString> start(UniqueFd fd, HandOff::Sender receiver,
+                             std::function<void(const SignalLevel &)> apply, MonotonicClock clock)
 {
-    std::thread([fd = std::move(fd), generation, sink = std::move(sink), clock = std::move(clock)] {
-        readLevels(fd.get(), clock,
-                   [&](const SignalLevel &level) { sink->deliver(generation, level); });
-    }).detach();
+    try {
+        std::thread([fd = std::move(fd), receiver = std::move(receiver), apply = std::move(apply),
+                     clock = std::move(clock)] {
+            readLevels(fd.get(), clock, [&](const SignalLevel &level) {
+                receiver.post([apply, level] { apply(level); });
+            });
+        }).detach();
+    } catch (const std::system_error &error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+    return std::nullopt;
 }
 
 } // namespace LevelReader

@@ -2,6 +2,7 @@
 // The level reader of one launch: measures the sample pipe on a thread of its own.
 #pragma once
 
+#include "HandOff.h"
 #include "monitor/SignalLevel.h"
 #include "process/UniqueFd.h"
 
@@ -9,29 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
-
-class SignalMonitor;
+#include <optional>
 
 // Nanoseconds on a monotonic clock; tests substitute their own.
 using MonotonicClock = std::function<std::int64_t()>;
 std::int64_t steadyClockNanoseconds();
-
-// The monitor as the reader threads see it. The monitor detaches it as it goes away;
-// a window delivered after that is dropped. The lock is held only while a window is
-// queued, so a monitor never disappears between the check and the hand-over.
-class MeasurementSink
-{
-public:
-    explicit MeasurementSink(SignalMonitor *monitor) : m_monitor(monitor) {}
-    void detach();
-    void deliver(qint64 generation, const SignalLevel &level);
-
-private:
-    std::mutex m_mutex;
-    SignalMonitor *m_monitor = nullptr;
-};
 
 namespace LevelReader {
 
@@ -44,9 +27,11 @@ inline constexpr std::int64_t windowNanoseconds = 100'000'000;
 void readLevels(int fd, const MonotonicClock &clock,
                 const std::function<void(const SignalLevel &)> &publish);
 
-// Runs readLevels on a thread of its own that owns `fd`, delivering each window with
-// `generation` to `sink`.
-void start(UniqueFd fd, qint64 generation, std::shared_ptr<MeasurementSink> sink,
-           MonotonicClock clock = steadyClockNanoseconds);
+// Runs readLevels on a thread of its own that owns `fd`, handing each window to `apply`
+// on the receiver's thread while the receiver exists. Gives the reason when the thread
+// cannot be made.
+std::optional<QString> start(UniqueFd fd, HandOff::Sender receiver,
+                             std::function<void(const SignalLevel &)> apply,
+                             MonotonicClock clock = steadyClockNanoseconds);
 
 } // namespace LevelReader

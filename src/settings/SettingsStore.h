@@ -36,6 +36,9 @@ public:
 
     const TransferSettings &settings() const { return m_settings; }
 
+    // True while the last save failed.
+    bool isSaveFailing() const { return m_saveFailing; }
+
     // Stores and saves `settings` unless it equals the current value, which is then a no-op.
     void setSettings(const TransferSettings &settings);
 
@@ -57,9 +60,13 @@ Q_SIGNALS:
     // Fires once per change that alters the value, after it has been saved.
     void settingsChanged(const TransferSettings &current, const TransferSettings &previous);
     void writesSigMFMetadataChanged(bool on);
+    // A save failed after the earlier ones had worked: the change holds until Tidewell
+    // closes, not beyond. Emitted after settingsChanged.
+    void saveFailed();
 
 private:
     QSettings &m_preferences;
     TransferSettings m_settings;
+    bool m_saveFailing = false;
     bool m_writesSigMFMetadata = true;
 };
