@@ -2,6 +2,7 @@
 // SigMF metadata: the .sigmf-meta file written beside every capture, and its reading.
 #include "metadata/SigMF.h"
 
+#include "TidewellVersion.h"
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
 #include "settings/Blanks.h"

@@ -100,7 +100,7 @@ void RunController::continueStart()
     TransferSettings snapshot = m_store.settings();
     ActiveRun run;
     run.mode = snapshot.mode;
-    run.fileURL = absolutePath(snapshot.filePath);
+    run.filePath = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
         writeCaptureSettings();
@@ -108,9 +108,9 @@ void RunController::continueStart()
         launch(run, snapshot);
         return;
     }
-    const FileSampleFormat format = transmitFileFormat(run.fileURL);
+    const FileSampleFormat format = transmitFileFormat(run.filePath);
     if (!format.format) {
-        m_log->append(u"Could not prepare "_s + QFileInfo(run.fileURL).fileName() +
+        m_log->append(u"Could not prepare "_s + QFileInfo(run.filePath).fileName() +
                       u" for playback: "_s + format.problem + u"."_s);
         setPhase(Phase::Idle);
         return;
@@ -121,7 +121,7 @@ void RunController::continueStart()
     }
     setPhase(Phase::Preparing);
     ConversionStep *step = prepareForPlayback(
-        run.fileURL, *format.format, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
+        run.filePath, *format.format, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
         *m_log, this,
         [this, run, snapshot](std::optional<QString> playbackFile) mutable {
             if (!playbackFile) {
@@ -170,7 +170,7 @@ void RunController::finishRun()
     setPhase(Phase::Idle);
     // The exit line is logged by now, so the copy's lines follow it.
     if (run.mode == TransferMode::Receive && run.saveC16Copy)
-        startC16Copy(run.fileURL);
+        startC16Copy(run.filePath);
 }
 
 void RunController::startC16Copy(const QString &capture)

@@ -2,6 +2,7 @@
 // Tests of the SigMF metadata: what is written (checked field by field and against the
 // schema), its reading, bad metadata, the datatypes, and the order in which the files
 // beside a sample file are consulted.
+#include "TidewellVersion.h"
 #include "metadata/FileMetadata.h"
 #include "metadata/SigMF.h"
 

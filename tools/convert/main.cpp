@@ -3,6 +3,7 @@
 #include "ConvertOptions.h"
 #include "FileLevels.h"
 #include "TerminalProgress.h"
+#include "TidewellVersion.h"
 
 #include "conversion/ConversionJobs.h"
 #include "conversion/SampleFormats.h"
