@@ -81,6 +81,7 @@ private Q_SLOTS:
     void conversionLocksStartAndForm();
     void formAndCommandBox();
     void monitorToTransmitAndBack();
+    void pickedSigMFMetadataLoadsItsRecording();
     void gainChangeRestartsMonitor();
     void clearLogDuringRun();
     void logViewFollowsFloodAndScrolling();
@@ -398,6 +399,36 @@ void WindowTest::monitorToTransmitAndBack()
     QVERIFY(!w.view.signalLevelGroup()->isHidden());
     QVERIFY(!gain.lnaSlider()->isHidden() && gain.txVGASlider()->isHidden());
     QVERIFY(!w.transfer().isRowShown(w.transfer().loadedSettingsLabel()));
+}
+
+void WindowTest::pickedSigMFMetadataLoadsItsRecording()
+{
+    UiFixture fixture;
+    const QString recording = fixture.writeFile(u"night.cu8"_s, QByteArray(4096, '\x80'));
+    const QString meta = fixture.writeFile(
+        u"night.sigmf-meta"_s,
+        R"({"global": {"core:datatype": "cu8", "core:sample_rate": 1.024e6,
+                       "core:version": "1.2.0", "core:dataset": "night.cu8"},
+            "captures": [{"core:sample_start": 0, "core:frequency": 433.92e6}],
+            "annotations": []})");
+    Window w(fixture);
+    w.transfer().modeSelector()->button(TransferMode::Transmit)->click();
+
+    w.chooser.nextAnswer = meta;
+    w.transfer().chooseButton()->click();
+
+    QCOMPARE(fixture.store().settings().filePath, recording);
+    QCOMPARE(w.view.form()->radioSection()->frequencyField()->text(), u"433.92"_s);
+    QCOMPARE(fixture.store().settings().sampleRateMHz, 1.024);
+    QCOMPARE(w.transfer().loadedSettingsLabel()->text(),
+             u"Frequency and sample rate loaded from night.sigmf-meta"_s);
+    QVERIFY(w.transfer().isRowShown(w.transfer().playbackNoteLabel()));
+    QCOMPARE(w.transfer().playbackNoteLabel()->text(),
+             u"Unsigned 8-bit file (cu8): it will be converted to C8 and upsampled ×2 from "
+             "1.024 MHz to 2.048 MHz when playback starts."_s);
+    QCOMPARE(w.controller().log().lines(),
+             QStringList{u"Loaded center frequency 433920000 Hz and sample rate 1024000 Hz from "_s +
+                         meta});
 }
 
 void WindowTest::gainChangeRestartsMonitor()
