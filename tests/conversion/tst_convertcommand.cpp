@@ -318,6 +318,36 @@ private Q_SLOTS:
                      qPrintable(run.err));
     }
 
+    // levels reads the radio's 8-bit format only, however the file is named.
+    void levelsRefusesOtherFormats_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QByteArray>("datatype"); // empty: no metadata
+        QTest::addColumn<QString>("message");
+        QTest::newRow("C16 by name") << u"rec.cs16"_s << QByteArray() << u"is a C16 file"_s;
+        QTest::newRow("cu8 by metadata") << u"rec.sigmf-data"_s << QByteArray("cu8")
+                                         << u"is a cu8 file"_s;
+        QTest::newRow("ci16_le by metadata")
+            << u"rec.sigmf-data"_s << QByteArray("ci16_le") << u"is a C16 file"_s;
+    }
+    void levelsRefusesOtherFormats()
+    {
+        QFETCH(QString, input);
+        QFETCH(QByteArray, datatype);
+        QFETCH(QString, message);
+        writeFile(path(input), QByteArray(400, '\x40'));
+        if (!datatype.isEmpty())
+            writeFile(path(u"rec.sigmf-meta"_s),
+                      R"({"global": {"core:datatype": ")" + datatype +
+                          R"(", "core:sample_rate": 2e6},
+                             "captures": [{"core:sample_start": 0, "core:frequency": 1e8}]})");
+        const Run run = runConvert({u"levels"_s, input}, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(input + u' ' + message + u"; levels reads C8 files"_s),
+                 qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
     void sigmfRecordingOfAnotherFormatIsRefused()
     {
         writeFile(path(u"rec.sigmf-data"_s), QByteArray(64, '\1'));

@@ -164,8 +164,10 @@ int runConversion(const ConvertOptions &options)
 
 int runLevels(const ConvertOptions &options)
 {
-    if (isSixteenBitFile(options.input))
-        return fail(options.input + u" is a C16 file; levels reads C8 files"_s);
+    const FileSampleFormat format = transmitFileFormat(options.input);
+    if (format.format && *format.format != SampleFormat::C8)
+        return fail(options.input + u" is a "_s + sampleFormatName(*format.format) +
+                    u" file; levels reads C8 files"_s);
     const FileLevels levels = measureFileLevels(options.input);
     if (levels.error)
         return fail(*levels.error);
