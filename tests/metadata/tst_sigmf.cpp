@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(SampleFormat)
@@ -504,6 +506,10 @@ void SigMFTest::unreadableMetaFiles()
     QCOMPARE(std::get<QString>(readSigMFMeta(path(u"folder.sigmf-meta"_s))),
              u"it is not a regular file"_s);
     QCOMPARE(std::get<QString>(readSigMFMeta(path(u"missing.sigmf-meta"_s))),
+             u"it is not a regular file"_s);
+    // Opening a pipe would wait for a writer.
+    QCOMPARE(::mkfifo(QFile::encodeName(path(u"pipe.sigmf-meta"_s)).constData(), 0600), 0);
+    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"pipe.sigmf-meta"_s))),
              u"it is not a regular file"_s);
     QFile huge(path(u"huge.sigmf-meta"_s));
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((16 << 20) + 1));
