@@ -3,6 +3,7 @@
 #include "conversion/OtherToolFormats.h"
 
 #include "conversion/BlockConversion.h"
+#include "conversion/PolyphaseKernel.h"
 
 #include <algorithm>
 #include <bit>
@@ -42,6 +43,21 @@ std::int8_t clippedAndRounded(float value)
     return static_cast<std::int8_t>(static_cast<int>((clipped + roundingShifter) - roundingShifter));
 }
 
+// u − 128 in two's complement is u with its top bit flipped: eight values at a time.
+void flipTopBits(const std::byte *in, std::size_t count, std::byte *out)
+{
+    constexpr std::uint64_t topBits = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, in + i, 8);
+        word ^= topBits;
+        std::memcpy(out + i, &word, 8);
+    }
+    for (; i < count; ++i)
+        out[i] = in[i] ^ std::byte{0x80};
+}
+
 } // namespace
 
 double convertCU8BlockToC8(const std::byte *values, qint64 count, PageAlignedBuffer &output,
@@ -50,10 +66,13 @@ double convertCU8BlockToC8(const std::byte *values, qint64 count, PageAlignedBuf
     if (count <= 0)
         return 0.0;
     const auto n = std::size_t(count);
+    if (!upsampler.branches) {
+        std::byte *out = output.append(n);
+        flipTopBits(values, n, out);
+        return double(kernel::c8Peak(reinterpret_cast<const std::int8_t *>(out), n)) / 128.0;
+    }
     scratch.resize(n);
-    // u − 128 in two's complement is u with its top bit flipped.
-    std::transform(values, values + n, scratch.begin(),
-                   [](std::byte value) { return value ^ std::byte{0x80}; });
+    flipTopBits(values, n, scratch.data());
     return convertBlockToC8(scratch.data(), count, output, false, upsampler, 1.0f, 128.0f);
 }
 
