@@ -146,6 +146,7 @@ bool SafeFileWriter::openStream(int fd)
 
 bool SafeFileWriter::openTemporary()
 {
+    removeAbandonedTemporaries(m_destination);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = temporaryName(m_destination);
         const int fd = ::open(name.constData(),
@@ -156,6 +157,8 @@ bool SafeFileWriter::openTemporary()
             return fail(u"Could not create"_s, errno);
         m_fd = fd;
         m_temporary = name;
+        m_written = 0;
+        m_writeBackFrom = 0;
         // The lock tells a later cleaner that this temporary is still being written.
         ::flock(fd, LOCK_EX | LOCK_NB);
         return true;
@@ -181,8 +184,24 @@ bool SafeFileWriter::write(const void *data, std::size_t size)
             return fail(u"Could not write"_s, EIO);
         bytes += written;
         size -= std::size_t(written);
+        m_written += written;
     }
+    startWriteBack();
     return true;
+}
+
+void SafeFileWriter::startWriteBack()
+{
+#if defined(__linux__)
+    // The disk starts on what is written while the job goes on, so that the sync of the
+    // commit has little left to wait for. Only a hint: its failure changes nothing.
+    constexpr qint64 step = 8 << 20;
+    if (!m_stream && m_written - m_writeBackFrom >= step) {
+        ::sync_file_range(m_fd, m_writeBackFrom, m_written - m_writeBackFrom,
+                          SYNC_FILE_RANGE_WRITE);
+        m_writeBackFrom = m_written;
+    }
+#endif
 }
 
 bool SafeFileWriter::commit()
@@ -247,9 +266,11 @@ void removeAbandonedTemporaries(const QString &destination)
     const QFileInfo info(destination);
     const QString prefix = info.fileName() + u'.' + temporaryMark;
     const QDir folder(info.path());
-    const QStringList names =
-        folder.entryList({prefix + u"??????"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    // Compared by hand: the name may hold characters a wildcard pattern would read.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
         const QByteArray path = QFile::encodeName(folder.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)

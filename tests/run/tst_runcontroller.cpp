@@ -3,6 +3,7 @@
 // copy, the C16 copy, the failures on the way, and the reactions to settings changes.
 #include "conversion/C16Copy.h"
 #include "conversion/ConversionStep.h"
+#include "files/TemporaryFolder.h"
 #include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
@@ -191,7 +192,17 @@ private Q_SLOTS:
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     QString data(const QString &name) const { return path(u"data/"_s + name); }
-    QString playbackFolder() const { return path(u"tmp/Tidewell"_s); }
+    // This user's temporary folder, and this process's subfolder in it.
+    QString temporaryRoot() const { return path(u"tmp/Tidewell-%1"_s.arg(::geteuid())); }
+    QString playbackFolder() const
+    {
+        return temporaryRoot() + u'/' + QString::number(QCoreApplication::applicationPid());
+    }
+    // What the runs left there, without the folder's own marks.
+    QStringList playbackFiles() const
+    {
+        return QDir(playbackFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    }
     TransferSettings receiving(const QString &capture, std::optional<qint64> samples,
                                bool c16Copy) const;
     TransferSettings transmitting(const QString &source, double rateMHz) const;
@@ -217,6 +228,8 @@ private:
 void RunControllerTest::initTestCase()
 {
     m_originalTmp = qgetenv("TMPDIR");
+    // The temporary folder follows TMPDIR, which each test sets, only without this.
+    qunsetenv("XDG_RUNTIME_DIR");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
@@ -310,6 +323,8 @@ bool RunControllerTest::mountSmallDisk(const QString &folder, const QByteArray &
 void RunControllerTest::receiveRunLogsInOrderAndWritesCopy()
 {
     const QString capture = data(u"rec.c8"_s);
+    // What a Tidewell killed while writing the copy leaves; the next copy removes it.
+    QVERIFY(writeFile(data(u"rec.c16.partial-Ab12Cd"_s), "half a copy"));
     createController(receiving(capture, 100000, true));
 
     m_controller->startRun();
@@ -473,7 +488,13 @@ void RunControllerTest::transmitWithoutPlaybackCopy()
     QCOMPARE(fileBytes(source), input);
 }
 
-enum class PreparationFault { MissingFile, FolderIsLink, FolderOpenToAll, FolderIsFile };
+enum class PreparationFault {
+    MissingFile,
+    FolderIsLink,
+    FolderOpenToAll,
+    FolderOpenToGroup,
+    FolderIsFile
+};
 Q_DECLARE_METATYPE(PreparationFault)
 
 void RunControllerTest::failedPreparationStartsNothing_data()
@@ -482,6 +503,7 @@ void RunControllerTest::failedPreparationStartsNothing_data()
     QTest::newRow("input file gone") << PreparationFault::MissingFile;
     QTest::newRow("folder is a link") << PreparationFault::FolderIsLink;
     QTest::newRow("folder open to all") << PreparationFault::FolderOpenToAll;
+    QTest::newRow("folder open to its group") << PreparationFault::FolderOpenToGroup;
     QTest::newRow("folder is a file") << PreparationFault::FolderIsFile;
 }
 
@@ -498,14 +520,16 @@ void RunControllerTest::failedPreparationStartsNothing()
         break;
     case PreparationFault::FolderIsLink:
         QVERIFY(::mkdir(QFile::encodeName(elsewhere).constData(), 0700) == 0);
-        QVERIFY(QFile::link(elsewhere, playbackFolder()));
+        QVERIFY(QFile::link(elsewhere, temporaryRoot()));
         break;
     case PreparationFault::FolderOpenToAll:
-        QVERIFY(::mkdir(QFile::encodeName(playbackFolder()).constData(), 0700) == 0);
-        QVERIFY(::chmod(QFile::encodeName(playbackFolder()).constData(), 0777) == 0);
+    case PreparationFault::FolderOpenToGroup:
+        QVERIFY(::mkdir(QFile::encodeName(temporaryRoot()).constData(), 0700) == 0);
+        QVERIFY(::chmod(QFile::encodeName(temporaryRoot()).constData(),
+                        fault == PreparationFault::FolderOpenToAll ? 0777 : 0770) == 0);
         break;
     case PreparationFault::FolderIsFile:
-        QVERIFY(writeFile(playbackFolder(), "not a folder"));
+        QVERIFY(writeFile(temporaryRoot(), "not a folder"));
         break;
     }
     createController(transmitting(source, 10.0));
@@ -520,10 +544,10 @@ void RunControllerTest::failedPreparationStartsNothing()
         QCOMPARE(log().size(), 2);
         QCOMPARE(log().first(), u"Preparing rec.cs16 for playback: converting to C8…"_s);
         QVERIFY(failure.startsWith(u"Could not prepare rec.cs16 for playback: "_s));
-        QVERIFY(entries(playbackFolder()).isEmpty());
+        QVERIFY(playbackFiles().isEmpty());
     } else {
         QCOMPARE(log(), QStringList{u"Could not prepare rec.cs16 for playback: the folder "_s +
-                                    playbackFolder() + u" is not a private folder of this user"_s});
+                                    temporaryRoot() + u" is not a private folder of this user"_s});
     }
     QCOMPARE(countStarting(u"$ "_s), 0);
     QCOMPARE(runs.count(), 0);
@@ -532,7 +556,9 @@ void RunControllerTest::failedPreparationStartsNothing()
     if (fault == PreparationFault::FolderIsLink)
         QVERIFY(entries(elsewhere).isEmpty());
     if (fault == PreparationFault::FolderOpenToAll)
-        QCOMPARE(QFileInfo(playbackFolder()).permissions() & QFile::WriteOther, QFile::WriteOther);
+        QCOMPARE(QFileInfo(temporaryRoot()).permissions() & QFile::WriteOther, QFile::WriteOther);
+    if (fault == PreparationFault::FolderOpenToGroup)
+        QVERIFY(entries(temporaryRoot()).isEmpty());
     if (fault != PreparationFault::MissingFile)
         QCOMPARE(fileBytes(source), input);
 }
@@ -543,7 +569,7 @@ void RunControllerTest::plantedLinkIsNotFollowed()
     QVERIFY(writeFile(source, sixteenBitSamples(500, 20000)));
     const QString victim = path(u"victim"_s);
     QVERIFY(writeFile(victim, "precious"));
-    QVERIFY(::mkdir(QFile::encodeName(playbackFolder()).constData(), 0700) == 0);
+    QCOMPARE(processTemporaryFolder().path, playbackFolder());
     const QString temporary = playbackFolder() + u"/rec.c8"_s;
     QVERIFY(QFile::link(victim, temporary));
     createController(transmitting(source, 10.0));
@@ -578,7 +604,7 @@ void RunControllerTest::launchFailureCleansUpAtOnce()
     connect(&m_controller->log(), &OutputLog::linesAppended, this, [&](const QStringList &lines) {
         for (const QString &line : lines) {
             if (line.startsWith(u"Failed to launch: "_s))
-                folderAtLaunchFailure << entries(playbackFolder());
+                folderAtLaunchFailure << playbackFiles();
         }
     });
 
@@ -589,7 +615,7 @@ void RunControllerTest::launchFailureCleansUpAtOnce()
     QVERIFY(!m_controller->activeRun() && !m_controller->isStarting());
     if (transmit) {
         QCOMPARE(folderAtLaunchFailure, QList<QStringList>{QStringList{u"rec.c8"_s}});
-        QVERIFY(entries(playbackFolder()).isEmpty());
+        QVERIFY(playbackFiles().isEmpty());
         QCOMPARE(log().last(), log()[lineStarting(u"Failed to launch: "_s)]);
     } else {
         WAIT_FOR_LINE(u"Not saving a C16 copy: "_s);
@@ -740,7 +766,9 @@ void RunControllerTest::preparationOnFullDiskLeavesNothing()
     QVERIFY2(log().last().startsWith(u"Could not prepare rec.c8 for playback: "_s) &&
                  log().last().endsWith(qt_error_string(ENOSPC)),
              describeLog().constData());
-    QVERIFY(entries(disk + u"/Tidewell"_s).isEmpty());
+    QVERIFY(QDir(disk + u"/Tidewell-%1/%2"_s.arg(::geteuid()).arg(QCoreApplication::applicationPid()))
+                .entryList(QDir::Files)
+                .isEmpty());
     QCOMPARE(fileBytes(source), input);
     QVERIFY(!m_controller->activeRun() && !m_controller->runner().isRunning());
 }
@@ -799,7 +827,7 @@ void RunControllerTest::destroyedDuringConversion()
     QCoreApplication::sendPostedEvents();
 
     if (transmit) {
-        QVERIFY(entries(playbackFolder()).isEmpty());
+        QVERIFY(playbackFiles().isEmpty());
     } else {
         // Either cancelled (nothing left) or done before it noticed (complete).
         const QStringList files = entries(path(u"data"_s));
@@ -1083,7 +1111,7 @@ void RunControllerTest::transmitSigMFRecording()
                  command.contains(u"-s "_s + rateArgument + u' '),
              qPrintable(command));
     QVERIFY(log().contains(u"Exited with status 0."_s));
-    QVERIFY(entries(playbackFolder()).isEmpty());
+    QVERIFY(playbackFiles().isEmpty());
     QCOMPARE(fileBytes(source), samples);
 }
 
@@ -1109,7 +1137,7 @@ void RunControllerTest::unplayableSigMFRecordingIsRefused()
     QCOMPARE(log().last(), u"Could not prepare rec.sigmf-data for playback: "_s + reason);
     QCOMPARE(countStarting(u"$ "_s), 0);
     QVERIFY(!m_controller->activeRun() && !m_controller->runner().isRunning());
-    QVERIFY(entries(playbackFolder()).isEmpty());
+    QVERIFY(playbackFiles().isEmpty());
 }
 
 void RunControllerTest::badSigMFMetadataChangesNothing()

@@ -30,9 +30,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
@@ -61,6 +63,12 @@ struct Window
     TransferSection &transfer() { return *view.form()->transferSection(); }
 };
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool stopMonitor(SignalMonitor &monitor)
 {
     bool done = false;
@@ -84,6 +92,8 @@ private Q_SLOTS:
     void pickedSigMFMetadataLoadsItsRecording();
     void gainChangeRestartsMonitor();
     void clearLogDuringRun();
+    void replacingARecordingAsksFirst_data();
+    void replacingARecordingAsksFirst();
     void logViewFollowsFloodAndScrolling();
     void minimumSizes();
     void shellSharesOneStoreAndQuitStopsTransfer();
@@ -497,6 +507,74 @@ void WindowTest::clearLogDuringRun()
     w.toolBar().stopAction()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), timeout);
     QTRY_COMPARE_WITH_TIMEOUT(log.toPlainText(), output.lines().join(u'\n'), timeout);
+}
+
+void WindowTest::replacingARecordingAsksFirst_data()
+{
+    QTest::addColumn<int>("key"); // 0: click Replace
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Return takes the default, Cancel") << int(Qt::Key_Return) << false;
+    QTest::newRow("Replace") << 0 << true;
+}
+
+// A receive into an existing file starts only once the user has said to replace it; the
+// monitor, which writes no file, never asks.
+void WindowTest::replacingARecordingAsksFirst()
+{
+    QFETCH(int, key);
+    QFETCH(bool, replaced);
+    UiFixture fixture;
+    const QString capture = fixture.writeFile(u"capture.c8"_s, "a capture to keep");
+    const QString sidecar = fixture.writeFile(u"capture.TXT"_s, "its settings");
+    Window w(fixture);
+    w.view.show();
+    TransferRunner &runner = w.controller().runner();
+    const OutputLog &output = w.controller().log();
+
+    w.toolBar().monitorAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.controller().monitor().isMonitoring(), timeout);
+    QVERIFY(!w.view.findChild<QMessageBox *>());
+    QVERIFY(stopMonitor(w.controller().monitor()));
+
+    w.toolBar().startAction()->trigger();
+    QPointer<QMessageBox> box = w.view.findChild<QMessageBox *>(u"replaceQuestion"_s);
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->text(), u"Replace the existing capture.c8?"_s);
+    QVERIFY2(box->informativeText().contains(u"capture.TXT"_s), qPrintable(box->informativeText()));
+    QCOMPARE(box->defaultButton()->text(), u"Cancel"_s);
+    QCOMPARE(box->escapeButton(), box->defaultButton());
+    QAbstractButton *replace = nullptr;
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == u"Replace"_s)
+            replace = button;
+    QVERIFY(replace);
+    QCOMPARE(box->buttons().size(), 2);
+    // Nothing has started, nothing is written while the question is open.
+    QVERIFY(!runner.isRunning() && !w.controller().isStarting());
+    QVERIFY(output.lines().isEmpty());
+
+    if (key)
+        QTest::keyClick(box, Qt::Key(key));
+    else
+        replace->click();
+    QTRY_VERIFY(!box);
+
+    if (replaced) {
+        QTRY_VERIFY_WITH_TIMEOUT(runner.isRunning(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo(capture).size() != qint64(sizeof "a capture to keep" - 1), timeout);
+        QVERIFY(fileBytes(sidecar).startsWith("center_frequency="));
+        w.toolBar().stopAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), timeout);
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(!runner.isRunning() && !w.controller().isStarting());
+        QVERIFY2(output.lines().isEmpty(), qPrintable(output.lines().join(u'\n')));
+        QCOMPARE(fileBytes(capture), "a capture to keep");
+        QCOMPARE(fileBytes(sidecar), "its settings");
+    }
 }
 
 void WindowTest::logViewFollowsFloodAndScrolling()

@@ -7,8 +7,10 @@
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
+#include "ui/shell/ReplaceQuestion.h"
 
 #include <QAction>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +35,7 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
 
     connect(m_monitor, &QAction::triggered, &m_controller, &RunController::startMonitoring);
     connect(m_stopMonitoring, &QAction::triggered, &m_controller, &RunController::stopMonitoring);
-    connect(m_start, &QAction::triggered, &m_controller, &RunController::startRun);
+    connect(m_start, &QAction::triggered, this, &TransferToolBar::start);
     connect(m_stop, &QAction::triggered, &m_controller, &RunController::stopRun);
     connect(m_clearLog, &QAction::triggered, &m_controller.log(), &OutputLog::clear);
 
@@ -53,6 +55,21 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
             &TransferToolBar::refreshNow);
     connect(&m_controller, &RunController::isStartingChanged, this, &TransferToolBar::refreshNow);
     refreshNow();
+}
+
+void TransferToolBar::start()
+{
+    const TransferSettings &settings = m_controller.store().settings();
+    if (!startWouldReplace(settings.mode == TransferMode::Receive, settings.filePath)) {
+        m_controller.startRun();
+        return;
+    }
+    // Nothing starts, and nothing is written, unless the user says so.
+    askToReplace(window(), settings.filePath, settings.saveC16Copy,
+                 [controller = QPointer<RunController>(&m_controller)] {
+                     if (controller)
+                         controller->startRun();
+                 });
 }
 
 QAction *TransferToolBar::addItem(const QString &title, Symbol symbol, const QString &help)

@@ -29,6 +29,8 @@ public:
     void refreshNow();
 
 private:
+    // Start, after asking when a recording would replace an existing file.
+    void start();
     QAction *addItem(const QString &title, Symbol symbol, const QString &help);
     void scheduleRefresh();
     void apply(const ToolbarState &state);
