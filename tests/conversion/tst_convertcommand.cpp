@@ -318,20 +318,32 @@ private Q_SLOTS:
                      qPrintable(run.err));
     }
 
-    // levels reads the radio's 8-bit format only, however the file is named.
-    void levelsRefusesOtherFormats_data()
+    // levels and c16 read the radio's 8-bit format only, however the file is named.
+    void otherInputFormatsAreRefused_data()
     {
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QByteArray>("datatype"); // empty: no metadata
         QTest::addColumn<QString>("message");
-        QTest::newRow("C16 by name") << u"rec.cs16"_s << QByteArray() << u"is a C16 file"_s;
-        QTest::newRow("cu8 by metadata") << u"rec.sigmf-data"_s << QByteArray("cu8")
-                                         << u"is a cu8 file"_s;
-        QTest::newRow("ci16_le by metadata")
-            << u"rec.sigmf-data"_s << QByteArray("ci16_le") << u"is a C16 file"_s;
+        QTest::newRow("levels of C16 by name")
+            << u"levels"_s << u"rec.cs16"_s << QByteArray()
+            << u"rec.cs16 is a C16 file; levels reads C8 files"_s;
+        QTest::newRow("levels of cu8 by metadata")
+            << u"levels"_s << u"rec.sigmf-data"_s << QByteArray("cu8")
+            << u"rec.sigmf-data is a cu8 file; levels reads C8 files"_s;
+        QTest::newRow("levels of ci16_le by metadata")
+            << u"levels"_s << u"rec.sigmf-data"_s << QByteArray("ci16_le")
+            << u"rec.sigmf-data is a C16 file; levels reads C8 files"_s;
+        QTest::newRow("c16 of ci16_le by metadata")
+            << u"c16"_s << u"rec.sigmf-data"_s << QByteArray("ci16_le")
+            << u"rec.sigmf-data is already C16; c16 converts C8 files"_s;
+        QTest::newRow("c16 of cf32_le by metadata")
+            << u"c16"_s << u"rec.sigmf-data"_s << QByteArray("cf32_le")
+            << u"rec.sigmf-data is a cf32_le file; c16 converts C8 files"_s;
     }
-    void levelsRefusesOtherFormats()
+    void otherInputFormatsAreRefused()
     {
+        QFETCH(QString, command);
         QFETCH(QString, input);
         QFETCH(QByteArray, datatype);
         QFETCH(QString, message);
@@ -341,11 +353,14 @@ private Q_SLOTS:
                       R"({"global": {"core:datatype": ")" + datatype +
                           R"(", "core:sample_rate": 2e6},
                              "captures": [{"core:sample_start": 0, "core:frequency": 1e8}]})");
-        const Run run = runConvert({u"levels"_s, input}, m_dir->path());
+        QStringList arguments{command, input};
+        if (command == u"c16")
+            arguments << u"out.c16"_s;
+        const Run run = runConvert(arguments, m_dir->path());
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(input + u' ' + message + u"; levels reads C8 files"_s),
-                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(path(u"out.c16"_s)));
     }
 
     void sigmfRecordingOfAnotherFormatIsRefused()
