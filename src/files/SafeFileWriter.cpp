@@ -101,7 +101,7 @@ bool SafeFileWriter::open(const QString &destination, Devices devices)
             const int fd = ::fcntl(*handed, F_DUPFD_CLOEXEC, 0);
             if (fd < 0)
                 return fail(u"Could not create"_s, errno);
-            return openStream(fd);
+            return openStream(fd, true);
         }
         // Whatever the name leads to decides; a link to a pipe is the pipe.
         struct stat target = {};
@@ -110,7 +110,11 @@ bool SafeFileWriter::open(const QString &destination, Devices devices)
             const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd < 0)
                 return fail(u"Could not create"_s, errno);
-            return openStream(fd);
+            if (openStream(fd, false))
+                return true;
+            if (!m_error.isEmpty())
+                return false;
+            // A file was put there meanwhile: it is replaced like any other.
         }
     }
     // A link at the name is replaced by the rename, so only what stands there itself counts.
@@ -127,7 +131,7 @@ bool SafeFileWriter::open(const QString &destination, Devices devices)
     return openTemporary();
 }
 
-bool SafeFileWriter::openStream(int fd)
+bool SafeFileWriter::openStream(int fd, bool handedOver)
 {
     m_fd = fd;
     m_stream = true;
@@ -135,13 +139,18 @@ bool SafeFileWriter::openStream(int fd)
     struct stat opened = {};
     if (::fstat(fd, &opened) != 0)
         return fail(u"Could not create"_s, errno);
-    if (isRefusedType(opened.st_mode)) {
-        m_error = u"Could not create "_s + m_destination + u": "_s +
-                  refusedTypeReason(opened.st_mode);
-        discard();
+    // A descriptor handed over is written where it points, a socket or a file included.
+    const bool fit = handedOver ? !S_ISDIR(opened.st_mode) && !S_ISBLK(opened.st_mode)
+                                : isStreamType(opened.st_mode);
+    if (fit)
+        return true;
+    if (!handedOver && S_ISREG(opened.st_mode)) {
+        discard(); // not written in place; the caller goes the safe way
         return false;
     }
-    return true;
+    m_error = u"Could not create "_s + m_destination + u": "_s + refusedTypeReason(opened.st_mode);
+    discard();
+    return false;
 }
 
 bool SafeFileWriter::openTemporary()

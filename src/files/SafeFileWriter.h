@@ -56,7 +56,9 @@ public:
 
 private:
     bool fail(const QString &action, int error);
-    bool openStream(int fd);
+    // Keeps `fd` as the stream when it is one; false otherwise, with errorString() set
+    // unless it is a regular file not handed over, which is then written the safe way.
+    bool openStream(int fd, bool handedOver);
     bool openTemporary();
     void startWriteBack();
 

@@ -109,12 +109,22 @@ std::optional<QString> makeHeldFolder(HeldFolder &held, const QString &root)
     return std::nullopt;
 }
 
+// The runtime folder counts only when it is this user's own: after sudo, for example, it
+// may still name the invoking user's, where a folder made now would block that user.
+bool isOwnRuntimeFolder(const QString &runtime)
+{
+    struct stat status = {};
+    return !runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
+           ::stat(QFile::encodeName(runtime).constData(), &status) == 0 &&
+           S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+}
+
 } // namespace
 
 QString temporaryFolderRoot()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
+    if (isOwnRuntimeFolder(runtime))
         return QDir::cleanPath(runtime) + u"/Tidewell"_s;
     return temporaryDirectory() + u"/Tidewell-"_s + QString::number(::geteuid());
 }

@@ -5,8 +5,9 @@
 #include <QString>
 #include <optional>
 
-// This user's folder of temporary files: "Tidewell" in $XDG_RUNTIME_DIR when that is set,
-// else "Tidewell-<uid>" in the temporary directory ($TMPDIR, else /tmp). Every running
+// This user's folder of temporary files: "Tidewell" in $XDG_RUNTIME_DIR when that names a
+// folder of this user, else "Tidewell-<uid>" in the temporary directory ($TMPDIR, else
+// /tmp). Every running
 // Tidewell keeps its files in a subfolder of its own there.
 QString temporaryFolderRoot();
 

@@ -6,6 +6,7 @@
 #include "run/ActiveRun.h"
 #include "settings/TransferSettings.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -66,7 +67,9 @@ public:
 
     void finishRun();
     void loadCaptureSettings();
-    void writeCaptureSettings();
+    // Writes the capture-settings file beside `capture` once it holds samples; logs why
+    // not otherwise (no file, an empty file, a folder), leaving nothing behind.
+    void writeCaptureSettings(const QString &capture);
 
     // For quitting: cancels a conversion, stops the transfer and the monitor, and calls
     // `done` once none of them runs any more, or after finishAllLimitMilliseconds.
@@ -81,7 +84,7 @@ Q_SIGNALS:
 
 private:
     void continueStart();
-    void writeSigMFMetadata(const TransferSettings &settings, const QString &capture);
+    void writeSigMFMetadata(const QString &capture);
     void launch(const ActiveRun &run, const TransferSettings &snapshot);
     void startC16Copy(const QString &capture);
     void followStep(ConversionStep *step, Phase phase);
@@ -97,6 +100,8 @@ private:
     TransferRunner *m_runner = nullptr;
     SignalMonitor *m_monitor = nullptr;
     Phase m_phase = Phase::Idle;
+    // When the current or last receive run started, for its SigMF metadata.
+    QDateTime m_receiveStartedAt;
     std::optional<ActiveRun> m_activeRun;
     std::optional<double> m_conversionProgress;
     std::optional<QString> m_loadedSettingsFileName;

@@ -92,25 +92,28 @@ private Q_SLOTS:
     void rootFollowsTheEnvironment_data()
     {
         QTest::addColumn<QString>("runtime");
-        QTest::addColumn<QString>("tmpdir");
         QTest::addColumn<QString>("root");
-        const QString user = QString::number(::geteuid());
-        QTest::newRow("runtime folder") << u"/run/user/7"_s << u"/var/tmp"_s
-                                        << u"/run/user/7/Tidewell"_s;
-        QTest::newRow("no runtime folder") << QString() << u"{dir}"_s << u"{dir}/Tidewell-"_s + user;
-        QTest::newRow("relative runtime folder") << u"run"_s << u"{dir}"_s
-                                                 << u"{dir}/Tidewell-"_s + user;
+        const QString fallback = u"{dir}/tmp/Tidewell-"_s + QString::number(::geteuid());
+        QTest::newRow("runtime folder") << u"{dir}/run"_s << u"{dir}/run/Tidewell"_s;
+        QTest::newRow("no runtime folder") << QString() << fallback;
+        QTest::newRow("relative runtime folder") << u"run"_s << fallback;
+        QTest::newRow("missing runtime folder") << u"{dir}/gone"_s << fallback;
+        QTest::newRow("another user's runtime folder") << u"{dir}/theirs"_s << fallback;
     }
     void rootFollowsTheEnvironment()
     {
         QFETCH(QString, runtime);
-        QFETCH(QString, tmpdir);
         QFETCH(QString, root);
-        tmpdir.replace(u"{dir}"_s, m_dir->path());
+        runtime.replace(u"{dir}"_s, m_dir->path());
         root.replace(u"{dir}"_s, m_dir->path());
+        QVERIFY(QDir(m_dir->path()).mkpath(u"run"_s) && QDir(m_dir->path()).mkpath(u"tmp"_s));
+        QVERIFY(QDir(m_dir->path()).mkpath(u"theirs"_s));
+        if (runtime.endsWith(u"/theirs"_s) &&
+            ::chown(QFile::encodeName(runtime).constData(), ::geteuid() + 1, gid_t(-1)) != 0)
+            QSKIP("giving a folder to another user needs root");
         const QByteArray previousTmp = qgetenv("TMPDIR");
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-        qputenv("TMPDIR", QFile::encodeName(tmpdir));
+        qputenv("TMPDIR", QFile::encodeName(m_dir->filePath(u"tmp"_s)));
         const QString got = temporaryFolderRoot();
         qputenv("TMPDIR", previousTmp);
         QCOMPARE(got, root);

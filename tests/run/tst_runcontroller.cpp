@@ -168,6 +168,7 @@ private Q_SLOTS:
     void secondStartWhileWaitingIsIgnored();
     void badCaptureLocation_data();
     void badCaptureLocation();
+    void quittingDuringCaptureKeepsItsSettings();
     void copyToFullDiskKeepsEarlierCopy();
     void preparationOnFullDiskLeavesNothing();
     void destroyedDuringRun();
@@ -337,7 +338,9 @@ void RunControllerTest::receiveRunLogsInOrderAndWritesCopy()
     const qsizetype saving =
         lines.indexOf(u"Saving 16-bit copy to "_s + data(u"rec.c16"_s) + u"…"_s);
     const qsizetype saved = lines.indexOf(u"Saved 100000 samples as C16."_s);
-    QVERIFY2(sidecar == 0 && command == 1 && exit > command && saving > exit && saved == saving + 1,
+    // The settings file describes the capture once it exists, before its 16-bit copy.
+    QVERIFY2(command == 0 && exit > command && sidecar == exit + 1 && saving == sidecar + 1 &&
+                 saved == saving + 1,
              describeLog().constData());
     QVERIFY(lines[command].contains(u"-r "_s + capture) && lines[command].endsWith(u"-n 100000"_s));
     // Tool output travels on its own pipe; by the end some of it is in the log.
@@ -619,12 +622,13 @@ void RunControllerTest::launchFailureCleansUpAtOnce()
         QCOMPARE(log().last(), log()[lineStarting(u"Failed to launch: "_s)]);
     } else {
         WAIT_FOR_LINE(u"Not saving a C16 copy: "_s);
-        QCOMPARE(log(), (QStringList{u"Wrote capture settings to "_s + data(u"rec.TXT"_s), log()[1],
-                                     log()[2],
+        QCOMPARE(log(), (QStringList{log()[0], log()[1],
+                                     u"Not writing capture settings: the capture file is empty "
+                                     "or missing."_s,
                                      u"Not saving a C16 copy: the capture file is empty or "
                                      "missing."_s}));
-        QVERIFY(log()[1].startsWith(u"$ "_s) && log()[2].startsWith(u"Failed to launch: "_s));
-        QVERIFY(QFileInfo::exists(data(u"rec.TXT"_s)));
+        QVERIFY(log()[0].startsWith(u"$ "_s) && log()[1].startsWith(u"Failed to launch: "_s));
+        QVERIFY(entries(path(u"data"_s)).isEmpty());
     }
 }
 
@@ -665,7 +669,8 @@ void RunControllerTest::startWaitsForMonitorExit()
     QCOMPARE(monitorAliveAtLaunch, QList<bool>{false});
     QVERIFY(!m_controller->isStarting());
     QVERIFY(!m_controller->monitor().isMonitoring());
-    QVERIFY(lineStarting(u"Wrote capture settings to "_s) < lineStarting(u"$ "_s));
+    WAIT_FOR_LINE(u"Wrote capture settings to "_s);
+    QVERIFY(lineStarting(u"Wrote capture settings to "_s) > lineStarting(u"Exited with status "_s));
 }
 
 void RunControllerTest::secondStartWhileWaitingIsIgnored()
@@ -691,37 +696,62 @@ void RunControllerTest::secondStartWhileWaitingIsIgnored()
 void RunControllerTest::badCaptureLocation_data()
 {
     QTest::addColumn<QString>("capture");
-    QTest::addColumn<QString>("sidecarLine");
-    QTest::newRow("folder that does not exist")
-        << u"data/missing/rec.c8"_s << u"Could not write capture settings: "_s;
-    QTest::newRow("capture is a folder")
-        << u"data/captures.c8"_s << u"Wrote capture settings to "_s;
+    QTest::addColumn<bool>("noRadio");
+    QTest::newRow("folder that does not exist") << u"data/missing/rec.c8"_s << false;
+    QTest::newRow("capture is a folder") << u"data/captures.c8"_s << false;
+    QTest::newRow("no radio, capture never made") << u"data/rec.c8"_s << true;
+    QTest::newRow("no radio, empty capture left") << u"data/empty.c8"_s << true;
 }
 
+// A run that records nothing leaves no settings file, and says why.
 void RunControllerTest::badCaptureLocation()
 {
     QFETCH(QString, capture);
-    QFETCH(QString, sidecarLine);
+    QFETCH(bool, noRadio);
     const bool isFolder = capture.endsWith(u"captures.c8"_s);
+    const bool empty = capture.endsWith(u"empty.c8"_s);
     if (isFolder)
         QVERIFY(QDir().mkpath(path(capture)));
+    if (empty)
+        QVERIFY(writeFile(path(capture), QByteArray()));
+    if (noRadio)
+        qputenv("TIDEWELL_SIM_NO_DEVICE", "1");
     createController(receiving(path(capture), 1000, true));
 
     m_controller->startRun();
     WAIT_FOR_LINE(u"Not saving a C16 copy: "_s);
+    qunsetenv("TIDEWELL_SIM_NO_DEVICE");
 
-    QVERIFY2(log().first().startsWith(sidecarLine), describeLog().constData());
-    QVERIFY(log()[1].startsWith(u"$ "_s));
+    QVERIFY(log().first().startsWith(u"$ "_s));
     const qsizetype exit = lineStarting(u"Exited with status "_s);
-    QVERIFY2(exit > 1 && log()[exit] != u"Exited with status 0."_s, describeLog().constData());
-    QCOMPARE(log().last(), u"Not saving a C16 copy: the capture file is empty or missing."_s);
+    QVERIFY2(exit > 0 && log()[exit] != u"Exited with status 0."_s, describeLog().constData());
+    QCOMPARE(log().mid(log().size() - 2),
+             (QStringList{u"Not writing capture settings: the capture file is empty or missing."_s,
+                          u"Not saving a C16 copy: the capture file is empty or missing."_s}));
+    QCOMPARE(countStarting(u"Wrote capture settings to "_s), 0);
     if (isFolder) {
         QVERIFY(QFileInfo(path(capture)).isDir());
         QVERIFY(entries(path(capture)).isEmpty());
-        QCOMPARE(entries(path(u"data"_s)), (QStringList{u"captures.TXT"_s, u"captures.c8"_s}));
+        QCOMPARE(entries(path(u"data"_s)), (QStringList{u"captures.c8"_s}));
+    } else if (empty) {
+        QCOMPARE(entries(path(u"data"_s)), (QStringList{u"empty.c8"_s}));
     } else {
         QVERIFY(entries(path(u"data"_s)).isEmpty());
     }
+}
+
+void RunControllerTest::quittingDuringCaptureKeepsItsSettings()
+{
+    createController(receiving(data(u"rec.c8"_s), 100000000, true));
+    m_controller->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"rec.c8"_s)).size() > 0, timeout);
+
+    bool finished = false;
+    m_controller->finishAll([&] { finished = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(finished, timeout);
+    // The capture that exists is described; no copy is started while quitting.
+    QCOMPARE(fileBytes(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
+    QCOMPARE(countStarting(u"Saving 16-bit copy"_s), 0);
 }
 
 void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
@@ -998,15 +1028,21 @@ void RunControllerTest::receiveRunWritesSigMFMetadata()
     settings.ampEnabled = true;
     createController(settings);
     const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    QDateTime launched;
+    connect(&m_controller->log(), &OutputLog::linesAppended, this, [&](const QStringList &lines) {
+        if (!launched.isValid() && lines.first().startsWith(u"$ "_s))
+            launched = QDateTime::currentDateTimeUtc();
+    });
 
     m_controller->startRun();
-    WAIT_FOR_LINE(u"Exited with status "_s);
+    WAIT_FOR_LINE(u"Wrote SigMF metadata to "_s);
 
+    // Written with the settings file once the capture exists.
     const QString meta = data(u"rec.sigmf-meta"_s);
-    QCOMPARE(log().mid(0, 2), (QStringList{u"Wrote capture settings to "_s + data(u"rec.TXT"_s),
-                                           u"Wrote SigMF metadata to "_s + meta}));
-    QVERIFY2(log()[2].startsWith(u"$ "_s), describeLog().constData());
-    QVERIFY(log().contains(u"Exited with status 0."_s));
+    const qsizetype exit = log().indexOf(u"Exited with status 0."_s);
+    QVERIFY2(log()[0].startsWith(u"$ "_s) && exit > 0, describeLog().constData());
+    QCOMPARE(log().mid(exit + 1), (QStringList{u"Wrote capture settings to "_s + data(u"rec.TXT"_s),
+                                               u"Wrote SigMF metadata to "_s + meta}));
     QCOMPARE(entries(path(u"data"_s)),
              (QStringList{u"rec.TXT"_s, u"rec.c8"_s, u"rec.sigmf-meta"_s}));
     QCOMPARE(fileBytes(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
@@ -1024,8 +1060,10 @@ void RunControllerTest::receiveRunWritesSigMFMetadata()
                                     .toObject();
     const QDateTime started =
         QDateTime::fromString(segment.value(u"core:datetime").toString(), Qt::ISODateWithMs);
-    QVERIFY2(started >= before && started <= QDateTime::currentDateTimeUtc(),
-             qPrintable(started.toString(Qt::ISODateWithMs)));
+    // When the run started, not when it ended.
+    QVERIFY2(started >= before && launched.isValid() && started <= launched,
+             qPrintable(started.toString(Qt::ISODateWithMs) + u" launched "_s +
+                        launched.toString(Qt::ISODateWithMs)));
     QCOMPARE(segment.value(u"tidewell:lna_gain_db").toInteger(), 24);
     QCOMPARE(segment.value(u"tidewell:amp_enabled"), true);
 }
@@ -1037,13 +1075,13 @@ void RunControllerTest::sigmfFailureKeepsTheRecording()
     createController(receiving(data(u"rec.c8"_s), 10000, false));
 
     m_controller->startRun();
-    WAIT_FOR_LINE(u"Exited with status "_s);
+    WAIT_FOR_LINE(u"Could not write SigMF metadata: "_s);
 
-    QCOMPARE(log()[0], u"Wrote capture settings to "_s + data(u"rec.TXT"_s));
-    QVERIFY2(log()[1].startsWith(u"Could not write SigMF metadata: "_s) &&
-                 log()[2].startsWith(u"$ "_s),
+    const qsizetype exit = log().indexOf(u"Exited with status 0."_s);
+    QVERIFY2(log()[0].startsWith(u"$ "_s) && exit > 0 && log().size() == exit + 3 &&
+                 log()[exit + 1] == u"Wrote capture settings to "_s + data(u"rec.TXT"_s) &&
+                 log()[exit + 2].startsWith(u"Could not write SigMF metadata: "_s),
              describeLog().constData());
-    QVERIFY(log().contains(u"Exited with status 0."_s));
     QCOMPARE(QFileInfo(data(u"rec.c8"_s)).size(), 20000);
     QVERIFY(QFileInfo(data(u"rec.sigmf-meta"_s)).isDir());
 }

@@ -7,6 +7,8 @@
 #include "ui/shell/IconLabel.h"
 #include "ui/shell/Symbols.h"
 
+#include "ui/shell/WindowPreferences.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,7 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
-SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent)
+SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent,
+                           WindowPreferences *windowPreferences)
     : QWidget(parent), m_store(store)
 {
     setFixedWidth(viewWidth);
@@ -32,31 +35,26 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     m_path->setAccessibleName(u"Path"_s);
     m_choose = new QPushButton(u"Choose\u2026"_s, pathRow);
     m_choose->setAutoDefault(false);
+    m_path->setToolTip(u"Where the hackrf_transfer program is; Tidewell runs it directly, "
+                       u"never through a shell"_s);
+    m_choose->setToolTip(u"Choose the hackrf_transfer program in a file panel"_s);
     pathLayout->addWidget(m_path, 1);
     pathLayout->addWidget(m_choose);
     m_form->addRow(u"hackrf_transfer"_s, pathRow);
 
     m_warning = new IconLabel(section);
-    m_warning->setContent(statusIcon(Symbol::ExclamationTriangle, toneColor(Tone::Orange, this)),
-                          u"No executable found at this path."_s, Tone::Orange);
+    m_warning->setContent(Symbol::ExclamationTriangle, u"No executable found at this path."_s, Tone::Orange);
     m_form->addRow(m_warning);
 
     m_serial = new QLineEdit(section);
     m_serial->setPlaceholderText(u"Any HackRF"_s);
+    m_serial->setToolTip(u"The serial number of the HackRF to use when several are connected; "
+                         u"empty for any"_s);
     m_form->addRow(u"Serial Number"_s, m_serial);
-
-    auto *recordings = new QGroupBox(u"Recordings"_s, this);
-    auto *recordingsLayout = new QVBoxLayout(recordings);
-    m_sigmf = new QCheckBox(u"Write SigMF metadata (.sigmf-meta) beside every recording"_s,
-                            recordings);
-    m_sigmf->setToolTip(u"A metadata file that analysis tools read, in addition to the "
-                        "capture-settings .TXT file."_s);
-    m_sigmf->setChecked(m_store.writesSigMFMetadata());
-    recordingsLayout->addWidget(m_sigmf);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(section);
-    column->addWidget(recordings);
+    column->addWidget(makeRecordingSection(windowPreferences));
 
     connect(m_path, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.executablePath = text; });
@@ -64,8 +62,6 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     connect(m_serial, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.serialNumber = text; });
     });
-    connect(m_sigmf, &QCheckBox::toggled, &m_store, &SettingsStore::setWritesSigMFMetadata);
-    connect(&m_store, &SettingsStore::writesSigMFMetadataChanged, m_sigmf, &QCheckBox::setChecked);
     connect(m_choose, &QPushButton::clicked, this,
             [this, &chooser] { chooseExecutable(m_store, chooser, window()); });
     // Read the store rather than the signal's argument: a reaction to one change may already
@@ -73,6 +69,37 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     connect(&m_store, &SettingsStore::settingsChanged, this,
             [this] { refresh(m_store.settings()); });
     refresh(m_store.settings());
+}
+
+QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences)
+{
+    auto *section = new QGroupBox(u"Recording"_s, this);
+    auto *layout = new QVBoxLayout(section);
+    m_sigmf = new QCheckBox(u"Write SigMF metadata (.sigmf-meta) beside every recording"_s,
+                            section);
+    m_sigmf->setToolTip(u"A metadata file that analysis tools read, in addition to the "
+                        u"capture-settings .TXT file"_s);
+    m_sigmf->setChecked(m_store.writesSigMFMetadata());
+    layout->addWidget(m_sigmf);
+    connect(m_sigmf, &QCheckBox::toggled, &m_store, &SettingsStore::setWritesSigMFMetadata);
+    connect(&m_store, &SettingsStore::writesSigMFMetadataChanged, m_sigmf, &QCheckBox::setChecked);
+    if (!windowPreferences)
+        return section;
+
+    WindowPreferences &preferences = *windowPreferences;
+    m_nameEveryRecording =
+        new QCheckBox(u"Name every new recording from the time, frequency and sample rate"_s,
+                      section);
+    m_nameEveryRecording->setToolTip(
+        u"Each Start in Receive mode records into a fresh file such as "
+        u"2026-12-22T101500Z_433.920MHz_2Msps.c8, in the folder last used"_s);
+    m_nameEveryRecording->setChecked(preferences.nameEveryRecording());
+    layout->addWidget(m_nameEveryRecording);
+    connect(m_nameEveryRecording, &QCheckBox::toggled, &preferences,
+            &WindowPreferences::setNameEveryRecording);
+    connect(&preferences, &WindowPreferences::nameEveryRecordingChanged, m_nameEveryRecording,
+            &QCheckBox::setChecked);
+    return section;
 }
 
 bool SettingsView::isWarningShown() const

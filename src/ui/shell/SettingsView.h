@@ -10,7 +10,9 @@ class QCheckBox;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
+class QCheckBox;
 class SettingsStore;
+class WindowPreferences;
 struct TransferSettings;
 
 class SettingsView : public QWidget
@@ -20,7 +22,9 @@ class SettingsView : public QWidget
 public:
     static constexpr int viewWidth = 520;
 
-    SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr);
+    // Without window preferences the "Recording" options are not shown.
+    SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr,
+                 WindowPreferences *windowPreferences = nullptr);
 
     QLineEdit *pathField() const { return m_path; }
     QPushButton *chooseButton() const { return m_choose; }
@@ -28,9 +32,12 @@ public:
     bool isWarningShown() const;
     QLineEdit *serialField() const { return m_serial; }
     QCheckBox *sigmfSwitch() const { return m_sigmf; }
+    QCheckBox *nameEveryRecordingToggle() const { return m_nameEveryRecording; }
 
 private:
     void refresh(const TransferSettings &settings);
+    // The SigMF switch, and with window preferences the naming of new recordings.
+    QWidget *makeRecordingSection(WindowPreferences *windowPreferences);
 
     SettingsStore &m_store;
     QFormLayout *m_form = nullptr;
@@ -39,4 +46,5 @@ private:
     IconLabel *m_warning = nullptr;
     QLineEdit *m_serial = nullptr;
     QCheckBox *m_sigmf = nullptr;
+    QCheckBox *m_nameEveryRecording = nullptr;
 };
