@@ -1040,6 +1040,13 @@ void WindowTest::dropsSetTheFile()
     QCOMPARE(fixture.store().settings().filePath, recording);
     QCOMPARE(window.content()->windowPreferences().recentFiles(), QStringList{recording});
 
+    // SigMF metadata: its recording.
+    const QString night = fixture.writeFile(u"night.sigmf-data"_s, QByteArray(64, '\x80'));
+    QMimeData meta;
+    meta.setUrls({QUrl::fromLocalFile(fixture.writeFile(u"night.sigmf-meta"_s, "{}"))});
+    QVERIFY(window.handleDrop(&meta, Qt::NoModifier));
+    QCOMPARE(fixture.store().settings().filePath, night);
+
     // With Shift: the capture name; a folder gets a fresh name inside it.
     const QString elsewhere = fixture.path(u"elsewhere.c8"_s);
     QMimeData name;
