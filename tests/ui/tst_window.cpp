@@ -564,7 +564,10 @@ void WindowTest::replacingARecordingAsksFirst()
     QVERIFY(box);
     QTRY_VERIFY(box->isVisible());
     QCOMPARE(box->text(), u"Replace the existing capture.c8?"_s);
-    QVERIFY2(box->informativeText().contains(u"capture.TXT"_s), qPrintable(box->informativeText()));
+    QVERIFY2(box->informativeText().startsWith(u"A new recording overwrites it and its settings "
+                                               "file capture.TXT and its SigMF metadata "
+                                               "capture.sigmf-meta, in "_s),
+             qPrintable(box->informativeText()));
     QCOMPARE(box->defaultButton()->text(), u"Cancel"_s);
     QCOMPARE(box->escapeButton(), box->defaultButton());
     QAbstractButton *replace = nullptr;
