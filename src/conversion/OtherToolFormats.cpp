@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Blocks in the sample formats other receivers write (cu8, cf32_le), converted to C8.
+// Units of a stream in the sample formats other receivers write (cu8, cf32_le), converted
+// to C8 the way convertUnitToC8 converts the radio's own.
 #include "conversion/OtherToolFormats.h"
 
 #include "conversion/BlockConversion.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -18,6 +18,25 @@ constexpr float largestScaled = 16777216.0f;
 // Adding and taking away 1.5 · 2^23 rounds a float below 2^22 to the nearest integer,
 // halves to even, without depending on the rounding functions' mode.
 constexpr float roundingShifter = 12582912.0f;
+// Values filtered per piece, as convertUnitToC8 does, so that their floats stay in the
+// first-level cache between their conversion and the filter.
+constexpr std::size_t pieceValues = kernel::tileValues * 64;
+constexpr std::size_t history = upsamplerHistoryValues;
+
+// u − 128 in two's complement is u with its top bit flipped: eight values at a time.
+void flipTopBits(const std::byte *in, std::size_t count, std::byte *out)
+{
+    constexpr std::uint64_t topBits = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, in + i, 8);
+        word ^= topBits;
+        std::memcpy(out + i, &word, 8);
+    }
+    for (; i < count; ++i)
+        out[i] = in[i] ^ std::byte{0x80};
+}
 
 float littleEndianFloat(const std::byte *bytes)
 {
@@ -37,71 +56,68 @@ float scaled(float value)
     return std::clamp(times, -largestScaled, largestScaled);
 }
 
+// Scales `count` floats into `out`; returns the largest scaled magnitude.
+float scaleFloats(const std::byte *values, std::size_t count, float *out)
+{
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = scaled(littleEndianFloat(values + 4 * i));
+        peak = std::max(peak, std::abs(out[i]));
+    }
+    return peak;
+}
+
 std::int8_t clippedAndRounded(float value)
 {
     const float clipped = std::clamp(value, -128.0f, 127.0f);
     return static_cast<std::int8_t>(static_cast<int>((clipped + roundingShifter) - roundingShifter));
 }
 
-// u − 128 in two's complement is u with its top bit flipped: eight values at a time.
-void flipTopBits(const std::byte *in, std::size_t count, std::byte *out)
-{
-    constexpr std::uint64_t topBits = 0x8080808080808080u;
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, in + i, 8);
-        word ^= topBits;
-        std::memcpy(out + i, &word, 8);
-    }
-    for (; i < count; ++i)
-        out[i] = in[i] ^ std::byte{0x80};
-}
-
 } // namespace
 
-double convertCU8BlockToC8(const std::byte *values, qint64 count, PageAlignedBuffer &output,
-                           PlaybackUpsampler &upsampler, std::vector<std::byte> &scratch)
+double convertCU8UnitToC8(const std::byte *values, std::size_t count, std::int8_t *output,
+                          const PlaybackUpsampler &filter, std::vector<float> &scratch)
 {
-    if (count <= 0)
+    if (count == 0)
         return 0.0;
-    const auto n = std::size_t(count);
-    if (!upsampler.branches) {
-        std::byte *out = output.append(n);
-        flipTopBits(values, n, out);
-        return double(kernel::c8Peak(reinterpret_cast<const std::int8_t *>(out), n)) / 128.0;
+    auto *out = reinterpret_cast<std::byte *>(output);
+    if (!filter.branches) {
+        flipTopBits(values, count, out);
+        return double(kernel::c8Peak(output, count)) / 128.0;
     }
-    scratch.resize(n);
-    flipTopBits(values, n, scratch.data());
-    return convertBlockToC8(scratch.data(), count, output, false, upsampler, 1.0f, 128.0f);
+    // The filter reads the shifted history too.
+    thread_local std::vector<std::byte> shifted;
+    shifted.resize(history + count);
+    flipTopBits(values - history, history + count, shifted.data());
+    return convertUnitToC8(shifted.data() + history, count, output, false, filter, 1.0f, 128.0f,
+                           scratch);
 }
 
-double convertCF32BlockToC8(const std::byte *values, qint64 count, PageAlignedBuffer &output,
-                            PlaybackUpsampler &upsampler)
+double convertCF32UnitToC8(const std::byte *values, std::size_t count, std::int8_t *output,
+                           const PlaybackUpsampler &filter, std::vector<float> &scratch)
 {
-    if (count <= 0)
+    if (count == 0)
         return 0.0;
-    const auto n = std::size_t(count);
     float peak = 0.0f;
-    if (!upsampler.branches) {
-        auto *out = reinterpret_cast<std::int8_t *>(output.append(n));
-        for (std::size_t i = 0; i < n; ++i) {
+    if (!filter.branches) {
+        for (std::size_t i = 0; i < count; ++i) {
             const float value = scaled(littleEndianFloat(values + 4 * i));
             peak = std::max(peak, std::abs(value));
-            out[i] = clippedAndRounded(value);
+            output[i] = clippedAndRounded(value);
         }
         return double(peak / 128.0f);
     }
-    float *block = upsampler.beginBlock(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        block[i] = scaled(littleEndianFloat(values + 4 * i));
-        peak = std::max(peak, std::abs(block[i]));
-    }
-    const std::size_t whole = n - n % 2;
-    if (whole >= 2) {
-        auto *out =
-            reinterpret_cast<std::int8_t *>(output.append(whole * std::size_t(upsampler.factor)));
-        upsampler.finishBlockToC8(whole, out);
+    const auto factor = std::size_t(filter.factor);
+    scratch.resize(history + pieceValues + kernel::workingPadding);
+    for (std::size_t done = 0; done + 2 <= count; done += pieceValues) {
+        const std::size_t n = std::min(pieceValues, count - done) / 2 * 2;
+        const std::byte *piece = values + done * 4;
+        scaleFloats(piece - history * 4, history, scratch.data());
+        peak = std::max(peak, scaleFloats(piece, n, scratch.data() + history));
+        std::fill_n(scratch.data() + history + n, kernel::workingPadding, 0.0f);
+        const std::size_t tiles = (n + kernel::tileValues - 1) / kernel::tileValues;
+        kernel::filterToC8(scratch.data(), n, filter.kernelCoefficients().data(), filter.factor, 0,
+                           tiles, output + done * factor);
     }
     return double(peak / 128.0f);
 }

@@ -3,8 +3,8 @@
 #include "conversion/PlaybackPreparation.h"
 
 #include "conversion/SampleFormats.h"
-#include "process/OutputLog.h"
 #include "files/TemporaryFolder.h"
+#include "process/OutputLog.h"
 #include "settings/CommandLine.h"
 
 #include <QFile>
@@ -113,25 +113,18 @@ ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, q
                            u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
             done(destination);
         });
-    const std::optional<QString> notStarted = step->start(
-        [source, destination, format, factor](const ProgressCallback &progress,
-                                              const CancelCheck &cancelled) {
-            ConversionOutcome outcome =
-                convertForPlayback(source, destination, format, factor, progress, cancelled,
-                                   SourceRule::RegularFileOnly);
-            // Finished just as it was stopped: nobody will play or delete it.
-            if (outcome.succeeded() && cancelled()) {
-                QFile::remove(destination);
-                outcome.error = cancellationDescription();
-                outcome.cancelled = true;
-            }
-            return outcome;
-        });
-    if (notStarted) {
-        delete step;
-        log.append(failure + *notStarted);
-        done(std::nullopt);
-        return nullptr;
-    }
+    step->start([source, destination, format, factor](const ProgressCallback &progress,
+                                                      const CancelCheck &cancelled) {
+        ConversionOutcome outcome =
+            convertForPlayback(source, destination, format, factor, progress, cancelled,
+                               SourceRule::RegularFileOnly);
+        // Finished just as it was stopped: nobody will play or delete it.
+        if (outcome.succeeded() && cancelled()) {
+            QFile::remove(destination);
+            outcome.error = cancellationDescription();
+            outcome.cancelled = true;
+        }
+        return outcome;
+    });
     return step;
 }

@@ -119,7 +119,6 @@ void RunController::continueStart()
         launch(run, snapshot);
         return;
     }
-    setPhase(Phase::Preparing);
     ConversionStep *step = prepareForPlayback(
         run.filePath, *format.format, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
         *m_log, this,
@@ -179,18 +178,14 @@ void RunController::finishRun()
 
 void RunController::startC16Copy(const QString &capture)
 {
-    setPhase(Phase::Copying);
     followStep(writeC16Copy(capture, *m_log, this), Phase::Copying);
 }
 
-// Shows the progress of `step` (null when it did not start) while `phase` lasts.
+// Enters `phase` for as long as `step` runs (null: it did not start), showing its progress.
 void RunController::followStep(ConversionStep *step, Phase phase)
 {
-    if (!step) {
-        if (m_phase == phase)
-            setPhase(Phase::Idle);
+    if (!step)
         return;
-    }
     m_step = step;
     setConversionProgress(0.0);
     connect(step, &ConversionStep::progressChanged, this, &RunController::setConversionProgress);
@@ -199,6 +194,7 @@ void RunController::followStep(ConversionStep *step, Phase phase)
             setPhase(Phase::Idle);
     });
     connect(step, &QObject::destroyed, this, &RunController::checkAllFinished);
+    setPhase(phase);
 }
 
 void RunController::stopRun()
@@ -238,8 +234,8 @@ void RunController::finishAll(std::function<void()> done)
 {
     m_allFinished = std::move(done);
     if (m_phase != Phase::Finishing) {
-        const bool busy = m_runner->isRunning() || m_step ||
-                          m_monitor->state() != SignalMonitor::State::Idle;
+        const bool busy =
+            m_runner->isRunning() || m_step || m_monitor->state() != SignalMonitor::State::Idle;
         if (busy)
             m_log->append(u"Stopping before quitting\u2026"_s);
         setPhase(Phase::Finishing);
@@ -323,8 +319,8 @@ void RunController::loadCaptureSettings()
     });
     setLoadedSettingsFileName(QFileInfo(found.location).fileName());
     m_log->append(u"Loaded center frequency "_s + QString::number(metadata.centerFrequencyHz) +
-        u" Hz and sample rate "_s + QString::number(metadata.sampleRateHz) + u" Hz from "_s +
-        found.location);
+                  u" Hz and sample rate "_s + QString::number(metadata.sampleRateHz) +
+                  u" Hz from "_s + found.location);
     for (const QString &note : found.notes)
         m_log->append(note);
 }

@@ -3,7 +3,7 @@
 // beside the radio's own, value by value and through the upsampler.
 #include "conversion/ConversionJobs.h"
 
-#include "SampleFiles.h"
+#include "TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +14,7 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 Q_DECLARE_METATYPE(SampleFormat)
 
@@ -137,14 +138,20 @@ private Q_SLOTS:
     void otherFormatsMatchTheRadiosFormats_data()
     {
         QTest::addColumn<qint64>("factor");
-        QTest::newRow("factor 1") << qint64(1);
-        QTest::newRow("factor 3") << qint64(3);
-        QTest::newRow("factor 4") << qint64(4);
-        QTest::newRow("factor 9") << qint64(9);
+        QTest::addColumn<int>("unitOutputBytes"); // small: many units on several threads
+        QTest::newRow("factor 1") << qint64(1) << 262144;
+        QTest::newRow("factor 3") << qint64(3) << 262144;
+        QTest::newRow("factor 4, small units") << qint64(4) << 3000;
+        QTest::newRow("factor 9") << qint64(9) << 262144;
+        QTest::newRow("factor 9, small units") << qint64(9) << 5000;
     }
     void otherFormatsMatchTheRadiosFormats()
     {
         QFETCH(qint64, factor);
+        QFETCH(int, unitOutputBytes);
+        PipelineShape shape;
+        shape.threads = 3;
+        shape.unitOutputBytes = std::size_t(unitOutputBytes);
         const QByteArray sixteen = randomBytes(2 * 20002, 11);
         QByteArray asFloats;
         for (qsizetype i = 0; i < sixteen.size(); i += 2) {
@@ -165,7 +172,8 @@ private Q_SLOTS:
         writeFile(path(u"in.cu8"_s), asUnsigned);
         const auto convert = [&](const QString &name, SampleFormat format) {
             const ConversionOutcome outcome =
-                convertForPlayback(path(name), path(name + u".out"_s), format, factor, {});
+                convertForPlayback(path(name), path(name + u".out"_s), format, factor, {}, {},
+                                   SourceRule::AnyReadable, OutputDevices::Replace, shape);
             return outcome.succeeded() ? readFile(path(name + u".out"_s)) : QByteArray("failed");
         };
 

@@ -6,7 +6,7 @@
 #include "metadata/FileMetadata.h"
 #include "metadata/SigMF.h"
 
-#include "MetadataFiles.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 Q_DECLARE_METATYPE(SampleFormat)
 
@@ -314,7 +315,7 @@ void SigMFTest::writeBesideCapture()
     const SigMFWriteResult result = writeSigMFMeta(recording(), path(u"rec.c8"_s));
     QCOMPARE(result.error, std::nullopt);
     QCOMPARE(result.location, path(u"rec.sigmf-meta"_s));
-    QCOMPARE(fileBytes(result.location), formatSigMFMeta(recording()));
+    QCOMPARE(readFile(result.location), formatSigMFMeta(recording()));
     QCOMPARE(entries(m_dir->path()), QStringList{u"rec.sigmf-meta"_s});
 }
 
@@ -333,7 +334,7 @@ void SigMFTest::writeRefusesMetaCapture()
     QCOMPARE(result.error, u"The capture file already has a .sigmf-meta extension, so its SigMF "
                            "metadata would overwrite it."_s);
     QVERIFY(result.location.isEmpty());
-    QCOMPARE(fileBytes(path(capture)), "samples");
+    QCOMPARE(readFile(path(capture)), "samples");
     QCOMPARE(entries(m_dir->path()), QStringList{capture});
 }
 
