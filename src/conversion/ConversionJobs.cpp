@@ -206,6 +206,7 @@ ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
     ConversionOutcome outcome;
     outcome.samples = result.samples;
     outcome.peak = result.statistics.peak;
+    outcome.clippedValues = result.statistics.clippedValues;
     return outcome;
 }
 
@@ -295,12 +296,14 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
         case SampleFormat::C16:
             statistics.peak = convertUnitToC8(values, count, out, true, filter, 0.00390625f,
                                               32768.0f, scratch);
+            statistics.clippedValues = countClippedToC8(values, qint64(count), 0.00390625f);
             break;
         case SampleFormat::CU8:
             statistics.peak = convertCU8UnitToC8(values, count, out, filter, scratch);
             break;
         case SampleFormat::CF32:
             statistics.peak = convertCF32UnitToC8(values, count, out, filter, scratch);
+            statistics.clippedValues = countCF32ClippedToC8(values, count);
             break;
         }
         return statistics;

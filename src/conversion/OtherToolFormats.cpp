@@ -121,3 +121,14 @@ double convertCF32UnitToC8(const std::byte *values, std::size_t count, std::int8
     }
     return double(peak / 128.0f);
 }
+
+qint64 countCF32ClippedToC8(const std::byte *values, std::size_t count)
+{
+    // Rounding takes halves to even: 127.5 becomes 128, which clips; -128.5 becomes -128.
+    qint64 clipped = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float value = scaled(littleEndianFloat(values + 4 * i));
+        clipped += value >= 127.5f || value < -128.5f;
+    }
+    return clipped;
+}

@@ -5,6 +5,7 @@
 
 #include "conversion/PlaybackUpsampler.h"
 
+#include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,3 +26,7 @@ double convertCU8UnitToC8(const std::byte *values, std::size_t count, std::int8_
 // full scale (1.0).
 double convertCF32UnitToC8(const std::byte *values, std::size_t count, std::int8_t *output,
                            const PlaybackUpsampler &filter, std::vector<float> &scratch);
+
+// How many of `count` such float values, times 128, round to a value beyond -128 … 127,
+// so that the 8-bit copy clips them (a value that is not a number does not clip).
+qint64 countCF32ClippedToC8(const std::byte *values, std::size_t count);

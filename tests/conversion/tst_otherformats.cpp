@@ -185,6 +185,19 @@ private Q_SLOTS:
         QVERIFY(convert(u"in.cu8"_s, SampleFormat::CU8) == fromEight);
     }
 
+    // Clipping is counted as for C16: by the scaled value before the filter, halves to even.
+    void cf32ClippedValuesAreCounted()
+    {
+        writeFile(path(u"in"_s), floats({1.0f, -1.0f, 0.99609375f, -1.00390625f, 2.0f, -7.5f,
+                                         0.99f, std::numeric_limits<float>::quiet_NaN()}));
+        for (qint64 factor : {1, 3}) {
+            const ConversionOutcome outcome =
+                convertForPlayback(path(u"in"_s), path(u"out.c8"_s), SampleFormat::CF32, factor, {});
+            QVERIFY(outcome.succeeded());
+            QCOMPARE(outcome.clippedValues, 4); // 1.0, 0.99609375, 2.0 and -7.5
+        }
+    }
+
     void formatSizesAndNames()
     {
         QCOMPARE(bytesPerSample(SampleFormat::C8), 2);

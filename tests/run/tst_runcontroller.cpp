@@ -325,9 +325,10 @@ void RunControllerTest::receiveRunLogsInOrderAndWritesCopy()
     const qsizetype saving =
         lines.indexOf(u"Saving 16-bit copy to "_s + data(u"rec.c16"_s) + u"…"_s);
     const qsizetype saved = lines.indexOf(u"Saved 100000 samples as C16."_s);
-    // The settings file describes the capture once it exists, before its 16-bit copy.
-    QVERIFY2(command == 0 && exit > command && sidecar == exit + 1 && saving == sidecar + 1 &&
-                 saved == saving + 1,
+    // The settings file describes the capture once it exists, before its 16-bit copy; the
+    // run's summary comes straight after the exit line.
+    QVERIFY2(command == 0 && exit > command && lines.value(exit + 1).startsWith(u"Recorded "_s) &&
+                 sidecar == exit + 2 && saving == sidecar + 1 && saved == saving + 1,
              describeLog().constData());
     QVERIFY(lines[command].contains(u"-r "_s + capture) && lines[command].endsWith(u"-n 100000"_s));
     // Tool output travels on its own pipe; by the end some of it is in the log.
@@ -744,23 +745,25 @@ void RunControllerTest::quittingDuringCaptureKeepsItsSettings()
 void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
 {
     const QString disk = path(u"small"_s);
-    // Room for the 200 kB capture, not for its 400 kB copy.
-    if (!mountSmallDisk(disk, "320k"))
+    // Room for the 12 MB capture and the 20 MB the recording keeps free, not for its
+    // 24 MB copy.
+    if (!mountSmallDisk(disk, "33m"))
         QSKIP("mounting a small tmpfs needs root (or CAP_SYS_ADMIN)");
     QVERIFY(writeFile(disk + u"/rec.c16"_s, "old copy"));
-    createController(receiving(disk + u"/rec.c8"_s, 100000, true));
+    qputenv("TIDEWELL_SIM_UNPACED", "1");
+    createController(receiving(disk + u"/rec.c8"_s, 6'000'000, true));
 
     m_controller->startRun();
     WAIT_FOR_LINE(u"Could not save C16 copy: "_s);
 
-    const QString failure = log().last();
+    const QString failure = log()[lineStarting(u"Could not save C16 copy: "_s)];
     QVERIFY2(failure.startsWith(u"Could not save C16 copy: "_s) &&
                  failure.endsWith(qt_error_string(ENOSPC)) && !failure.contains(u"partial"_s),
              qPrintable(failure));
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
     QCOMPARE(entries(disk), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
     QCOMPARE(readFile(disk + u"/rec.c16"_s), "old copy");
-    QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 200000);
+    QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 12'000'000);
 }
 
 void RunControllerTest::preparationOnFullDiskLeavesNothing()
@@ -1087,9 +1090,10 @@ void RunControllerTest::receiveRunWritesSigMFMetadata()
     // Written with the settings file once the capture exists.
     const QString meta = data(u"rec.sigmf-meta"_s);
     const qsizetype exit = log().indexOf(u"Exited with status 0."_s);
-    QVERIFY2(log()[0].startsWith(u"$ "_s) && exit > 0, describeLog().constData());
-    QCOMPARE(log().mid(exit + 1), (QStringList{u"Wrote capture settings to "_s + data(u"rec.TXT"_s),
-                                               u"Wrote SigMF metadata to "_s + meta}));
+    const qsizetype sidecar = log().indexOf(u"Wrote capture settings to "_s + data(u"rec.TXT"_s));
+    QVERIFY2(log()[0].startsWith(u"$ "_s) && exit > 0 && sidecar > exit, describeLog().constData());
+    QCOMPARE(log().mid(sidecar), (QStringList{u"Wrote capture settings to "_s + data(u"rec.TXT"_s),
+                                              u"Wrote SigMF metadata to "_s + meta}));
     QCOMPARE(entries(path(u"data"_s)),
              (QStringList{u"rec.TXT"_s, u"rec.c8"_s, u"rec.sigmf-meta"_s}));
     QCOMPARE(readFile(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
@@ -1125,9 +1129,10 @@ void RunControllerTest::sigmfFailureKeepsTheRecording()
     WAIT_FOR_LINE(u"Could not write SigMF metadata: "_s);
 
     const qsizetype exit = log().indexOf(u"Exited with status 0."_s);
-    QVERIFY2(log()[0].startsWith(u"$ "_s) && exit > 0 && log().size() == exit + 3 &&
-                 log()[exit + 1] == u"Wrote capture settings to "_s + data(u"rec.TXT"_s) &&
-                 log()[exit + 2].startsWith(u"Could not write SigMF metadata: "_s),
+    const qsizetype sidecar = log().indexOf(u"Wrote capture settings to "_s + data(u"rec.TXT"_s));
+    QVERIFY2(log()[0].startsWith(u"$ "_s) && exit > 0 && sidecar > exit &&
+                 log().size() == sidecar + 2 &&
+                 log()[sidecar + 1].startsWith(u"Could not write SigMF metadata: "_s),
              describeLog().constData());
     QCOMPARE(QFileInfo(data(u"rec.c8"_s)).size(), 20000);
     QVERIFY(QFileInfo(data(u"rec.sigmf-meta"_s)).isDir());
