@@ -2,6 +2,7 @@
 // tidewell-convert: the sample file conversions on the command line.
 #include "ConvertOptions.h"
 #include "FileLevels.h"
+#include "SpectrumCommand.h"
 #include "TerminalProgress.h"
 
 #include "conversion/ConversionJobs.h"
@@ -187,5 +188,9 @@ int main(int argc, char *argv[])
     }
     if (parsed.options.command == ConvertCommand::Levels)
         return runLevels(parsed.options);
+    if (parsed.options.command == ConvertCommand::Spectrum) {
+        catchInterruptions();
+        return runSpectrum(parsed.options, [] { return interrupted.load(); });
+    }
     return runConversion(parsed.options);
 }
