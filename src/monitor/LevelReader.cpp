@@ -1,16 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The level reader of one launch: measures the sample pipe on a thread of its own.
+// The level meter's share of the sample stream: windows of about 100 ms of measurement.
 #include "monitor/LevelReader.h"
 
-#include "HandOff.h"
-#include "monitor/LevelMeasurement.h"
-#include "monitor/SignalMonitor.h"
-
-#include <QMetaObject>
-#include <cerrno>
 #include <chrono>
-#include <thread>
-#include <unistd.h>
 
 std::int64_t steadyClockNanoseconds()
 {
@@ -18,67 +10,29 @@ std::int64_t steadyClockNanoseconds()
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void MeasurementSink::detach()
+LevelSink::LevelSink(std::function<void(const SignalLevel &)> publish, MonotonicClock clock)
+    : m_publish(std::move(publish)), m_clock(std::move(clock)), m_windowStart(m_clock())
 {
-    const std::lock_guard lock(m_mutex);
-    m_monitor = nullptr;
 }
 
-void MeasurementSink::deliver(qint64 generation, const SignalLevel &level)
+void LevelSink::consume(const std::int8_t *bytes, std::size_t count)
 {
-    const std::lock_guard lock(m_mutex);
-    if (!m_monitor)
+    m_window.add(measureBlock(bytes, count), count);
+    const std::int64_t now = m_clock();
+    if (now - m_windowStart < windowNanoseconds)
         return;
-    SignalMonitor *monitor = m_monitor;
-    QMetaObject::invokeMethod(monitor, handedOff([monitor, generation, level] {
-                                  monitor->applyMeasurement(generation, level);
-                              }),
-                              Qt::QueuedConnection);
+    m_publish(m_window.finish());
+    m_windowStart = now;
+    m_window = LevelWindow();
 }
 
 namespace LevelReader {
 
-namespace {
-
-ssize_t readRetrying(int fd, void *buffer, std::size_t size)
-{
-    ssize_t n = 0;
-    do {
-        n = ::read(fd, buffer, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-
-} // namespace
-
 void readLevels(int fd, const MonotonicClock &clock,
                 const std::function<void(const SignalLevel &)> &publish)
 {
-    const auto bytes = std::make_unique_for_overwrite<std::int8_t[]>(blockBytes);
-    std::int64_t windowStart = clock();
-    LevelWindow window;
-    for (;;) {
-        const ssize_t n = readRetrying(fd, bytes.get(), blockBytes);
-        if (n <= 0)
-            return;
-        const auto count = static_cast<std::size_t>(n);
-        window.add(measureBlock(bytes.get(), count), count);
-        const std::int64_t now = clock();
-        if (now - windowStart < windowNanoseconds)
-            continue;
-        publish(window.finish());
-        windowStart = now;
-        window = LevelWindow();
-    }
-}
-
-void start(UniqueFd fd, qint64 generation, std::shared_ptr<MeasurementSink> sink,
-           MonotonicClock clock)
-{
-    std::thread([fd = std::move(fd), generation, sink = std::move(sink), clock = std::move(clock)] {
-        readLevels(fd.get(), clock,
-                   [&](const SignalLevel &level) { sink->deliver(generation, level); });
-    }).detach();
+    const std::shared_ptr<StreamSink> sinks[] = {std::make_shared<LevelSink>(publish, clock)};
+    StreamReader::readStream(fd, sinks);
 }
 
 } // namespace LevelReader

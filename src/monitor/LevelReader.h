@@ -1,52 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The level reader of one launch: measures the sample pipe on a thread of its own.
+// The level meter's share of the sample stream: windows of about 100 ms of measurement.
 #pragma once
 
+#include "monitor/LevelMeasurement.h"
 #include "monitor/SignalLevel.h"
-#include "process/UniqueFd.h"
+#include "monitor/StreamReader.h"
 
-#include <QtGlobal>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
-
-class SignalMonitor;
 
 // Nanoseconds on a monotonic clock; tests substitute their own.
 using MonotonicClock = std::function<std::int64_t()>;
 std::int64_t steadyClockNanoseconds();
 
-// The monitor as the reader threads see it. The monitor detaches it as it goes away;
-// a window delivered after that is dropped. The lock is held only while a window is
-// queued, so a monitor never disappears between the check and the hand-over.
-class MeasurementSink
+// A window closes at the first block that ends at least windowNanoseconds after the
+// window began; a window still open when the stream ends is never published. Nothing is
+// allocated per block.
+class LevelSink : public StreamSink
 {
 public:
-    explicit MeasurementSink(SignalMonitor *monitor) : m_monitor(monitor) {}
-    void detach();
-    void deliver(qint64 generation, const SignalLevel &level);
+    static constexpr std::int64_t windowNanoseconds = 100'000'000;
+
+    LevelSink(std::function<void(const SignalLevel &)> publish,
+              MonotonicClock clock = steadyClockNanoseconds);
+    void consume(const std::int8_t *bytes, std::size_t count) override;
 
 private:
-    std::mutex m_mutex;
-    SignalMonitor *m_monitor = nullptr;
+    std::function<void(const SignalLevel &)> m_publish;
+    MonotonicClock m_clock;
+    std::int64_t m_windowStart = 0;
+    LevelWindow m_window;
 };
 
 namespace LevelReader {
 
-inline constexpr std::size_t blockBytes = 262'144;
-inline constexpr std::int64_t windowNanoseconds = 100'000'000;
+inline constexpr std::size_t blockBytes = StreamReader::blockBytes;
 
-// Reads `fd` until end of stream or a failed read. A window closes at the first read
-// that ends at least windowNanoseconds after the window began; a window still open at
-// the end is not published. Allocates its buffers once, nothing per block.
+// Reads `fd` to its end through one LevelSink, on the calling thread.
 void readLevels(int fd, const MonotonicClock &clock,
                 const std::function<void(const SignalLevel &)> &publish);
-
-// Runs readLevels on a thread of its own that owns `fd`, delivering each window with
-// `generation` to `sink`.
-void start(UniqueFd fd, qint64 generation, std::shared_ptr<MeasurementSink> sink,
-           MonotonicClock clock = steadyClockNanoseconds);
 
 } // namespace LevelReader

@@ -3,6 +3,7 @@
 #include "monitor/SignalMonitor.h"
 
 #include "monitor/LevelReader.h"
+#include "monitor/MainThreadTarget.h"
 #include "monitor/MonitoredProcess.h"
 #include "process/PipeLineReader.h"
 
@@ -38,13 +39,13 @@ struct SignalMonitor::RestartTask
 };
 
 SignalMonitor::SignalMonitor(QObject *parent)
-    : QObject(parent), m_sink(std::make_shared<MeasurementSink>(this))
+    : QObject(parent), m_target(std::make_shared<MainThreadTarget>(this))
 {
 }
 
 SignalMonitor::~SignalMonitor()
 {
-    m_sink->detach();
+    m_target->detach();
     cancelRestart();
     for (MonitoredProcess *process : std::as_const(m_processes))
         process->abandon();
@@ -177,7 +178,14 @@ void SignalMonitor::launch()
     m_process = process;
     m_processes.append(process);
 
-    LevelReader::start(process->process().takeOutput(), generation, m_sink);
+    StreamSinks sinks{std::make_shared<LevelSink>(
+        [this, target = m_target, generation](const SignalLevel &level) {
+            target->post([this, generation, level] { applyMeasurement(generation, level); });
+        })};
+    if (m_sinkFactory)
+        for (auto &sink : m_sinkFactory())
+            sinks.push_back(std::move(sink));
+    StreamReader::start(process->process().takeOutput(), std::move(sinks));
     const auto errorStreamEnded = [this, weakProcess = QPointer(process)] {
         if (!weakProcess)
             return;
@@ -242,6 +250,11 @@ void SignalMonitor::handleTermination(MonitoredProcess *process)
     else
         setErrorMessage(u"Monitoring stopped: hackrf_transfer exited with status "_s +
                         QString::number(process->exit()->status) + u'.');
+}
+
+void SignalMonitor::setStreamSinkFactory(StreamSinkFactory factory)
+{
+    m_sinkFactory = std::move(factory);
 }
 
 void SignalMonitor::applyMeasurement(qint64 generation, const SignalLevel &level)

@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class MeasurementSink;
+class MainThreadTarget;
 class MonitoredProcess;
+class StreamSink;
 
 class SignalMonitor : public QObject
 {
@@ -42,6 +44,11 @@ public:
     // Ends monitoring; `done` runs on the main thread once the monitoring process, if
     // any, has exited. Completes at once when idle.
     void stop(std::function<void()> done = {});
+
+    // Makes the stream's other consumers (the spectrum) for each launch, beside the level
+    // meter; called on the main thread as a process is launched.
+    using StreamSinkFactory = std::function<std::vector<std::shared_ptr<StreamSink>>()>;
+    void setStreamSinkFactory(StreamSinkFactory factory);
 
     // Stores one finished measurement window of launch `generation` (dropped when stale).
     void applyMeasurement(qint64 generation, const SignalLevel &level);
@@ -82,5 +89,6 @@ private:
     qint64 m_generation = 0;
     std::shared_ptr<RestartTask> m_restartTask;
     std::optional<QString> m_lastStderrLine;
-    std::shared_ptr<MeasurementSink> m_sink;
+    std::shared_ptr<MainThreadTarget> m_target;
+    StreamSinkFactory m_sinkFactory;
 };
