@@ -518,7 +518,7 @@ void WindowTest::minimumSizes()
     QCOMPARE(content.form()->width(), TransferForm::formWidth);
     QVERIFY(content.minimumSizeHint().height() >= ContentView::minimumContentHeight ||
             content.minimumHeight() >= ContentView::minimumContentHeight);
-    QVERIFY(content.outputBox()->parentWidget()->minimumWidth() >= ContentView::minimumColumnWidth);
+    QVERIFY(content.commandBox()->parentWidget()->minimumWidth() >= ContentView::minimumColumnWidth);
 
     // Asked to shrink below the content, the window keeps the content's minimum.
     window.resize(200, 200);

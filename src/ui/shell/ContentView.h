@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class CaptureMonitor;
 class CommandBox;
 class FileChooser;
 class OutputBox;
@@ -12,6 +13,9 @@ class QGroupBox;
 class RunController;
 class SettingsStore;
 class SignalLevelPanel;
+class SpectrumDisplay;
+class SpectrumPanel;
+class SpectrumSources;
 class TransferForm;
 class TransferToolBar;
 
@@ -33,6 +37,10 @@ public:
     CommandBox *commandBox() const { return m_command; }
     QGroupBox *signalLevelGroup() const { return m_levelGroup; }
     OutputBox *outputBox() const { return m_output; }
+    QGroupBox *spectrumGroup() const { return m_spectrumGroup; }
+    SpectrumPanel *spectrumPanel() const { return m_spectrumPanel; }
+    SpectrumSources *spectrumSources() const { return m_spectrumSources; }
+    CaptureMonitor *captureMonitor() const { return m_capture; }
 
 private:
     void refreshMode();
@@ -45,4 +53,9 @@ private:
     QGroupBox *m_levelGroup = nullptr;
     SignalLevelPanel *m_levelPanel = nullptr;
     OutputBox *m_output = nullptr;
+    CaptureMonitor *m_capture = nullptr;
+    SpectrumDisplay *m_spectrum = nullptr;
+    QGroupBox *m_spectrumGroup = nullptr;
+    SpectrumPanel *m_spectrumPanel = nullptr;
+    SpectrumSources *m_spectrumSources = nullptr;
 };

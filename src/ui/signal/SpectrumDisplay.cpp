@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/signal/SpectrumDisplay.h"
+
+#include "monitor/MainThreadTarget.h"
+#include "spectrum/SpectrumColumns.h"
+
+#include <cstring>
+
+SpectrumDisplay::SpectrumDisplay(QObject *parent)
+    : QObject(parent), m_controls(std::make_shared<SpectrumControls>()),
+      m_target(std::make_shared<MainThreadTarget>(this))
+{
+    m_repaintTimer.setInterval(1000 / SpectrumFeed::framesPerSecond);
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
+        if (std::exchange(m_dirty, false))
+            Q_EMIT updated();
+        else
+            m_repaintTimer.stop();
+    });
+}
+
+SpectrumDisplay::~SpectrumDisplay()
+{
+    m_target->detach();
+}
+
+std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
+                                                       std::optional<double> filterHz)
+{
+    clear();
+    m_hasSource = true;
+    m_filterHz = filterHz;
+    const quint64 generation = m_generation;
+    return std::make_shared<SpectrumFeed>(
+        tuning, m_controls,
+        [this, target = m_target, generation](std::shared_ptr<const SpectrumFrame> frame) {
+            target->post([this, generation, frame = std::move(frame)]() mutable {
+                applyFrame(generation, std::move(frame));
+            });
+        });
+}
+
+void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall)
+{
+    clear();
+    m_hasSource = true;
+    m_isOverview = true;
+    auto frame = std::make_shared<SpectrumFrame>();
+    frame->tuning = tuning;
+    std::vector<float> scratch(averageDBFS.size());
+    const SpectrumViewSettings view = viewSettings();
+    frame->range = view.automaticRange ? automaticRange(averageDBFS, scratch) : view.manualRange;
+    frame->trace.resize(std::size_t(std::max(1, view.columns)));
+    reduceToColumns(averageDBFS, frame->trace);
+    m_frame = std::move(frame);
+    m_waterfall = std::move(waterfall);
+    m_rowsReceived = m_waterfall.height();
+    markDirty();
+}
+
+void SpectrumDisplay::clear()
+{
+    ++m_generation; // frames of an earlier source still queued are dropped
+    m_frame.reset();
+    m_filterHz.reset();
+    m_isOverview = false;
+    m_hasSource = false;
+    if (!m_waterfall.isNull())
+        m_waterfall.fill(Qt::black);
+    m_ringTop = 0;
+    m_rowsReceived = 0;
+    markDirty();
+}
+
+void SpectrumDisplay::changeView(const std::function<void(SpectrumViewSettings &)> &change)
+{
+    m_controls->update(change);
+    markDirty();
+}
+
+void SpectrumDisplay::resetHold()
+{
+    changeView([](SpectrumViewSettings &view) { ++view.holdResets; });
+}
+
+void SpectrumDisplay::setWaterfallSize(int width, int height)
+{
+    if (m_isOverview || (m_waterfall.width() == width && m_waterfall.height() == height))
+        return;
+    m_waterfall = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    m_waterfall.fill(Qt::black);
+    m_ringTop = 0;
+    m_rowsReceived = 0;
+}
+
+double SpectrumDisplay::secondsPerRow() const
+{
+    if (!m_frame || m_frame->tuning.sampleRateHz <= 0.0)
+        return 0.0;
+    if (m_isOverview)
+        return 0.0;
+    return 1.0 / SpectrumFeed::framesPerSecond;
+}
+
+void SpectrumDisplay::applyFrame(quint64 generation, std::shared_ptr<const SpectrumFrame> frame)
+{
+    if (generation != m_generation)
+        return;
+    if (!frame->row.empty())
+        pushRow(frame->row);
+    m_frame = std::move(frame);
+    markDirty();
+}
+
+void SpectrumDisplay::pushRow(const std::vector<WaterfallPixel> &row)
+{
+    if (m_waterfall.isNull() || std::size_t(m_waterfall.width()) != row.size())
+        return;
+    m_ringTop = (m_ringTop + m_waterfall.height() - 1) % m_waterfall.height();
+    std::memcpy(m_waterfall.scanLine(m_ringTop), row.data(), row.size() * sizeof(WaterfallPixel));
+    ++m_rowsReceived;
+}
+
+void SpectrumDisplay::markDirty()
+{
+    m_dirty = true;
+    if (!m_repaintTimer.isActive()) {
+        // The first change is shown at once; later ones wait for the next tick.
+        m_dirty = false;
+        Q_EMIT updated();
+        m_repaintTimer.start();
+    }
+}

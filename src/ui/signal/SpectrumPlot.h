@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The spectrum trace: dBFS against frequency, with grid, filter edges, peak hold and a
+// read-out under the cursor.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <optional>
+
+class SpectrumDisplay;
+
+class SpectrumPlot : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double bottomMargin = 18.0;
+
+    explicit SpectrumPlot(SpectrumDisplay &display, QWidget *parent = nullptr);
+
+    // The text under the cursor, empty when it is outside the plot or nothing is shown.
+    QString hoverText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void sendColumns();
+    const QPixmap &overlay();
+    void drawTrace(QPainter &painter, const std::vector<float> &values, const QRectF &area,
+                   const QColor &colour, double width) const;
+
+    SpectrumDisplay &m_display;
+    std::optional<QPointF> m_hover;
+    QPixmap m_overlay;
+    QString m_overlayKey;
+};

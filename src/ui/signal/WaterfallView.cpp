@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/signal/WaterfallView.h"
+
+#include "ui/signal/SpectrumDisplay.h"
+#include "ui/signal/SpectrumGeometry.h"
+
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
+    : QWidget(parent), m_display(display)
+{
+    setMouseTracking(true);
+    setMinimumHeight(60);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAccessibleName(u"Waterfall"_s);
+    connect(&m_display, &SpectrumDisplay::updated, this, qOverload<>(&QWidget::update));
+}
+
+QRectF WaterfallView::rowsArea() const
+{
+    return QRectF(rect()).adjusted(plotLeftMargin, 0, -plotRightMargin, 0);
+}
+
+void WaterfallView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    sendSize();
+}
+
+// One ring row per device pixel row, as wide as the plot's columns: painted unscaled.
+void WaterfallView::sendSize()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QRectF area = rowsArea();
+    m_display.setWaterfallSize(int(std::lround(area.width() * ratio)), int(std::lround(area.height() * ratio)));
+}
+
+void WaterfallView::mouseMoveEvent(QMouseEvent *event)
+{
+    m_hover = event->position();
+    update();
+}
+
+void WaterfallView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hover.reset();
+    update();
+}
+
+QString WaterfallView::hoverText() const
+{
+    const auto &frame = m_display.frame();
+    const QRectF area = rowsArea();
+    if (!frame || !m_hover || !area.contains(*m_hover) || m_display.rowsReceived() == 0)
+        return {};
+    QString text = formatMegahertz(frequencyAtX(m_hover->x(), area, frame->tuning), frame->tuning.sampleRateHz);
+    const double fraction = (m_hover->y() - area.top()) / std::max(1.0, area.height());
+    if (m_display.isOverview()) {
+        text += u"   "_s + QLocale().toString(fraction * 100.0, 'f', 0) + QLocale().percent() +
+                u" into the file"_s;
+    } else {
+        const double row = std::floor(fraction * area.height() * devicePixelRatioF());
+        if (row >= m_display.rowsReceived())
+            return {};
+        text += u"   "_s + QLocale().toString(row * m_display.secondsPerRow(), 'f', 2) + u" s ago"_s;
+    }
+    return text;
+}
+
+void WaterfallView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF area = rowsArea();
+    const QImage &image = m_display.waterfall();
+    painter.fillRect(area, Qt::black);
+    if (image.isNull() || m_display.rowsReceived() == 0)
+        return;
+    if (m_display.isOverview()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(area, image);
+    } else {
+        // The ring from its newest row down, then the rows above it: two unscaled copies.
+        const qreal ratio = devicePixelRatioF();
+        const int top = m_display.ringTop();
+        const int height = image.height();
+        const double firstHeight = (height - top) / ratio;
+        painter.drawImage(QRectF(area.left(), area.top(), image.width() / ratio, firstHeight), image,
+                          QRectF(0, top, image.width(), height - top));
+        if (top > 0)
+            painter.drawImage(QRectF(area.left(), area.top() + firstHeight, image.width() / ratio, top / ratio),
+                              image, QRectF(0, 0, image.width(), top));
+    }
+    const QString hover = hoverText();
+    if (hover.isEmpty())
+        return;
+    painter.setPen(QColor(255, 255, 255, 160));
+    painter.drawLine(QPointF(m_hover->x(), area.top()), QPointF(m_hover->x(), area.bottom()));
+    const QRectF box = painter.fontMetrics().boundingRect(hover).toRectF().adjusted(-4, -2, 4, 2)
+                           .translated(area.left() + 6 - painter.fontMetrics().boundingRect(hover).left(),
+                                       area.top() + 4 - painter.fontMetrics().boundingRect(hover).top());
+    painter.fillRect(box, palette().color(QPalette::ToolTipBase));
+    painter.setPen(palette().color(QPalette::ToolTipText));
+    painter.drawText(box, Qt::AlignCenter, hover);
+}

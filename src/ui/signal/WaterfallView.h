@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The waterfall: coloured rows of past spectra, newest on top, painted from the ring.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class SpectrumDisplay;
+
+class WaterfallView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WaterfallView(SpectrumDisplay &display, QWidget *parent = nullptr);
+
+    QString hoverText() const;
+    // Where the rows are drawn, so that callers can read pixels off a grab.
+    QRectF rowsArea() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void sendSize();
+
+    SpectrumDisplay &m_display;
+    std::optional<QPointF> m_hover;
+};
