@@ -113,8 +113,9 @@ void SpectrumViewTest::toneColumnIsBrightest()
     const QRectF area = waterfall.rowsArea();
     const double expectedX = xOfFrequency(tuning.centreHz + cycles * tuning.sampleRateHz, area, tuning);
     QCOMPARE_LE(std::abs(brightestColumn(grab, area, 10) - expectedX), 2.0);
-    // Older rows than the history holds are black still.
-    QCOMPARE(qGray(grab.pixel(int(expectedX), grab.height() - 1)), 0);
+    // Below the rows received so far, the view's plain background.
+    QCOMPARE(QColor(grab.pixel(int(expectedX), grab.height() - 1)),
+             waterfall.palette().color(QPalette::Base));
 
     // The trace peaks at the tone too, at its level.
     const auto &trace = display.frame()->trace;

@@ -115,6 +115,8 @@ QWidget *SpectrumPanel::makeControls()
     first->addWidget(titleLabel(u"Peak Hold"_s, m_peakHold, controls));
     first->addWidget(m_peakHold);
     first->addWidget(m_resetHold);
+    first->addSpacing(8);
+    first->addWidget(m_pause);
     first->addStretch(1);
     auto *second = new QHBoxLayout;
     second->addWidget(m_automaticRange);
@@ -122,7 +124,6 @@ QWidget *SpectrumPanel::makeControls()
     second->addWidget(new QLabel(u"to"_s, controls));
     second->addWidget(m_high);
     second->addSpacing(8);
-    second->addWidget(m_pause);
     second->addWidget(m_showWaterfall);
     second->addStretch(1);
     rows->addLayout(first);

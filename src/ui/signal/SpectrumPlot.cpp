@@ -135,7 +135,7 @@ const QPixmap &SpectrumPlot::overlay()
             painter.setPen(text);
             const QString label = formatMegahertz(hertz, tuning.sampleRateHz);
             const double half = painter.fontMetrics().horizontalAdvance(label) / 2.0 + 2;
-            if (x - half >= 0 && x + half <= width())
+            if (x - half >= plotLeftMargin && x + half <= width())
                 painter.drawText(QRectF(x - half, area.bottom() + 1, 2 * half, bottomMargin - 1),
                                  Qt::AlignCenter, label);
         }
@@ -149,8 +149,10 @@ const QPixmap &SpectrumPlot::overlay()
             }
         }
     }
-    painter.setPen(withAlpha(text, 90));
-    painter.drawText(QPointF(2, area.top() + 8), u"dBFS"_s);
+    // The unit sits in the corner between the two scales.
+    painter.setPen(withAlpha(text, 140));
+    painter.drawText(QRectF(0, area.bottom() + 1, plotLeftMargin - 4, bottomMargin - 1),
+                     Qt::AlignRight | Qt::AlignVCenter, u"dBFS"_s);
     return m_overlay;
 }
 

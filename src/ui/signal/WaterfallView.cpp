@@ -78,23 +78,25 @@ void WaterfallView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRectF area = rowsArea();
     const QImage &image = m_display.waterfall();
-    painter.fillRect(area, Qt::black);
+    painter.fillRect(area, palette().color(QPalette::Base));
     if (image.isNull() || m_display.rowsReceived() == 0)
         return;
     if (m_display.isOverview()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawImage(area, image);
     } else {
-        // The ring from its newest row down, then the rows above it: two unscaled copies.
+        // The ring from its newest row down, then the rows above it: two unscaled copies
+        // of the rows received so far.
         const qreal ratio = devicePixelRatioF();
         const int top = m_display.ringTop();
-        const int height = image.height();
-        const double firstHeight = (height - top) / ratio;
-        painter.drawImage(QRectF(area.left(), area.top(), image.width() / ratio, firstHeight), image,
-                          QRectF(0, top, image.width(), height - top));
-        if (top > 0)
-            painter.drawImage(QRectF(area.left(), area.top() + firstHeight, image.width() / ratio, top / ratio),
-                              image, QRectF(0, 0, image.width(), top));
+        const int rows = std::min(image.height(), m_display.rowsReceived());
+        const int first = std::min(rows, image.height() - top);
+        painter.drawImage(QRectF(area.left(), area.top(), image.width() / ratio, first / ratio), image,
+                          QRectF(0, top, image.width(), first));
+        if (rows > first)
+            painter.drawImage(QRectF(area.left(), area.top() + first / ratio, image.width() / ratio,
+                                     (rows - first) / ratio),
+                              image, QRectF(0, 0, image.width(), rows - first));
     }
     const QString hover = hoverText();
     if (hover.isEmpty())

@@ -10,13 +10,17 @@
 #include "ui/form/DialogFileChooser.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
+#include "ui/signal/SpectrumDisplay.h"
+#include "ui/signal/SpectrumSources.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
 #include <QSettings>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -60,6 +64,29 @@ bool fail(const char *what)
     return false;
 }
 
+// A dark palette of the kind desktop themes give, to check that every view stays readable.
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(55, 55, 58));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(80, 160, 255));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    dark.setColor(QPalette::Link, QColor(255, 170, 60));
+    dark.setColor(QPalette::ToolTipBase, QColor(60, 60, 64));
+    dark.setColor(QPalette::ToolTipText, QColor(240, 240, 240));
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+    return dark;
+}
+
 bool run(const QString &radio, const QString &output)
 {
     QTemporaryDir home;
@@ -94,7 +121,7 @@ bool run(const QString &radio, const QString &output)
     controller.startRun();
     if (!waitUntil([&] { return controller.runner().isRunning(); }, 10000))
         return fail("the recording did not start");
-    settle(400);
+    settle(900);
     if (!save(&window, output, u"receive-recording.png"_s))
         return false;
     if (!waitUntil(
@@ -111,9 +138,22 @@ bool run(const QString &radio, const QString &output)
     controller.startMonitoring();
     if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000))
         return fail("no level measured");
-    settle(1200);
+    settle(2500);
     if (!save(&window, output, u"receive-monitoring.png"_s))
         return false;
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    settle(600);
+    if (!save(&window, output, u"receive-monitoring-dark.png"_s))
+        return false;
+    QApplication::setPalette(light);
+    const QSize size = window.size();
+    window.resize(window.minimumSizeHint());
+    settle(1500);
+    if (!save(&window, output, u"receive-monitoring-small.png"_s))
+        return false;
+    window.resize(size);
+    settle(300);
 
     bool stopped = false;
     controller.monitor().stop([&] { stopped = true; });
@@ -128,6 +168,9 @@ bool run(const QString &radio, const QString &output)
     });
     if (!waitUntil([&] { return controller.loadedSettingsFileName().has_value(); }, 5000))
         return fail("the capture settings were not loaded");
+    const auto *display = window.content()->findChild<SpectrumDisplay *>();
+    if (!waitUntil([&] { return display->isOverview(); }, 20000))
+        return fail("the transmit file's overview did not come");
     if (!save(&window, output, u"transmit.png"_s))
         return false;
 
