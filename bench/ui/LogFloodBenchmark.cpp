@@ -2,7 +2,8 @@
 // How late the event loop runs while a tool floods the log view: a child prints 10,000
 // lines a second for 5 s through the runner, and a 10 ms repeating timer records how late
 // each of its ticks comes. Figures only.
-#include "process/HackRFProcess.h"
+#include "process/OutputLog.h"
+#include "process/TransferRunner.h"
 #include "ui/log/LogView.h"
 
 #include <QApplication>
@@ -46,8 +47,9 @@ int printLines()
 void BM_LogFloodEventLoopDelay(benchmark::State &state)
 {
     for (auto _ : state) {
-        HackRFProcess runner;
-        LogView view(runner);
+        OutputLog log;
+        TransferRunner runner(log);
+        LogView view(log);
         view.resize(800, 600);
         view.show();
 
@@ -63,7 +65,7 @@ void BM_LogFloodEventLoopDelay(benchmark::State &state)
         });
 
         QEventLoop loop;
-        QObject::connect(&runner, &HackRFProcess::isRunningChanged, &loop, [&](bool running) {
+        QObject::connect(&runner, &TransferRunner::isRunningChanged, &loop, [&](bool running) {
             if (!running)
                 QTimer::singleShot(100, &loop, &QEventLoop::quit);
         });
@@ -84,9 +86,9 @@ void BM_LogFloodEventLoopDelay(benchmark::State &state)
         state.counters["late_p50_ms"] = at(0.50);
         state.counters["ticks"] = double(lateness.size());
         state.counters["shown_lines"] = view.lineCount();
-        const bool newestShown = !runner.logLines().isEmpty() &&
-                                 view.toPlainText().endsWith(runner.logLines().last()) &&
-                                 view.lineCount() == runner.logLines().size();
+        const bool newestShown = !log.lines().isEmpty() &&
+                                 view.toPlainText().endsWith(log.lines().last()) &&
+                                 view.lineCount() == log.lines().size();
         state.counters["newest_2000_shown"] = newestShown ? 1 : 0;
         if (!newestShown)
             state.SkipWithError("the view does not show the runner's newest lines");

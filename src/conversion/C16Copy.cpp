@@ -2,6 +2,10 @@
 // The 16-bit copy written next to a capture once its recording has ended.
 #include "conversion/C16Copy.h"
 
+#include "files/DerivedNames.h"
+
+#include "process/OutputLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,39 +36,51 @@ std::optional<QString> reservePartialFile(const QString &destination, QString &e
 
 QString c16CopyLocation(const QString &capture)
 {
-    const QFileInfo info(capture);
-    return QDir(info.path()).filePath(withoutLastExtension(info.fileName()) + u".c16"_s);
+    return derivedFilePath(capture, u"c16");
 }
 
-void writeC16Copy(const QString &capture, const ConversionReporter &reporter)
+ConversionStep *writeC16Copy(const QString &capture, OutputLog &log, QObject *parent)
 {
     const QString destination = c16CopyLocation(capture);
     if (QDir::cleanPath(destination).toLower() == QDir::cleanPath(capture).toLower()) {
-        reporter.log(u"Not saving a C16 copy: the capture file already has a .c16 extension."_s);
-        return;
+        log.append(u"Not saving a C16 copy: the capture file already has a .c16 extension."_s);
+        return nullptr;
     }
     // A folder has no size of its own: it is no capture.
     const QFileInfo captureInfo(capture);
     if (!captureInfo.isFile() || captureInfo.size() == 0) {
-        reporter.log(u"Not saving a C16 copy: the capture file is empty or missing."_s);
-        return;
+        log.append(u"Not saving a C16 copy: the capture file is empty or missing."_s);
+        return nullptr;
     }
 
-    reporter.log(u"Saving 16-bit copy to "_s + destination + u"\u2026"_s);
+    log.append(u"Saving 16-bit copy to "_s + destination + u"\u2026"_s);
     QString reserveError;
     const std::optional<QString> partial = reservePartialFile(destination, reserveError);
     if (!partial) {
-        reporter.log(failurePrefix + reserveError);
-        return;
+        log.append(failurePrefix + reserveError);
+        return nullptr;
     }
-    reporter.setProgress(0.0);
 
-    runConversionStep(
-        reporter,
+    auto *step = new ConversionStep(parent);
+    QObject::connect(step, &ConversionStep::finished, parent,
+                     [&log](const ConversionOutcome &outcome) {
+                         if (outcome.cancelled)
+                             log.append(u"Stopped saving the C16 copy; nothing was kept of it."_s);
+                         else if (outcome.succeeded())
+                             log.append(u"Saved "_s + QString::number(outcome.samples) +
+                                        u" samples as C16."_s);
+                         else
+                             log.append(failurePrefix + *outcome.error);
+                     });
+    const std::optional<QString> notStarted = step->start(
         [capture, destination, partial = *partial](const ProgressCallback &progress,
                                                    const CancelCheck &cancelled) {
-            ConversionOutcome outcome = convertC8FileToC16(capture, partial, progress, cancelled);
-            if (outcome.succeeded() && std::rename(QFile::encodeName(partial).constData(),
+            ConversionOutcome outcome = convertC8FileToC16(capture, partial, progress, cancelled,
+                                                           SourceRule::RegularFileOnly);
+            if (outcome.succeeded() && cancelled()) {
+                outcome.error = cancellationDescription();
+                outcome.cancelled = true;
+            } else if (outcome.succeeded() && std::rename(QFile::encodeName(partial).constData(),
                                                    QFile::encodeName(destination).constData()) != 0)
                 outcome.error = qt_error_string(errno);
             if (!outcome.succeeded()) {
@@ -73,13 +89,12 @@ void writeC16Copy(const QString &capture, const ConversionReporter &reporter)
                 outcome.error->replace(partial, destination);
             }
             return outcome;
-        },
-        [reporter](const ConversionOutcome &outcome) {
-            reporter.setProgress(std::nullopt);
-            if (outcome.succeeded())
-                reporter.log(u"Saved "_s + QString::number(outcome.samples) +
-                             u" samples as C16."_s);
-            else
-                reporter.log(failurePrefix + *outcome.error);
         });
+    if (notStarted) {
+        delete step;
+        QFile::remove(*partial);
+        log.append(failurePrefix + *notStarted);
+        return nullptr;
+    }
+    return step;
 }

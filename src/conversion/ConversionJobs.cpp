@@ -171,7 +171,7 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
                                     int bytesPerSample, qint64 chunkSize,
                                     const ProgressCallback &progress,
                                     const BlockConverter &convertBlock,
-                                    const CancelCheck &isCancelled)
+                                    const CancelCheck &isCancelled, SourceRule rule)
 {
     const QByteArray sourcePath = QFile::encodeName(source);
     struct stat attributes
@@ -182,7 +182,11 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
     if (S_ISDIR(attributes.st_mode))
         return failed(describe(u"Could not read"_s, source, EISDIR));
 
-    UniqueFd input(::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC));
+    // Only regular files: opened without blocking (a FIFO would block open() itself), and
+    // what was opened is checked, not what the name showed before.
+    const bool regularOnly = rule == SourceRule::RegularFileOnly;
+    UniqueFd input(::open(sourcePath.constData(),
+                          O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0)));
     if (!input.isValid())
         return failed(describe(u"Could not open"_s, source, errno));
     struct stat opened
@@ -190,6 +194,13 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
     };
     if (::fstat(input.get(), &opened) != 0)
         return failed(describe(u"Could not read"_s, source, errno));
+    if (regularOnly) {
+        if (!S_ISREG(opened.st_mode))
+            return failed(source + u" is not a regular file"_s);
+        const int flags = ::fcntl(input.get(), F_GETFL);
+        if (flags == -1 || ::fcntl(input.get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
+            return failed(describe(u"Could not read"_s, source, errno));
+    }
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -216,7 +227,7 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
 
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled)
+                                     const CancelCheck &isCancelled, SourceRule rule)
 {
     const bool sixteenBit = isSixteenBitFile(source);
     const float gain = sixteenBit ? 0.00390625f : 1.0f;
@@ -227,15 +238,15 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
         [&](const std::byte *values, qint64 count, PageAlignedBuffer &output) {
             return convertBlockToC8(values, count, output, sixteenBit, upsampler, gain, fullScale);
         },
-        isCancelled);
+        isCancelled, rule);
 }
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled)
+                                     const CancelCheck &isCancelled, SourceRule rule)
 {
     ConversionOutcome outcome = convertSampleFile(source, destination, 2, copyChunkSize, progress,
-                                                  convertC8BlockToC16, isCancelled);
+                                                  convertC8BlockToC16, isCancelled, rule);
     outcome.peak = 0.0;
     return outcome;
 }

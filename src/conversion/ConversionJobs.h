@@ -20,6 +20,10 @@ struct ConversionOutcome
     bool succeeded() const { return !error.has_value(); }
 };
 
+// What the source may be. The application plays and copies regular files only: a FIFO
+// or a device could block its job for ever. The command-line converter reads pipes too.
+enum class SourceRule { AnyReadable, RegularFileOnly };
+
 // Called on the job's thread with fractions from 0 to 1.
 using ProgressCallback = std::function<void(double fraction)>;
 // Polled before the first read and after every chunk; true stops the job.
@@ -37,7 +41,8 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
                                     int bytesPerSample, qint64 chunkSize,
                                     const ProgressCallback &progress,
                                     const BlockConverter &convertBlock,
-                                    const CancelCheck &isCancelled = {});
+                                    const CancelCheck &isCancelled = {},
+                                    SourceRule rule = SourceRule::AnyReadable);
 
 // Bytes per read of the playback job, so that an upsampled 8-bit block stays near four
 // million values.
@@ -51,8 +56,10 @@ QString cancellationDescription();
 // replaced by a new file; a link in its place is replaced, never written through.
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled = {});
+                                     const CancelCheck &isCancelled = {},
+                                     SourceRule rule = SourceRule::AnyReadable);
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled = {});
+                                     const CancelCheck &isCancelled = {},
+                                     SourceRule rule = SourceRule::AnyReadable);

@@ -43,7 +43,7 @@ void runKernelParts(std::size_t parts, const std::function<void(std::size_t part
     pool.setMaxThreadCount(std::max(pool.maxThreadCount(), int(parts) - 1));
     std::latch done(std::ptrdiff_t(parts) - 1);
     for (std::size_t part = 1; part < parts; ++part)
-        pool.start(handedOff([&work, &done, part] {
+        pool.start(HandOffDetail::marked([&work, &done, part] {
             work(part);
             done.count_down();
         }));

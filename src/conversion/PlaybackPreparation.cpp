@@ -2,21 +2,15 @@
 // Turns a transmit file into the temporary C8 file that the tool plays in its place.
 #include "conversion/PlaybackPreparation.h"
 
-#include "HandOff.h"
 #include "conversion/SampleFormats.h"
+#include "process/OutputLog.h"
+#include "files/TemporaryFolder.h"
 #include "settings/CommandLine.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,34 +18,6 @@ namespace {
 
 // A 16-bit peak under 2048 becomes an 8-bit peak under 8.
 constexpr double weakSixteenBitPeak = 0.0625;
-
-// The application object outlives every job (it waits for the global pool when it goes),
-// so it is the one safe receiver for work handed back from a job thread; `owner` is only
-// tested there, on the main thread.
-template <typename Function>
-void onMainThread(const QPointer<QObject> &owner, Function &&function,
-                  std::function<void()> ifGone = {})
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        handedOff([owner, function = std::forward<Function>(function), ifGone]() mutable {
-            if (owner)
-                function();
-            else if (ifGone)
-                ifGone();
-        }),
-        Qt::QueuedConnection);
-}
-
-QString temporaryDirectory()
-{
-    // tempPath() is empty when TMPDIR names a folder that does not exist yet.
-    const QString existing = QDir::tempPath();
-    if (!existing.isEmpty())
-        return existing;
-    const QString configured = qEnvironmentVariable("TMPDIR");
-    return QDir::cleanPath(configured.isEmpty() ? u"/tmp"_s : configured);
-}
 
 QString preparationSteps(bool sixteenBit, qint64 factor, std::optional<double> outputRateMHz)
 {
@@ -75,32 +41,6 @@ QString localizedPercentage(double fraction)
 
 } // namespace
 
-void runConversionStep(const ConversionReporter &reporter, ConversionJob job,
-                       std::function<void(const ConversionOutcome &)> done,
-                       std::function<void(const ConversionOutcome &)> dropped)
-{
-    const QPointer<QObject> owner = reporter.owner;
-    const std::function<void(double)> report = reporter.reportProgress;
-    // The future is not kept: the outcome comes back through the event queue, after every
-    // progress report of the job, so no report can follow the step's clearing of it.
-    (void)QtConcurrent::run(handedOff([owner, report, job = std::move(job), done = std::move(done),
-                                       dropped = std::move(dropped)] {
-        const ProgressCallback progress = [owner, report](double fraction) {
-            if (report)
-                onMainThread(owner, [report, fraction] { report(fraction); });
-        };
-        // isNull() reads only this copy and an atomic count, so it is safe on this thread.
-        const CancelCheck cancelled = [owner] { return owner.isNull(); };
-        const ConversionOutcome outcome = job(progress, cancelled);
-        onMainThread(
-            owner, [done, outcome] { done(outcome); },
-            [dropped, outcome] {
-                if (dropped)
-                    dropped(outcome);
-            });
-    }));
-}
-
 QString localizedMegahertz(double megahertz)
 {
     // 'g' would switch to an exponent from 100000 on; 'f' keeps the locale's grouping.
@@ -118,84 +58,65 @@ std::optional<double> playbackRateMHz(const TransferSettings &settings)
     return double(playedHz) / 1'000'000.0;
 }
 
-QString withoutLastExtension(const QString &fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot > 0 ? fileName.left(dot) : fileName;
-}
-
-QString temporaryPlaybackFolder()
-{
-    return temporaryDirectory() + u"/Tidewell"_s;
-}
-
-QString temporaryPlaybackFile(const QString &source)
-{
-    return temporaryPlaybackFolder() + u'/' + withoutLastExtension(QFileInfo(source).fileName()) +
-           u".c8"_s;
-}
-
-std::optional<QString> makePrivateFolder(const QString &folder)
-{
-    QDir().mkpath(QFileInfo(folder).path());
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return qt_error_string(errno);
-    // The temporary directory is shared: whatever stands at this path may have been put
-    // there by somebody else, so it is used only when it is provably ours alone.
-    struct stat status = {};
-    if (::lstat(path.constData(), &status) != 0)
-        return qt_error_string(errno);
-    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
-        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return u"the folder "_s + folder + u" is not a private folder of this user"_s;
-    return std::nullopt;
-}
-
-void prepareForPlayback(const QString &source, qint64 factor, std::optional<double> outputRateMHz,
-                        const ConversionReporter &reporter,
-                        std::function<void(std::optional<QString> playbackFile)> done)
+ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
+                                   std::optional<double> outputRateMHz, OutputLog &log,
+                                   QObject *parent,
+                                   std::function<void(std::optional<QString> playbackFile)> done)
 {
     const QString name = QFileInfo(source).fileName();
     const QString failure = u"Could not prepare "_s + name + u" for playback: "_s;
     const bool sixteenBit = isSixteenBitFile(source);
 
     if (const std::optional<QString> reason = makePrivateFolder(temporaryPlaybackFolder())) {
-        reporter.log(failure + *reason);
+        log.append(failure + *reason);
         done(std::nullopt);
-        return;
+        return nullptr;
     }
     const QString destination = temporaryPlaybackFile(source);
 
-    reporter.log(u"Preparing "_s + name + u" for playback: "_s +
-                 preparationSteps(sixteenBit, factor, outputRateMHz) + u"\u2026"_s);
-    reporter.setProgress(0.0);
+    log.append(u"Preparing "_s + name + u" for playback: "_s +
+               preparationSteps(sixteenBit, factor, outputRateMHz) + u"\u2026"_s);
 
-    runConversionStep(
-        reporter,
-        [source, destination, factor](const ProgressCallback &progress,
-                                      const CancelCheck &cancelled) {
-            return convertForPlayback(source, destination, factor, progress, cancelled);
-        },
-        [reporter, failure, sixteenBit, factor, destination,
-         done](const ConversionOutcome &outcome) {
-            reporter.setProgress(std::nullopt);
-            if (!outcome.succeeded()) {
-                reporter.log(failure + *outcome.error);
+    auto *step = new ConversionStep(parent);
+    QObject::connect(
+        step, &ConversionStep::finished, parent,
+        [&log, name, failure, sixteenBit, factor, destination, done](const ConversionOutcome &outcome) {
+            if (outcome.cancelled) {
+                log.append(u"Stopped preparing "_s + name + u" for playback."_s);
                 done(std::nullopt);
                 return;
             }
-            reporter.log(u"Prepared "_s + QString::number(outcome.samples * factor) +
-                         u" samples from "_s + QString::number(outcome.samples) + u"."_s);
+            if (!outcome.succeeded()) {
+                log.append(failure + *outcome.error);
+                done(std::nullopt);
+                return;
+            }
+            log.append(u"Prepared "_s + QString::number(outcome.samples * factor) +
+                       u" samples from "_s + QString::number(outcome.samples) + u"."_s);
             if (sixteenBit && outcome.peak < weakSixteenBitPeak)
-                reporter.log(u"Warning: the C16 file peaks at only "_s +
-                             localizedPercentage(outcome.peak) +
-                             u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
+                log.append(u"Warning: the C16 file peaks at only "_s +
+                           localizedPercentage(outcome.peak) +
+                           u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
             done(destination);
-        },
-        [destination](const ConversionOutcome &outcome) {
-            // Nobody will play or delete it any more.
-            if (outcome.succeeded())
-                QFile::remove(destination);
         });
+    const std::optional<QString> notStarted = step->start(
+        [source, destination, factor](const ProgressCallback &progress,
+                                      const CancelCheck &cancelled) {
+            ConversionOutcome outcome = convertForPlayback(source, destination, factor, progress,
+                                                           cancelled, SourceRule::RegularFileOnly);
+            // Finished just as it was stopped: nobody will play or delete it.
+            if (outcome.succeeded() && cancelled()) {
+                QFile::remove(destination);
+                outcome.error = cancellationDescription();
+                outcome.cancelled = true;
+            }
+            return outcome;
+        });
+    if (notStarted) {
+        delete step;
+        log.append(failure + *notStarted);
+        done(std::nullopt);
+        return nullptr;
+    }
+    return step;
 }

@@ -2,6 +2,8 @@
 // The C8 and C16 sample file formats, told apart by file name.
 #include "conversion/SampleFormats.h"
 
+#include "files/DerivedNames.h"
+
 using namespace Qt::StringLiterals;
 
 const QSet<QString> &sixteenBitExtensions()
@@ -12,10 +14,5 @@ const QSet<QString> &sixteenBitExtensions()
 
 bool isSixteenBitFile(const QString &path)
 {
-    // Only the file name counts: a dot in a folder name is no extension.
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0 || dot < slash)
-        return false;
-    return sixteenBitExtensions().contains(path.sliced(dot + 1).toLower());
+    return sixteenBitExtensions().contains(fileExtension(path).toLower());
 }

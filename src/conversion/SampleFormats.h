@@ -8,5 +8,5 @@
 // {"c16", "cs16"}
 const QSet<QString> &sixteenBitExtensions();
 
-// True when the lower-cased extension (after the last dot of the name) is 16-bit.
+// True when the file name's extension, in any case, is a 16-bit one.
 bool isSixteenBitFile(const QString &path);

@@ -2,12 +2,13 @@
 // The capture-settings text file written next to every capture, and its reader.
 #include "metadata/Sidecar.h"
 
+#include "files/DerivedNames.h"
+#include "files/SafeFileWriter.h"
 #include "settings/Blanks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -30,16 +31,6 @@ constexpr QStringView sampleRateKey = u"sample_rate";
 // A sidecar holds two short lines; anything far larger is not one, and reading it whole on
 // the main thread would stall the window.
 constexpr qint64 maxSidecarBytes = 1 << 20;
-
-// `capture` with its last extension (the file name's last dot onwards) replaced by `extension`.
-QString withExtension(const QString &capture, QStringView extension)
-{
-    const qsizetype nameStart = capture.lastIndexOf(u'/') + 1;
-    const qsizetype dot = capture.lastIndexOf(u'.');
-    const QStringView stem =
-        dot >= nameStart ? QStringView(capture).left(dot) : QStringView(capture);
-    return stem % u'.' % extension;
-}
 
 QString resolvedPath(const QString &path)
 {
@@ -143,7 +134,7 @@ std::optional<qint64> parseSidecarValue(QStringView text)
 
 QString sidecarLocation(const QString &capture)
 {
-    return withExtension(capture, u"TXT");
+    return derivedFilePath(capture, u"TXT");
 }
 
 QString formatSidecarText(const CaptureMetadata &metadata)
@@ -202,12 +193,9 @@ SidecarWriteResult writeSidecar(const CaptureMetadata &metadata, const QString &
                 u"The capture file already has a .TXT extension, so its settings file would "
                 "overwrite it."_s};
 
-    QSaveFile file(sidecar);
-    if (!file.open(QIODevice::WriteOnly))
-        return {{}, file.errorString()};
-    const QByteArray bytes = formatSidecarText(metadata).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return {{}, file.errorString()};
+    if (std::optional<QString> error =
+            writeFileSafely(sidecar, formatSidecarText(metadata).toUtf8()))
+        return {{}, std::move(error)};
     return {sidecar, std::nullopt};
 }
 
@@ -215,7 +203,7 @@ std::optional<std::pair<CaptureMetadata, QString>> readSidecar(const QString &ca
 {
     const QString captureResolved = resolvedPath(capture);
     for (const QStringView extension : {u"TXT", u"txt"}) {
-        const QString candidate = withExtension(capture, extension);
+        const QString candidate = derivedFilePath(capture, extension);
         if (resolvedPath(candidate) == captureResolved)
             continue;
         const std::optional<QString> text = readUtf8File(candidate);

@@ -4,17 +4,10 @@
 
 #include "monitor/CaptureFollower.h"
 #include "monitor/LevelReader.h"
-#include "monitor/MainThreadTarget.h"
 
-CaptureMonitor::CaptureMonitor(QObject *parent)
-    : QObject(parent), m_target(std::make_shared<MainThreadTarget>(this))
-{
-}
+CaptureMonitor::CaptureMonitor(QObject *parent) : QObject(parent) {}
 
-CaptureMonitor::~CaptureMonitor()
-{
-    m_target->detach();
-}
+CaptureMonitor::~CaptureMonitor() = default;
 
 std::optional<LevelStatus> CaptureMonitor::levelStatus() const
 {
@@ -26,9 +19,10 @@ void CaptureMonitor::start(const QString &capturePath, StreamSinks otherSinks)
     const bool wasFollowing = isFollowing();
     m_follower.reset();
     const quint64 generation = ++m_generation;
-    StreamSinks sinks{std::make_shared<LevelSink>([this, target = m_target, generation](const SignalLevel &level) {
-        target->post([this, generation, level] { applyMeasurement(generation, level); });
-    })};
+    StreamSinks sinks{std::make_shared<LevelSink>(
+        [this, sender = m_handOff.sender(), generation](const SignalLevel &level) {
+            sender.post([this, generation, level] { applyMeasurement(generation, level); });
+        })};
     for (auto &sink : otherSinks)
         sinks.push_back(std::move(sink));
     m_follower = std::make_unique<CaptureFollower>(capturePath, std::move(sinks));

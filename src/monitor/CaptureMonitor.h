@@ -2,6 +2,7 @@
 // The signal level of a recording, measured from the capture file as the tool writes it.
 #pragma once
 
+#include "HandOff.h"
 #include "monitor/SignalLevel.h"
 #include "monitor/StreamReader.h"
 
@@ -11,7 +12,6 @@
 #include <optional>
 
 class CaptureFollower;
-class MainThreadTarget;
 
 // Lives on the main thread. While following, the level meter (and whatever sinks the
 // caller adds, such as the spectrum) read the capture; levels arrive about ten times a
@@ -41,9 +41,10 @@ Q_SIGNALS:
 private:
     void applyMeasurement(quint64 generation, const SignalLevel &level);
 
-    std::shared_ptr<MainThreadTarget> m_target;
     std::unique_ptr<CaptureFollower> m_follower;
     quint64 m_generation = 0;
     std::optional<SignalLevel> m_level;
     std::optional<double> m_peakHoldDBFS;
+    // Last, so it closes first: nothing the follower posts arrives while it is joined.
+    HandOff m_handOff{this};
 };

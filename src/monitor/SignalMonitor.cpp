@@ -3,20 +3,14 @@
 #include "monitor/SignalMonitor.h"
 
 #include "monitor/LevelReader.h"
-#include "monitor/MainThreadTarget.h"
-#include "monitor/MonitoredProcess.h"
+#include "process/ChildProcess.h"
+#include "process/OutputLog.h"
 #include "process/PipeLineReader.h"
-
-#include <QPointer>
-#include <QTimer>
+#include "process/ProcessEnd.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// When a process has exited but its error stream is still open (a descendant holds
-// it), its exit is handled anyway after this long.
-constexpr int errorStreamGraceMilliseconds = 1000;
 
 QString trimSpacesAndTabs(const QString &line)
 {
@@ -32,23 +26,27 @@ QString trimSpacesAndTabs(const QString &line)
 
 } // namespace
 
-struct SignalMonitor::RestartTask
+// The process of one launch, not owned: it outlives a monitor that goes first, to finish
+// ending its tool.
+struct SignalMonitor::Launch
 {
-    QTimer timer;
-    bool cancelled = false;
+    QPointer<ChildProcess> process;
+    ProcessEnd end;
+    bool isEnding = false; // end() was asked for
 };
 
-SignalMonitor::SignalMonitor(QObject *parent)
-    : QObject(parent), m_target(std::make_shared<MainThreadTarget>(this))
+SignalMonitor::SignalMonitor(OutputLog *log, QObject *parent) : QObject(parent), m_log(log)
 {
+    m_restartTimer.setSingleShot(true);
+    m_restartTimer.setInterval(restartDelayMilliseconds);
+    connect(&m_restartTimer, &QTimer::timeout, this, &SignalMonitor::restartAfterDebounce);
 }
 
 SignalMonitor::~SignalMonitor()
 {
-    m_target->detach();
-    cancelRestart();
-    for (MonitoredProcess *process : std::as_const(m_processes))
-        process->abandon();
+    m_handOff.close();
+    if (m_launch && m_launch->process)
+        m_launch->process->endWithoutOwner(stopWatchdogMilliseconds);
 }
 
 bool SignalMonitor::isMonitoring() const
@@ -89,7 +87,12 @@ void SignalMonitor::start(const QString &executablePath, const QStringList &argu
     m_arguments = arguments;
     setMonitoring(true);
     setErrorMessage(std::nullopt);
-    launch();
+    // An earlier stop still waits for its process: launch once that one is gone, so the
+    // two never run together and the stop's callers are resumed by their own process.
+    if (m_state == State::Stopping)
+        setState(State::Restarting);
+    else
+        launch();
 }
 
 void SignalMonitor::updateCommand(const QString &executablePath, const QStringList &arguments)
@@ -100,42 +103,28 @@ void SignalMonitor::updateCommand(const QString &executablePath, const QStringLi
         return;
     m_executablePath = executablePath;
     m_arguments = arguments;
-    cancelRestart();
-    auto task = std::make_shared<RestartTask>();
-    task->timer.setSingleShot(true);
-    connect(&task->timer, &QTimer::timeout, this,
-            [this, weakTask = std::weak_ptr(task)] { restartAfterDelay(weakTask.lock()); });
-    task->timer.start(restartDelayMilliseconds);
-    m_restartTask = std::move(task);
+    m_restartTimer.start();
+    if (m_state == State::Running)
+        setState(State::RestartPending);
 }
 
-void SignalMonitor::restartAfterDelay(const std::shared_ptr<RestartTask> &task)
+void SignalMonitor::restartAfterDebounce()
 {
-    if (!task || task->cancelled)
-        return;
-    terminateProcess([this, task] {
-        if (task->cancelled || !m_isMonitoring)
-            return;
-        if (m_restartTask == task)
-            m_restartTask.reset();
+    if (m_state != State::RestartPending)
+        return; // Restarting: the launch after the exit takes the latest command
+    if (m_launch) {
+        setState(State::Restarting);
+        endProcess();
+    } else {
         launch();
-    });
-}
-
-void SignalMonitor::cancelRestart()
-{
-    if (!m_restartTask)
-        return;
-    m_restartTask->timer.stop();
-    m_restartTask->cancelled = true;
-    m_restartTask.reset();
+    }
 }
 
 void SignalMonitor::stop(std::function<void()> done)
 {
     setMonitoring(false);
-    cancelRestart();
-    terminateProcess([this, done = std::move(done)] {
+    m_restartTimer.stop();
+    const auto clearLevel = [this, done = std::move(done)] {
         // A start that came while this stop waited owns the level now.
         if (!m_isMonitoring) {
             setLevel(std::nullopt);
@@ -143,17 +132,23 @@ void SignalMonitor::stop(std::function<void()> done)
         }
         if (done)
             done();
-    });
-}
-
-void SignalMonitor::terminateProcess(std::function<void()> done)
-{
-    if (!m_process) {
-        done();
+    };
+    if (!m_launch) {
+        setState(State::Idle);
+        clearLevel();
         return;
     }
-    m_process->addExitWaiter(std::move(done));
-    m_process->requestTermination();
+    m_exitWaiters.push_back(clearLevel);
+    setState(State::Stopping);
+    endProcess();
+}
+
+void SignalMonitor::endProcess()
+{
+    if (m_launch->isEnding || !m_launch->process)
+        return;
+    m_launch->isEnding = true;
+    m_launch->process->end(stopWatchdogMilliseconds);
 }
 
 void SignalMonitor::launch()
@@ -163,41 +158,66 @@ void SignalMonitor::launch()
     const qint64 generation = m_generation;
     m_lastStderrLine.reset();
 
-    auto *process = new MonitoredProcess(generation, stopWatchdogMilliseconds, this);
-    connect(&process->process(), &ChildProcess::finished, this, [this, process](ProcessExit exit) {
-        process->setExit(exit);
-        handleExitWhenComplete(process);
-    });
-    if (const auto failure = process->process().start(m_executablePath, m_arguments,
-                                                      ChildProcess::Channels::Separate)) {
+    auto *process = new ChildProcess;
+    if (const auto failure =
+            process->start(m_executablePath, m_arguments, ChildProcess::Channels::Separate)) {
         delete process;
-        setMonitoring(false);
-        setErrorMessage(u"Failed to launch hackrf_transfer: "_s + *failure);
+        failLaunch(*failure);
         return;
     }
-    m_process = process;
-    m_processes.append(process);
+    auto launch = std::make_unique<Launch>();
+    launch->process = process;
+    connect(process, &ChildProcess::finished, &launch->end, &ProcessEnd::setExit);
+    connect(process, &ChildProcess::finished, process, &QObject::deleteLater);
+    connect(process, &ChildProcess::escalating, this, [this](ChildProcess::Escalation step) {
+        if (m_log)
+            m_log->append(step == ChildProcess::Escalation::Terminate
+                              ? u"Monitoring process did not exit after interrupt; terminating."_s
+                              : u"Monitoring process did not exit after terminate request; "
+                                u"killing."_s);
+    });
+    connect(&launch->end, &ProcessEnd::complete, this,
+            [this](ProcessExit exit, bool) { handleEnd(exit); });
 
+    ProcessEnd *end = &launch->end;
     StreamSinks sinks{std::make_shared<LevelSink>(
-        [this, target = m_target, generation](const SignalLevel &level) {
-            target->post([this, generation, level] { applyMeasurement(generation, level); });
+        [sender = m_handOff.sender(), this, generation](const SignalLevel &level) {
+            sender.post([this, generation, level] { applyMeasurement(generation, level); });
         })};
     if (m_sinkFactory)
         for (auto &sink : m_sinkFactory())
             sinks.push_back(std::move(sink));
-    StreamReader::start(process->process().takeOutput(), std::move(sinks));
-    const auto errorStreamEnded = [this, weakProcess = QPointer(process)] {
-        if (!weakProcess)
-            return;
-        weakProcess->setErrorStreamEnded();
-        handleExitWhenComplete(weakProcess);
-    };
-    PipeLineReader::start(
-        process->process().takeError(), this,
-        {.lines = [this,
-                   generation](const QStringList &lines) { handleErrorLines(generation, lines); },
-         .error = [errorStreamEnded](const QString &) { errorStreamEnded(); },
-         .end = errorStreamEnded});
+    std::optional<QString> failure = StreamReader::start(process->takeOutput(), std::move(sinks));
+    if (!failure) {
+        // The end of this launch's error stream, whatever launch is current by then.
+        const auto ended = [end = QPointer(end)] {
+            if (end)
+                end->setOutputEnded();
+        };
+        failure = PipeLineReader::start(
+            process->takeError(), m_handOff.sender(),
+            {.lines = [this,
+                       generation](const QStringList &lines) { handleErrorLines(generation, lines); },
+             .dropped = {},
+             .error = [ended](const QString &) { ended(); },
+             .end = ended});
+    }
+    if (failure) {
+        // Nothing may run that nobody reads or stops.
+        process->kill();
+        process->endWithoutOwner(0);
+        failLaunch(*failure);
+        return;
+    }
+    m_launch = std::move(launch);
+    setState(State::Running);
+}
+
+void SignalMonitor::failLaunch(const QString &reason)
+{
+    setMonitoring(false);
+    setState(State::Idle);
+    setErrorMessage(u"Failed to launch hackrf_transfer: "_s + reason);
 }
 
 void SignalMonitor::handleErrorLines(qint64 generation, const QStringList &lines)
@@ -211,45 +231,44 @@ void SignalMonitor::handleErrorLines(qint64 generation, const QStringList &lines
     }
 }
 
-void SignalMonitor::handleExitWhenComplete(MonitoredProcess *process)
+void SignalMonitor::handleEnd(ProcessExit exit)
 {
-    if (!process->exit())
-        return;
-    if (process->errorStreamEnded()) {
-        handleTermination(process);
-        return;
-    }
-    QTimer::singleShot(errorStreamGraceMilliseconds, this, [this, weakProcess = QPointer(process)] {
-        if (weakProcess)
-            handleTermination(weakProcess);
-    });
-}
-
-void SignalMonitor::handleTermination(MonitoredProcess *process)
-{
-    if (!process->markHandled())
-        return;
-    m_processes.removeOne(process);
-    process->deleteLater();
-    const bool isCurrent = process == m_process;
-    if (isCurrent)
-        m_process = nullptr;
-    const bool wasTerminating = process->isTerminating();
-    for (const auto &waiter : process->takeExitWaiters())
+    // Keeps the launch (and the sender of this signal) until this call returns.
+    const std::unique_ptr<Launch> ended = std::move(m_launch);
+    const State state = m_state;
+    if (state == State::Stopping)
+        setState(State::Idle);
+    for (const auto &waiter : std::exchange(m_exitWaiters, {}))
         waiter();
-    // The exit of an earlier process (a start came while it was being stopped) resumed
-    // its own waiters and says nothing about the current run.
-    if (!isCurrent || wasTerminating || !m_isMonitoring)
+    // A waiter may have started or stopped monitoring again; that decides what is next.
+    if (state == State::Stopping || m_state != state)
         return;
 
+    switch (state) {
+    case State::Idle:
+    case State::Stopping:
+        return;
+    case State::Restarting:
+        if (m_restartTimer.isActive())
+            setState(State::RestartPending); // a newer change still waits for its debounce
+        else
+            launch();
+        return;
+    case State::Running:
+    case State::RestartPending:
+        break;
+    }
+    // The tool ended by itself.
+    m_restartTimer.stop();
     setMonitoring(false);
+    setState(State::Idle);
     setLevel(std::nullopt);
     setPeakHold(std::nullopt);
     if (m_lastStderrLine)
         setErrorMessage(u"Monitoring stopped: "_s + *m_lastStderrLine);
     else
         setErrorMessage(u"Monitoring stopped: hackrf_transfer exited with status "_s +
-                        QString::number(process->exit()->status) + u'.');
+                        QString::number(exit.status) + u'.');
 }
 
 void SignalMonitor::setStreamSinkFactory(StreamSinkFactory factory)
@@ -263,6 +282,14 @@ void SignalMonitor::applyMeasurement(qint64 generation, const SignalLevel &level
         return;
     setLevel(level);
     setPeakHold(nextPeakHold(m_peakHoldDBFS, level.peakDBFS));
+}
+
+void SignalMonitor::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
 }
 
 void SignalMonitor::setMonitoring(bool isMonitoring)

@@ -2,34 +2,56 @@
 // Keeps at most one monitoring process alive and publishes its signal level.
 #pragma once
 
+#include "HandOff.h"
 #include "monitor/SignalLevel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class MainThreadTarget;
-class MonitoredProcess;
+class ChildProcess;
+class OutputLog;
+class ProcessEnd;
 class StreamSink;
+struct ProcessExit;
 
+// A state machine; one process at a time, and one timer for the restart's debounce.
+//
+//   Idle            no process
+//   Running         the process runs with the current command
+//   RestartPending  a changed command waits for the debounce (the old process may run)
+//   Restarting      the old process is being ended; the current command launches after
+//   Stopping        monitoring is off; the process is being ended, stop() callers wait
+//
+// Every launch has a generation; measurements and error lines of an earlier one are
+// dropped. A process's exit is handled once it has exited and its error stream has been
+// read to the end (or a second after the exit, when a process it started holds it).
 class SignalMonitor : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
 
 public:
+    enum class State { Idle, Running, RestartPending, Restarting, Stopping };
+    Q_ENUM(State)
+
     static constexpr int restartDelayMilliseconds = 300;
     static constexpr int stopWatchdogMilliseconds = 2000;
 
-    explicit SignalMonitor(QObject *parent = nullptr);
-    // Interrupts a running monitoring process, and terminates it after the watchdog
-    // delay even though the monitor is gone by then.
+    // `log`, when given, hears about a process that has to be terminated or killed.
+    explicit SignalMonitor(OutputLog *log = nullptr, QObject *parent = nullptr);
+    explicit SignalMonitor(QObject *parent) : SignalMonitor(nullptr, parent) {}
+    // A running monitoring process is ended without the monitor: interrupt, then
+    // terminate and kill if need be.
     ~SignalMonitor() override;
 
+    State state() const { return m_state; }
     bool isMonitoring() const;
     std::optional<SignalLevel> level() const;
     std::optional<double> peakHoldDBFS() const;
@@ -54,6 +76,7 @@ public:
     void applyMeasurement(qint64 generation, const SignalLevel &level);
 
 Q_SIGNALS:
+    void stateChanged(SignalMonitor::State state);
     void isMonitoringChanged(bool isMonitoring);
     void levelChanged();
     void peakHoldDBFSChanged();
@@ -61,34 +84,34 @@ Q_SIGNALS:
     void generationChanged();
 
 private:
-    struct RestartTask;
+    struct Launch;
 
     void launch();
-    void terminateProcess(std::function<void()> done);
-    void handleExitWhenComplete(MonitoredProcess *process);
-    void handleTermination(MonitoredProcess *process);
+    void failLaunch(const QString &reason);
+    void endProcess();
+    void restartAfterDebounce();
+    void handleEnd(ProcessExit exit);
     void handleErrorLines(qint64 generation, const QStringList &lines);
-    void cancelRestart();
-    void restartAfterDelay(const std::shared_ptr<RestartTask> &task);
 
+    void setState(State state);
     void setMonitoring(bool isMonitoring);
     void setLevel(const std::optional<SignalLevel> &level);
     void setPeakHold(std::optional<double> peakHoldDBFS);
     void setErrorMessage(const std::optional<QString> &message);
 
+    OutputLog *m_log = nullptr;
+    State m_state = State::Idle;
     bool m_isMonitoring = false;
     std::optional<SignalLevel> m_level;
     std::optional<double> m_peakHoldDBFS;
     std::optional<QString> m_errorMessage;
     QString m_executablePath;
     QStringList m_arguments;
-    // The current process; earlier ones still finishing their termination stay in
-    // m_processes until their exits are handled.
-    MonitoredProcess *m_process = nullptr;
-    QList<MonitoredProcess *> m_processes;
     qint64 m_generation = 0;
-    std::shared_ptr<RestartTask> m_restartTask;
     std::optional<QString> m_lastStderrLine;
-    std::shared_ptr<MainThreadTarget> m_target;
+    std::unique_ptr<Launch> m_launch; // the one process, from launch until its end is handled
+    std::vector<std::function<void()>> m_exitWaiters;
+    QTimer m_restartTimer;
     StreamSinkFactory m_sinkFactory;
+    HandOff m_handOff{this};
 };

@@ -3,6 +3,7 @@
 #include "monitor/StreamReader.h"
 
 #include <cerrno>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -33,12 +34,17 @@ void readStream(int fd, std::span<const std::shared_ptr<StreamSink>> sinks)
     }
 }
 
-void start(UniqueFd fd, StreamSinks sinks)
+std::optional<QString> start(UniqueFd fd, StreamSinks sinks)
 {
     // The thread ends with the stream, which ends when the tool exits.
-    std::thread([fd = std::move(fd), sinks = std::move(sinks)] {
-        readStream(fd.get(), sinks);
-    }).detach();
+    try {
+        std::thread([fd = std::move(fd), sinks = std::move(sinks)] {
+            readStream(fd.get(), sinks);
+        }).detach();
+    } catch (const std::system_error &error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+    return std::nullopt;
 }
 
 } // namespace StreamReader

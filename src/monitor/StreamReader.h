@@ -4,9 +4,11 @@
 
 #include "process/UniqueFd.h"
 
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,7 +31,8 @@ inline constexpr std::size_t blockBytes = 262'144;
 // retried), handing each block to every sink. Allocates its buffer once.
 void readStream(int fd, std::span<const std::shared_ptr<StreamSink>> sinks);
 
-// Runs readStream on a thread of its own that owns `fd` and the sinks.
-void start(UniqueFd fd, StreamSinks sinks);
+// Runs readStream on a thread of its own that owns `fd` and the sinks. Gives the reason
+// when the thread cannot be made.
+std::optional<QString> start(UniqueFd fd, StreamSinks sinks);
 
 } // namespace StreamReader

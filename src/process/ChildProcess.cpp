@@ -1,20 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One child process: spawned without a shell, its pipes, its exit, and its two signals.
+// One child process: spawned without a shell, its pipes, its exit, and how it is ended.
 #include "process/ChildProcess.h"
 
-#include "HandOff.h"
-
 #include <QFile>
-#include <QMetaObject>
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
-#include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#else
+#include <spawn.h>
+#endif
 
 #if defined(__APPLE__)
 #include <crt_externs.h>
@@ -22,27 +29,29 @@
 extern char **environ;
 #endif
 
-// Shared by the object and its exit watcher thread. The watcher hands the exit to the
-// owner only while the owner exists (checked and posted under the mutex, so the owner
-// cannot be destroyed half-way through a post); once it is gone, whoever holds the
-// unreaped child reaps it.
+// Shared by the object and the thread that watches for the child's exit. That thread is
+// made before the child, so that nothing can fail once the child exists; it learns the
+// pid once the spawn is done. The child is reaped exactly once, by whoever holds the
+// exit last: the main thread after `finished`, the destructor when the exit was already
+// on its way, or the watcher when the owner is gone.
 struct ChildProcess::Watch
 {
-    explicit Watch(pid_t childPid, ChildProcess *childOwner) : pid(childPid), owner(childOwner) {}
-
-    const pid_t pid;
     std::mutex mutex;
-    ChildProcess *owner;     // guarded by mutex; null once the owner is destroyed
-    bool exitPosted = false; // guarded by mutex; the exit is on its way to the owner
-    // Guarded by mutex, set before the post: the watcher saw the child end, so there is
-    // a zombie to reap. Not so when SIGCHLD is ignored and the system reaped it: the pid
-    // may then be another child's already.
-    bool exitObserved = false;
-    bool reaped = false; // main thread only
+    std::condition_variable spawnDone;
+    std::optional<pid_t> spawned; // the child, or -1 when the spawn failed
+    bool observed = false;        // the watcher saw the exit: there is a zombie to reap
+    bool handedOver = false;      // the exit is queued to the owner, who reaps
+    bool ownerGone = false;
+    bool reaped = false;
 
-    // The main thread's reaping: the child is known to have ended (the watcher saw
-    // it), so this does not wait.
-    void reapOnce();
+    void setSpawned(pid_t pid)
+    {
+        const std::lock_guard lock(mutex);
+        spawned = pid;
+        spawnDone.notify_all();
+    }
+    // With the mutex held. Does not wait: the child has ended.
+    void reapIfOwed();
 };
 
 namespace {
@@ -90,46 +99,196 @@ std::optional<int> makePipe(UniqueFd &readEnd, UniqueFd &writeEnd)
     return std::nullopt;
 }
 
-class SpawnSetup
+// Everything the child needs, prepared before it exists: between fork and exec only
+// async-signal-safe calls are allowed, so nothing there may allocate.
+struct SpawnPlan
+{
+    const char *path = nullptr;
+    char *const *argv = nullptr;
+    char *const *envp = nullptr;
+    int outputFd = -1;
+    int errorFd = -1;
+};
+
+#if defined(__linux__)
+
+// Closes every descriptor from 3 up except `keep`.
+void closeDescriptorsExcept(int keep, int highest)
+{
+#if defined(SYS_close_range)
+    const bool below = keep == 3 || ::syscall(SYS_close_range, 3U, unsigned(keep - 1), 0U) == 0;
+    if (below && ::syscall(SYS_close_range, unsigned(keep + 1), ~0U, 0U) == 0)
+        return;
+#endif
+    for (int fd = 3; fd <= highest; ++fd) {
+        if (fd != keep)
+            ::close(fd);
+    }
+}
+
+[[noreturn]] void failInChild(int reportFd)
+{
+    const int error = errno;
+    while (::write(reportFd, &error, sizeof error) == -1 && errno == EINTR) {
+    }
+    ::_exit(127);
+}
+
+// The child's side, async-signal-safe calls only. `reportFd` is close-on-exec: it
+// closes unread when the exec succeeds, and carries errno when anything fails.
+[[noreturn]] void becomeChild(const SpawnPlan &plan, int reportFd, pid_t parent, int highest)
+{
+    // Default dispositions first, then the empty mask, so that no handler of ours can run
+    // here, and a tool starts as a freshly started program expects, whatever Tidewell or
+    // whoever started it has blocked or ignored.
+    struct sigaction defaultAction = {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP)
+            ::sigaction(signal, &defaultAction, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    // A radio must not go on transmitting after Tidewell died; if it died before this
+    // line, the child is someone else's already, and it ends here.
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) == -1)
+        failInChild(reportFd);
+    if (::getppid() != parent)
+        ::_exit(127);
+
+    const int nullDevice = ::open("/dev/null", O_RDONLY);
+    if (nullDevice == -1)
+        failInChild(reportFd);
+    if (::dup2(nullDevice, STDIN_FILENO) == -1 || ::dup2(plan.outputFd, STDOUT_FILENO) == -1 ||
+        ::dup2(plan.errorFd, STDERR_FILENO) == -1)
+        failInChild(reportFd);
+    closeDescriptorsExcept(reportFd, highest);
+    ::execve(plan.path, plan.argv, plan.envp);
+    failInChild(reportFd);
+}
+
+// The parent-death signal fires when the thread that forked the child ends, not the
+// process; so every child is forked by this one thread, which lives as long as Tidewell
+// and has every signal blocked, so that Tidewell's own handlers never run on it.
+class Spawner
 {
 public:
-    SpawnSetup()
+    static Spawner &instance()
     {
-        m_actionsError = ::posix_spawn_file_actions_init(&m_actions);
-        m_attributesError = ::posix_spawnattr_init(&m_attributes);
+        static Spawner *const spawner = new Spawner; // never destroyed: its thread never ends
+        return *spawner;
     }
-    ~SpawnSetup()
-    {
-        if (m_actionsError == 0)
-            ::posix_spawn_file_actions_destroy(&m_actions);
-        if (m_attributesError == 0)
-            ::posix_spawnattr_destroy(&m_attributes);
-    }
-    SpawnSetup(const SpawnSetup &) = delete;
-    SpawnSetup &operator=(const SpawnSetup &) = delete;
 
-    // Standard input from /dev/null, output and error onto the given write ends, every
-    // other descriptor closed, and signals as a freshly started program expects them
-    // whatever this process has blocked or ignored.
-    int prepare(int outputFd, int errorFd)
+    // Blocks for one fork and the child's first steps; gives the pid, or errno.
+    int spawn(const SpawnPlan &plan, pid_t &pid)
     {
-        if (m_actionsError != 0)
-            return m_actionsError;
-        if (m_attributesError != 0)
-            return m_attributesError;
-        if (int error = ::posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO, "/dev/null",
+        const std::lock_guard caller(m_callMutex);
+        std::unique_lock lock(m_mutex);
+        m_plan = &plan;
+        m_done = false;
+        m_wake.notify_all();
+        m_finished.wait(lock, [this] { return m_done; });
+        pid = m_pid;
+        return m_error;
+    }
+
+private:
+    Spawner() { std::thread([this] { run(); }).detach(); }
+
+    void run()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_plan != nullptr; });
+            m_error = forkChild(*m_plan, m_pid);
+            m_plan = nullptr;
+            m_done = true;
+            m_finished.notify_all();
+        }
+    }
+
+    static int forkChild(const SpawnPlan &plan, pid_t &pid)
+    {
+        UniqueFd reportRead, reportWrite;
+        if (auto error = makePipe(reportRead, reportWrite))
+            return *error;
+        struct rlimit limit = {};
+        const int highest = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                                ? int(std::min<rlim_t>(limit.rlim_cur, 1 << 20))
+                                : 1 << 16;
+        const pid_t parent = ::getpid();
+        const pid_t child = ::fork();
+        if (child == -1)
+            return errno;
+        if (child == 0)
+            becomeChild(plan, reportWrite.get(), parent, highest);
+        reportWrite.reset();
+
+        int childError = 0;
+        ssize_t count = 0;
+        do {
+            count = ::read(reportRead.get(), &childError, sizeof childError);
+        } while (count == -1 && errno == EINTR);
+        if (count == 0) {
+            pid = child;
+            return 0;
+        }
+        // It never ran the program: nobody else will reap it.
+        while (::waitpid(child, nullptr, 0) == -1 && errno == EINTR) {
+        }
+        return count == sizeof childError ? childError : EIO;
+    }
+
+    std::mutex m_callMutex;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    const SpawnPlan *m_plan = nullptr;
+    bool m_done = false;
+    int m_error = 0;
+    pid_t m_pid = -1;
+};
+
+int spawnChild(const SpawnPlan &plan, pid_t &pid)
+{
+    try {
+        return Spawner::instance().spawn(plan, pid);
+    } catch (const std::system_error &error) {
+        return error.code().value() != 0 ? error.code().value() : EAGAIN;
+    }
+}
+
+#else
+
+// Elsewhere there is no parent-death signal, so posix_spawn from the calling thread
+// serves, with the same guarantees.
+int spawnChild(const SpawnPlan &plan, pid_t &pid)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (int error = ::posix_spawn_file_actions_init(&actions))
+        return error;
+    if (int error = ::posix_spawnattr_init(&attributes)) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        return error;
+    }
+    const auto prepare = [&]() -> int {
+        if (int error = ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
                                                            O_RDONLY, 0))
             return error;
-        if (int error = ::posix_spawn_file_actions_adddup2(&m_actions, outputFd, STDOUT_FILENO))
+        if (int error = ::posix_spawn_file_actions_adddup2(&actions, plan.outputFd, STDOUT_FILENO))
             return error;
-        if (int error = ::posix_spawn_file_actions_adddup2(&m_actions, errorFd, STDERR_FILENO))
+        if (int error = ::posix_spawn_file_actions_adddup2(&actions, plan.errorFd, STDERR_FILENO))
             return error;
         short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
 #if defined(__APPLE__)
         flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
-#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-        if (int error = ::posix_spawn_file_actions_addclosefrom_np(&m_actions, STDERR_FILENO + 1))
-            return error;
 #endif
         sigset_t noSignals;
         sigemptyset(&noSignals);
@@ -137,28 +296,21 @@ public:
         sigfillset(&defaults);
         sigdelset(&defaults, SIGKILL);
         sigdelset(&defaults, SIGSTOP);
-        if (int error = ::posix_spawnattr_setsigmask(&m_attributes, &noSignals))
+        if (int error = ::posix_spawnattr_setsigmask(&attributes, &noSignals))
             return error;
-        if (int error = ::posix_spawnattr_setsigdefault(&m_attributes, &defaults))
+        if (int error = ::posix_spawnattr_setsigdefault(&attributes, &defaults))
             return error;
-        return ::posix_spawnattr_setflags(&m_attributes, flags);
-    }
+        if (int error = ::posix_spawnattr_setflags(&attributes, flags))
+            return error;
+        return ::posix_spawn(&pid, plan.path, &actions, &attributes, plan.argv, plan.envp);
+    };
+    const int error = prepare();
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    return error;
+}
 
-    const posix_spawn_file_actions_t *actions() const
-    {
-        return &m_actions;
-    }
-    const posix_spawnattr_t *attributes() const
-    {
-        return &m_attributes;
-    }
-
-private:
-    posix_spawn_file_actions_t m_actions{};
-    posix_spawnattr_t m_attributes{};
-    int m_actionsError = 0;
-    int m_attributesError = 0;
-};
+#endif
 
 ProcessExit exitFrom(const siginfo_t &info)
 {
@@ -173,38 +325,67 @@ ProcessExit exitFrom(const siginfo_t &info)
     }
 }
 
-void reapBlocking(pid_t pid)
+
+// The watcher thread: waits for the exit without reaping and hands it to the main thread.
+void watchExit(const std::shared_ptr<ChildProcess::Watch> &watch, HandOff::Sender owner,
+               ChildProcess *process, void (*handle)(ChildProcess *, ProcessExit))
 {
-    while (::waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+    pid_t pid = -1;
+    {
+        std::unique_lock lock(watch->mutex);
+        watch->spawnDone.wait(lock, [&] { return watch->spawned.has_value(); });
+        pid = *watch->spawned;
     }
+    if (pid == -1)
+        return;
+    siginfo_t info{};
+    int result = 0;
+    do {
+        result = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+    } while (result == -1 && errno == EINTR);
+    // Not so when SIGCHLD is ignored and the system reaped it: the pid may be another
+    // child's already, so there is nothing to reap.
+    const ProcessExit exit = result == 0 ? exitFrom(info) : ProcessExit{};
+    {
+        const std::lock_guard lock(watch->mutex);
+        watch->observed = result == 0;
+    }
+    const bool posted = owner.post([process, handle, exit] { handle(process, exit); });
+    const std::lock_guard lock(watch->mutex);
+    if (posted && !watch->ownerGone)
+        watch->handedOver = true;
+    else
+        watch->reapIfOwed();
 }
 
 } // namespace
 
-void ChildProcess::Watch::reapOnce()
+void ChildProcess::Watch::reapIfOwed()
 {
-    if (reaped || !exitObserved)
+    if (!observed || reaped)
         return;
     reaped = true;
-    reapBlocking(pid);
+    while (::waitpid(*spawned, nullptr, 0) == -1 && errno == EINTR) {
+    }
 }
 
-ChildProcess::ChildProcess(QObject *parent) : QObject(parent) {}
+ChildProcess::ChildProcess(QObject *parent) : QObject(parent)
+{
+    m_escalation.setSingleShot(true);
+    m_escalation.setTimerType(Qt::PreciseTimer);
+    connect(&m_escalation, &QTimer::timeout, this, &ChildProcess::escalate);
+}
 
 ChildProcess::~ChildProcess()
 {
+    m_handOff.close();
     if (!m_watch)
         return;
-    bool exitPosted = false;
-    {
-        std::lock_guard lock(m_watch->mutex);
-        m_watch->owner = nullptr;
-        exitPosted = m_watch->exitPosted;
-    }
-    // A posted exit dies with this object, so nobody else would reap the child; it is
-    // a zombie already, so this does not wait. Otherwise the watcher reaps it.
-    if (exitPosted)
-        m_watch->reapOnce();
+    // An exit already queued dies with this object, so nobody else would reap the child.
+    const std::lock_guard lock(m_watch->mutex);
+    m_watch->ownerGone = true;
+    if (m_watch->handedOver)
+        m_watch->reapIfOwed();
 }
 
 std::optional<QString> ChildProcess::start(const QString &program, const QStringList &arguments,
@@ -221,11 +402,6 @@ std::optional<QString> ChildProcess::start(const QString &program, const QString
             return qt_error_string(*error);
     }
 
-    SpawnSetup setup;
-    const int errorFd = channels == Channels::Separate ? errorWrite.get() : outputWrite.get();
-    if (int error = setup.prepare(outputWrite.get(), errorFd))
-        return qt_error_string(error);
-
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> encoded;
     encoded.reserve(arguments.size() + 1);
@@ -238,38 +414,34 @@ std::optional<QString> ChildProcess::start(const QString &program, const QString
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    // The watcher exists before the child does, so nothing can fail once it runs.
+    auto watch = std::make_shared<Watch>();
+    try {
+        std::thread(watchExit, watch, m_handOff.sender(), this,
+                    [](ChildProcess *process, ProcessExit exit) { process->handleExit(exit); })
+            .detach();
+    } catch (const std::system_error &error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+
+    SpawnPlan plan;
+    plan.path = path.constData();
+    plan.argv = argv.data();
+    plan.envp = environment();
+    plan.outputFd = outputWrite.get();
+    plan.errorFd = channels == Channels::Separate ? errorWrite.get() : outputWrite.get();
     pid_t pid = -1;
-    if (int error = ::posix_spawn(&pid, path.constData(), setup.actions(), setup.attributes(),
-                                  argv.data(), environment()))
+    if (int error = spawnChild(plan, pid)) {
+        watch->setSpawned(-1);
         return qt_error_string(error);
+    }
+    watch->setSpawned(pid);
 
     m_pid = pid;
     m_running = true;
     m_output = std::move(outputRead);
     m_error = std::move(errorRead);
-    m_watch = std::make_shared<Watch>(pid, this);
-
-    std::thread([watch = m_watch] {
-        siginfo_t info{};
-        int result = 0;
-        do {
-            result = ::waitid(P_PID, static_cast<id_t>(watch->pid), &info, WEXITED | WNOWAIT);
-        } while (result == -1 && errno == EINTR);
-        const ProcessExit exit = result == 0 ? exitFrom(info) : ProcessExit{};
-
-        std::unique_lock lock(watch->mutex);
-        if (watch->owner) {
-            watch->exitPosted = true;
-            watch->exitObserved = result == 0;
-            QMetaObject::invokeMethod(watch->owner,
-                                      handedOff([watch, exit] { watch->owner->handleExit(exit); }),
-                                      Qt::QueuedConnection);
-            return;
-        }
-        lock.unlock();
-        if (result == 0)
-            reapBlocking(watch->pid);
-    }).detach();
+    m_watch = std::move(watch);
     return std::nullopt;
 }
 
@@ -305,12 +477,61 @@ void ChildProcess::terminate()
         ::kill(m_pid, SIGTERM);
 }
 
+void ChildProcess::kill()
+{
+    if (m_running)
+        ::kill(m_pid, SIGKILL);
+}
+
+void ChildProcess::end(int terminateAfterMilliseconds)
+{
+    if (!m_running)
+        return;
+    interrupt();
+    if (m_nextStep)
+        return;
+    m_nextStep = Escalation::Terminate;
+    m_escalation.start(terminateAfterMilliseconds);
+}
+
+void ChildProcess::endWithoutOwner(int terminateAfterMilliseconds)
+{
+    disconnect(this, &ChildProcess::escalating, nullptr, nullptr);
+    disconnect(this, &ChildProcess::finished, nullptr, nullptr);
+    setParent(nullptr);
+    if (!m_running) {
+        deleteLater();
+        return;
+    }
+    connect(this, &ChildProcess::finished, this, &QObject::deleteLater);
+    end(terminateAfterMilliseconds);
+}
+
+void ChildProcess::escalate()
+{
+    if (!m_running || !m_nextStep)
+        return;
+    const Escalation step = *m_nextStep;
+    Q_EMIT escalating(step);
+    if (step == Escalation::Terminate) {
+        terminate();
+        m_nextStep = Escalation::Kill;
+        m_escalation.start(killAfterMilliseconds);
+    } else {
+        kill();
+        m_nextStep.reset();
+    }
+}
+
 void ChildProcess::handleExit(ProcessExit exit)
 {
     // A slot may destroy this object; the local reference keeps the record, and the
     // destructor's reaping and this one are the same single reaping.
     const std::shared_ptr<Watch> watch = m_watch;
     m_running = false;
+    m_escalation.stop();
+    m_nextStep.reset();
     Q_EMIT finished(exit);
-    watch->reapOnce();
+    const std::lock_guard lock(watch->mutex);
+    watch->reapIfOwed();
 }

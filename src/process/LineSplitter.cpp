@@ -95,6 +95,13 @@ void LineSplitter::emitCodePoint(char32_t codePoint, QStringList &lines)
 {
     if (isLineTerminator(codePoint)) {
         endLine(lines);
+    } else if (m_skippingRest) {
+        return;
+    } else if (m_line.size() >= maxLineLength) {
+        // Bounds what an endless line can cost; the rest of it is read and dropped.
+        lines.append(m_line + QStringView(cutMarker));
+        m_line.clear();
+        m_skippingRest = true;
     } else if (codePoint > 0xFFFF) {
         m_line.append(QChar(QChar::highSurrogate(codePoint)));
         m_line.append(QChar(QChar::lowSurrogate(codePoint)));
@@ -105,6 +112,7 @@ void LineSplitter::emitCodePoint(char32_t codePoint, QStringList &lines)
 
 void LineSplitter::endLine(QStringList &lines)
 {
+    m_skippingRest = false;
     if (m_line.isEmpty())
         return;
     lines.append(m_line);

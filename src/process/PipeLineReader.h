@@ -2,25 +2,33 @@
 // Reads a pipe as text lines on a thread of its own and hands them to the main thread.
 #pragma once
 
+#include "HandOff.h"
 #include "process/UniqueFd.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace PipeLineReader {
+
+// What may wait between the reader and the receiver. Beyond it the oldest waiting lines
+// are dropped and counted: a log that keeps the newest lines would drop them anyway.
+inline constexpr qsizetype maxQueuedLines = 4000;
+inline constexpr qsizetype maxQueuedCharacters = 4 * 1024 * 1024;
 
 struct Handlers
 {
     std::function<void(const QStringList &lines)> lines;   // in order, several per call
+    std::function<void(qint64 count)> dropped;             // lines dropped before these
     std::function<void(const QString &description)> error; // a failed read; reading ends
     std::function<void()> end;                             // end of stream
 };
 
 // Starts a detached reader that owns `fd` until end of stream or a failed read. Every
-// handler runs queued on `context`'s thread; once `context` is destroyed the calls are
-// dropped, and reading goes on to the end of the stream.
-void start(UniqueFd fd, QObject *context, Handlers handlers);
+// handler runs on the receiver's thread through `receiver`, so only while the receiver
+// exists; reading goes on to the end of the stream regardless. Gives the reason when
+// the reader's thread cannot be made, and then `fd` is closed.
+std::optional<QString> start(UniqueFd fd, HandOff::Sender receiver, Handlers handlers);
 
 } // namespace PipeLineReader

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's state: the transfer runner, the signal monitor, and complete runs
-// from Start to clean-up, with the reactions to settings changes.
+// The main window's state: the output log, the transfer runner, the signal monitor, and
+// complete runs from Start to clean-up, with the reactions to settings changes.
 #include "run/RunController.h"
 
+#include "Diagnostics.h"
 #include "conversion/C16Copy.h"
 #include "conversion/PlaybackPreparation.h"
 #include "metadata/Sidecar.h"
 #include "monitor/SignalMonitor.h"
-#include "process/HackRFProcess.h"
+#include "process/OutputLog.h"
+#include "process/TransferRunner.h"
 #include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
 #include "settings/SettingsStore.h"
@@ -15,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -36,33 +37,52 @@ QStringList monitorCommand(const TransferSettings &settings)
 } // namespace
 
 RunController::RunController(SettingsStore &store, QObject *parent)
-    : QObject(parent), m_store(store), m_runner(new HackRFProcess(this)),
-      m_monitor(new SignalMonitor(this))
+    : QObject(parent), m_store(store), m_log(new OutputLog(this)),
+      m_runner(new TransferRunner(*m_log, this)), m_monitor(new SignalMonitor(m_log, this))
 {
     connect(&m_store, &SettingsStore::settingsChanged, this, &RunController::reactToSettingsChange);
-    connect(m_runner, &HackRFProcess::isRunningChanged, this, [this](bool running) {
+    connect(&m_store, &SettingsStore::saveFailed, this, [this] {
+        m_log->append(u"Could not save the settings: changes last only until Tidewell closes."_s);
+    });
+    connect(m_runner, &TransferRunner::isRunningChanged, this, [this](bool running) {
         if (!running)
             finishRun();
+        checkAllFinished();
+    });
+    connect(m_monitor, &SignalMonitor::stateChanged, this, &RunController::checkAllFinished);
+    m_finishAllLimit.setSingleShot(true);
+    m_finishAllLimit.setInterval(finishAllLimitMilliseconds);
+    connect(&m_finishAllLimit, &QTimer::timeout, this, [this] {
+        qCWarning(lcTidewell) << "Gave up waiting for the tools and conversions to end";
+        if (auto done = std::exchange(m_allFinished, {}))
+            done();
     });
 }
 
 RunController::~RunController()
 {
-    // The runner and the monitor stop their processes as they go (with the children, after
+    // The runner and the monitor end their processes as they go (with the children, after
     // this body); nothing of theirs may call back into this half-destroyed object.
     disconnect(m_runner, nullptr, this, nullptr);
     disconnect(m_monitor, nullptr, this, nullptr);
+    if (m_step)
+        m_step->cancel();
     if (m_activeRun && m_activeRun->temporaryPlaybackFile)
         QFile::remove(*m_activeRun->temporaryPlaybackFile);
+}
+
+bool RunController::canStop() const
+{
+    return m_runner->isRunning() || m_phase == Phase::Preparing || m_phase == Phase::Copying;
 }
 
 void RunController::startRun()
 {
     // One start at a time; and the runner would ignore a start while it runs, which would
     // leave a record without its process.
-    if (m_isStarting || m_runner->isRunning())
+    if (m_phase != Phase::Idle || m_runner->isRunning())
         return;
-    setStarting(true);
+    setPhase(Phase::Starting);
     m_monitor->stop([self = QPointer<RunController>(this)] {
         if (self)
             self->continueStart();
@@ -71,6 +91,8 @@ void RunController::startRun()
 
 void RunController::continueStart()
 {
+    if (m_phase != Phase::Starting)
+        return; // stopped or closing meanwhile
     // Taken after the monitor has stopped, so edits made meanwhile are included.
     TransferSettings snapshot = m_store.settings();
     ActiveRun run;
@@ -87,17 +109,23 @@ void RunController::continueStart()
         launch(run, snapshot);
         return;
     }
-    prepareForPlayback(run.fileURL, playbackUpsamplingFactor(snapshot),
-                       playbackRateMHz(m_store.settings()), conversionReporter(),
-                       [this, run, snapshot](std::optional<QString> playbackFile) mutable {
-                           if (!playbackFile) {
-                               setStarting(false);
-                               return;
-                           }
-                           run.temporaryPlaybackFile = playbackFile;
-                           snapshot.filePath = *playbackFile;
-                           launch(run, snapshot);
-                       });
+    setPhase(Phase::Preparing);
+    ConversionStep *step = prepareForPlayback(
+        run.fileURL, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot), *m_log, this,
+        [this, run, snapshot](std::optional<QString> playbackFile) mutable {
+            if (!playbackFile) {
+                setPhase(Phase::Idle);
+                return;
+            }
+            if (m_phase != Phase::Preparing) { // closing meanwhile
+                QFile::remove(*playbackFile);
+                return;
+            }
+            run.temporaryPlaybackFile = playbackFile;
+            snapshot.filePath = *playbackFile;
+            launch(run, snapshot);
+        });
+    followStep(step, Phase::Preparing);
 }
 
 void RunController::launch(const ActiveRun &run, const TransferSettings &snapshot)
@@ -108,10 +136,14 @@ void RunController::launch(const ActiveRun &run, const TransferSettings &snapsho
     if (arguments && command)
         m_runner->start(snapshot.executablePath, *arguments, *command);
     else
-        log(u"Failed to launch: the frequency, sample rate or filter is not a usable number."_s);
-    setStarting(false);
-    if (!m_runner->isRunning())
+        m_log->append(
+            u"Failed to launch: the frequency, sample rate or filter is not a usable number."_s);
+    if (m_runner->isRunning()) {
+        setPhase(Phase::Running);
+    } else {
+        setPhase(Phase::Idle);
         finishRun();
+    }
 }
 
 void RunController::finishRun()
@@ -122,23 +154,61 @@ void RunController::finishRun()
     setActiveRun(std::nullopt);
     if (run.temporaryPlaybackFile)
         QFile::remove(*run.temporaryPlaybackFile);
-    if (run.mode == TransferMode::Receive && run.saveC16Copy) {
-        // Queued, so that it follows whatever the exit still logs.
-        QMetaObject::invokeMethod(
-            this, [this, capture = run.fileURL] { writeC16Copy(capture, conversionReporter()); },
-            Qt::QueuedConnection);
+    if (m_phase == Phase::Finishing)
+        return; // no new work while closing
+    setPhase(Phase::Idle);
+    // The exit line is logged by now, so the copy's lines follow it.
+    if (run.mode == TransferMode::Receive && run.saveC16Copy)
+        startC16Copy(run.fileURL);
+}
+
+void RunController::startC16Copy(const QString &capture)
+{
+    setPhase(Phase::Copying);
+    followStep(writeC16Copy(capture, *m_log, this), Phase::Copying);
+}
+
+// Shows the progress of `step` (null when it did not start) while `phase` lasts.
+void RunController::followStep(ConversionStep *step, Phase phase)
+{
+    if (!step) {
+        if (m_phase == phase)
+            setPhase(Phase::Idle);
+        return;
     }
+    m_step = step;
+    setConversionProgress(0.0);
+    connect(step, &ConversionStep::progressChanged, this, &RunController::setConversionProgress);
+    connect(step, &ConversionStep::finished, this, [this, phase] {
+        if (m_phase == phase && phase == Phase::Copying)
+            setPhase(Phase::Idle);
+    });
+    connect(step, &QObject::destroyed, this, &RunController::checkAllFinished);
 }
 
 void RunController::stopRun()
 {
-    m_runner->stop();
+    switch (m_phase) {
+    case Phase::Starting:
+        setPhase(Phase::Idle); // continueStart() then does nothing
+        return;
+    case Phase::Preparing:
+    case Phase::Copying:
+        if (m_step)
+            m_step->cancel();
+        return;
+    case Phase::Running:
+    case Phase::Idle:
+    case Phase::Finishing:
+        m_runner->stop();
+        return;
+    }
 }
 
 void RunController::startMonitoring()
 {
     const TransferSettings &settings = m_store.settings();
-    if (radioValidationMessage(settings))
+    if (m_phase == Phase::Finishing || radioValidationMessage(settings))
         return;
     if (const std::optional<QStringList> arguments = monitorArguments(settings))
         m_monitor->start(settings.executablePath, *arguments);
@@ -149,24 +219,51 @@ void RunController::stopMonitoring()
     m_monitor->stop();
 }
 
+void RunController::finishAll(std::function<void()> done)
+{
+    m_allFinished = std::move(done);
+    if (m_phase != Phase::Finishing) {
+        const bool busy = m_runner->isRunning() || m_step ||
+                          m_monitor->state() != SignalMonitor::State::Idle;
+        if (busy)
+            m_log->append(u"Stopping before quitting\u2026"_s);
+        setPhase(Phase::Finishing);
+        m_finishAllLimit.start();
+        if (m_step)
+            m_step->cancel();
+        m_runner->stop();
+        m_monitor->stop();
+    }
+    checkAllFinished();
+}
+
+void RunController::checkAllFinished()
+{
+    if (!m_allFinished || m_runner->isRunning() || m_step ||
+        m_monitor->state() != SignalMonitor::State::Idle)
+        return;
+    m_finishAllLimit.stop();
+    std::exchange(m_allFinished, {})();
+}
+
 void RunController::writeCaptureSettings()
 {
     const QString failure = u"Could not write capture settings: "_s;
     const TransferSettings &settings = m_store.settings();
     if (settings.filePath.isEmpty()) {
-        log(failure + u"no capture file is chosen."_s);
+        m_log->append(failure + u"no capture file is chosen."_s);
         return;
     }
     const std::optional<CaptureMetadata> metadata = fromSettings(settings);
     if (!metadata) {
-        log(failure + u"the frequency or sample rate is not a usable number."_s);
+        m_log->append(failure + u"the frequency or sample rate is not a usable number."_s);
         return;
     }
     const SidecarWriteResult result = writeSidecar(*metadata, absolutePath(settings.filePath));
     if (result.error)
-        log(failure + *result.error);
+        m_log->append(failure + *result.error);
     else
-        log(u"Wrote capture settings to "_s + result.location);
+        m_log->append(u"Wrote capture settings to "_s + result.location);
 }
 
 void RunController::loadCaptureSettings()
@@ -184,22 +281,9 @@ void RunController::loadCaptureSettings()
         settings.sampleRateMHz = double(metadata.sampleRateHz) / 1'000'000.0;
     });
     setLoadedSettingsFileName(QFileInfo(location).fileName());
-    log(u"Loaded center frequency "_s + QString::number(metadata.centerFrequencyHz) +
+    m_log->append(u"Loaded center frequency "_s + QString::number(metadata.centerFrequencyHz) +
         u" Hz and sample rate "_s + QString::number(metadata.sampleRateHz) + u" Hz from "_s +
         location);
-}
-
-void RunController::reportConversionProgress(double fraction)
-{
-    QMetaObject::invokeMethod(
-        this, [this, fraction] { applyConversionProgress(fraction); }, Qt::QueuedConnection);
-}
-
-void RunController::applyConversionProgress(double fraction)
-{
-    // A report that comes after the job ended must not make it look active again.
-    if (m_conversionProgress)
-        setConversionProgress(fraction);
 }
 
 void RunController::reactToSettingsChange(const TransferSettings &currentValue,
@@ -223,19 +307,16 @@ void RunController::reactToSettingsChange(const TransferSettings &currentValue,
         loadCaptureSettings();
 }
 
-ConversionReporter RunController::conversionReporter()
+void RunController::setPhase(Phase phase)
 {
-    return ConversionReporter{
-        this,
-        [this](const QString &line) { log(line); },
-        [this](std::optional<double> progress) { setConversionProgress(progress); },
-        [this](double fraction) { applyConversionProgress(fraction); },
-    };
-}
-
-void RunController::log(const QString &line)
-{
-    m_runner->appendLog(line);
+    // Closing is the last phase.
+    if (m_phase == phase || m_phase == Phase::Finishing)
+        return;
+    const bool wasStarting = isStarting();
+    m_phase = phase;
+    Q_EMIT phaseChanged(phase);
+    if (wasStarting != isStarting())
+        Q_EMIT isStartingChanged();
 }
 
 void RunController::setActiveRun(const std::optional<ActiveRun> &run)
@@ -260,12 +341,4 @@ void RunController::setLoadedSettingsFileName(const std::optional<QString> &name
         return;
     m_loadedSettingsFileName = name;
     Q_EMIT loadedSettingsFileNameChanged();
-}
-
-void RunController::setStarting(bool starting)
-{
-    if (m_isStarting == starting)
-        return;
-    m_isStarting = starting;
-    Q_EMIT isStartingChanged();
 }

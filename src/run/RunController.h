@@ -1,42 +1,64 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's state: the transfer runner, the signal monitor, and complete runs
-// from Start to clean-up, with the reactions to settings changes.
+// The main window's state: the output log, the transfer runner, the signal monitor, and
+// complete runs from Start to clean-up, with the reactions to settings changes.
 #pragma once
 
 #include "run/ActiveRun.h"
 #include "settings/TransferSettings.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <functional>
 #include <optional>
 
-struct ConversionReporter;
+class ConversionStep;
+class OutputLog;
 class SettingsStore;
-class HackRFProcess;
 class SignalMonitor;
+class TransferRunner;
 
 class RunController : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
 
 public:
-    // Creates the window's one runner and one monitor, and watches the store's mode,
-    // file path and monitoring command, and the runner's isRunning (never on creation).
+    // A run goes Idle -> Starting -> (Preparing) -> Running -> (Copying) -> Idle.
+    //   Starting   the monitor is being stopped so that the radio is free
+    //   Preparing  a transmit file is being converted into its playback copy
+    //   Running    the tool runs
+    //   Copying    the 16-bit copy of a finished recording is being written
+    //   Finishing  the window is closing: whatever ran is being ended; no way back
+    enum class Phase { Idle, Starting, Preparing, Running, Copying, Finishing };
+    Q_ENUM(Phase)
+
+    // How long finishAll() waits at most: the longest ending sequence (interrupt,
+    // terminate 3 s later, kill 3 s after that) and the second allowed for the output.
+    static constexpr int finishAllLimitMilliseconds = 10000;
+
+    // Creates the window's log, its one runner and one monitor, and watches the store's
+    // mode, file path and monitoring command, and the runner's isRunning.
     explicit RunController(SettingsStore &store, QObject *parent = nullptr);
-    // Stops a running transfer and the monitor, so nothing records unattended.
+    // Whatever still runs is ended without the controller (see finishAll()).
     ~RunController() override;
 
     SettingsStore &store() const { return m_store; }
-    HackRFProcess &runner() const { return *m_runner; }
+    OutputLog &log() const { return *m_log; }
+    TransferRunner &runner() const { return *m_runner; }
     SignalMonitor &monitor() const { return *m_monitor; }
 
+    Phase phase() const { return m_phase; }
     const std::optional<ActiveRun> &activeRun() const { return m_activeRun; }
     std::optional<double> conversionProgress() const { return m_conversionProgress; }
     std::optional<QString> loadedSettingsFileName() const { return m_loadedSettingsFileName; }
     // True from Start until the run has launched or given up (a second Start is ignored).
-    bool isStarting() const { return m_isStarting; }
+    bool isStarting() const { return m_phase == Phase::Starting || m_phase == Phase::Preparing; }
+    // Something runs that Stop can end: the tool, or a conversion of this window.
+    bool canStop() const;
 
-    // The toolbar's actions.
+    // The toolbar's actions. Stop ends the tool, or cancels a running conversion.
     void startRun();
     void stopRun();
     void startMonitoring();
@@ -46,10 +68,12 @@ public:
     void loadCaptureSettings();
     void writeCaptureSettings();
 
-    // Sets conversionProgress to `fraction` if a job is still running; any thread.
-    void reportConversionProgress(double fraction);
+    // For quitting: cancels a conversion, stops the transfer and the monitor, and calls
+    // `done` once none of them runs any more, or after finishAllLimitMilliseconds.
+    void finishAll(std::function<void()> done);
 
 Q_SIGNALS:
+    void phaseChanged(RunController::Phase phase);
     void activeRunChanged();
     void conversionProgressChanged();
     void loadedSettingsFileNameChanged();
@@ -58,20 +82,24 @@ Q_SIGNALS:
 private:
     void continueStart();
     void launch(const ActiveRun &run, const TransferSettings &snapshot);
+    void startC16Copy(const QString &capture);
+    void followStep(ConversionStep *step, Phase phase);
     void reactToSettingsChange(const TransferSettings &current, const TransferSettings &previous);
-    ConversionReporter conversionReporter();
-    void log(const QString &line);
+    void checkAllFinished();
+    void setPhase(Phase phase);
     void setActiveRun(const std::optional<ActiveRun> &run);
     void setConversionProgress(std::optional<double> progress);
-    void applyConversionProgress(double fraction);
     void setLoadedSettingsFileName(const std::optional<QString> &name);
-    void setStarting(bool starting);
 
     SettingsStore &m_store;
-    HackRFProcess *m_runner = nullptr;
+    OutputLog *m_log = nullptr;
+    TransferRunner *m_runner = nullptr;
     SignalMonitor *m_monitor = nullptr;
+    Phase m_phase = Phase::Idle;
     std::optional<ActiveRun> m_activeRun;
     std::optional<double> m_conversionProgress;
     std::optional<QString> m_loadedSettingsFileName;
-    bool m_isStarting = false;
+    QPointer<ConversionStep> m_step;
+    std::function<void()> m_allFinished;
+    QTimer m_finishAllLimit;
 };

@@ -2,6 +2,8 @@
 // The one observable holder of the current settings, saved on every change.
 #include "settings/SettingsStore.h"
 
+#include "Diagnostics.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,9 +169,17 @@ void SettingsStore::setSettings(const TransferSettings &settings)
     if (settings == m_settings)
         return;
     const TransferSettings previous = std::exchange(m_settings, settings);
-    saveSettings(m_preferences, m_settings);
+    const bool saved = saveSettings(m_preferences, m_settings);
+    if (!saved)
+        qCWarning(lcTidewell) << "Could not save the settings to" << m_preferences.fileName()
+                              << "status" << m_preferences.status();
+    // Told once per run of failures, not on every change.
+    const bool newlyFailed = !saved && !m_saveFailing;
+    m_saveFailing = !saved;
     // Copies, so that a receiver that changes the store again cannot alter what the
     // later receivers see.
     const TransferSettings current = m_settings;
     Q_EMIT settingsChanged(current, previous);
+    if (newlyFailed)
+        Q_EMIT saveFailed();
 }

@@ -36,6 +36,9 @@ public:
 
     const TransferSettings &settings() const { return m_settings; }
 
+    // True while the last save failed.
+    bool isSaveFailing() const { return m_saveFailing; }
+
     // Stores and saves `settings` unless it equals the current value, which is then a no-op.
     void setSettings(const TransferSettings &settings);
 
@@ -51,8 +54,12 @@ public:
 Q_SIGNALS:
     // Fires once per change that alters the value, after it has been saved.
     void settingsChanged(const TransferSettings &current, const TransferSettings &previous);
+    // A save failed after the earlier ones had worked: the change holds until Tidewell
+    // closes, not beyond. Emitted after settingsChanged.
+    void saveFailed();
 
 private:
     QSettings &m_preferences;
     TransferSettings m_settings;
+    bool m_saveFailing = false;
 };

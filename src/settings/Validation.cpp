@@ -25,6 +25,9 @@ std::optional<QString> radioValidationMessage(const TransferSettings &settings)
     if (!isExecutableFile(settings.executablePath))
         return u"hackrf_transfer was not found at "_s + settings.executablePath +
                u". Set its location in Settings."_s;
+    // The tool's arguments are C strings: it would get the text cut at the NUL.
+    if (settings.serialNumber.contains(QChar(0)))
+        return u"Serial number must not contain a NUL character."_s;
     if (!inRange(settings.frequencyMHz, 1, 6000))
         return u"Frequency must be between 1 and 6000 MHz."_s;
     if (settings.mode == TransferMode::Receive) {
@@ -47,6 +50,8 @@ std::optional<QString> transferValidationMessage(const TransferSettings &setting
     if (settings.filePath.isEmpty())
         return settings.mode == TransferMode::Transmit ? u"Choose a file to transmit."_s
                                                        : u"Choose a file to receive into."_s;
+    if (settings.filePath.contains(QChar(0)))
+        return u"File path must not contain a NUL character."_s;
     if (settings.mode == TransferMode::Transmit && !QFileInfo::exists(settings.filePath))
         return u"The transmit file does not exist."_s;
     if (settings.limitSamples && settings.sampleCount < 1)

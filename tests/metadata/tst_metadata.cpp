@@ -154,6 +154,7 @@ void TestMetadata::locationReplacesLastExtension_data()
         << u"/data/my.runs/rec.cs16"_s << u"/data/my.runs/rec.TXT"_s;
     QTest::newRow("lower-case txt") << u"/data/rec.txt"_s << u"/data/rec.TXT"_s;
     QTest::newRow("relative") << u"runs/rec.c8"_s << u"runs/rec.TXT"_s;
+    QTest::newRow("leading dot only") << u"/data/.a"_s << u"/data/.a.TXT"_s;
 }
 
 void TestMetadata::locationReplacesLastExtension()

@@ -544,14 +544,17 @@ void TestSignalMonitor::startWhileStopping()
     });
     monitor.start(second, {});
     QVERIFY(monitor.isMonitoring());
-    QCOMPARE(monitor.generation(), 2);
-    qint64 secondPid = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((secondPid = recordedPid(path(u"second.pid"_s))) > 0, timeout);
+    // The radio is free only once the first process is gone: the second waits for that.
+    QCOMPARE(monitor.generation(), 1);
+    QCOMPARE(monitor.state(), SignalMonitor::State::Restarting);
 
     // The first stop resumes when its own process exits, and the second run goes on.
     QTRY_VERIFY_WITH_TIMEOUT(firstExitedWhenDone, timeout);
     QVERIFY(*firstExitedWhenDone);
     QCOMPARE(stopsDone, 1);
+    qint64 secondPid = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((secondPid = recordedPid(path(u"second.pid"_s))) > 0, timeout);
+    QCOMPARE(monitor.generation(), 2);
     QVERIFY(monitor.isMonitoring());
     QVERIFY(!hasExited(secondPid));
     QCOMPARE(monitor.errorMessage(), std::nullopt);

@@ -31,15 +31,25 @@ struct Collected
     bool done() const { return ended || error.has_value(); }
 };
 
-std::shared_ptr<Collected> collect(UniqueFd fd, QObject *context)
+// An object that readers deliver to, for as long as it exists.
+struct Receiver : QObject
+{
+    HandOff handOff{this};
+};
+
+std::shared_ptr<Collected> collect(UniqueFd fd, const Receiver &receiver)
 {
     auto collected = std::make_shared<Collected>();
-    PipeLineReader::start(std::move(fd), context,
-                          {
-                              .lines = [collected](const QStringList &l) { collected->lines += l; },
-                              .error = [collected](const QString &d) { collected->error = d; },
-                              .end = [collected] { collected->ended = true; },
-                          });
+    const auto failure = PipeLineReader::start(
+        std::move(fd), receiver.handOff.sender(),
+        {
+            .lines = [collected](const QStringList &l) { collected->lines += l; },
+            .dropped = {},
+            .error = [collected](const QString &d) { collected->error = d; },
+            .end = [collected] { collected->ended = true; },
+        });
+    if (failure)
+        collected->error = *failure;
     return collected;
 }
 
@@ -70,6 +80,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
+    Receiver m_receiver;
 };
 
 void ChildProcessTest::initTestCase()
@@ -189,7 +200,7 @@ void ChildProcessTest::passesArgumentsExactly()
                 arguments,
             ChildProcess::Channels::Merged),
         std::nullopt);
-    auto output = collect(process.takeOutput(), this);
+    auto output = collect(process.takeOutput(), m_receiver);
     QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
 
     QStringList expected;
@@ -210,7 +221,7 @@ void ChildProcessTest::standardInputIsNullDevice()
     QSignalSpy finished(&process, &ChildProcess::finished);
     QCOMPARE(process.start(shell, {u"-c"_s, command}, ChildProcess::Channels::Merged),
              std::nullopt);
-    auto output = collect(process.takeOutput(), this);
+    auto output = collect(process.takeOutput(), m_receiver);
     QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
     QStringList expected{u"done"_s};
 #ifdef Q_OS_LINUX
@@ -227,7 +238,7 @@ void ChildProcessTest::mergedAndSeparateChannels()
         QSignalSpy finished(&process, &ChildProcess::finished);
         QCOMPARE(process.start(shell, arguments, ChildProcess::Channels::Merged), std::nullopt);
         QVERIFY(!process.takeError().isValid());
-        auto output = collect(process.takeOutput(), this);
+        auto output = collect(process.takeOutput(), m_receiver);
         QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
         QCOMPARE(output->lines, (QStringList{u"out1"_s, u"err1"_s, u"out2"_s, u"err2"_s}));
     }
@@ -235,8 +246,8 @@ void ChildProcessTest::mergedAndSeparateChannels()
         ChildProcess process;
         QSignalSpy finished(&process, &ChildProcess::finished);
         QCOMPARE(process.start(shell, arguments, ChildProcess::Channels::Separate), std::nullopt);
-        auto output = collect(process.takeOutput(), this);
-        auto errors = collect(process.takeError(), this);
+        auto output = collect(process.takeOutput(), m_receiver);
+        auto errors = collect(process.takeError(), m_receiver);
         QTRY_VERIFY_WITH_TIMEOUT(output->done() && errors->done() && finished.size() == 1, 30000);
         QCOMPARE(output->lines, (QStringList{u"out1"_s, u"out2"_s}));
         QCOMPARE(errors->lines, (QStringList{u"err1"_s, u"err2"_s}));
@@ -279,7 +290,7 @@ void ChildProcessTest::signalsReachChildWhateverParentIgnores()
     QSignalSpy finished(&process, &ChildProcess::finished);
     QCOMPARE(process.start(shell, {u"-c"_s, u"exec sleep 60"_s}, ChildProcess::Channels::Merged),
              std::nullopt);
-    auto output = collect(process.takeOutput(), this);
+    auto output = collect(process.takeOutput(), m_receiver);
     process.interrupt();
     QVERIFY(finished.wait(30000));
     const auto exit = finished.at(0).at(0).value<ProcessExit>();
@@ -306,8 +317,8 @@ void ChildProcessTest::noDescriptorLeaksIntoChild()
     // ls lists the descriptors of the shell that runs it, which has nothing else open.
     QCOMPARE(process.start(shell, {u"-c"_s, u"ls /proc/$$/fd"_s}, ChildProcess::Channels::Separate),
              std::nullopt);
-    auto output = collect(process.takeOutput(), this);
-    auto errors = collect(process.takeError(), this);
+    auto output = collect(process.takeOutput(), m_receiver);
+    auto errors = collect(process.takeError(), m_receiver);
     QTRY_VERIFY_WITH_TIMEOUT(output->done() && errors->done() && finished.size() == 1, 30000);
     QCOMPARE(errors->lines, QStringList{});
     QCOMPARE(output->lines, (QStringList{u"0"_s, u"1"_s, u"2"_s}));
@@ -325,8 +336,8 @@ void ChildProcessTest::noDescriptorLeaksInParent()
         if (process.start(shell, {u"-c"_s, u"echo out; echo err >&2"_s},
                           ChildProcess::Channels::Separate))
             return false;
-        auto output = collect(process.takeOutput(), this);
-        auto errors = collect(process.takeError(), this);
+        auto output = collect(process.takeOutput(), m_receiver);
+        auto errors = collect(process.takeError(), m_receiver);
         return QTest::qWaitFor(
             [&] { return output->ended && errors->ended && !finished.isEmpty(); }, 30000);
     };
@@ -381,7 +392,7 @@ void ChildProcessTest::readerReportsFailedRead()
     // Reading a descriptor opened for writing only fails at once.
     UniqueFd writeOnly(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     QVERIFY(writeOnly.isValid());
-    auto collected = collect(std::move(writeOnly), this);
+    auto collected = collect(std::move(writeOnly), m_receiver);
     QTRY_VERIFY_WITH_TIMEOUT(collected->done(), 30000);
     QCOMPARE(collected->error, std::optional<QString>(qt_error_string(EBADF)));
     QVERIFY(!collected->ended);
@@ -395,8 +406,8 @@ void ChildProcessTest::readerDropsCallsForDestroyedContext()
     UniqueFd writeEnd(fds[1]);
 
     const int readFd = readEnd.get();
-    auto context = std::make_unique<QObject>();
-    auto collected = collect(std::move(readEnd), context.get());
+    auto context = std::make_unique<Receiver>();
+    auto collected = collect(std::move(readEnd), *context);
     QCOMPARE(::write(writeEnd.get(), "first\n", 6), 6);
     QTRY_COMPARE_WITH_TIMEOUT(collected->lines, QStringList{u"first"_s}, 30000);
 

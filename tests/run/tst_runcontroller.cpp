@@ -2,8 +2,10 @@
 // Whole runs against the simulated radio: receive, transmit with and without a playback
 // copy, the C16 copy, the failures on the way, and the reactions to settings changes.
 #include "conversion/C16Copy.h"
+#include "conversion/ConversionStep.h"
 #include "monitor/SignalMonitor.h"
-#include "process/HackRFProcess.h"
+#include "process/OutputLog.h"
+#include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 
@@ -158,7 +160,7 @@ private:
                                bool c16Copy) const;
     TransferSettings transmitting(const QString &source, double rateMHz) const;
     void createController(const TransferSettings &settings);
-    const QStringList &log() const { return m_controller->runner().logLines(); }
+    const QStringList &log() const { return m_controller->log().lines(); }
     qsizetype lineStarting(const QString &prefix) const;
     qsizetype countStarting(const QString &prefix) const;
     QByteArray describeLog() const { return log().join(u'\n').toUtf8(); }
@@ -535,9 +537,11 @@ void RunControllerTest::launchFailureCleansUpAtOnce()
     settings.executablePath = path(u"missing-tool"_s);
     createController(settings);
     QList<QStringList> folderAtLaunchFailure;
-    connect(&m_controller->runner(), &HackRFProcess::lineAppended, this, [&](const QString &line) {
-        if (line.startsWith(u"Failed to launch: "_s))
-            folderAtLaunchFailure << entries(playbackFolder());
+    connect(&m_controller->log(), &OutputLog::linesAppended, this, [&](const QStringList &lines) {
+        for (const QString &line : lines) {
+            if (line.startsWith(u"Failed to launch: "_s))
+                folderAtLaunchFailure << entries(playbackFolder());
+        }
     });
 
     m_controller->startRun();
@@ -580,9 +584,11 @@ void RunControllerTest::startWaitsForMonitorExit()
     if (QTest::currentTestFailed())
         return;
     QList<bool> monitorAliveAtLaunch;
-    connect(&m_controller->runner(), &HackRFProcess::lineAppended, this, [&](const QString &line) {
-        if (line.startsWith(u"$ "_s))
-            monitorAliveAtLaunch << isAlive(monitor);
+    connect(&m_controller->log(), &OutputLog::linesAppended, this, [&](const QStringList &lines) {
+        for (const QString &line : lines) {
+            if (line.startsWith(u"$ "_s))
+                monitorAliveAtLaunch << isAlive(monitor);
+        }
     });
 
     m_controller->startRun();
@@ -853,12 +859,21 @@ void RunControllerTest::gainChangeRestartsMonitor()
 
 void RunControllerTest::lateProgressIsDropped()
 {
-    createController(receiving(data(u"rec.c8"_s), std::nullopt, false));
-    QSignalSpy changes(m_controller.get(), &RunController::conversionProgressChanged);
-    m_controller->reportConversionProgress(0.5);
-    QCoreApplication::sendPostedEvents();
-    QCOMPARE(m_controller->conversionProgress(), std::nullopt);
-    QCOMPARE(changes.count(), 0);
+    // The work's reports and its end travel in order: nothing can follow the end.
+    auto *step = new ConversionStep;
+    QList<std::optional<double>> progress;
+    connect(step, &ConversionStep::progressChanged, this,
+            [&](std::optional<double> value) { progress << value; });
+    QSignalSpy finished(step, &ConversionStep::finished);
+    QCOMPARE(step->start([](const ProgressCallback &report, const CancelCheck &) {
+        report(0.5);
+        ConversionOutcome outcome;
+        report(1.0);
+        return outcome;
+    }),
+             std::nullopt);
+    QVERIFY(finished.wait(timeout));
+    QCOMPARE(progress, (QList<std::optional<double>>{0.0, 0.5, 1.0, std::nullopt}));
 }
 
 void RunControllerTest::copyNotMade_data()
@@ -891,13 +906,12 @@ void RunControllerTest::copyNotMade()
         QVERIFY(QDir().mkpath(data(u"folder.c16"_s)));
     const QStringList before = entries(path(u"data"_s));
     QObject owner;
-    QStringList lines;
+    OutputLog log;
+    const QStringList &lines = log.lines();
     std::optional<double> progress;
-    const ConversionReporter reporter{&owner, [&](const QString &text) { lines << text; },
-                                      [&](std::optional<double> value) { progress = value; },
-                                      [](double) {}};
-
-    writeC16Copy(data(capture), reporter);
+    if (ConversionStep *step = writeC16Copy(data(capture), log, &owner))
+        connect(step, &ConversionStep::progressChanged, this,
+                [&](std::optional<double> value) { progress = value; });
     QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty() && !lines.last().startsWith(u"Saving "_s), timeout);
 
     // Only the failed job announces itself first.

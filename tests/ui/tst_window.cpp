@@ -4,7 +4,8 @@
 #include "UiFixture.h"
 
 #include "monitor/SignalMonitor.h"
-#include "process/HackRFProcess.h"
+#include "process/OutputLog.h"
+#include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "settings/CommandLine.h"
 #include "ui/shell/AppShell.h"
@@ -436,21 +437,22 @@ void WindowTest::clearLogDuringRun()
     UiFixture fixture;
     Window w(fixture);
     w.view.show();
-    HackRFProcess &runner = w.controller().runner();
+    TransferRunner &runner = w.controller().runner();
+    OutputLog &output = w.controller().log();
     LogView &log = *w.view.outputBox()->log();
 
     qputenv("TIDEWELL_SIM_PRINT_LINES", "2500");
     w.toolBar().startAction()->trigger();
     qunsetenv("TIDEWELL_SIM_PRINT_LINES");
     QTRY_VERIFY_WITH_TIMEOUT(runner.isRunning(), timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(runner.logLines().size(), qsizetype(HackRFProcess::maxLogLines),
+    QTRY_COMPARE_WITH_TIMEOUT(output.lines().size(), qsizetype(OutputLog::maxLines),
                               timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(log.lineCount(), HackRFProcess::maxLogLines, timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(log.lineCount(), OutputLog::maxLines, timeout);
     QVERIFY(log.isScrolledToBottom());
 
     QVERIFY(w.toolBar().clearLogAction()->isEnabled());
     w.toolBar().clearLogAction()->trigger();
-    QVERIFY(runner.logLines().isEmpty());
+    QVERIFY(output.lines().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(log.lineCount(), 0, timeout);
     QCOMPARE(log.toPlainText(), QString());
     QCOMPARE(log.verticalScrollBar()->value(), log.verticalScrollBar()->maximum());
@@ -458,51 +460,51 @@ void WindowTest::clearLogDuringRun()
     QVERIFY(runner.isRunning());
 
     // The tool's status lines keep coming after the clear, and the view shows them.
-    QTRY_VERIFY_WITH_TIMEOUT(!runner.logLines().isEmpty(), timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(log.toPlainText(), runner.logLines().join(u'\n'), timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!output.lines().isEmpty(), timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(log.toPlainText(), output.lines().join(u'\n'), timeout);
 
     w.toolBar().stopAction()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(log.toPlainText(), runner.logLines().join(u'\n'), timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(log.toPlainText(), output.lines().join(u'\n'), timeout);
 }
 
 void WindowTest::logViewFollowsFloodAndScrolling()
 {
-    HackRFProcess runner;
+    OutputLog runner;
     LogView log(runner);
     log.resize(500, 300);
     log.show();
     for (int i = 1; i <= 5000; ++i)
-        runner.appendLog(u"line %1"_s.arg(i));
-    QTRY_COMPARE(log.lineCount(), HackRFProcess::maxLogLines);
-    QCOMPARE(log.toPlainText(), runner.logLines().join(u'\n'));
+        runner.append(u"line %1"_s.arg(i));
+    QTRY_COMPARE(log.lineCount(), OutputLog::maxLines);
+    QCOMPARE(log.toPlainText(), runner.lines().join(u'\n'));
     QVERIFY(log.toPlainText().startsWith(u"line 3001\n"_s));
     QVERIFY(log.isScrolledToBottom());
 
     // Full log, reader scrolled up: new lines replace old ones, the view stays put.
     QScrollBar *bar = log.verticalScrollBar();
     bar->setValue(0);
-    runner.appendLog(u"line 5001"_s);
+    runner.append(u"line 5001"_s);
     log.flush();
     QCOMPARE(bar->value(), 0);
-    QCOMPARE(log.toPlainText(), runner.logLines().join(u'\n'));
+    QCOMPARE(log.toPlainText(), runner.lines().join(u'\n'));
 
     // Back at the bottom, it follows the output again.
     bar->setValue(bar->maximum());
-    runner.appendLog(u"line 5002"_s);
+    runner.append(u"line 5002"_s);
     log.flush();
     QVERIFY(log.isScrolledToBottom());
 
     // Until the log is full, every change of the count scrolls down, even after scrolling up.
-    runner.clearLog();
+    runner.clear();
     for (int i = 0; i < 200; ++i)
-        runner.appendLog(u"again %1"_s.arg(i));
+        runner.append(u"again %1"_s.arg(i));
     log.flush();
     bar->setValue(0);
-    runner.appendLog(u"one more"_s);
+    runner.append(u"one more"_s);
     log.flush();
     QVERIFY(log.isScrolledToBottom());
-    QCOMPARE(log.toPlainText(), runner.logLines().join(u'\n'));
+    QCOMPARE(log.toPlainText(), runner.lines().join(u'\n'));
 }
 
 void WindowTest::minimumSizes()

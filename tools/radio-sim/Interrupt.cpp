@@ -16,7 +16,7 @@ extern "C" void onInterrupt(int)
 
 } // namespace
 
-void installSignalHandling(bool ignoreInterrupt)
+void installSignalHandling(bool ignoreInterrupt, bool ignoreTerminate)
 {
     struct sigaction action = {};
     sigemptyset(&action.sa_mask);
@@ -25,6 +25,8 @@ void installSignalHandling(bool ignoreInterrupt)
 
     action.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &action, nullptr);
+    if (ignoreTerminate)
+        sigaction(SIGTERM, &action, nullptr);
 }
 
 bool interruptRequested()

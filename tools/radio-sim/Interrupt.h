@@ -6,8 +6,9 @@ namespace radiosim {
 
 // Installs the SIGINT handler (without SA_RESTART, so that a sleep or a blocked write
 // returns early), or ignores SIGINT altogether. SIGPIPE is ignored either way, so that a
-// closed reader shows up as EPIPE; SIGTERM keeps its default action.
-void installSignalHandling(bool ignoreInterrupt);
+// closed reader shows up as EPIPE; SIGTERM keeps its default action unless it is ignored
+// too (a tool that only SIGKILL ends).
+void installSignalHandling(bool ignoreInterrupt, bool ignoreTerminate = false);
 
 bool interruptRequested();
 

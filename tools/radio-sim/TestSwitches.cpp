@@ -66,6 +66,9 @@ SwitchesResult readTestSwitches(const char *(*lookup)(const char *name))
     s.noDevice = isOn(lookup("TIDEWELL_SIM_NO_DEVICE"));
     s.busy = isOn(lookup("TIDEWELL_SIM_BUSY"));
     s.ignoreInterrupt = isOn(lookup("TIDEWELL_SIM_IGNORE_SIGINT"));
+    s.ignoreTerminate = isOn(lookup("TIDEWELL_SIM_IGNORE_SIGTERM"));
+    if (const char *pidFile = lookup("TIDEWELL_SIM_PID_FILE"))
+        s.pidFile = pidFile;
     s.unpaced = isOn(lookup("TIDEWELL_SIM_UNPACED"));
 
     if (const char *lines = lookup("TIDEWELL_SIM_PRINT_LINES"); lines && *lines) {

@@ -13,10 +13,12 @@ struct TestSwitches
     bool noDevice = false;
     bool busy = false;
     bool ignoreInterrupt = false;
+    bool ignoreTerminate = false;
     bool unpaced = false;
     int printLines = 0;
     std::optional<int> dieSignal;
     std::chrono::milliseconds dieAfter{0};
+    std::string pidFile; // written with this process's pid at start; empty: none
 };
 
 struct SwitchesResult

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,14 @@ int main(int argc, char **argv)
     const TestSwitches &switches = read.switches;
     const Options &options = parsed.options;
 
-    installSignalHandling(switches.ignoreInterrupt);
+    installSignalHandling(switches.ignoreInterrupt, switches.ignoreTerminate);
+    if (!switches.pidFile.empty()) {
+        // Lets a test find this process whoever started it.
+        if (std::FILE *file = std::fopen(switches.pidFile.c_str(), "w")) {
+            std::fprintf(file, "%ld\n", static_cast<long>(::getpid()));
+            std::fclose(file);
+        }
+    }
     for (const std::string &note : parsed.notes)
         std::fprintf(stderr, "%s\n", note.c_str());
     if (switches.noDevice) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form/TransferForm.h"
 
-#include "process/HackRFProcess.h"
+#include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "ui/form/GainSection.h"
 #include "ui/form/RadioSection.h"
@@ -21,7 +21,7 @@ TransferForm::TransferForm(SettingsStore &store, RunController &controller, File
     column->addWidget(m_radio);
     column->addWidget(m_gain);
 
-    connect(&m_controller.runner(), &HackRFProcess::isRunningChanged, this,
+    connect(&m_controller.runner(), &TransferRunner::isRunningChanged, this,
             &TransferForm::refreshEnabled);
     connect(&m_controller, &RunController::conversionProgressChanged, this,
             &TransferForm::refreshEnabled);

@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/log/LogView.h"
 
-#include "process/HackRFProcess.h"
+#include "process/OutputLog.h"
 #include "ui/shell/Appearance.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextCursor>
 
-#include <algorithm>
-
-LogView::LogView(HackRFProcess &runner, QWidget *parent) : QPlainTextEdit(parent), m_runner(runner)
+LogView::LogView(OutputLog &log, QWidget *parent) : QPlainTextEdit(parent), m_log(log)
 {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -18,6 +15,7 @@ LogView::LogView(HackRFProcess &runner, QWidget *parent) : QPlainTextEdit(parent
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setUndoRedoEnabled(false);
+    setMaximumBlockCount(OutputLog::maxLines);
     document()->setDocumentMargin(4);
     setAccessibleName(QStringLiteral("Output"));
 
@@ -25,27 +23,19 @@ LogView::LogView(HackRFProcess &runner, QWidget *parent) : QPlainTextEdit(parent
     m_flushTimer.setInterval(flushDelayMilliseconds);
     connect(&m_flushTimer, &QTimer::timeout, this, &LogView::flush);
 
-    connect(&m_runner, &HackRFProcess::lineAppended, this, [this](const QString &line) {
-        m_pendingLines.append(line);
-        // Nothing older than the runner's own limit can survive the next flush.
-        if (m_pendingLines.size() > HackRFProcess::maxLogLines) {
-            const qsizetype excess = m_pendingLines.size() - HackRFProcess::maxLogLines;
-            m_pendingLines.remove(0, excess);
-            m_pendingTrim -= static_cast<int>(excess);
-        }
+    connect(&m_log, &OutputLog::linesAppended, this, [this](const QStringList &lines) {
+        m_pendingLines.append(lines);
+        // Nothing older than the log's own limit can survive the next flush.
+        if (m_pendingLines.size() > OutputLog::maxLines)
+            m_pendingLines.remove(0, m_pendingLines.size() - OutputLog::maxLines);
         schedule();
     });
-    connect(&m_runner, &HackRFProcess::linesTrimmed, this, [this](int removed) {
-        m_pendingTrim += removed;
-        schedule();
-    });
-    connect(&m_runner, &HackRFProcess::logCleared, this, [this] {
+    connect(&m_log, &OutputLog::cleared, this, [this] {
         m_pendingClear = true;
         m_pendingLines.clear();
-        m_pendingTrim = 0;
         schedule();
     });
-    rebuild();
+    setPlainText(m_log.lines().join(u'\n'));
 }
 
 void LogView::schedule()
@@ -56,7 +46,7 @@ void LogView::schedule()
 
 int LogView::lineCount() const
 {
-    return m_shownLines;
+    return document()->isEmpty() ? 0 : document()->blockCount();
 }
 
 bool LogView::isScrolledToBottom() const
@@ -69,67 +59,26 @@ void LogView::flush()
 {
     m_flushTimer.stop();
     const bool wasAtBottom = isScrolledToBottom();
-    const int before = m_shownLines;
+    const int before = lineCount();
+    QScrollBar *bar = verticalScrollBar();
+    const int position = bar->value();
 
-    if (m_pendingClear) {
+    if (std::exchange(m_pendingClear, false))
         clear();
-        m_shownLines = 0;
+    if (!m_pendingLines.isEmpty()) {
+        // One edit for the whole batch; the block limit drops the oldest lines.
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        if (!document()->isEmpty())
+            cursor.insertBlock();
+        cursor.insertText(m_pendingLines.join(u'\n'));
+        m_pendingLines.clear();
     }
-    // Lines trimmed beyond what is shown were still pending; they were dropped on arrival.
-    const int trimShown = std::clamp(m_pendingTrim, 0, m_shownLines);
-    removeFrontLines(trimShown);
-    QStringList lines = std::move(m_pendingLines);
-    const int trimPending = std::clamp(m_pendingTrim - trimShown, 0, int(lines.size()));
-    lines.remove(0, trimPending);
-    appendLines(lines);
-    m_pendingLines.clear();
-    m_pendingTrim = 0;
-    m_pendingClear = false;
-
-    // Should the bookkeeping ever disagree with the runner, show the runner's truth.
-    if (m_shownLines != m_runner.logLines().size())
-        rebuild();
 
     // A changed line count always scrolls to the end; a full log (count steady) keeps
     // following only while the user has not scrolled up to read.
-    if (m_shownLines != before || wasAtBottom) {
-        QScrollBar *bar = verticalScrollBar();
+    if (lineCount() != before || wasAtBottom)
         bar->setValue(bar->maximum());
-    }
-}
-
-void LogView::rebuild()
-{
-    setPlainText(m_runner.logLines().join(u'\n'));
-    m_shownLines = static_cast<int>(m_runner.logLines().size());
-}
-
-void LogView::removeFrontLines(int count)
-{
-    if (count <= 0)
-        return;
-    if (count >= m_shownLines) {
-        clear();
-        m_shownLines = 0;
-        return;
-    }
-    // By position: moving a cursor block by block would lay out every block it passes.
-    QTextCursor cursor(document());
-    cursor.setPosition(0);
-    cursor.setPosition(document()->findBlockByNumber(count).position(), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    m_shownLines -= count;
-}
-
-void LogView::appendLines(const QStringList &lines)
-{
-    if (lines.isEmpty())
-        return;
-    const QString text = lines.join(u'\n');
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    if (m_shownLines > 0)
-        cursor.insertBlock();
-    cursor.insertText(text);
-    m_shownLines += static_cast<int>(lines.size());
+    else
+        bar->setValue(position);
 }

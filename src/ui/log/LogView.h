@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The runner's output log, kept in step with it incrementally so that a flooding tool
-// costs one small edit per frame instead of a rebuild per line.
+// The output log on screen: appends gathered for about a frame, the document capped at
+// the log's own length, so that a flooding tool costs one small edit per frame.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTimer>
 
-class HackRFProcess;
+class OutputLog;
 
 class LogView : public QPlainTextEdit
 {
@@ -17,7 +17,7 @@ public:
     // How long changes gather before they reach the document: about one frame.
     static constexpr int flushDelayMilliseconds = 16;
 
-    explicit LogView(HackRFProcess &runner, QWidget *parent = nullptr);
+    explicit LogView(OutputLog &log, QWidget *parent = nullptr);
 
     // Applies the gathered changes now (also what the timer does).
     void flush();
@@ -26,14 +26,9 @@ public:
 
 private:
     void schedule();
-    void rebuild();
-    void removeFrontLines(int count);
-    void appendLines(const QStringList &lines);
 
-    HackRFProcess &m_runner;
+    OutputLog &m_log;
     QTimer m_flushTimer;
     QStringList m_pendingLines;
-    int m_pendingTrim = 0;
     bool m_pendingClear = false;
-    int m_shownLines = 0;
 };

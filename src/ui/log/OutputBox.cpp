@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/log/OutputBox.h"
 
-#include "process/HackRFProcess.h"
+#include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "ui/shell/Appearance.h"
 #include "ui/log/LogView.h"
@@ -25,7 +25,7 @@ constexpr int progressSteps = 1000;
 
 OutputBox::OutputBox(RunController &controller, QWidget *parent)
     : QGroupBox(u"Output"_s, parent), m_controller(controller),
-      m_log(new LogView(controller.runner(), this)), m_status(new QWidget(this)),
+      m_log(new LogView(controller.log(), this)), m_status(new QWidget(this)),
       m_conversionBar(new QProgressBar(m_status)), m_busy(new QProgressBar(m_status)),
       m_statusText(new QLabel(m_status))
 {
@@ -48,8 +48,9 @@ OutputBox::OutputBox(RunController &controller, QWidget *parent)
     row->addWidget(m_busy);
     row->addWidget(m_statusText);
 
-    connect(&m_controller.runner(), &HackRFProcess::isRunningChanged, this, &OutputBox::refresh);
+    connect(&m_controller.runner(), &TransferRunner::isRunningChanged, this, &OutputBox::refresh);
     connect(&m_controller, &RunController::conversionProgressChanged, this, &OutputBox::refresh);
+    connect(&m_controller, &RunController::phaseChanged, this, &OutputBox::refresh);
     refresh();
 }
 
@@ -62,16 +63,19 @@ void OutputBox::refresh()
 {
     const std::optional<double> progress = m_controller.conversionProgress();
     const bool running = m_controller.runner().isRunning();
-    m_conversionBar->setVisible(progress.has_value());
-    m_busy->setVisible(!progress && running);
-    if (progress) {
+    const bool stopping = m_controller.phase() == RunController::Phase::Finishing;
+    m_conversionBar->setVisible(progress.has_value() && !stopping);
+    m_busy->setVisible((!progress && running) || stopping);
+    if (stopping) {
+        m_statusText->setText(u"Stopping before quitting"_s);
+    } else if (progress) {
         m_conversionBar->setValue(
             static_cast<int>(std::lround(std::clamp(*progress, 0.0, 1.0) * progressSteps)));
         m_statusText->setText(u"Converting"_s);
     } else if (running) {
         m_statusText->setText(u"Running"_s);
     }
-    m_status->setVisible(progress || running);
+    m_status->setVisible(progress || running || stopping);
     placeStatus();
 }
 

@@ -46,10 +46,15 @@ void AppShell::buildMenu()
     QAction *quit = menu->addAction(u"Quit"_s);
     quit->setMenuRole(QAction::QuitRole);
     quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, this, [this] {
-        if (m_mainWindow)
-            m_mainWindow->close();
-    });
+    connect(quit, &QAction::triggered, this, &AppShell::quit);
+}
+
+void AppShell::quit()
+{
+    if (m_mainWindow)
+        m_mainWindow->close();
+    else
+        QCoreApplication::quit();
 }
 
 void AppShell::showMainWindow()

@@ -30,6 +30,8 @@ public:
     void showMainWindow();
     void showSettings();
     void showAbout();
+    // Closes the main window, which ends what runs first, and so the application.
+    void quit();
 
 private:
     void buildMenu();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one main window "Tidewell": the content view with its toolbar; deleted when closed.
+// The one main window "Tidewell": the content view with its toolbar; deleted when closed,
+// once every tool it started has ended.
 #pragma once
 
 #include <QMainWindow>
@@ -17,6 +18,12 @@ public:
 
     ContentView *content() const { return m_content; }
 
+protected:
+    // Closing ends whatever runs first (see RunController::finishAll()); the window stays,
+    // showing that it is stopping, until nothing does.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     ContentView *m_content = nullptr;
+    bool m_finished = false;
 };

@@ -2,7 +2,8 @@
 #include "ui/shell/TransferToolBar.h"
 
 #include "monitor/SignalMonitor.h"
-#include "process/HackRFProcess.h"
+#include "process/OutputLog.h"
+#include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
@@ -34,7 +35,7 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
     connect(m_stopMonitoring, &QAction::triggered, &m_controller, &RunController::stopMonitoring);
     connect(m_start, &QAction::triggered, &m_controller, &RunController::startRun);
     connect(m_stop, &QAction::triggered, &m_controller, &RunController::stopRun);
-    connect(m_clearLog, &QAction::triggered, &m_controller.runner(), &HackRFProcess::clearLog);
+    connect(m_clearLog, &QAction::triggered, &m_controller.log(), &OutputLog::clear);
 
     // Log lines can arrive by the thousand; one refresh per turn of the event loop is enough.
     m_refreshTimer.setSingleShot(true);
@@ -42,10 +43,10 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
     connect(&m_refreshTimer, &QTimer::timeout, this, &TransferToolBar::refreshNow);
     connect(&m_controller.store(), &SettingsStore::settingsChanged, this,
             &TransferToolBar::refreshNow);
-    connect(&m_controller.runner(), &HackRFProcess::isRunningChanged, this,
+    connect(&m_controller.runner(), &TransferRunner::isRunningChanged, this,
             &TransferToolBar::refreshNow);
-    connect(&m_controller.runner(), &HackRFProcess::logLinesChanged, this,
-            &TransferToolBar::scheduleRefresh);
+    connect(&m_controller.log(), &OutputLog::linesChanged, this, &TransferToolBar::scheduleRefresh);
+    connect(&m_controller, &RunController::phaseChanged, this, &TransferToolBar::refreshNow);
     connect(&m_controller.monitor(), &SignalMonitor::isMonitoringChanged, this,
             &TransferToolBar::refreshNow);
     connect(&m_controller, &RunController::conversionProgressChanged, this,
@@ -67,13 +68,13 @@ ToolbarInputs TransferToolBar::currentInputs() const
     const TransferSettings &settings = m_controller.store().settings();
     return {
         .mode = settings.mode,
-        .isRunning = m_controller.runner().isRunning(),
+        .isRunning = m_controller.canStop(),
         .isMonitoring = m_controller.monitor().isMonitoring(),
         .radioValid = !radioValidationMessage(settings).has_value(),
         .transferValid = !transferValidationMessage(settings).has_value(),
         .isConverting = m_controller.conversionProgress().has_value(),
         .isStarting = m_controller.isStarting(),
-        .logEmpty = m_controller.runner().logLines().isEmpty(),
+        .logEmpty = m_controller.log().lines().isEmpty(),
     };
 }
 

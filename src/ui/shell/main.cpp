@@ -1,37 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of the Tidewell application.
-#include "ui/shell/AppShell.h"
-#include "ui/form/DialogFileChooser.h"
-#include "ui/shell/MainWindow.h"
-#include "ui/shell/SettingsDialog.h"
-
-#include <QApplication>
-#include <QIcon>
-#include <QSettings>
+#include "ui/shell/Application.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tidewell"));
-    QApplication::setApplicationName(QStringLiteral("Tidewell"));
-    QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
-    // The installed desktop entry and icon share this id; the built-in pictures serve
-    // when the icon theme has none (an uninstalled build).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tidewell.Tidewell"));
-    QIcon builtIn;
-    for (const int size : {32, 64, 128, 256})
-        builtIn.addFile(QStringLiteral(":/icons/org.tidewell.Tidewell-%1.png").arg(size));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tidewell.Tidewell"), builtIn));
-
-    // Everything that owns a process lives in this scope, so it is gone before the
-    // application object: the main window's destruction stops its transfer and monitor.
-    int status = 0;
-    {
-        QSettings preferences;
-        DialogFileChooser chooser;
-        AppShell shell(preferences, chooser);
-        shell.showMainWindow();
-        status = QApplication::exec();
-    }
-    return status;
+    return runApplication(argc, argv);
 }

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/signal/SpectrumDisplay.h"
 
-#include "monitor/MainThreadTarget.h"
 #include "spectrum/SpectrumColumns.h"
 
 #include <cstring>
 
 SpectrumDisplay::SpectrumDisplay(QObject *parent)
-    : QObject(parent), m_controls(std::make_shared<SpectrumControls>()),
-      m_target(std::make_shared<MainThreadTarget>(this))
+    : QObject(parent), m_controls(std::make_shared<SpectrumControls>())
 {
     m_repaintTimer.setInterval(1000 / SpectrumFeed::framesPerSecond);
     connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
@@ -19,10 +17,7 @@ SpectrumDisplay::SpectrumDisplay(QObject *parent)
     });
 }
 
-SpectrumDisplay::~SpectrumDisplay()
-{
-    m_target->detach();
-}
+SpectrumDisplay::~SpectrumDisplay() = default;
 
 std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
                                                        std::optional<double> filterHz)
@@ -33,8 +28,8 @@ std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
     const quint64 generation = m_generation;
     return std::make_shared<SpectrumFeed>(
         tuning, m_controls,
-        [this, target = m_target, generation](std::shared_ptr<const SpectrumFrame> frame) {
-            target->post([this, generation, frame = std::move(frame)]() mutable {
+        [this, sender = m_handOff.sender(), generation](std::shared_ptr<const SpectrumFrame> frame) {
+            sender.post([this, generation, frame = std::move(frame)]() mutable {
                 applyFrame(generation, std::move(frame));
             });
         });

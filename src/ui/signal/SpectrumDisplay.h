@@ -3,6 +3,7 @@
 // stream on another thread or from a file overview.
 #pragma once
 
+#include "HandOff.h"
 #include "monitor/StreamReader.h"
 #include "spectrum/SpectrumFeed.h"
 
@@ -11,8 +12,6 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
-
-class MainThreadTarget;
 
 class SpectrumDisplay : public QObject
 {
@@ -62,7 +61,6 @@ private:
     void markDirty();
 
     std::shared_ptr<SpectrumControls> m_controls;
-    std::shared_ptr<MainThreadTarget> m_target;
     quint64 m_generation = 0;
     std::shared_ptr<const SpectrumFrame> m_frame;
     std::optional<double> m_filterHz;
@@ -73,4 +71,5 @@ private:
     int m_rowsReceived = 0;
     bool m_dirty = false;
     QTimer m_repaintTimer;
+    HandOff m_handOff{this};
 };

@@ -3,7 +3,7 @@
 //   tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER
 // It uses preferences and files of its own in a temporary folder.
 #include "monitor/SignalMonitor.h"
-#include "process/HackRFProcess.h"
+#include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "ui/shell/ContentView.h"

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The transfer runner: its log, its exit lines and its stop, driven with real tools.
 #include "ProcessTestSupport.h"
-#include "process/HackRFProcess.h"
+#include "process/OutputLog.h"
+#include "process/TransferRunner.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -23,10 +24,10 @@ const QStringList receiveForever{u"-r"_s, u"/dev/null"_s};
 // Every line the runner appended, also those trimmed away since.
 struct AppendedLines
 {
-    explicit AppendedLines(HackRFProcess &runner)
+    explicit AppendedLines(OutputLog &log)
     {
-        QObject::connect(&runner, &HackRFProcess::lineAppended, &runner,
-                         [this](const QString &line) { lines.append(line); });
+        QObject::connect(&log, &OutputLog::linesAppended, &log,
+                         [this](const QStringList &appended) { lines.append(appended); });
     }
     bool contains(const QString &line) const { return lines.contains(line); }
     bool containsPrefix(const QString &prefix) const
@@ -56,7 +57,7 @@ std::optional<pid_t> announcedPid(const AppendedLines &appended)
 
 } // namespace
 
-class HackRFProcessTest : public QObject
+class TransferRunnerTest : public QObject
 {
     Q_OBJECT
 
@@ -87,69 +88,74 @@ private:
     QTemporaryDir m_dir;
 };
 
-void HackRFProcessTest::initTestCase()
+void TransferRunnerTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QFileInfo(QStringLiteral(TIDEWELL_RADIO_SIM)).isExecutable());
 }
 
-QString HackRFProcessTest::simulator(const QString &name, const QByteArray &environment)
+QString TransferRunnerTest::simulator(const QString &name, const QByteArray &environment)
 {
     return writeScript(
         m_dir, name, "echo \"pid $$\"\n" + environment + " exec '" TIDEWELL_RADIO_SIM "' \"$@\"\n");
 }
 
-void HackRFProcessTest::appendLogKeepsNewestLines()
+void TransferRunnerTest::appendLogKeepsNewestLines()
 {
-    HackRFProcess runner;
+    OutputLog log;
+    TransferRunner runner(log);
     QStringList events;
-    connect(&runner, &HackRFProcess::lineAppended, this,
-            [&](const QString &line) { events.append(u"appended "_s + line); });
-    connect(&runner, &HackRFProcess::linesTrimmed, this,
+    connect(&log, &OutputLog::linesAppended, this, [&](const QStringList &lines) {
+        for (const QString &line : lines)
+            events.append(u"appended "_s + line);
+    });
+    connect(&log, &OutputLog::linesTrimmed, this,
             [&](int removed) { events.append(u"trimmed "_s + QString::number(removed)); });
-    connect(&runner, &HackRFProcess::logLinesChanged, this, [&] { events.append(u"changed"_s); });
+    connect(&log, &OutputLog::linesChanged, this, [&] { events.append(u"changed"_s); });
 
     QStringList expected;
-    for (int i = 1; i <= HackRFProcess::maxLogLines; ++i) {
-        runner.appendLog(QString::number(i));
+    for (int i = 1; i <= OutputLog::maxLines; ++i) {
+        log.append(QString::number(i));
         expected.append(QString::number(i));
     }
-    QCOMPARE(runner.logLines(), expected);
-    QCOMPARE(events.size(), 2 * HackRFProcess::maxLogLines);
+    QCOMPARE(log.lines(), expected);
+    QCOMPARE(events.size(), 2 * OutputLog::maxLines);
 
     events.clear();
-    runner.appendLog(u"newest"_s);
+    log.append(u"newest"_s);
     QCOMPARE(events,
              (QStringList{u"appended newest"_s, u"changed"_s, u"trimmed 1"_s, u"changed"_s}));
     expected.removeFirst();
     expected.append(u"newest"_s);
-    QCOMPARE(runner.logLines(), expected);
+    QCOMPARE(log.lines(), expected);
 }
 
-void HackRFProcessTest::clearLog()
+void TransferRunnerTest::clearLog()
 {
-    HackRFProcess runner;
-    QSignalSpy cleared(&runner, &HackRFProcess::logCleared);
-    QSignalSpy changed(&runner, &HackRFProcess::logLinesChanged);
-    runner.clearLog();
+    OutputLog log;
+    TransferRunner runner(log);
+    QSignalSpy cleared(&log, &OutputLog::cleared);
+    QSignalSpy changed(&log, &OutputLog::linesChanged);
+    log.clear();
     QCOMPARE(cleared.size(), 0);
     QCOMPARE(changed.size(), 0);
 
-    runner.appendLog(u"one"_s);
-    runner.appendLog(u"two"_s);
+    log.append(u"one"_s);
+    log.append(u"two"_s);
     changed.clear();
-    runner.clearLog();
-    QCOMPARE(runner.logLines(), QStringList{});
+    log.clear();
+    QCOMPARE(log.lines(), QStringList{});
     QCOMPARE(cleared.size(), 1);
     QCOMPARE(changed.size(), 1);
 }
 
-void HackRFProcessTest::keepsLastLinesOfLongOutput()
+void TransferRunnerTest::keepsLastLinesOfLongOutput()
 {
-    HackRFProcess runner;
-    AppendedLines appended(runner);
+    OutputLog log;
+    TransferRunner runner(log);
+    AppendedLines appended(log);
     int trimmed = 0;
-    connect(&runner, &HackRFProcess::linesTrimmed, this, [&](int removed) { trimmed += removed; });
+    connect(&log, &OutputLog::linesTrimmed, this, [&](int removed) { trimmed += removed; });
 
     runner.start(simulator(u"print-lines"_s, "TIDEWELL_SIM_PRINT_LINES=2500"),
                  {u"-r"_s, u"/dev/null"_s, u"-n"_s, u"1000"_s}, u"hackrf_transfer -n 1000"_s);
@@ -158,34 +164,36 @@ void HackRFProcessTest::keepsLastLinesOfLongOutput()
 
     QCOMPARE(appended.lines.first(), u"$ hackrf_transfer -n 1000"_s);
     QVERIFY(appended.lines.size() > 2500);
-    QCOMPARE(runner.logLines().size(), HackRFProcess::maxLogLines);
-    QCOMPARE(runner.logLines(),
-             appended.lines.mid(appended.lines.size() - HackRFProcess::maxLogLines));
-    QCOMPARE(trimmed, appended.lines.size() - HackRFProcess::maxLogLines);
-    QVERIFY(!runner.logLines().contains(u"$ hackrf_transfer -n 1000"_s));
-    QVERIFY(runner.logLines().contains(u"line 2500"_s));
+    QCOMPARE(log.lines().size(), OutputLog::maxLines);
+    QCOMPARE(log.lines(),
+             appended.lines.mid(appended.lines.size() - OutputLog::maxLines));
+    QCOMPARE(trimmed, appended.lines.size() - OutputLog::maxLines);
+    QVERIFY(!log.lines().contains(u"$ hackrf_transfer -n 1000"_s));
+    QVERIFY(log.lines().contains(u"line 2500"_s));
 }
 
-void HackRFProcessTest::missingExecutable()
+void TransferRunnerTest::missingExecutable()
 {
-    HackRFProcess runner;
-    QSignalSpy running(&runner, &HackRFProcess::isRunningChanged);
+    OutputLog log;
+    TransferRunner runner(log);
+    QSignalSpy running(&runner, &TransferRunner::isRunningChanged);
     runner.start(m_dir.filePath(u"no-such-tool"_s), {u"-r"_s, u"capture.c8"_s},
                  u"no-such-tool -r capture.c8"_s);
     QVERIFY(!runner.isRunning());
-    QCOMPARE(runner.logLines(), (QStringList{u"$ no-such-tool -r capture.c8"_s,
+    QCOMPARE(log.lines(), (QStringList{u"$ no-such-tool -r capture.c8"_s,
                                              u"Failed to launch: "_s + qt_error_string(ENOENT)}));
     QCOMPARE(running.size(), 0);
     // No exit is reported for a process that never ran.
     QVERIFY(!running.wait(300));
-    QCOMPARE(runner.logLines().size(), 2);
+    QCOMPARE(log.lines().size(), 2);
 }
 
-void HackRFProcessTest::normalEndWithSampleLimit()
+void TransferRunnerTest::normalEndWithSampleLimit()
 {
-    HackRFProcess runner;
-    AppendedLines appended(runner);
-    QSignalSpy running(&runner, &HackRFProcess::isRunningChanged);
+    OutputLog log;
+    TransferRunner runner(log);
+    AppendedLines appended(log);
+    QSignalSpy running(&runner, &TransferRunner::isRunningChanged);
     runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), {u"-r"_s, u"/dev/null"_s, u"-n"_s, u"2000"_s},
                  u"hackrf_transfer -r /dev/null -n 2000"_s);
     QVERIFY(runner.isRunning());
@@ -198,7 +206,7 @@ void HackRFProcessTest::normalEndWithSampleLimit()
     QCOMPARE(appended.lines.count(u"Exited with status 0."_s), 1);
 }
 
-void HackRFProcessTest::exitLines_data()
+void TransferRunnerTest::exitLines_data()
 {
     QTest::addColumn<QByteArray>("environment");
     QTest::addColumn<QStringList>("arguments");
@@ -216,15 +224,16 @@ void HackRFProcessTest::exitLines_data()
                            << u"Terminated by signal "_s + QString::number(SIGABRT) + u'.';
 }
 
-void HackRFProcessTest::exitLines()
+void TransferRunnerTest::exitLines()
 {
     QFETCH(QByteArray, environment);
     QFETCH(QStringList, arguments);
     QFETCH(QString, toolLine);
     QFETCH(QString, exitLine);
 
-    HackRFProcess runner;
-    AppendedLines appended(runner);
+    OutputLog log;
+    TransferRunner runner(log);
+    AppendedLines appended(log);
     runner.start(
         simulator(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'), environment),
         arguments, u"hackrf_transfer"_s);
@@ -235,7 +244,7 @@ void HackRFProcessTest::exitLines()
         QTRY_VERIFY_WITH_TIMEOUT(appended.contains(toolLine), longWait);
 }
 
-void HackRFProcessTest::outputLines_data()
+void TransferRunnerTest::outputLines_data()
 {
     QTest::addColumn<QByteArray>("printed");
     QTest::addColumn<QStringList>("expected");
@@ -254,13 +263,14 @@ void HackRFProcessTest::outputLines_data()
                                   << QStringList{u"out"_s, u"err"_s, u"end"_s};
 }
 
-void HackRFProcessTest::outputLines()
+void TransferRunnerTest::outputLines()
 {
     QFETCH(QByteArray, printed);
     QFETCH(QStringList, expected);
 
-    HackRFProcess runner;
-    AppendedLines appended(runner);
+    OutputLog log;
+    TransferRunner runner(log);
+    AppendedLines appended(log);
     runner.start(u"/bin/sh"_s, {u"-c"_s, u"printf '"_s + QString::fromLatin1(printed) + u"'"_s},
                  u"tool"_s);
     QVERIFY(runner.isRunning());
@@ -272,26 +282,28 @@ void HackRFProcessTest::outputLines()
     QCOMPARE(output, expected);
 }
 
-void HackRFProcessTest::startWhileRunningDoesNothing()
+void TransferRunnerTest::startWhileRunningDoesNothing()
 {
-    HackRFProcess runner;
+    OutputLog log;
+    TransferRunner runner(log);
     runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), receiveForever, u"first"_s);
     QVERIFY(runner.isRunning());
-    QSignalSpy changed(&runner, &HackRFProcess::logLinesChanged);
+    QSignalSpy changed(&log, &OutputLog::linesChanged);
     runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), receiveForever, u"second"_s);
     QVERIFY(runner.isRunning());
     QCOMPARE(changed.size(), 0);
-    QCOMPARE(runner.logLines(), QStringList{u"$ first"_s});
+    QCOMPARE(log.lines(), QStringList{u"$ first"_s});
 
     runner.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), longWait);
-    QCOMPARE(runner.logLines().count(u"$ second"_s), 0);
+    QCOMPARE(log.lines().count(u"$ second"_s), 0);
 }
 
-void HackRFProcessTest::stopEndsToolThatHonoursInterrupt()
+void TransferRunnerTest::stopEndsToolThatHonoursInterrupt()
 {
-    HackRFProcess runner;
-    AppendedLines appended(runner);
+    OutputLog log;
+    TransferRunner runner(log);
+    AppendedLines appended(log);
     runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), receiveForever, u"hackrf_transfer"_s);
     QTRY_VERIFY_WITH_TIMEOUT(hasStatusLine(appended), longWait);
 
@@ -303,13 +315,14 @@ void HackRFProcessTest::stopEndsToolThatHonoursInterrupt()
 
     // Past the watchdog's delay, it has found nothing to terminate.
     QVERIFY(!QTest::qWaitFor([&] { return appended.contains(terminatingLine); },
-                             HackRFProcess::stopWatchdogMilliseconds + 1000));
+                             TransferRunner::stopWatchdogMilliseconds + 1000));
 }
 
-void HackRFProcessTest::stopTerminatesToolIgnoringInterrupt()
+void TransferRunnerTest::stopTerminatesToolIgnoringInterrupt()
 {
-    HackRFProcess runner;
-    AppendedLines appended(runner);
+    OutputLog log;
+    TransferRunner runner(log);
+    AppendedLines appended(log);
     runner.start(simulator(u"ignore-interrupt"_s, "TIDEWELL_SIM_IGNORE_SIGINT=1"), receiveForever,
                  u"hackrf_transfer"_s);
     QTRY_VERIFY_WITH_TIMEOUT(hasStatusLine(appended), longWait);
@@ -318,7 +331,7 @@ void HackRFProcessTest::stopTerminatesToolIgnoringInterrupt()
     elapsed.start();
     runner.stop();
     QTRY_VERIFY_WITH_TIMEOUT(appended.contains(terminatingLine), longWait);
-    QVERIFY2(elapsed.elapsed() >= HackRFProcess::stopWatchdogMilliseconds - 100,
+    QVERIFY2(elapsed.elapsed() >= TransferRunner::stopWatchdogMilliseconds - 100,
              qPrintable(QString::number(elapsed.elapsed())));
     QVERIFY(runner.isRunning() || appended.contains(u"Terminated by signal 15."_s));
 
@@ -329,27 +342,28 @@ void HackRFProcessTest::stopTerminatesToolIgnoringInterrupt()
     QVERIFY(appended.lines.indexOf(terminatingLine) < appended.lines.indexOf(exitLine));
 }
 
-void HackRFProcessTest::stopWhenIdleOrAfterExitDoesNothing()
+void TransferRunnerTest::stopWhenIdleOrAfterExitDoesNothing()
 {
-    HackRFProcess runner;
-    QSignalSpy changed(&runner, &HackRFProcess::logLinesChanged);
-    QSignalSpy running(&runner, &HackRFProcess::isRunningChanged);
+    OutputLog log;
+    TransferRunner runner(log);
+    QSignalSpy changed(&log, &OutputLog::linesChanged);
+    QSignalSpy running(&runner, &TransferRunner::isRunningChanged);
     runner.stop();
     QCOMPARE(changed.size(), 0);
     QCOMPARE(running.size(), 0);
 
     runner.start(u"/bin/sh"_s, {u"-c"_s, u"exit 0"_s}, u"tool"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), longWait);
-    const QStringList log = runner.logLines();
+    const QStringList lines = log.lines();
     changed.clear();
     running.clear();
     runner.stop();
-    QCOMPARE(runner.logLines(), log);
+    QCOMPARE(log.lines(), lines);
     QCOMPARE(changed.size(), 0);
     QCOMPARE(running.size(), 0);
 }
 
-void HackRFProcessTest::destroyedRunnerInterruptsTool()
+void TransferRunnerTest::destroyedRunnerInterruptsTool()
 {
     const QString marker = m_dir.filePath(u"interrupted"_s);
     const QString tool =
@@ -357,8 +371,9 @@ void HackRFProcessTest::destroyedRunnerInterruptsTool()
                     "trap 'echo late line; echo interrupted > \"$1\"; exit 0' INT\n"
                     "echo \"pid $$\"\n"
                     "while :; do sleep 0.05; done\n");
-    auto runner = std::make_unique<HackRFProcess>();
-    AppendedLines appended(*runner);
+    OutputLog log;
+    auto runner = std::make_unique<TransferRunner>(log);
+    AppendedLines appended(log);
     runner->start(tool, {marker}, u"tool"_s);
     QTRY_VERIFY_WITH_TIMEOUT(announcedPid(appended).has_value(), longWait);
     const pid_t pid = *announcedPid(appended);
@@ -370,10 +385,11 @@ void HackRFProcessTest::destroyedRunnerInterruptsTool()
     QVERIFY(!appended.contains(u"late line"_s));
 }
 
-void HackRFProcessTest::destroyedRunnerTerminatesToolIgnoringInterrupt()
+void TransferRunnerTest::destroyedRunnerTerminatesToolIgnoringInterrupt()
 {
-    auto runner = std::make_unique<HackRFProcess>();
-    AppendedLines appended(*runner);
+    OutputLog log;
+    auto runner = std::make_unique<TransferRunner>(log);
+    AppendedLines appended(log);
     runner->start(simulator(u"ignore-interrupt-alone"_s, "TIDEWELL_SIM_IGNORE_SIGINT=1"),
                   receiveForever, u"hackrf_transfer"_s);
     QTRY_VERIFY_WITH_TIMEOUT(hasStatusLine(appended), longWait);
@@ -385,16 +401,17 @@ void HackRFProcessTest::destroyedRunnerTerminatesToolIgnoringInterrupt()
     runner.reset();
     // Only the terminate request ends it, after the watchdog's delay.
     QTRY_VERIFY_WITH_TIMEOUT(isReaped(*pid), longWait);
-    QVERIFY2(elapsed.elapsed() >= HackRFProcess::stopWatchdogMilliseconds - 100,
+    QVERIFY2(elapsed.elapsed() >= TransferRunner::stopWatchdogMilliseconds - 100,
              qPrintable(QString::number(elapsed.elapsed())));
 }
 
-void HackRFProcessTest::noDescriptorLeaksAfterRuns()
+void TransferRunnerTest::noDescriptorLeaksAfterRuns()
 {
 #ifndef Q_OS_LINUX
     QSKIP("Counts descriptors through /proc");
 #else
-    HackRFProcess runner;
+    OutputLog log;
+    TransferRunner runner(log);
     const auto runOnce = [&] {
         runner.start(QStringLiteral(TIDEWELL_RADIO_SIM),
                      {u"-r"_s, u"/dev/null"_s, u"-n"_s, u"1000"_s}, u"hackrf_transfer"_s);
@@ -410,5 +427,5 @@ void HackRFProcessTest::noDescriptorLeaksAfterRuns()
 #endif
 }
 
-QTEST_GUILESS_MAIN(HackRFProcessTest)
-#include "tst_hackrfprocess.moc"
+QTEST_GUILESS_MAIN(TransferRunnerTest)
+#include "tst_transferrunner.moc"

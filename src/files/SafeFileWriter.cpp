@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one way Tidewell writes a file: a reader of the final name sees the earlier file or
+// the whole new one, never a part, and a link at that name is replaced, not followed.
+#include "files/SafeFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QLatin1StringView temporaryMark = "partial-"_L1;
+
+QString describe(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+QByteArray temporaryName(const QString &destination)
+{
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix(6, '\0');
+    for (char &c : suffix)
+        c = letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)];
+    return QFile::encodeName(destination) + '.' + QByteArrayView(temporaryMark) + suffix;
+}
+
+// The descriptor a caller handed over by name ("/dev/stdout", "/dev/fd/3"), if any: it is
+// written where it already points, at its own offset, like a shell redirection.
+std::optional<int> handedOverDescriptor(const QString &destination)
+{
+    const QString path = QDir::cleanPath(destination);
+    if (path == u"/dev/stdout"_s)
+        return STDOUT_FILENO;
+    if (path == u"/dev/stderr"_s)
+        return STDERR_FILENO;
+    for (const QString &folder : {u"/dev/fd/"_s, u"/proc/self/fd/"_s}) {
+        if (!path.startsWith(folder))
+            continue;
+        bool ok = false;
+        const int fd = path.sliced(folder.size()).toInt(&ok);
+        if (ok && fd >= 0)
+            return fd;
+    }
+    return std::nullopt;
+}
+
+bool isStreamType(mode_t mode)
+{
+    return S_ISFIFO(mode) || S_ISCHR(mode);
+}
+
+bool isRefusedType(mode_t mode)
+{
+    return S_ISDIR(mode) || S_ISSOCK(mode) || S_ISBLK(mode);
+}
+
+QString refusedTypeReason(mode_t mode)
+{
+    if (S_ISSOCK(mode))
+        return u"it is a socket, not a file"_s;
+    if (S_ISBLK(mode))
+        return u"it is a block device, not a file"_s;
+    return describe(EISDIR);
+}
+
+} // namespace
+
+SafeFileWriter::~SafeFileWriter()
+{
+    discard();
+}
+
+bool SafeFileWriter::fail(const QString &action, int error)
+{
+    m_error = action + u' ' + m_destination + u": "_s + describe(error);
+    discard();
+    return false;
+}
+
+bool SafeFileWriter::open(const QString &destination, Devices devices)
+{
+    discard();
+    m_destination = destination;
+    m_error.clear();
+    const QByteArray path = QFile::encodeName(destination);
+    if (devices == Devices::WriteThrough) {
+        if (const std::optional<int> handed = handedOverDescriptor(destination)) {
+            const int fd = ::fcntl(*handed, F_DUPFD_CLOEXEC, 0);
+            if (fd < 0)
+                return fail(u"Could not create"_s, errno);
+            return openStream(fd);
+        }
+        // Whatever the name leads to decides; a link to a pipe is the pipe.
+        struct stat target = {};
+        if (::stat(path.constData(), &target) == 0 && isStreamType(target.st_mode)) {
+            // No retry on EINTR: a signal while waiting for a FIFO's reader means "stop".
+            const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0)
+                return fail(u"Could not create"_s, errno);
+            return openStream(fd);
+        }
+    }
+    // A link at the name is replaced by the rename, so only what stands there itself counts.
+    struct stat existing = {};
+    if (::lstat(path.constData(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return fail(u"Could not create"_s, EISDIR);
+        if (devices == Devices::WriteThrough && isRefusedType(existing.st_mode)) {
+            m_error = u"Could not create "_s + destination + u": "_s +
+                      refusedTypeReason(existing.st_mode);
+            return false;
+        }
+    }
+    return openTemporary();
+}
+
+bool SafeFileWriter::openStream(int fd)
+{
+    m_fd = fd;
+    m_stream = true;
+    // What was opened counts, not what the name showed a moment before.
+    struct stat opened = {};
+    if (::fstat(fd, &opened) != 0)
+        return fail(u"Could not create"_s, errno);
+    if (isRefusedType(opened.st_mode)) {
+        m_error = u"Could not create "_s + m_destination + u": "_s +
+                  refusedTypeReason(opened.st_mode);
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool SafeFileWriter::openTemporary()
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = temporaryName(m_destination);
+        const int fd = ::open(name.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return fail(u"Could not create"_s, errno);
+        m_fd = fd;
+        m_temporary = name;
+        // The lock tells a later cleaner that this temporary is still being written.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        return true;
+    }
+    return fail(u"Could not create"_s, EEXIST);
+}
+
+bool SafeFileWriter::write(const void *data, std::size_t size)
+{
+    if (m_fd < 0) {
+        if (m_error.isEmpty())
+            m_error = u"Could not write "_s + m_destination + u": it is not open"_s;
+        return false;
+    }
+    const auto *bytes = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return fail(u"Could not write"_s, errno);
+        if (written == 0)
+            return fail(u"Could not write"_s, EIO);
+        bytes += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+bool SafeFileWriter::commit()
+{
+    if (m_fd < 0) {
+        if (m_error.isEmpty())
+            m_error = u"Could not write "_s + m_destination + u": it is not open"_s;
+        return false;
+    }
+    if (m_stream) {
+        const int fd = std::exchange(m_fd, -1);
+        m_stream = false;
+        if (::close(fd) != 0 && errno != EINTR) {
+            m_error = u"Could not write "_s + m_destination + u": "_s + describe(errno);
+            return false;
+        }
+        return true;
+    }
+    int result = 0;
+    do {
+        result = ::fsync(m_fd);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
+        return fail(u"Could not write"_s, errno);
+    // Linux and macOS release the descriptor even when close reports EINTR.
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0 && errno != EINTR)
+        return fail(u"Could not write"_s, errno);
+    if (std::rename(m_temporary.constData(), QFile::encodeName(m_destination).constData()) != 0)
+        return fail(u"Could not write"_s, errno);
+    m_temporary.clear();
+    // The new name is durable once its folder is.
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_destination).path());
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
+void SafeFileWriter::discard()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+    m_stream = false;
+}
+
+std::optional<QString> writeFileSafely(const QString &destination, QByteArrayView contents)
+{
+    SafeFileWriter writer;
+    if (writer.open(destination) && writer.write(contents) && writer.commit())
+        return std::nullopt;
+    return writer.errorString();
+}
+
+void removeAbandonedTemporaries(const QString &destination)
+{
+    const QFileInfo info(destination);
+    const QString prefix = info.fileName() + u'.' + temporaryMark;
+    const QDir folder(info.path());
+    const QStringList names =
+        folder.entryList({prefix + u"??????"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status = {};
+        // A live writer holds its lock until it commits or discards.
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs one receive or transmit transfer at a time, writing its output into the log.
+#pragma once
+
+#include "HandOff.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class ChildProcess;
+class OutputLog;
+class ProcessEnd;
+struct ProcessExit;
+
+class TransferRunner : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+
+public:
+    static constexpr int stopWatchdogMilliseconds = 3000;
+
+    // `log` must outlive the runner.
+    explicit TransferRunner(OutputLog &log, QObject *parent = nullptr);
+    // A running tool is ended without the runner: interrupt, terminate, kill.
+    ~TransferRunner() override;
+
+    // True from a successful start until the tool has exited and its output was read
+    // to the end (or given up 1 s after the exit); the exit line is then the last line.
+    bool isRunning() const { return m_isRunning; }
+    OutputLog &log() const { return m_log; }
+    // The running tool's pid, or -1.
+    qint64 pid() const;
+
+    // Logs "$ " + displayCommand and launches; read isRunning() afterwards to learn
+    // whether the launch succeeded. Does nothing while a transfer runs.
+    void start(const QString &executablePath, const QStringList &arguments,
+               const QString &displayCommand);
+    // Interrupts the running tool; terminates it if it is still running 3 s later, and
+    // kills it 3 s after that.
+    void stop();
+
+Q_SIGNALS:
+    void isRunningChanged(bool isRunning);
+
+private:
+    struct Run;
+    void handleEnd(ProcessExit exit, bool outputLeftOpen);
+    void setRunning(bool running);
+
+    OutputLog &m_log;
+    bool m_isRunning = false;
+    std::unique_ptr<Run> m_run;
+    HandOff m_handOff{this};
+};
