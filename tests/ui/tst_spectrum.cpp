@@ -122,6 +122,13 @@ void SpectrumViewTest::toneColumnIsBrightest()
     const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
     QCOMPARE_LE(std::abs((double(peak) + 0.5) / double(trace.size()) - (cycles + 0.5)), 0.01);
     QCOMPARE_LE(std::abs(trace[std::size_t(peak)] - 20 * std::log10(0.5)), 1.5);
+
+    // A restart on the same frequencies continues the history; another tuning starts anew.
+    feed(*display.startLive(tuning, 0.75e6), toneBytes(cycles, 40'000));
+    QTRY_COMPARE(display.rowsReceived(), 11);
+    display.startLive({200e6, 1e6, 1024}, std::nullopt);
+    QCOMPARE(display.rowsReceived(), 0);
+    QVERIFY(display.frame() == nullptr);
 }
 
 void SpectrumViewTest::hoverReadsFrequencyLevelAndDcNote()

@@ -5,6 +5,7 @@
 #include "TerminalProgress.h"
 
 #include "conversion/SampleFormats.h"
+#include "files/SafeFileWriter.h"
 #include "metadata/Sidecar.h"
 #include "spectrum/FileSpectrum.h"
 #include "spectrum/SpectrumColumns.h"
@@ -14,11 +15,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -58,19 +57,14 @@ std::optional<Tuning> recordedTuning(const QString &input)
 }
 
 // Replaces `path` as a whole: the earlier file stays until the new one is complete, and a
-// link at that name is replaced rather than written through.
+// link at that name is replaced rather than written through. A pipe or a device such as
+// /dev/stdout is written as a stream.
 std::optional<QString> writeOutput(const QString &path, const QByteArray &bytes)
 {
-    struct stat entry
-    {
-    };
-    const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &entry) == 0 && S_ISLNK(entry.st_mode) && ::unlink(name.constData()) != 0)
-        return u"Could not replace the link "_s + path;
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return u"Could not write "_s + path + u": "_s + file.errorString();
+    SafeFileWriter writer;
+    if (!writer.open(path, SafeFileWriter::Devices::WriteThrough) || !writer.write(bytes) ||
+        !writer.commit())
+        return writer.errorString();
     return std::nullopt;
 }
 

@@ -22,7 +22,17 @@ SpectrumDisplay::~SpectrumDisplay() = default;
 std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
                                                        std::optional<double> filterHz)
 {
-    clear();
+    // A restart on the same frequencies (a gain changed) continues the history, so the
+    // effect of the change shows in the waterfall.
+    const bool continues = m_hasSource && !m_isOverview && m_liveTuning &&
+                           m_liveTuning->centreHz == tuning.centreHz &&
+                           m_liveTuning->sampleRateHz == tuning.sampleRateHz &&
+                           m_liveTuning->bins == tuning.bins;
+    if (continues)
+        ++m_generation; // only frames of the earlier stream still queued are dropped
+    else
+        clear();
+    m_liveTuning = tuning;
     m_hasSource = true;
     m_filterHz = filterHz;
     const quint64 generation = m_generation;
@@ -56,6 +66,7 @@ void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> ave
 void SpectrumDisplay::clear()
 {
     ++m_generation; // frames of an earlier source still queued are dropped
+    m_liveTuning.reset();
     m_frame.reset();
     m_filterHz.reset();
     m_isOverview = false;

@@ -23,8 +23,9 @@ public:
     explicit SpectrumDisplay(QObject *parent = nullptr);
     ~SpectrumDisplay() override;
 
-    // A new live source: forgets the old one's frames and history, and returns the sink
-    // that turns its stream into frames. `filterHz` marks the baseband filter's edges.
+    // A new live source: returns the sink that turns its stream into frames. The history
+    // goes unless the source is tuned as the previous live one was. `filterHz` marks the
+    // baseband filter's edges.
     std::shared_ptr<StreamSink> startLive(SpectrumTuning tuning, std::optional<double> filterHz);
     // A finished picture of a whole file instead of a live source.
     void showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall);
@@ -64,6 +65,7 @@ private:
     quint64 m_generation = 0;
     std::shared_ptr<const SpectrumFrame> m_frame;
     std::optional<double> m_filterHz;
+    std::optional<SpectrumTuning> m_liveTuning;
     bool m_isOverview = false;
     bool m_hasSource = false;
     QImage m_waterfall;
