@@ -45,16 +45,16 @@ std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
         });
 }
 
-void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall)
+void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall,
+                                   DecibelRange range)
 {
     clear();
     m_hasSource = true;
     m_isOverview = true;
     auto frame = std::make_shared<SpectrumFrame>();
     frame->tuning = tuning;
-    std::vector<float> scratch(averageDBFS.size());
     const SpectrumViewSettings view = viewSettings();
-    frame->range = view.automaticRange ? automaticRange(averageDBFS, scratch) : view.manualRange;
+    frame->range = range;
     frame->trace.resize(std::size_t(std::max(1, view.columns)));
     reduceToColumns(averageDBFS, frame->trace);
     m_frame = std::move(frame);

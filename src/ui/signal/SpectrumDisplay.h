@@ -27,8 +27,10 @@ public:
     // goes unless the source is tuned as the previous live one was. `filterHz` marks the
     // baseband filter's edges.
     std::shared_ptr<StreamSink> startLive(SpectrumTuning tuning, std::optional<double> filterHz);
-    // A finished picture of a whole file instead of a live source.
-    void showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall);
+    // A finished picture of a whole file instead of a live source, its waterfall coloured
+    // for `range`, which the trace then shares.
+    void showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall,
+                      DecibelRange range);
     // No source: the views show their empty state.
     void clear();
 

@@ -38,6 +38,7 @@ void readOverview(QPromise<FileOverview> &promise, const QString &path, Spectrum
     }
     std::vector<float> scratch(spectrum.averageDBFS.size());
     const DecibelRange range = automaticRange(spectrum.averageDBFS, scratch);
+    overview.range = range;
     overview.waterfall = QImage(spectrum.columns, spectrum.rowCount, QImage::Format_RGB32);
     for (int row = 0; row < spectrum.rowCount; ++row)
         colourRow(std::span(spectrum.rowsDBFS).subspan(std::size_t(row) * spectrum.columns, std::size_t(spectrum.columns)),
@@ -87,7 +88,7 @@ SpectrumSources::SpectrumSources(RunController &controller, CaptureMonitor &capt
             FileOverview overview = m_overview.result();
             if (!overview.error)
                 m_display.showOverview(overview.tuning, std::move(overview.averageDBFS),
-                                       std::move(overview.waterfall));
+                                       std::move(overview.waterfall), overview.range);
         }
         Q_EMIT overviewFinished();
     });

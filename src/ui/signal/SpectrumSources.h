@@ -26,6 +26,7 @@ struct FileOverview
     SpectrumTuning tuning;
     std::vector<float> averageDBFS;
     QImage waterfall;
+    DecibelRange range; // of the waterfall's colours
     std::optional<QString> error;
 };
 

@@ -2,6 +2,7 @@
 #include "ui/signal/WaterfallView.h"
 
 #include "ui/signal/SpectrumDisplay.h"
+#include "spectrum/WaterfallColours.h"
 #include "ui/signal/SpectrumGeometry.h"
 
 #include <QLocale>
@@ -73,11 +74,39 @@ QString WaterfallView::hoverText() const
     return text;
 }
 
+// The colour bar in the left margin: the map from the scale's bottom to its top.
+void WaterfallView::paintColourBar(QPainter &painter) const
+{
+    const auto &frame = m_display.frame();
+    if (!frame || height() < 40)
+        return;
+    static const QImage bar = [] {
+        QImage image(1, 256, QImage::Format_RGB32);
+        const auto &colours = viridisColours();
+        for (int i = 0; i < 256; ++i)
+            image.setPixel(0, 255 - i, colours[std::size_t(i)]);
+        return image;
+    }();
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.85);
+    painter.setFont(small);
+    const int textHeight = painter.fontMetrics().height();
+    const QRectF strip(plotLeftMargin - 12, textHeight, 6, height() - 2 * textHeight);
+    painter.drawImage(strip, bar);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QLocale locale;
+    painter.drawText(QRectF(0, 0, plotLeftMargin - 4, textHeight), Qt::AlignRight | Qt::AlignVCenter,
+                     locale.toString(frame->range.highDB, 'f', 0));
+    painter.drawText(QRectF(0, height() - textHeight, plotLeftMargin - 4, textHeight),
+                     Qt::AlignRight | Qt::AlignVCenter, locale.toString(frame->range.lowDB, 'f', 0));
+}
+
 void WaterfallView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRectF area = rowsArea();
     const QImage &image = m_display.waterfall();
+    paintColourBar(painter);
     painter.fillRect(area, palette().color(QPalette::Base));
     if (image.isNull() || m_display.rowsReceived() == 0)
         return;

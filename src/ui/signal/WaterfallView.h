@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
 class SpectrumDisplay;
 
 class WaterfallView : public QWidget
@@ -26,6 +27,7 @@ protected:
 
 private:
     void sendSize();
+    void paintColourBar(QPainter &painter) const;
 
     SpectrumDisplay &m_display;
     std::optional<QPointF> m_hover;
