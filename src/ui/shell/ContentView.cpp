@@ -79,6 +79,8 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
 // while the views bound to its runner and monitor still exist.
 ContentView::~ContentView()
 {
+    // The spectrum's sources hold on to the controller's monitor; they go first.
+    delete m_spectrumSources;
     delete m_controller;
 }
 
