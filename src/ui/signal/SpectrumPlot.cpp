@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <QPainterPath>
 #include <cmath>
 
@@ -37,6 +38,23 @@ SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(u"Spectrum"_s);
     connect(&m_display, &SpectrumDisplay::updated, this, qOverload<>(&QWidget::update));
+}
+
+// Buffers are in device pixels: a move to a screen of another pixel ratio rebuilds them.
+void SpectrumPlot::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QWindow *window = this->window()->windowHandle())
+        connect(window, &QWindow::screenChanged, this, &SpectrumPlot::handleScreenChange,
+                Qt::UniqueConnection);
+    sendColumns();
+}
+
+void SpectrumPlot::handleScreenChange()
+{
+    m_overlayKey.clear();
+    sendColumns();
+    update();
 }
 
 void SpectrumPlot::resizeEvent(QResizeEvent *event)

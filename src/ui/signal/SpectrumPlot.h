@@ -23,12 +23,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    void handleScreenChange();
     void sendColumns();
     const QPixmap &overlay();
     void drawTrace(QPainter &painter, const std::vector<float> &values, const QRectF &area,

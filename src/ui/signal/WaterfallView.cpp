@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,22 @@ WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
 QRectF WaterfallView::rowsArea() const
 {
     return QRectF(rect()).adjusted(plotLeftMargin, 0, -plotRightMargin, 0);
+}
+
+// Buffers are in device pixels: a move to a screen of another pixel ratio rebuilds them.
+void WaterfallView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QWindow *window = this->window()->windowHandle())
+        connect(window, &QWindow::screenChanged, this, &WaterfallView::handleScreenChange,
+                Qt::UniqueConnection);
+    sendSize();
+}
+
+void WaterfallView::handleScreenChange()
+{
+    sendSize();
+    update();
 }
 
 void WaterfallView::resizeEvent(QResizeEvent *event)
