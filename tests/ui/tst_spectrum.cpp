@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <cmath>
 #include <complex>
@@ -310,6 +311,24 @@ void SpectrumViewTest::transmitFileGetsAnOverview()
     const auto &trace = display->frame()->trace;
     const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
     QCOMPARE_LE(std::abs((double(peak) + 0.5) / double(trace.size()) - 0.25), 0.01);
+
+    // A cancelled reading shows nothing, even when it ends after a later one.
+    const QString large = fixture.writeFile(u"large.c8"_s, toneBytes(-0.25, 4'000'000));
+    const QString other = fixture.writeFile(u"other.c8"_s, toneBytes(0.25, 100'000));
+    finished.clear();
+    fixture.store().update([&](TransferSettings &s) { s.filePath = large; });
+    QVERIFY(view.spectrumSources()->isReadingOverview());
+    QVERIFY(!display->isOverview());
+    Q_EMIT view.spectrumPanel()->overviewCancelRequested();
+    QVERIFY(!view.spectrumSources()->isReadingOverview());
+    fixture.store().update([&](TransferSettings &s) { s.filePath = other; });
+    QVERIFY(finished.wait(20000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.size(), 1);
+    const auto &otherTrace = display->frame()->trace;
+    const auto otherPeak = std::max_element(otherTrace.begin(), otherTrace.end()) - otherTrace.begin();
+    QCOMPARE_LE(std::abs((double(otherPeak) + 0.5) / double(otherTrace.size()) - 0.75), 0.01);
 
     // Back to receive: the overview goes.
     fixture.store().update([&](TransferSettings &s) { s.mode = TransferMode::Receive; });

@@ -12,41 +12,37 @@
 #include "ui/signal/SpectrumPanel.h"
 
 #include <QFileInfo>
-#include <QPromise>
-#include <QtConcurrent>
+#include <QThreadPool>
+#include <atomic>
 
 namespace {
 
-void readOverview(QPromise<FileOverview> &promise, const QString &path, SpectrumTuning tuning,
-                          int columns)
+FileOverview readOverview(const QString &path, SpectrumTuning tuning, int columns,
+                          const std::function<void(double)> &progress,
+                          const std::function<bool()> &cancelled)
 {
     FileSpectrumRequest request;
     request.bins = tuning.bins;
     request.sixteenBit = isSixteenBitFile(path);
     request.rows = SpectrumSources::overviewRows;
     request.columns = columns;
-    promise.setProgressRange(0, 1000);
-    FileSpectrum spectrum = computeFileSpectrum(
-        path, request, [&promise](double fraction) { promise.setProgressValue(int(fraction * 1000)); },
-        [&promise] { return promise.isCanceled(); });
+    FileSpectrum spectrum = computeFileSpectrum(path, request, progress, cancelled);
     FileOverview overview;
     overview.tuning = tuning;
     if (spectrum.error) {
         overview.error = spectrum.error;
-        promise.addResult(std::move(overview));
-        return;
+        return overview;
     }
     std::vector<float> scratch(spectrum.averageDBFS.size());
-    const DecibelRange range = automaticRange(spectrum.averageDBFS, scratch);
-    overview.range = range;
+    overview.range = automaticRange(spectrum.averageDBFS, scratch);
     overview.waterfall = QImage(spectrum.columns, spectrum.rowCount, QImage::Format_RGB32);
     for (int row = 0; row < spectrum.rowCount; ++row)
         colourRow(std::span(spectrum.rowsDBFS).subspan(std::size_t(row) * spectrum.columns, std::size_t(spectrum.columns)),
-                  range.lowDB, range.highDB,
+                  overview.range.lowDB, overview.range.highDB,
                   std::span(reinterpret_cast<WaterfallPixel *>(overview.waterfall.scanLine(row)),
                             std::size_t(spectrum.columns)));
     overview.averageDBFS = std::move(spectrum.averageDBFS);
-    promise.addResult(std::move(overview));
+    return overview;
 }
 
 } // namespace
@@ -80,27 +76,15 @@ SpectrumSources::SpectrumSources(RunController &controller, CaptureMonitor &capt
                     current.frequencyMHz != previous.frequencyMHz)
                     refreshOverview();
             });
-    connect(&m_overview, &QFutureWatcher<FileOverview>::progressValueChanged, this,
-            [this](int value) { m_panel.setOverviewProgress(value / 1000.0); });
-    connect(&m_overview, &QFutureWatcher<FileOverview>::finished, this, [this] {
-        m_panel.setOverviewProgress(std::nullopt);
-        if (!m_overview.isCanceled() && m_overview.future().resultCount() > 0) {
-            FileOverview overview = m_overview.result();
-            if (!overview.error)
-                m_display.showOverview(overview.tuning, std::move(overview.averageDBFS),
-                                       std::move(overview.waterfall), overview.range);
-        }
-        Q_EMIT overviewFinished();
-    });
     connect(&m_panel, &SpectrumPanel::overviewCancelRequested, this, &SpectrumSources::cancelOverview);
     refreshOverview();
 }
 
+// A job still reading stops at its next chunk; what it posts after this is dropped.
 SpectrumSources::~SpectrumSources()
 {
     m_controller.monitor().setStreamSinkFactory({});
     cancelOverview();
-    m_overview.waitForFinished();
 }
 
 SpectrumTuning SpectrumSources::tuningNow() const
@@ -136,16 +120,46 @@ void SpectrumSources::refreshOverview()
         startOverview(path);
 }
 
+// On a pool thread; progress and the result come back through the hand-off, and a job
+// cancelled meanwhile (its flag set) is ignored when they arrive.
 void SpectrumSources::startOverview(const QString &path)
 {
     const int columns = std::clamp(m_display.viewSettings().columns, 64, 4096);
     m_panel.setOverviewProgress(0.0);
-    m_overview.setFuture(QtConcurrent::run(readOverview, path, tuningNow(), columns));
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_overviewCancelled = cancelled;
+    QThreadPool::globalInstance()->start(HandOffDetail::marked(
+        [this, sender = m_handOff.sender(), path, tuning = tuningNow(), columns, cancelled] {
+            FileOverview overview = readOverview(
+                path, tuning, columns,
+                [this, &sender, cancelled](double fraction) {
+                    sender.post([this, fraction, cancelled] {
+                        if (!*cancelled)
+                            m_panel.setOverviewProgress(fraction);
+                    });
+                },
+                [cancelled] { return cancelled->load(); });
+            sender.post([this, overview = std::move(overview), cancelled]() mutable {
+                if (!*cancelled)
+                    finishOverview(std::move(overview));
+            });
+        }));
+}
+
+void SpectrumSources::finishOverview(FileOverview overview)
+{
+    m_overviewCancelled.reset();
+    m_panel.setOverviewProgress(std::nullopt);
+    if (!overview.error)
+        m_display.showOverview(overview.tuning, std::move(overview.averageDBFS),
+                               std::move(overview.waterfall), overview.range);
+    Q_EMIT overviewFinished();
 }
 
 void SpectrumSources::cancelOverview()
 {
-    if (m_overview.isRunning())
-        m_overview.cancel();
+    if (m_overviewCancelled)
+        m_overviewCancelled->store(true);
+    m_overviewCancelled.reset();
     m_panel.setOverviewProgress(std::nullopt);
 }

@@ -3,9 +3,12 @@
 // capture being recorded, or an overview of the file picked to transmit.
 #pragma once
 
-#include <QFutureWatcher>
+#include "HandOff.h"
+
 #include <QImage>
 #include <QObject>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,7 +44,7 @@ public:
                     SpectrumPanel &panel, QObject *parent = nullptr);
     ~SpectrumSources() override;
 
-    bool isReadingOverview() const { return m_overview.isRunning(); }
+    bool isReadingOverview() const { return m_overviewCancelled != nullptr; }
 
 Q_SIGNALS:
     void overviewFinished();
@@ -51,6 +54,7 @@ private:
     void followRun();
     void refreshOverview();
     void startOverview(const QString &path);
+    void finishOverview(FileOverview overview);
     void cancelOverview();
 
     RunController &m_controller;
@@ -58,5 +62,6 @@ private:
     SpectrumDisplay &m_display;
     SpectrumPanel &m_panel;
     QString m_overviewPath;
-    QFutureWatcher<FileOverview> m_overview;
+    std::shared_ptr<std::atomic<bool>> m_overviewCancelled; // the job running, if any
+    HandOff m_handOff{this};
 };
