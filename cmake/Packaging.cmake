@@ -4,7 +4,6 @@ set(CPACK_PACKAGE_VENDOR "Tidewell")
 set(CPACK_PACKAGE_CONTACT "Tidewell developers <developers@tidewell.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop front end for the HackRF transfer tool")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://tidewell.org")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -14,14 +13,22 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "hackrf")
+# Lines of at most 72 characters: Debian's tools show them on 80-column terminals.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"Tidewell turns one form (mode, file, device, frequency, sample rate, filter,
-amplifier, antenna power, gains, sample limit) into a hackrf_transfer command,
-runs it, shows its output and stops it on request. It records I/Q captures with
-a settings file beside them and an optional 16-bit copy, transmits 8- and 16-bit
-files (upsampling recordings made below 2 MHz), and shows the signal level live
-while the gains are set. It also ships tidewell-convert, the sample conversions
-on the command line, and tidewell-radio-sim, a simulated radio to try it with.")
+"Tidewell turns one form (mode, file, device, frequency, sample rate,
+filter, amplifier, antenna power, gains, sample limit) into a
+hackrf_transfer command, runs it, shows its output and stops it on
+request. It records I/Q captures with a settings file beside them and an
+optional 16-bit copy, transmits 8- and 16-bit files (upsampling
+recordings made below 2 MHz), and shows the signal level live while the
+gains are set. It also ships tidewell-convert (the sample conversions on
+the command line) and tidewell-radio-sim (a simulated radio).")
+
+# The version is the one the build wrote (see cmake/Version.cmake), read when cpack
+# runs, so that the package and every --version agree.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/PackageVersion.cmake.in
+               ${CMAKE_BINARY_DIR}/PackageVersion.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/PackageVersion.cmake)
 
 if(TARGET tidewell)
   set_target_properties(tidewell PROPERTIES

@@ -89,7 +89,7 @@ void monitorSimulatedRadio(benchmark::State &state)
         const double bytesBefore = bytesRead();
         QElapsedTimer elapsed;
         elapsed.start();
-        monitor.start(QStringLiteral(TIDEWELL_RADIO_SIM),
+        monitor.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
                       {u"-r"_s, u"-"_s, u"-f"_s, u"100000000"_s, u"-s"_s,
                        QString::number(sampleRate == 0 ? 20'000'000 : sampleRate), u"-l"_s, u"16"_s,
                        u"-g"_s, u"20"_s});

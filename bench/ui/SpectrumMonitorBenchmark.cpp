@@ -139,7 +139,7 @@ int main(int argc, char *argv[])
     QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
     SettingsStore store(preferences);
     store.update([](TransferSettings &s) {
-        s.executablePath = QStringLiteral(TIDEWELL_RADIO_SIM);
+        s.executablePath = QString::fromUtf8(TIDEWELL_RADIO_SIM);
         s.filePath = QString();
         s.frequencyMHz = 433.92;
         s.sampleRateMHz = 20.0;

@@ -29,6 +29,8 @@
 extern char **environ;
 #endif
 
+using namespace Qt::StringLiterals;
+
 // Shared by the object and the thread that watches for the child's exit. That thread is
 // made before the child, so that nothing can fail once the child exists; it learns the
 // pid once the spawn is done. The child is reaped exactly once, by whoever holds the
@@ -392,7 +394,7 @@ std::optional<QString> ChildProcess::start(const QString &program, const QString
                                            Channels channels)
 {
     if (m_pid != -1 || m_watch)
-        return QStringLiteral("The process was already started.");
+        return u"The process was already started."_s;
 
     UniqueFd outputRead, outputWrite, errorRead, errorWrite;
     if (auto error = makePipe(outputRead, outputWrite))

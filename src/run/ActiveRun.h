@@ -10,7 +10,7 @@
 struct ActiveRun
 {
     TransferMode mode = TransferMode::Receive;
-    QString fileURL; // absolute path of the user's file, never the temporary copy
+    QString filePath; // absolute path of the user's file, never the temporary copy
     bool saveC16Copy = false;
     std::optional<QString> temporaryPlaybackFile;
 

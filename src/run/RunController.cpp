@@ -97,7 +97,7 @@ void RunController::continueStart()
     TransferSettings snapshot = m_store.settings();
     ActiveRun run;
     run.mode = snapshot.mode;
-    run.fileURL = absolutePath(snapshot.filePath);
+    run.filePath = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
         writeCaptureSettings();
@@ -111,7 +111,7 @@ void RunController::continueStart()
     }
     setPhase(Phase::Preparing);
     ConversionStep *step = prepareForPlayback(
-        run.fileURL, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot), *m_log, this,
+        run.filePath, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot), *m_log, this,
         [this, run, snapshot](std::optional<QString> playbackFile) mutable {
             if (!playbackFile) {
                 setPhase(Phase::Idle);
@@ -159,7 +159,7 @@ void RunController::finishRun()
     setPhase(Phase::Idle);
     // The exit line is logged by now, so the copy's lines follow it.
     if (run.mode == TransferMode::Receive && run.saveC16Copy)
-        startC16Copy(run.fileURL);
+        startC16Copy(run.filePath);
 }
 
 void RunController::startC16Copy(const QString &capture)

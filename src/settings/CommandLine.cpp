@@ -53,9 +53,10 @@ qint64 playbackUpsamplingFactor(const TransferSettings &settings)
     if (settings.mode != TransferMode::Transmit)
         return 1;
     const std::optional<qint64> rate = hertz(settings.sampleRateMHz);
-    if (!rate || *rate < 1 || *rate > 1999999)
+    if (!rate || *rate < 1 || *rate >= lowestTransmitRateHz)
         return 1;
-    return (*rate + 1999999) / *rate;
+    // The smallest L with rate × L at least the lowest rate, in integers.
+    return (*rate + lowestTransmitRateHz - 1) / *rate;
 }
 
 QStringList deviceArguments(const TransferSettings &settings)

@@ -12,7 +12,10 @@
 // not fit a signed 64-bit integer.
 std::optional<qint64> hertz(double megahertz);
 
-// 1, or for a transmit below 2 MHz the smallest factor that reaches 2 MHz.
+// The radio transmits at no rate below this; slower files are upsampled to reach it.
+inline constexpr qint64 lowestTransmitRateHz = 2'000'000;
+
+// 1, or for a transmit below the lowest rate the smallest factor that reaches it.
 qint64 playbackUpsamplingFactor(const TransferSettings &settings);
 
 QStringList deviceArguments(const TransferSettings &settings);

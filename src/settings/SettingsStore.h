@@ -2,8 +2,9 @@
 // The one observable holder of the current settings, saved on every change.
 #pragma once
 
-#include "settings/TransferSettings.h"
+#include "settings/SettingsDocument.h"
 #include "settings/ToolLocation.h"
+#include "settings/TransferSettings.h"
 
 #include <QObject>
 #include <QStringList>
@@ -18,11 +19,6 @@ TransferSettings loadSettings(QSettings &preferences,
 // Writes the whole document under "TransferSettings" and syncs; returns false (and
 // writes nothing) when the value cannot be encoded, for example an infinite float.
 bool saveSettings(QSettings &preferences, const TransferSettings &settings);
-
-// The JSON document itself, and its reading; used by the two functions above.
-std::optional<QByteArray> encodeSettings(const TransferSettings &settings);
-TransferSettings decodeSettings(const QByteArray &document,
-                                const QStringList &searchPaths = toolSearchPaths());
 
 class SettingsStore : public QObject
 {
@@ -43,8 +39,7 @@ public:
     void setSettings(const TransferSettings &settings);
 
     // Changes one field through a copy: store.update([](TransferSettings &s) { s.lnaGain = 24; });
-    template<typename Edit>
-    void update(Edit &&edit)
+    template <typename Edit> void update(Edit &&edit)
     {
         TransferSettings copy = m_settings;
         edit(copy);

@@ -9,7 +9,8 @@ enum class TransferMode { Receive, Transmit };
 
 inline QString transferModeName(TransferMode mode)
 {
-    return mode == TransferMode::Transmit ? QStringLiteral("transmit") : QStringLiteral("receive");
+    using namespace Qt::StringLiterals;
+    return mode == TransferMode::Transmit ? u"transmit"_s : u"receive"_s;
 }
 
 inline std::optional<TransferMode> transferModeFromName(const QString &name)

@@ -207,7 +207,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--application") == 0) {
         const QString what = QString::fromLocal8Bit(argv[2]);
-        return runApplication(argc, argv, [what](AppShell &shell) { driveApplication(shell, what); });
+        int applicationArgc = 1; // the mode words are the test's, not the application's
+        return runApplication(applicationArgc, argv, [what](AppShell &shell) { driveApplication(shell, what); });
     }
     QCoreApplication app(argc, argv);
     AppLifetimeTest test;

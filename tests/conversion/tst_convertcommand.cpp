@@ -3,6 +3,7 @@
 #include "conversion/ConversionJobs.h"
 
 #include "SampleFiles.h"
+#include "TidewellVersion.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,7 @@ Run runConvert(const QStringList &arguments, const QString &folder)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TIDEWELL_CONVERT), arguments);
+    process.start(QString::fromUtf8(TIDEWELL_CONVERT), arguments);
     if (!process.waitForFinished(120000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -120,7 +121,7 @@ private Q_SLOTS:
             QVERIFY2(help.out.contains(word), qPrintable(word));
         const Run version = runConvert({u"--version"_s}, m_dir->path());
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.out, QStringLiteral("tidewell-convert " TIDEWELL_VERSION "\n"));
+        QCOMPARE(version.out, u"tidewell-convert " TIDEWELL_VERSION "\n"_s);
     }
 
     void refusesToWriteOverTheInput_data()
@@ -278,7 +279,8 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QProcess process;
         process.setWorkingDirectory(m_dir->path());
-        process.start(QStringLiteral(TIDEWELL_CONVERT), {u"playback"_s, u"feed.c8"_s, u"out.c8"_s});
+        process.start(QString::fromUtf8(TIDEWELL_CONVERT),
+                      {u"playback"_s, u"feed.c8"_s, u"out.c8"_s});
         QVERIFY(process.waitForStarted());
         QFile feed(fifo);
         QVERIFY(feed.open(QIODevice::WriteOnly | QIODevice::Unbuffered));

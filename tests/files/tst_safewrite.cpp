@@ -188,7 +188,8 @@ private Q_SLOTS:
             SafeFileWriter writer;
             const bool ok = writer.open(destination) && writer.write(later);
             const char byte = ok ? '1' : '0';
-            (void)::write(ready[1], &byte, 1);
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(1);
             ::pause();
             ::_exit(0);
         }

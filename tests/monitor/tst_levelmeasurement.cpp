@@ -9,6 +9,8 @@
 #include <cmath>
 #include <sys/socket.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray filled(qsizetype count, std::int8_t value)
@@ -178,9 +180,9 @@ void TestLevelMeasurement::blockMatchesDirectSums()
     QCOMPARE(block.largestMagnitude, float(largest));
     QCOMPARE(block.clippedCount, clipped);
     // A single-precision sum: within a few ulps of the exact one.
-    QVERIFY2(std::abs(block.sumOfSquares - squares) <= 1e-6 * squares,
-             qPrintable(QString::number(block.sumOfSquares) + QStringLiteral(" vs ") +
-                        QString::number(squares)));
+    QVERIFY2(
+        std::abs(block.sumOfSquares - squares) <= 1e-6 * squares,
+        qPrintable(QString::number(block.sumOfSquares) + u" vs "_s + QString::number(squares)));
     // And bit for bit the float arithmetic's result, rounding included.
     const BlockLevel reference = floatReference(values, count);
     QCOMPARE(std::bit_cast<std::uint32_t>(block.sumOfSquares),

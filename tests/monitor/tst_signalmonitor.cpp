@@ -25,7 +25,7 @@ namespace {
 
 constexpr int timeout = 20'000;
 
-const QString simulator = QStringLiteral(TIDEWELL_RADIO_SIM);
+const QString simulator = QString::fromUtf8(TIDEWELL_RADIO_SIM);
 
 QStringList receiveArguments(int lnaGain = 16)
 {

@@ -1,27 +1,78 @@
 #!/usr/bin/env bash
-# Builds the .deb from the build tree and checks its contents and dependencies.
+# Builds the .deb from the build tree and checks it as Debian and a user would: its
+# contents and dependencies, lintian (no error, no warning), the manual pages render,
+# and every command, unpacked into a scratch root, answers --version and --help
+# without a display. Last, `cmake --install` into DESTDIR under another prefix installs
+# the same files.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
-deb=$(ls "$out"/*.deb)
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+(cd "$build" && cpack -G DEB -B "$out/deb" >/dev/null)
+deb=$(ls "$out"/deb/*.deb)
+version=$(dpkg-deb -f "$deb" Version)
+commands=(tidewell tidewell-convert tidewell-radio-sim)
 fail=0
-for f in ./usr/bin/tidewell ./usr/bin/tidewell-convert ./usr/bin/tidewell-radio-sim \
+complain() { echo "$*" >&2; fail=1; }
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for f in "${commands[@]/#/./usr/bin/}" "${commands[@]/#/./usr/share/man/man1/}" \
+         ./usr/share/doc/tidewell/copyright ./usr/share/doc/tidewell/changelog.gz \
          ./usr/share/applications/org.tidewell.Tidewell.desktop \
          ./usr/share/metainfo/org.tidewell.Tidewell.metainfo.xml \
          ./usr/share/icons/hicolor/scalable/apps/org.tidewell.Tidewell.svg; do
-  grep -qxF "$f" <<<"$contents" || { echo "package lacks $f" >&2; fail=1; }
+  [[ $f == */man1/* ]] && f+=.1.gz
+  grep -qxF "$f" <<<"$contents" || complain "package lacks $f"
 done
 if grep -vE '^\./usr/(bin|share)(/|$)|^\./$|^\./usr/$' <<<"$contents"; then
-  echo "package holds files outside /usr/bin and /usr/share (above)" >&2; fail=1
+  complain "package holds files outside /usr/bin and /usr/share (above)"
 fi
-if grep -F "$(cd "$build" && pwd)" <<<"$contents"; then
-  echo "package holds paths of the build tree" >&2; fail=1
-fi
+grep -F "$build" <<<"$contents" && complain "package holds paths of the build tree"
 depends=$(dpkg-deb -f "$deb" Depends)
-grep -qE '(^|, )hackrf(,| |$)' <<<"$depends" || { echo "Depends lacks hackrf: $depends" >&2; fail=1; }
-[ "$(dpkg-deb -f "$deb" Section)" = hamradio ] || { echo "Section is not hamradio" >&2; fail=1; }
-[ $fail -eq 0 ] && echo "package $(basename "$deb") is complete; Depends: $depends"
+grep -qE '(^|, )hackrf(,| |$)' <<<"$depends" || complain "Depends lacks hackrf: $depends"
+[ "$(dpkg-deb -f "$deb" Section)" = hamradio ] || complain "Section is not hamradio"
+
+# lintian's own exit status says whether anything at warning level or above was found.
+if command -v lintian >/dev/null; then
+  report=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+    complain "lintian finds errors or warnings:"$'\n'"$report"
+else
+  complain "lintian is not installed (scripts/install-deps installs it)"
+fi
+
+root="$out/root"
+dpkg -x "$deb" "$root"
+for c in "${commands[@]}"; do
+  page="$root/usr/share/man/man1/$c.1.gz"
+  if text=$(MANWIDTH=80 man --warnings -l "$page" 2>"$out/man-warnings"); then
+    grep -q '^NAME' <<<"$text" && grep -q "^       $c " <<<"$text" ||
+      complain "manual page of $c has no NAME line for it"
+    grep -q "Tidewell $version" <<<"$text" || complain "manual page of $c lacks version $version"
+    [ -s "$out/man-warnings" ] && complain "man warns about $c.1: $(cat "$out/man-warnings")"
+  else
+    complain "man cannot render $page"
+  fi
+  # No display and a platform that needs one: answering must not try to open a window.
+  answer=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/$c" --version) ||
+    complain "$c --version failed"
+  [ "$answer" = "$c $version" ] || complain "$c --version says '$answer', the package is $version"
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/$c" --help |
+    grep -q "^Usage: $c" || complain "$c --help shows no usage line"
+done
+# The application takes no arguments of its own: anything else is refused before a window.
+if QT_QPA_PLATFORM=offscreen "$root/usr/bin/tidewell" --no-such-option 2>"$out/refusal"; then
+  complain "tidewell --no-such-option opened the application"
+fi
+grep -q "Unknown option 'no-such-option'" "$out/refusal" ||
+  complain "tidewell --no-such-option: $(cat "$out/refusal")"
+
+# The same files, under another prefix and below DESTDIR.
+DESTDIR="$out/stage" cmake --install "$build" --prefix /opt/tidewell >/dev/null
+packaged=$(cd "$root/usr" && find . -type f | sort)
+installed=$(cd "$out/stage/opt/tidewell" && find . -type f | sort)
+[ "$packaged" = "$installed" ] ||
+  complain "cmake --install puts other files under its prefix than the package:" \
+           "$(diff <(echo "$packaged") <(echo "$installed"))"
+
+[ $fail -eq 0 ] && echo "package $(basename "$deb") is lintian-clean and complete; Depends: $depends"
 exit $fail

@@ -45,7 +45,8 @@ inline bool isReaped(pid_t pid)
 
 inline qsizetype openDescriptorCount()
 {
-    return QDir(QStringLiteral("/proc/self/fd"))
+    using namespace Qt::StringLiterals;
+    return QDir(u"/proc/self/fd"_s)
         .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
         .size();
 }

@@ -91,7 +91,7 @@ private:
 void TransferRunnerTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(QFileInfo(QStringLiteral(TIDEWELL_RADIO_SIM)).isExecutable());
+    QVERIFY(QFileInfo(QString::fromUtf8(TIDEWELL_RADIO_SIM)).isExecutable());
 }
 
 QString TransferRunnerTest::simulator(const QString &name, const QByteArray &environment)
@@ -194,7 +194,7 @@ void TransferRunnerTest::normalEndWithSampleLimit()
     TransferRunner runner(log);
     AppendedLines appended(log);
     QSignalSpy running(&runner, &TransferRunner::isRunningChanged);
-    runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), {u"-r"_s, u"/dev/null"_s, u"-n"_s, u"2000"_s},
+    runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM), {u"-r"_s, u"/dev/null"_s, u"-n"_s, u"2000"_s},
                  u"hackrf_transfer -r /dev/null -n 2000"_s);
     QVERIFY(runner.isRunning());
     QVERIFY(running.wait(longWait) || !runner.isRunning());
@@ -286,10 +286,10 @@ void TransferRunnerTest::startWhileRunningDoesNothing()
 {
     OutputLog log;
     TransferRunner runner(log);
-    runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), receiveForever, u"first"_s);
+    runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM), receiveForever, u"first"_s);
     QVERIFY(runner.isRunning());
     QSignalSpy changed(&log, &OutputLog::linesChanged);
-    runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), receiveForever, u"second"_s);
+    runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM), receiveForever, u"second"_s);
     QVERIFY(runner.isRunning());
     QCOMPARE(changed.size(), 0);
     QCOMPARE(log.lines(), QStringList{u"$ first"_s});
@@ -304,7 +304,7 @@ void TransferRunnerTest::stopEndsToolThatHonoursInterrupt()
     OutputLog log;
     TransferRunner runner(log);
     AppendedLines appended(log);
-    runner.start(QStringLiteral(TIDEWELL_RADIO_SIM), receiveForever, u"hackrf_transfer"_s);
+    runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM), receiveForever, u"hackrf_transfer"_s);
     QTRY_VERIFY_WITH_TIMEOUT(hasStatusLine(appended), longWait);
 
     runner.stop();
@@ -413,7 +413,7 @@ void TransferRunnerTest::noDescriptorLeaksAfterRuns()
     OutputLog log;
     TransferRunner runner(log);
     const auto runOnce = [&] {
-        runner.start(QStringLiteral(TIDEWELL_RADIO_SIM),
+        runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
                      {u"-r"_s, u"/dev/null"_s, u"-n"_s, u"1000"_s}, u"hackrf_transfer"_s);
         return QTest::qWaitFor([&] { return !runner.isRunning(); }, longWait);
     };

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the simulated radio, driven as a real child process.
+#include "TidewellVersion.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,7 +44,7 @@ void startSim(QProcess &process, const QStringList &arguments, const Environment
     process.setProcessEnvironment(env);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(TIDEWELL_RADIO_SIM), arguments);
+    process.start(QString::fromUtf8(TIDEWELL_RADIO_SIM), arguments);
 }
 
 Finished awaitFinished(QProcess &process)

@@ -29,7 +29,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int timeout = 30000;
-const QString simulator = QStringLiteral(TIDEWELL_RADIO_SIM);
+const QString simulator = QString::fromUtf8(TIDEWELL_RADIO_SIM);
 
 QByteArray fileBytes(const QString &path)
 {

@@ -2,30 +2,48 @@
 // Readable settings values in failed comparisons, and a folder of stand-in tools.
 #pragma once
 
-#include "settings/TransferSettings.h"
+#include "settings/SettingsDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-inline char *toString(const TransferSettings &s)
+// Each field as its member of the stored document would name it.
+inline QByteArray printed(const QString &value)
 {
-    const auto number = [](double value) { return QByteArray::number(value, 'g', 17); };
-    const QByteArray text =
-        "{executablePath=" + s.executablePath.toUtf8() +
-        " mode=" + transferModeName(s.mode).toUtf8() + " filePath=" + s.filePath.toUtf8() +
-        " serialNumber=" + s.serialNumber.toUtf8() + " frequencyMHz=" + number(s.frequencyMHz) +
-        " sampleRateMHz=" + number(s.sampleRateMHz) +
-        " basebandFilterMHz=" + (s.basebandFilterMHz ? number(*s.basebandFilterMHz) : "none") +
-        " amp=" + QByteArray::number(s.ampEnabled) +
-        " antennaPower=" + QByteArray::number(s.antennaPowerEnabled) +
-        " lna=" + QByteArray::number(s.lnaGain) + " vga=" + QByteArray::number(s.vgaGain) +
-        " txVGA=" + QByteArray::number(s.txVGAGain) +
-        " limit=" + QByteArray::number(s.limitSamples) +
-        " count=" + QByteArray::number(s.sampleCount) +
-        " repeat=" + QByteArray::number(s.repeatTransmit) +
-        " c16=" + QByteArray::number(s.saveC16Copy) + "}";
+    return '"' + value.toUtf8() + '"';
+}
+inline QByteArray printed(TransferMode mode)
+{
+    return transferModeName(mode).toUtf8();
+}
+inline QByteArray printed(double value)
+{
+    return QByteArray::number(value, 'g', 17);
+}
+inline QByteArray printed(const std::optional<double> &value)
+{
+    return value ? printed(*value) : QByteArray("absent");
+}
+inline QByteArray printed(bool value)
+{
+    return value ? "true" : "false";
+}
+inline QByteArray printed(qint64 value)
+{
+    return QByteArray::number(value);
+}
+
+inline char *toString(const TransferSettings &settings)
+{
+    QByteArray text = "{";
+    forEachSettingsMember([&](const auto &member) {
+        if (text.size() > 1)
+            text += ' ';
+        text += QByteArrayView(member.key) + '=' + printed(settings.*member.field);
+    });
+    text += '}';
     return qstrdup(text.constData());
 }
 
@@ -36,13 +54,14 @@ class ToolFolder
 public:
     ToolFolder()
     {
-        QDir().mkpath(path(QStringLiteral("folder")));
-        write(QStringLiteral("tool-a"), true);
-        write(QStringLiteral("tool-b"), true);
-        write(QStringLiteral("plain"), false);
-        QFile::link(path(QStringLiteral("tool-a")), path(QStringLiteral("link-to-tool")));
-        QFile::link(path(QStringLiteral("plain")), path(QStringLiteral("link-to-plain")));
-        QFile::link(path(QStringLiteral("missing")), path(QStringLiteral("dangling-link")));
+        using namespace Qt::StringLiterals;
+        QDir().mkpath(path(u"folder"_s));
+        write(u"tool-a"_s, true);
+        write(u"tool-b"_s, true);
+        write(u"plain"_s, false);
+        QFile::link(path(u"tool-a"_s), path(u"link-to-tool"_s));
+        QFile::link(path(u"plain"_s), path(u"link-to-plain"_s));
+        QFile::link(path(u"missing"_s), path(u"dangling-link"_s));
     }
 
     bool isValid() const { return m_dir.isValid(); }
@@ -52,9 +71,9 @@ public:
     // Missing, not executable, a folder, then the two tools: "tool-a" is the one found.
     QStringList searchPaths() const
     {
-        return {path(QStringLiteral("missing")), path(QStringLiteral("plain")),
-                path(QStringLiteral("folder")), path(QStringLiteral("tool-a")),
-                path(QStringLiteral("tool-b"))};
+        using namespace Qt::StringLiterals;
+        return {path(u"missing"_s), path(u"plain"_s), path(u"folder"_s), path(u"tool-a"_s),
+                path(u"tool-b"_s)};
     }
 
 private:

@@ -27,7 +27,7 @@ Run runConvert(const QStringList &arguments, const QString &folder)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TIDEWELL_CONVERT), arguments);
+    process.start(QString::fromUtf8(TIDEWELL_CONVERT), arguments);
     if (!process.waitForFinished(120000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Tone
@@ -142,7 +144,7 @@ void TestSpectrumEngine::tones()
         const int bin = size / 2 + nearest;
         const double expected = expectedDBFS(tone.amplitude, tone.bins - nearest, size);
         if (std::abs(dbfs[bin] - expected) > tolerance)
-            QFAIL(qPrintable(QStringLiteral("bin %1 reads %2 dBFS, expected %3")
+            QFAIL(qPrintable(u"bin %1 reads %2 dBFS, expected %3"_s
                                  .arg(bin).arg(dbfs[bin]).arg(expected)));
         // A tone is the largest value within a few bins of its own.
         for (int k = std::max(0, bin - 4); k <= std::min(size - 1, bin + 4); ++k)
@@ -169,7 +171,7 @@ void TestSpectrumEngine::eightAndSixteenBitsAgree()
             continue;
         ++compared;
         QVERIFY2(std::abs(wide[k] - narrow[k]) < 0.1f,
-                 qPrintable(QStringLiteral("bin %1: %2 and %3").arg(k).arg(wide[k]).arg(narrow[k])));
+                 qPrintable(u"bin %1: %2 and %3"_s.arg(k).arg(wide[k]).arg(narrow[k])));
     }
     QCOMPARE_GE(compared, 8); // three tones, each a few bins wide
     QCOMPARE(std::max_element(wide.begin(), wide.end()) - wide.begin(),

@@ -9,7 +9,7 @@ UiFixture::UiFixture()
 {
     relaunch();
     m_store->update([this](TransferSettings &s) {
-        s.executablePath = QStringLiteral(TIDEWELL_RADIO_SIM);
+        s.executablePath = QString::fromUtf8(TIDEWELL_RADIO_SIM);
         s.sampleRateMHz = 2.0;
         s.filePath = path(u"capture.c8"_s);
     });

@@ -18,7 +18,11 @@ public:
     UiFixture();
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString preferencesFile() const { return path(QStringLiteral("preferences.ini")); }
+    QString preferencesFile() const
+    {
+        using namespace Qt::StringLiterals;
+        return path(u"preferences.ini"_s);
+    }
     QSettings &preferences() { return *m_preferences; }
     SettingsStore &store() { return *m_store; }
     // Reopens the store from the same preferences, as a relaunch would.

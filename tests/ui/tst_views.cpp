@@ -258,7 +258,7 @@ void ViewsTest::panelShowsMonitorError()
     SignalMonitor monitor;
     SignalLevelPanel panel(monitor);
     qputenv("TIDEWELL_SIM_NO_DEVICE", "1");
-    monitor.start(QStringLiteral(TIDEWELL_RADIO_SIM), {u"-r"_s, u"-"_s});
+    monitor.start(QString::fromUtf8(TIDEWELL_RADIO_SIM), {u"-r"_s, u"-"_s});
     qunsetenv("TIDEWELL_SIM_NO_DEVICE");
     QTRY_VERIFY_WITH_TIMEOUT(monitor.errorMessage().has_value(), 20000);
     QCOMPARE(panel.advice()->text(), *monitor.errorMessage());
@@ -390,7 +390,7 @@ void ViewsTest::settingsWarningFollowsPath()
     QVERIFY(view.isWarningShown());
     QCOMPARE(view.missingToolWarning()->text(), u"No executable found at this path."_s);
 
-    const QString tool = QStringLiteral(TIDEWELL_RADIO_SIM);
+    const QString tool = QString::fromUtf8(TIDEWELL_RADIO_SIM);
     view.pathField()->clear();
     QTest::keyClicks(view.pathField(), tool.left(tool.size() - 1));
     QVERIFY(view.isWarningShown());
@@ -481,13 +481,13 @@ void ViewsTest::toolChooser()
     fixture.store().update(
         [](TransferSettings &s) { s.executablePath = u"/opt/homebrew/bin/hackrf_transfer"_s; });
     SettingsView view(fixture.store(), chooser);
-    chooser.nextAnswer = QStringLiteral(TIDEWELL_RADIO_SIM);
+    chooser.nextAnswer = QString::fromUtf8(TIDEWELL_RADIO_SIM);
     view.chooseButton()->click();
     QCOMPARE(chooser.requests.size(), 1);
     QCOMPARE(chooser.requests[0].kind, ScriptedFileChooser::Kind::Open);
     QCOMPARE(chooser.requests[0].startFolder, u"/opt/homebrew/bin"_s);
-    QCOMPARE(fixture.store().settings().executablePath, QStringLiteral(TIDEWELL_RADIO_SIM));
-    QCOMPARE(view.pathField()->text(), QStringLiteral(TIDEWELL_RADIO_SIM));
+    QCOMPARE(fixture.store().settings().executablePath, QString::fromUtf8(TIDEWELL_RADIO_SIM));
+    QCOMPARE(view.pathField()->text(), QString::fromUtf8(TIDEWELL_RADIO_SIM));
     QVERIFY(!view.isWarningShown());
 }
 

@@ -185,11 +185,11 @@ ParsedArguments parseConvertArguments(const QStringList &arguments)
 QString usageText()
 {
     return u"Usage: tidewell-convert playback [--factor L | --rate MHZ] INPUT OUTPUT\n"
-           u"       tidewell-convert c16 INPUT OUTPUT\n"
-           u"       tidewell-convert levels INPUT\n"
-           u"       tidewell-convert spectrum [--bins N] [--csv FILE] [--png FILE]\n"
+           u"  or:  tidewell-convert c16 INPUT OUTPUT\n"
+           u"  or:  tidewell-convert levels INPUT\n"
+           u"  or:  tidewell-convert spectrum [--bins N] [--csv FILE] [--png FILE]\n"
            u"                                 [--rate HZ] [--frequency HZ] INPUT\n"
-           u"       tidewell-convert --help | --version\n"_s;
+           u"  or:  tidewell-convert --help | --version\n"_s;
 }
 
 QString helpText()

@@ -4,6 +4,7 @@
 #include "FileLevels.h"
 #include "SpectrumCommand.h"
 #include "TerminalProgress.h"
+#include "TidewellVersion.h"
 
 #include "conversion/ConversionJobs.h"
 #include "conversion/SampleFormats.h"

@@ -282,7 +282,8 @@ ParseResult parseOptions(const std::vector<std::string> &arguments)
 std::string helpText()
 {
     return R"(Usage: tidewell-radio-sim -r FILE|- [options]
-       tidewell-radio-sim -t FILE|- [options]
+  or:  tidewell-radio-sim -t FILE|- [options]
+
 A simulated HackRF radio for trying and testing Tidewell without hardware.
 
   -r FILE    receive 8-bit I/Q samples into FILE ("-" for standard output)
@@ -307,7 +308,7 @@ at -128 and 127. Once a second, and at the end, a status line goes to standard
 error: bytes transferred, rate and the peak level. SIGINT finishes the current
 block, prints "Interrupted after N bytes." and exits 0; SIGTERM ends it at once.
 
-Environment switches for tests (on when set to anything but "" or "0"):
+Environment switches for tests (on when set to anything but empty or 0):
   TIDEWELL_SIM_NO_DEVICE=1      print "No radio found." and exit 1
   TIDEWELL_SIM_BUSY=1           print "Radio is busy." and exit 1
   TIDEWELL_SIM_IGNORE_SIGINT=1  ignore SIGINT; only SIGTERM ends the run

@@ -5,6 +5,7 @@
 #include "Options.h"
 #include "Receive.h"
 #include "TestSwitches.h"
+#include "TidewellVersion.h"
 #include "Transmit.h"
 
 #include <cstdio>

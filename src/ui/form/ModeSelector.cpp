@@ -5,10 +5,12 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 ModeSelector::ModeSelector(QWidget *parent)
     : QWidget(parent), m_group(new QButtonGroup(this)),
-      m_receive(new QPushButton(QStringLiteral("Receive"), this)),
-      m_transmit(new QPushButton(QStringLiteral("Transmit"), this))
+      m_receive(new QPushButton(u"Receive"_s, this)),
+      m_transmit(new QPushButton(u"Transmit"_s, this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

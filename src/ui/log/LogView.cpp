@@ -7,6 +7,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 LogView::LogView(OutputLog &log, QWidget *parent) : QPlainTextEdit(parent), m_log(log)
 {
     setReadOnly(true);
@@ -17,7 +21,7 @@ LogView::LogView(OutputLog &log, QWidget *parent) : QPlainTextEdit(parent), m_lo
     setUndoRedoEnabled(false);
     setMaximumBlockCount(OutputLog::maxLines);
     document()->setDocumentMargin(4);
-    setAccessibleName(QStringLiteral("Output"));
+    setAccessibleName(u"Output"_s);
 
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(flushDelayMilliseconds);

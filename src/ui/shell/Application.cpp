@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/Application.h"
 
+#include "TidewellVersion.h"
 #include "ui/form/DialogFileChooser.h"
+#include "ui/shell/AppCommandLine.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/QuitSignals.h"
@@ -10,20 +12,28 @@
 #include <QApplication>
 #include <QIcon>
 #include <QSettings>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 int runApplication(int argc, char *argv[], const std::function<void(AppShell &)> &started)
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tidewell"));
-    QApplication::setApplicationName(QStringLiteral("Tidewell"));
-    QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
+    if (const std::optional<QString> message = leftoverArgumentsMessage(QApplication::arguments())) {
+        std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n",
+                     qPrintable(*message));
+        return 1;
+    }
+    QApplication::setOrganizationName(u"Tidewell"_s);
+    QApplication::setApplicationName(u"Tidewell"_s);
+    QApplication::setApplicationVersion(QString::fromLatin1(TIDEWELL_VERSION));
     // The installed desktop entry and icon share this id; the built-in pictures serve
     // when the icon theme has none (an uninstalled build).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tidewell.Tidewell"));
+    QGuiApplication::setDesktopFileName(u"org.tidewell.Tidewell"_s);
     QIcon builtIn;
     for (const int size : {32, 64, 128, 256})
-        builtIn.addFile(QStringLiteral(":/icons/org.tidewell.Tidewell-%1.png").arg(size));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tidewell.Tidewell"), builtIn));
+        builtIn.addFile(u":/icons/org.tidewell.Tidewell-%1.png"_s.arg(size));
+    QApplication::setWindowIcon(QIcon::fromTheme(u"org.tidewell.Tidewell"_s, builtIn));
 
     // Everything that owns a process lives in this scope, so it is gone before the
     // application object. The main window closes only once its tools have ended.

@@ -7,11 +7,13 @@
 
 #include <QCloseEvent>
 
+using namespace Qt::StringLiterals;
+
 MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *parent)
     : QMainWindow(parent), m_content(new ContentView(store, chooser, this))
 {
-    setObjectName(QStringLiteral("main"));
-    setWindowTitle(QStringLiteral("Tidewell"));
+    setObjectName(u"main"_s);
+    setWindowTitle(u"Tidewell"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setUnifiedTitleAndToolBarOnMac(true);
     addToolBar(Qt::TopToolBarArea, m_content->toolBar());

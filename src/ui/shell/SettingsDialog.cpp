@@ -5,10 +5,12 @@
 
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 SettingsDialog::SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidget *parent)
     : QDialog(parent), m_view(new SettingsView(store, chooser, this))
 {
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(u"Settings"_s);
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_view);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A dimmed title and its value, 4 points apart; returns the value label.
@@ -42,9 +44,9 @@ SignalLevelPanel::SignalLevelPanel(SignalMonitor &monitor, QWidget *parent)
     auto *row = new QHBoxLayout(m_readOuts);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    m_rms = addReadOut(row, QStringLiteral("RMS"), m_readOuts);
-    m_peak = addReadOut(row, QStringLiteral("Peak"), m_readOuts);
-    m_clipping = addReadOut(row, QStringLiteral("Clipping"), m_readOuts);
+    m_rms = addReadOut(row, u"RMS"_s, m_readOuts);
+    m_peak = addReadOut(row, u"Peak"_s, m_readOuts);
+    m_clipping = addReadOut(row, u"Clipping"_s, m_readOuts);
     row->addStretch(1);
     column->addWidget(m_readOuts);
     column->addWidget(m_advice);

@@ -13,6 +13,8 @@
 #include <array>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr double rowSpacing = 2.0;
@@ -24,7 +26,7 @@ constexpr std::array<int, 6> scaleLabels{-60, -48, -36, -24, -12, 0};
 SignalMeter::SignalMeter(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(QStringLiteral("Signal level"));
+    setAccessibleName(u"Signal level"_s);
     setAccessibleDescription(meterAccessibleValue(std::nullopt));
 }
 

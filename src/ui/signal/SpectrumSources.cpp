@@ -99,7 +99,7 @@ void SpectrumSources::followRun()
     const auto &run = m_controller.activeRun();
     if (run && run->mode == TransferMode::Receive) {
         const TransferSettings settings = m_controller.store().settings();
-        m_capture.start(run->fileURL, {m_display.startLive(tuningNow(), basebandFilterHz(settings))});
+        m_capture.start(run->filePath, {m_display.startLive(tuningNow(), basebandFilterHz(settings))});
     } else {
         m_capture.stop();
     }

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The application's own command line: --help and --version, nothing else.
+#include "ui/shell/AppCommandLine.h"
+
+#include "TidewellVersion.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Parser
+{
+    QCommandLineParser parser;
+    QCommandLineOption help{{u"h"_s, u"help"_s}, u"Show this help and exit."_s};
+    QCommandLineOption version{{u"v"_s, u"version"_s}, u"Show the version and exit."_s};
+
+    Parser()
+    {
+        // "-reverse" is one of Qt's options, not -r -e -v…
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions({help, version});
+        parser.setApplicationDescription(
+            u"Desktop front end for the HackRF software-defined radio.\n"
+            "\n"
+            "Tidewell turns one form (mode, file, device, frequency, sample rate, filter,\n"
+            "amplifier, antenna power, gains, sample limit) into a hackrf_transfer command,\n"
+            "runs the tool, shows its output and stops it on request. It records I/Q\n"
+            "captures with a settings file beside them and an optional 16-bit copy,\n"
+            "transmits 8- and 16-bit files, and shows the signal level live while the\n"
+            "gains are set.\n"
+            "\n"
+            "The form is saved on every change in the user's preferences\n"
+            "(~/.config/Tidewell/Tidewell.conf on Linux). hackrf_transfer is looked for\n"
+            "in /opt/homebrew/bin, /usr/local/bin, /opt/local/bin and /usr/bin, in that\n"
+            "order; another location can be set in the settings window. Tidewell also\n"
+            "takes the options every Qt application takes, such as -platform and -style."_s);
+    }
+};
+
+void print(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+}
+
+} // namespace
+
+std::optional<int> answerInformationRequest(int argc, char **argv)
+{
+    // A core application only, so that no display is needed to answer.
+    int count = argc;
+    const QCoreApplication application(count, argv);
+    Parser options;
+    options.parser.parse(QCoreApplication::arguments());
+    if (options.parser.isSet(options.version)) {
+        print(u"tidewell " TIDEWELL_VERSION "\n"_s);
+        return 0;
+    }
+    if (options.parser.isSet(options.help)) {
+        // The usage line names the command, not the path it was started by.
+        QString text = options.parser.helpText();
+        text.replace(QRegularExpression(u"^Usage: \\S+"_s), u"Usage: tidewell"_s);
+        print(text);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> leftoverArgumentsMessage(const QStringList &arguments)
+{
+    Parser options;
+    if (!options.parser.parse(arguments))
+        return options.parser.errorText();
+    if (const QStringList extra = options.parser.positionalArguments(); !extra.isEmpty())
+        return u"Tidewell takes no arguments, but was given: %1"_s.arg(extra.join(u' '));
+    return std::nullopt;
+}
