@@ -45,7 +45,7 @@ SpectrumFeed::SpectrumFeed(SpectrumTuning tuning, std::shared_ptr<const Spectrum
                            Publish publish)
     : m_tuning(tuning), m_controls(std::move(controls)), m_publish(std::move(publish)),
       m_engine(tuning.bins),
-      m_pairsPerFrame(std::max<qint64>(1, qint64(std::llround(tuning.sampleRateHz / framesPerSecond)))),
+      m_pairsPerFrame(std::max<qint64>(tuning.bins, qint64(std::llround(tuning.sampleRateHz / framesPerSecond)))),
       m_power(tuning.bins), m_average(tuning.bins), m_dbfs(tuning.bins),
       m_frameDBFS(tuning.bins), m_holdDBFS(tuning.bins, silenceDBFS), m_scratch(tuning.bins)
 {

@@ -34,7 +34,7 @@ SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
     : QWidget(parent), m_display(display)
 {
     setMouseTracking(true);
-    setMinimumHeight(90);
+    setMinimumHeight(70);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(u"Spectrum"_s);
     connect(&m_display, &SpectrumDisplay::updated, this, qOverload<>(&QWidget::update));
