@@ -2,6 +2,7 @@
 // The spectrum engine against analytic levels and bins, and the waterfall's colouring.
 #include "spectrum/SpectrumColumns.h"
 #include "spectrum/SpectrumEngine.h"
+#include "spectrum/SpectrumFeed.h"
 #include "spectrum/WaterfallColours.h"
 
 #include <QTest>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void columnsKeepTheLargestBin();
     void automaticRangeIgnoresASpike();
     void coloursRiseInLightness();
+    void feedMakesFramesBySampleCount();
 };
 
 void TestSpectrumEngine::tones_data()
@@ -309,6 +311,42 @@ void TestSpectrumEngine::coloursRiseInLightness()
     colourRow(values, -100.0f, 0.0f, row);
     QCOMPARE(row[0], table[0]);
     QCOMPARE(row[1], table[255]);
+}
+
+// Frames by the stream's own clock: one per 40 ms of samples, whatever the blocks, with
+// pairs split between blocks put back together.
+void TestSpectrumEngine::feedMakesFramesBySampleCount()
+{
+    auto controls = std::make_shared<SpectrumControls>();
+    controls->update([](SpectrumViewSettings &view) {
+        view.columns = 300;
+        view.averaging = SpectrumAveraging::Off;
+    });
+    std::vector<std::shared_ptr<const SpectrumFrame>> frames;
+    SpectrumFeed feed({100e6, 1e6, 1024}, controls,
+                      [&](std::shared_ptr<const SpectrumFrame> frame) { frames.push_back(std::move(frame)); });
+    const auto samples = quantised<std::int8_t>(toneSignal({{256.0, 0.5}}, 1024, 130'000), 128.0);
+    for (std::size_t at = 0; at < samples.size(); at += 9'999)
+        feed.consume(samples.data() + at, std::min<std::size_t>(9'999, samples.size() - at));
+    QCOMPARE(frames.size(), std::size_t(3)); // 130,000 samples at 1 MHz: three whole frames
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const SpectrumFrame &frame = *frames[i];
+        QCOMPARE(frame.firstPair, qint64(40'000 * i));
+        QCOMPARE(frame.pairs, qint64(40'000));
+        QCOMPARE(frame.trace.size(), std::size_t(300));
+        QCOMPARE(frame.row.size(), std::size_t(300));
+        QCOMPARE(frame.hold.size(), std::size_t(300));
+        QCOMPARE(frame.resolutionBandwidthHz, 1e6 / 1024 * 1.5);
+        // A quarter of the rate above the centre: three quarters across.
+        const auto peak = std::max_element(frame.trace.begin(), frame.trace.end()) - frame.trace.begin();
+        QCOMPARE(peak, 225);
+        QCOMPARE_LE(std::abs(frame.trace[225] - 20 * std::log10(0.5)), 0.1);
+        QVERIFY(frame.range.lowDB < frame.trace[0] && frame.range.highDB > frame.trace[225]);
+    }
+    controls->update([](SpectrumViewSettings &view) { view.showWaterfall = false; view.peakHold = PeakHold::Off; });
+    feed.consume(samples.data(), 80'000);
+    QCOMPARE(frames.size(), std::size_t(4));
+    QVERIFY(frames.back()->row.empty() && frames.back()->hold.empty());
 }
 
 QTEST_APPLESS_MAIN(TestSpectrumEngine)
