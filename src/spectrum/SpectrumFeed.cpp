@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -28,6 +29,13 @@ constexpr float holdDecayPerFrame = 10.0f / SpectrumFeed::framesPerSecond;
 constexpr int largestStride = 64;
 
 } // namespace
+
+std::pair<std::size_t, std::size_t> shownBins(const DisplaySpan &span, std::size_t bins)
+{
+    const auto first = std::size_t(std::clamp(std::floor(span.start * double(bins)), 0.0, double(bins - 1)));
+    const auto end = std::size_t(std::clamp(std::ceil(span.end * double(bins)), double(first + 1), double(bins)));
+    return {first, end - first};
+}
 
 SpectrumViewSettings SpectrumControls::settings() const
 {
@@ -118,17 +126,23 @@ void SpectrumFeed::finishFrame()
     frame->pairs = pairs;
     frame->segmentStride = 1;
     frame->resolutionBandwidthHz = m_tuning.sampleRateHz / m_tuning.bins * m_engine.noiseBandwidthBins();
-    frame->range = view.automaticRange ? automaticRange(m_dbfs, m_scratch) : view.manualRange;
+    // The scale follows the part of the band shown.
+    const auto [first, count] = shownBins(view.span, m_dbfs.size());
+    const auto shown = [first = first, count = count](const std::vector<float> &bins) {
+        return std::span(bins).subspan(first, count);
+    };
+    frame->span = view.span;
+    frame->range = view.automaticRange ? automaticRange(shown(m_dbfs), m_scratch) : view.manualRange;
     const auto columns = std::size_t(std::max(1, view.columns));
     frame->trace.resize(columns);
-    reduceToColumns(m_dbfs, frame->trace);
+    reduceToColumns(shown(m_dbfs), frame->trace);
     if (view.peakHold != PeakHold::Off) {
         frame->hold.resize(columns);
-        reduceToColumns(m_holdDBFS, frame->hold);
+        reduceToColumns(shown(m_holdDBFS), frame->hold);
     }
     if (view.showWaterfall) {
         m_rowDBFS.resize(columns);
-        reduceToColumns(m_frameDBFS, m_rowDBFS);
+        reduceToColumns(shown(m_frameDBFS), m_rowDBFS);
         frame->row.resize(columns);
         colourRow(m_rowDBFS, frame->range.lowDB, frame->range.highDB, frame->row);
     }

@@ -13,9 +13,18 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 enum class SpectrumAveraging { Off, Light, Heavy };
+
+// The shown part of the band, as fractions from its lowest (0) to its highest (1) frequency.
+struct DisplaySpan
+{
+    double start = 0.0;
+    double end = 1.0;
+    friend bool operator==(const DisplaySpan &, const DisplaySpan &) = default;
+};
 enum class PeakHold { Off, Decaying, Infinite };
 
 // What the view wants, set on the main thread and read by the stream's thread once per
@@ -30,7 +39,11 @@ struct SpectrumViewSettings
     bool showWaterfall = true;
     bool paused = false;
     quint64 holdResets = 0; // raised by one for every press of the reset
+    DisplaySpan span;       // the part of the band shown
 };
+
+// The first bin and the number of bins of `bins` that `span` covers, at least one.
+std::pair<std::size_t, std::size_t> shownBins(const DisplaySpan &span, std::size_t bins);
 
 class SpectrumControls
 {
@@ -58,6 +71,7 @@ struct SpectrumFrame
     std::vector<float> hold;  // the peak-hold trace, empty when off
     std::vector<WaterfallPixel> row; // the waterfall row of this frame, empty when hidden
     DecibelRange range;       // the scale of trace and row
+    DisplaySpan span;         // the part of the band trace and row cover
     qint64 firstPair = 0;     // stream position of the frame's first sample
     qint64 pairs = 0;         // samples the frame covers
     int segmentStride = 1;    // 1: every segment transformed

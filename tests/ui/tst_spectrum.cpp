@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void toneColumnIsBrightest();
     void hoverReadsFrequencyLevelAndDcNote();
     void controlsReachTheFrames();
+    void wheelZoomsAtTheCursorAndDragPans();
     void monitoringFeedsTheSpectrum();
     void recordingIsWatchedFromItsFile();
     void transmitFileGetsAnOverview();
@@ -227,6 +229,55 @@ void SpectrumViewTest::controlsReachTheFrames()
     feed(*sink, frame);
     QTest::qWait(100);
     QCOMPARE(display.frame(), previous);
+}
+
+void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
+{
+    SpectrumDisplay display;
+    SpectrumPanel panel(display);
+    panel.resize(600, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const SpectrumTuning tuning{100e6, 1e6, 1024};
+    const auto sink = display.startLive(tuning, std::nullopt);
+    feed(*sink, toneBytes(0.2, 40'000));
+    QTRY_VERIFY(display.frame() != nullptr);
+
+    SpectrumPlot &plot = *panel.plot();
+    const QRectF area = plotArea(plot.rect(), SpectrumPlot::bottomMargin);
+    const QPointF toneAt(xOfFrequency(100.2e6, area, tuning), area.center().y());
+    const auto wheel = [&](QPointF at, int delta) {
+        QWheelEvent event(at, plot.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&plot, &event);
+    };
+    // Small touchpad deltas add up to whole notches.
+    for (int i = 0; i < 12; ++i)
+        wheel(toneAt, 40);
+    const DisplaySpan span = display.viewSettings().span;
+    QVERIFY(span.end - span.start < 0.6);
+    QVERIFY(span.start < 0.7 && span.end > 0.7); // the tone stays in view, under the cursor
+    const double toneX = xOfFrequency(100.2e6, area, tuning, span);
+    QCOMPARE_LE(std::abs(toneX - toneAt.x()), 2.0);
+
+    auto previous = display.frame();
+    feed(*sink, toneBytes(0.2, 40'000));
+    feed(*sink, toneBytes(0.2, 40'000));
+    QTRY_VERIFY(display.frame() != previous && display.frame()->span == span);
+    const auto &trace = display.frame()->trace;
+    const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
+    QCOMPARE_LE(std::abs(area.left() + (double(peak) + 0.5) * area.width() / double(trace.size()) - toneX), 3.0);
+    QCOMPARE(display.rowsReceived(), 2); // the history started again with the new span
+    QTest::mouseMove(&plot, toneAt.toPoint());
+    QTRY_VERIFY(plot.hoverText().startsWith(u"100.2"_s));
+
+    // A drag to the left moves the view up in frequency; a double click shows all.
+    QTest::mousePress(&plot, Qt::LeftButton, {}, toneAt.toPoint());
+    QTest::mouseMove(&plot, (toneAt - QPointF(100, 0)).toPoint());
+    QTest::mouseRelease(&plot, Qt::LeftButton, {}, (toneAt - QPointF(100, 0)).toPoint());
+    QVERIFY(display.viewSettings().span.start > span.start);
+    QTest::mouseDClick(&plot, Qt::LeftButton, {}, toneAt.toPoint());
+    QCOMPARE(display.viewSettings().span, DisplaySpan{});
 }
 
 void SpectrumViewTest::monitoringFeedsTheSpectrum()

@@ -71,17 +71,26 @@ void SpectrumDisplay::clear()
     m_filterHz.reset();
     m_isOverview = false;
     m_hasSource = false;
-    if (!m_waterfall.isNull())
-        m_waterfall.fill(Qt::black);
-    m_ringTop = 0;
-    m_rowsReceived = 0;
+    clearHistory();
     markDirty();
 }
 
 void SpectrumDisplay::changeView(const std::function<void(SpectrumViewSettings &)> &change)
 {
+    const DisplaySpan before = viewSettings().span;
     m_controls->update(change);
+    // Rows of another part of the band would not line up with the new ones.
+    if (viewSettings().span != before && !m_isOverview)
+        clearHistory();
     markDirty();
+}
+
+void SpectrumDisplay::clearHistory()
+{
+    if (!m_waterfall.isNull())
+        m_waterfall.fill(Qt::black);
+    m_ringTop = 0;
+    m_rowsReceived = 0;
 }
 
 void SpectrumDisplay::resetHold()
@@ -112,7 +121,7 @@ void SpectrumDisplay::applyFrame(quint64 generation, std::shared_ptr<const Spect
 {
     if (generation != m_generation)
         return;
-    if (!frame->row.empty())
+    if (!frame->row.empty() && frame->span == viewSettings().span)
         pushRow(frame->row);
     m_frame = std::move(frame);
     markDirty();

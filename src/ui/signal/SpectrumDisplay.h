@@ -61,6 +61,7 @@ Q_SIGNALS:
 private:
     void applyFrame(quint64 generation, std::shared_ptr<const SpectrumFrame> frame);
     void pushRow(const std::vector<WaterfallPixel> &row);
+    void clearHistory();
     void markDirty();
 
     std::shared_ptr<SpectrumControls> m_controls;

@@ -4,6 +4,7 @@
 #include "spectrum/SpectrumFeed.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -15,15 +16,42 @@ QRectF plotArea(const QRectF &widgetRect, double bottomMargin)
 
 double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning)
 {
-    const double fraction = (x - area.left()) / std::max(1.0, area.width());
-    return tuning.centreHz + (fraction - 0.5) * tuning.sampleRateHz;
+    return frequencyAtX(x, area, tuning, DisplaySpan{});
 }
 
 double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning)
 {
-    if (tuning.sampleRateHz <= 0.0)
+    return xOfFrequency(hertz, area, tuning, DisplaySpan{});
+}
+
+double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span)
+{
+    const double fraction = (x - area.left()) / std::max(1.0, area.width());
+    const double band = span.start + fraction * (span.end - span.start);
+    return tuning.centreHz + (band - 0.5) * tuning.sampleRateHz;
+}
+
+double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span)
+{
+    if (tuning.sampleRateHz <= 0.0 || span.end <= span.start)
         return area.center().x();
-    return area.left() + ((hertz - tuning.centreHz) / tuning.sampleRateHz + 0.5) * area.width();
+    const double band = (hertz - tuning.centreHz) / tuning.sampleRateHz + 0.5;
+    return area.left() + (band - span.start) / (span.end - span.start) * area.width();
+}
+
+DisplaySpan zoomedSpan(const DisplaySpan &span, double anchor, double factor, double narrowest)
+{
+    const double width = std::clamp((span.end - span.start) * factor, std::min(narrowest, 1.0), 1.0);
+    const double where = (anchor - span.start) / std::max(1e-12, span.end - span.start);
+    const double start = std::clamp(anchor - where * width, 0.0, 1.0 - width);
+    return {start, start + width};
+}
+
+DisplaySpan shiftedSpan(const DisplaySpan &span, double shift)
+{
+    const double width = span.end - span.start;
+    const double start = std::clamp(span.start + shift * width, 0.0, 1.0 - width);
+    return {start, start + width};
 }
 
 std::vector<double> axisSteps(double low, double high, int wanted)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+struct DisplaySpan;
 struct SpectrumTuning;
 
 // Room for the dB labels on the left; the waterfall keeps the same margins.
@@ -14,9 +15,17 @@ inline constexpr double plotRightMargin = 8.0;
 
 QRectF plotArea(const QRectF &widgetRect, double bottomMargin);
 
-// Frequency at a horizontal position of the plot area, and back.
+// Frequency at a horizontal position of the plot area, and back, with `span` of the band
+// across the area (all of it by default).
 double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning);
 double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning);
+double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span);
+double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span);
+
+// `span` zoomed by `factor` (below 1 narrows it) around the band fraction `anchor`, or
+// moved by `shift` of its own width; kept within the band and at least `narrowest` wide.
+DisplaySpan zoomedSpan(const DisplaySpan &span, double anchor, double factor, double narrowest);
+DisplaySpan shiftedSpan(const DisplaySpan &span, double shift);
 
 // Grid lines of an axis from `low` to `high`: round steps, about `wanted` of them.
 std::vector<double> axisSteps(double low, double high, int wanted);

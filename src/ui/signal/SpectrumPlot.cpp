@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <QPainterPath>
+#include <QWheelEvent>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -81,8 +82,68 @@ void SpectrumPlot::sendColumns()
 
 void SpectrumPlot::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_dragFrom && (event->buttons() & Qt::LeftButton)) {
+        const QRectF area = plotArea(rect(), bottomMargin);
+        const double shift = (m_dragFrom->x() - event->position().x()) / std::max(1.0, area.width());
+        m_dragFrom = event->position();
+        changeSpan(shiftedSpan(m_display.viewSettings().span, shift));
+    }
     m_hover = event->position();
     update();
+}
+
+void SpectrumPlot::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && canZoom())
+        m_dragFrom = event->position();
+    QWidget::mousePressEvent(event);
+}
+
+void SpectrumPlot::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragFrom.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SpectrumPlot::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (canZoom())
+        changeSpan(DisplaySpan{});
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+// Zoom anchored at the cursor's frequency; the wheel's steps are summed, so that a
+// touchpad's many small deltas zoom as smoothly as a mouse wheel's notches.
+void SpectrumPlot::wheelEvent(QWheelEvent *event)
+{
+    if (!canZoom()) {
+        event->ignore();
+        return;
+    }
+    m_wheelDelta += event->angleDelta().y();
+    const double notches = m_wheelDelta / 120.0;
+    if (std::abs(notches) < 0.1)
+        return;
+    m_wheelDelta = 0;
+    const QRectF area = plotArea(rect(), bottomMargin);
+    const DisplaySpan span = m_display.viewSettings().span;
+    const double fraction = std::clamp((event->position().x() - area.left()) / std::max(1.0, area.width()), 0.0, 1.0);
+    const double anchor = span.start + fraction * (span.end - span.start);
+    const int bins = m_display.frame() ? m_display.frame()->tuning.bins : 1024;
+    changeSpan(zoomedSpan(span, anchor, std::pow(0.8, notches), 16.0 / bins));
+    event->accept();
+}
+
+bool SpectrumPlot::canZoom() const
+{
+    return m_display.frame() && !m_display.isOverview();
+}
+
+void SpectrumPlot::changeSpan(const DisplaySpan &span)
+{
+    if (span == m_display.viewSettings().span)
+        return;
+    m_display.changeView([span](SpectrumViewSettings &view) { view.span = span; });
 }
 
 void SpectrumPlot::leaveEvent(QEvent *event)
@@ -98,13 +159,13 @@ QString SpectrumPlot::hoverText() const
     const QRectF area = plotArea(rect(), bottomMargin);
     if (!frame || !m_hover || !area.contains(*m_hover) || frame->trace.empty())
         return {};
-    const double hertz = frequencyAtX(m_hover->x(), area, frame->tuning);
+    const double hertz = frequencyAtX(m_hover->x(), area, frame->tuning, frame->span);
     const auto column = std::size_t(std::clamp((m_hover->x() - area.left()) / area.width(), 0.0, 0.999999) *
                                     double(frame->trace.size()));
-    QString text = formatMegahertz(hertz, frame->tuning.sampleRateHz) + u"   "_s +
+    QString text = formatMegahertz(hertz, frame->tuning.sampleRateHz * (frame->span.end - frame->span.start)) + u"   "_s +
                    QLocale().toString(frame->trace[column], 'f', 1) + u" dBFS"_s;
     // The spike at the centre is the radio's own DC offset, which looks like a carrier.
-    const double centreX = xOfFrequency(frame->tuning.centreHz, area, frame->tuning);
+    const double centreX = xOfFrequency(frame->tuning.centreHz, area, frame->tuning, frame->span);
     if (std::abs(m_hover->x() - centreX) <= 4.0)
         text += u"\nThe spike at the centre is the radio's own DC offset, not a signal."_s;
     return text;
@@ -114,11 +175,13 @@ const QPixmap &SpectrumPlot::overlay()
 {
     const auto &frame = m_display.frame();
     const SpectrumTuning tuning = frame ? frame->tuning : SpectrumTuning{};
+    const DisplaySpan span = frame ? frame->span : DisplaySpan{};
     const DecibelRange range = frame ? frame->range : m_display.viewSettings().manualRange;
     const qreal ratio = devicePixelRatioF();
-    const QString key = u"%1x%2@%3 %4..%5 %6/%7 %8"_s.arg(width()).arg(height()).arg(ratio)
+    const QString key = u"%1x%2@%3 %4..%5 %6/%7 %8 %9-%10"_s.arg(width()).arg(height()).arg(ratio)
                             .arg(range.lowDB).arg(range.highDB).arg(tuning.centreHz)
-                            .arg(tuning.sampleRateHz).arg(m_display.filterHz().value_or(0.0));
+                            .arg(tuning.sampleRateHz).arg(m_display.filterHz().value_or(0.0))
+                            .arg(span.start).arg(span.end);
     if (key == m_overlayKey && !m_overlay.isNull())
         return m_overlay;
     m_overlayKey = key;
@@ -143,15 +206,15 @@ const QPixmap &SpectrumPlot::overlay()
                          QLocale().toString(db, 'f', 0));
     }
     if (tuning.sampleRateHz > 0.0) {
-        const double low = tuning.centreHz - tuning.sampleRateHz / 2;
-        const double high = tuning.centreHz + tuning.sampleRateHz / 2;
+        const double low = frequencyAtX(area.left(), area, tuning, span);
+        const double high = frequencyAtX(area.right(), area, tuning, span);
         const int wanted = std::max(2, int(area.width() / 110));
         for (double hertz : axisSteps(low, high, wanted)) {
-            const double x = xOfFrequency(hertz, area, tuning);
+            const double x = xOfFrequency(hertz, area, tuning, span);
             painter.setPen(grid);
             painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
             painter.setPen(text);
-            const QString label = formatMegahertz(hertz, tuning.sampleRateHz);
+            const QString label = formatMegahertz(hertz, high - low);
             const double half = painter.fontMetrics().horizontalAdvance(label) / 2.0 + 2;
             if (x - half >= plotLeftMargin && x + half <= width())
                 painter.drawText(QRectF(x - half, area.bottom() + 1, 2 * half, bottomMargin - 1),
@@ -161,7 +224,7 @@ const QPixmap &SpectrumPlot::overlay()
             QPen edge(palette().color(QPalette::Link), 1.0, Qt::DashLine);
             painter.setPen(edge);
             for (double side : {-0.5, 0.5}) {
-                const double x = xOfFrequency(tuning.centreHz + side * *filter, area, tuning);
+                const double x = xOfFrequency(tuning.centreHz + side * *filter, area, tuning, span);
                 if (x > area.left() && x < area.right())
                     painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
             }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum trace: dBFS against frequency, with grid, filter edges, peak hold and a
-// read-out under the cursor.
+// read-out under the cursor; the wheel zooms, a drag pans, a double click shows all.
 #pragma once
 
 #include <QPixmap>
@@ -8,6 +8,7 @@
 #include <optional>
 
 class SpectrumDisplay;
+struct DisplaySpan;
 
 class SpectrumPlot : public QWidget
 {
@@ -26,10 +27,16 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    bool canZoom() const;
+    void changeSpan(const DisplaySpan &span);
     void handleScreenChange();
     void sendColumns();
     const QPixmap &overlay();
@@ -38,6 +45,8 @@ private:
 
     SpectrumDisplay &m_display;
     std::optional<QPointF> m_hover;
+    std::optional<QPointF> m_dragFrom;
+    int m_wheelDelta = 0;
     QPixmap m_overlay;
     QString m_overlayKey;
 };
