@@ -48,7 +48,7 @@ double threadCpuSeconds()
 
 void runFor(int milliseconds)
 {
-    QTimer::singleShot(milliseconds, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, qApp, &QCoreApplication::quit);
     QApplication::exec();
 }
 
@@ -58,6 +58,7 @@ struct Figures
     double guiCores = 0.0;
     int updates = 0;
     int lastStride = 1;
+    double seconds = 0.0; // measured, not the timer's nominal time
 };
 
 Figures monitorFor(SettingsStore &store, bool withSpectrum)
@@ -78,10 +79,13 @@ Figures monitorFor(SettingsStore &store, bool withSpectrum)
     const double process = processCpuSeconds();
     const double gui = threadCpuSeconds();
     updates = 0;
+    QElapsedTimer clock;
+    clock.start();
     runFor(measureMilliseconds);
     Figures figures;
-    figures.processCores = (processCpuSeconds() - process) / (measureMilliseconds / 1000.0);
-    figures.guiCores = (threadCpuSeconds() - gui) / (measureMilliseconds / 1000.0);
+    figures.seconds = double(clock.nsecsElapsed()) / 1e9;
+    figures.processCores = (processCpuSeconds() - process) / figures.seconds;
+    figures.guiCores = (threadCpuSeconds() - gui) / figures.seconds;
     figures.updates = updates;
     if (display->frame())
         figures.lastStride = display->frame()->segmentStride;
@@ -153,10 +157,10 @@ int main(int argc, char *argv[])
     std::printf("  with spectrum and waterfall: Tidewell %.1f %% of one core (GUI thread %.1f %%), "
                 "%d frames shown (%.1f a second), 1 in %d segments transformed\n",
                 100 * with.processCores, 100 * with.guiCores, with.updates,
-                with.updates / (measureMilliseconds / 1000.0), with.lastStride);
+                with.updates / with.seconds, with.lastStride);
     std::printf("  spectrum's cost: %.1f %% of one core; GUI thread %.2f ms per frame shown\n",
                 100 * (with.processCores - without.processCores),
-                with.updates > 0 ? 1000.0 * with.guiCores * (measureMilliseconds / 1000.0) / with.updates : 0.0);
+                with.updates > 0 ? 1000.0 * with.guiCores * with.seconds / with.updates : 0.0);
     paintMilliseconds(store);
     return 0;
 }

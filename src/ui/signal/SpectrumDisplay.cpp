@@ -9,6 +9,7 @@ SpectrumDisplay::SpectrumDisplay(QObject *parent)
     : QObject(parent), m_controls(std::make_shared<SpectrumControls>())
 {
     m_repaintTimer.setInterval(1000 / SpectrumFeed::framesPerSecond);
+    m_repaintTimer.setTimerType(Qt::PreciseTimer); // a coarse one may tick 5 % early
     connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
         if (std::exchange(m_dirty, false))
             Q_EMIT updated();
@@ -136,13 +137,11 @@ void SpectrumDisplay::pushRow(const std::vector<WaterfallPixel> &row)
     ++m_rowsReceived;
 }
 
+// Changes are shown on the ticks of a 40 ms timer, which stops once nothing changes: at
+// most 25 repaints a second, however fast frames arrive (a capture read catching up).
 void SpectrumDisplay::markDirty()
 {
     m_dirty = true;
-    if (!m_repaintTimer.isActive()) {
-        // The first change is shown at once; later ones wait for the next tick.
-        m_dirty = false;
-        Q_EMIT updated();
+    if (!m_repaintTimer.isActive())
         m_repaintTimer.start();
-    }
 }
