@@ -9,28 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString failurePrefix = u"Could not save C16 copy: "_s;
-
-// A fresh, unused name beside the copy: the job writes there and the result replaces the
-// copy only when complete, so a failed job (a full disk) leaves an earlier copy intact.
-std::optional<QString> reservePartialFile(const QString &destination, QString &error)
-{
-    QTemporaryFile partial(destination + u".partial-XXXXXX"_s);
-    partial.setAutoRemove(false);
-    if (!partial.open()) {
-        error = partial.errorString();
-        return std::nullopt;
-    }
-    return partial.fileName();
-}
 
 } // namespace
 
@@ -54,12 +38,6 @@ ConversionStep *writeC16Copy(const QString &capture, OutputLog &log, QObject *pa
     }
 
     log.append(u"Saving 16-bit copy to "_s + destination + u"\u2026"_s);
-    QString reserveError;
-    const std::optional<QString> partial = reservePartialFile(destination, reserveError);
-    if (!partial) {
-        log.append(failurePrefix + reserveError);
-        return nullptr;
-    }
 
     auto *step = new ConversionStep(parent);
     QObject::connect(step, &ConversionStep::finished, parent,
@@ -72,27 +50,15 @@ ConversionStep *writeC16Copy(const QString &capture, OutputLog &log, QObject *pa
                          else
                              log.append(failurePrefix + *outcome.error);
                      });
+    // The job writes beside the copy and replaces it only when complete, so a failed,
+    // stopped or killed job leaves an earlier copy as it was.
     const std::optional<QString> notStarted = step->start(
-        [capture, destination, partial = *partial](const ProgressCallback &progress,
-                                                   const CancelCheck &cancelled) {
-            ConversionOutcome outcome = convertC8FileToC16(capture, partial, progress, cancelled,
-                                                           SourceRule::RegularFileOnly);
-            if (outcome.succeeded() && cancelled()) {
-                outcome.error = cancellationDescription();
-                outcome.cancelled = true;
-            } else if (outcome.succeeded() && std::rename(QFile::encodeName(partial).constData(),
-                                                   QFile::encodeName(destination).constData()) != 0)
-                outcome.error = qt_error_string(errno);
-            if (!outcome.succeeded()) {
-                QFile::remove(partial);
-                // The user knows the copy by its own name, not by the one it is written under.
-                outcome.error->replace(partial, destination);
-            }
-            return outcome;
+        [capture, destination](const ProgressCallback &progress, const CancelCheck &cancelled) {
+            return convertC8FileToC16(capture, destination, progress, cancelled,
+                                      SourceRule::RegularFileOnly);
         });
     if (notStarted) {
         delete step;
-        QFile::remove(*partial);
         log.append(failurePrefix + *notStarted);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "conversion/BlockConversion.h"
 #include "conversion/PlaybackUpsampler.h"
 #include "conversion/SampleFormats.h"
+#include "files/SafeFileWriter.h"
 #include "process/UniqueFd.h"
 
 #include <QFile>
@@ -48,52 +49,16 @@ ssize_t readRetrying(int fd, std::byte *into, std::size_t count,
     return got;
 }
 
-bool writeAll(int fd, const std::byte *bytes, std::size_t count)
+// A second name of the source (a hard link, or a link to it) would be replaced by its own
+// conversion.
+bool isSameFile(const QString &destination, const struct stat &source)
 {
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes += written;
-        count -= std::size_t(written);
-    }
-    return true;
-}
-
-// A new, empty file at `path`. Whatever entry stands there is removed first (a link
-// itself, never its target), and O_EXCL|O_NOFOLLOW makes sure the file written is the one
-// just created, not a link planted in between. Returns the descriptor or the reason.
-std::variant<UniqueFd, QString> createDestination(const QString &destination,
-                                                  const struct stat &source)
-{
-    const QByteArray path = QFile::encodeName(destination);
-    const auto refuse = [&destination](int error) {
-        return describe(u"Could not create"_s, destination, error);
-    };
     struct stat existing
     {
     };
-    if (::lstat(path.constData(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode))
-            return refuse(EISDIR);
-        // Removing a second name of the source would lose the source on any failure.
-        if (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino)
-            return u"Could not create "_s + destination + u": it is the file being converted"_s;
-        if (::unlink(path.constData()) != 0 && errno != ENOENT)
-            return refuse(errno);
-    }
-    const int fd =
-        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return refuse(errno);
-    return UniqueFd(fd);
+    return ::stat(QFile::encodeName(destination).constData(), &existing) == 0 &&
+           S_ISREG(existing.st_mode) && existing.st_dev == source.st_dev &&
+           existing.st_ino == source.st_ino;
 }
 
 struct StreamSettings
@@ -104,7 +69,7 @@ struct StreamSettings
 };
 
 // The read–convert–write loop over an opened source and a created destination.
-ConversionOutcome stream(int input, int output, const QString &source, const QString &destination,
+ConversionOutcome stream(int input, SafeFileWriter &output, const QString &source,
                          const StreamSettings &settings, const ProgressCallback &progress,
                          const BlockConverter &convertBlock, const CancelCheck &isCancelled)
 {
@@ -138,8 +103,8 @@ ConversionOutcome stream(int input, int output, const QString &source, const QSt
             converted.clear();
             const double blockPeak =
                 convertBlock(pending, qint64(usable / (sampleSize / 2)), converted);
-            if (!writeAll(output, converted.data(), converted.size()))
-                return failed(describe(u"Could not write"_s, destination, errno));
+            if (!output.write(converted.data(), converted.size()))
+                return failed(output.errorString());
             outcome.samples += qint64(usable / sampleSize);
             outcome.peak = std::max(outcome.peak, blockPeak);
             if (settings.fileSize > 0 && progress)
@@ -171,7 +136,8 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
                                     int bytesPerSample, qint64 chunkSize,
                                     const ProgressCallback &progress,
                                     const BlockConverter &convertBlock,
-                                    const CancelCheck &isCancelled, SourceRule rule)
+                                    const CancelCheck &isCancelled, SourceRule rule,
+                                    OutputDevices devices)
 {
     const QByteArray sourcePath = QFile::encodeName(source);
     struct stat attributes
@@ -205,29 +171,32 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
     ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
 
-    auto created = createDestination(destination, opened);
-    if (auto *reason = std::get_if<QString>(&created))
-        return failed(*reason);
-    UniqueFd output = std::move(std::get<UniqueFd>(created));
+    if (isSameFile(destination, opened))
+        return failed(u"Could not create "_s + destination + u": it is the file being converted"_s);
+    SafeFileWriter output;
+    if (!output.open(destination, devices)) {
+        // Waiting for a FIFO's reader ends with EINTR when the job is cancelled.
+        if (isCancelled && isCancelled())
+            return failed(cancellationDescription(), true);
+        return failed(output.errorString());
+    }
 
     StreamSettings settings;
     settings.bytesPerSample = bytesPerSample;
     settings.chunkSize = std::size_t(std::max<qint64>(chunkSize, bytesPerSample));
     settings.fileSize = S_ISREG(opened.st_mode) ? qint64(opened.st_size) : 0;
-    ConversionOutcome outcome = stream(input.get(), output.get(), source, destination, settings,
-                                       progress, convertBlock, isCancelled);
-    if (outcome.succeeded() && ::close(output.release()) != 0 && errno != EINTR)
-        outcome = failed(describe(u"Could not write"_s, destination, errno));
-    if (!outcome.succeeded()) {
-        output.reset();
-        ::unlink(QFile::encodeName(destination).constData());
-    }
+    ConversionOutcome outcome = stream(input.get(), output, source, settings, progress,
+                                       convertBlock, isCancelled);
+    // Nothing reaches the destination's name before the commit; a failure leaves it as it was.
+    if (outcome.succeeded() && !output.commit())
+        outcome = failed(output.errorString());
     return outcome;
 }
 
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled, SourceRule rule)
+                                     const CancelCheck &isCancelled, SourceRule rule,
+                                     OutputDevices devices)
 {
     const bool sixteenBit = isSixteenBitFile(source);
     const float gain = sixteenBit ? 0.00390625f : 1.0f;
@@ -238,15 +207,16 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
         [&](const std::byte *values, qint64 count, PageAlignedBuffer &output) {
             return convertBlockToC8(values, count, output, sixteenBit, upsampler, gain, fullScale);
         },
-        isCancelled, rule);
+        isCancelled, rule, devices);
 }
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled, SourceRule rule)
+                                     const CancelCheck &isCancelled, SourceRule rule,
+                                     OutputDevices devices)
 {
     ConversionOutcome outcome = convertSampleFile(source, destination, 2, copyChunkSize, progress,
-                                                  convertC8BlockToC16, isCancelled, rule);
+                                                  convertC8BlockToC16, isCancelled, rule, devices);
     outcome.peak = 0.0;
     return outcome;
 }

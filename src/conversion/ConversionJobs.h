@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/PageAlignedBuffer.h"
+#include "files/SafeFileWriter.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -34,15 +35,22 @@ using CancelCheck = std::function<bool()>;
 using BlockConverter =
     std::function<double(const std::byte *values, qint64 count, PageAlignedBuffer &output)>;
 
+// What a FIFO or character device named as the destination gets: the window's jobs
+// replace whatever stands at the name; the command line writes into such a stream.
+using OutputDevices = SafeFileWriter::Devices;
+
 // The generic job: streams `source` in reads of `chunkSize` bytes through `convertBlock`
-// into a new `destination`, carrying a partial sample over to the next read. Progress is
-// the fraction of the source's size read so far; a partial last sample is dropped.
+// into `destination`, carrying a partial sample over to the next read. Progress is the
+// fraction of the source's size read so far; a partial last sample is dropped. The
+// destination is written through a SafeFileWriter: it holds either what it held before
+// or the whole result, whatever fails, is cancelled or is killed in between.
 ConversionOutcome convertSampleFile(const QString &source, const QString &destination,
                                     int bytesPerSample, qint64 chunkSize,
                                     const ProgressCallback &progress,
                                     const BlockConverter &convertBlock,
                                     const CancelCheck &isCancelled = {},
-                                    SourceRule rule = SourceRule::AnyReadable);
+                                    SourceRule rule = SourceRule::AnyReadable,
+                                    OutputDevices devices = OutputDevices::Replace);
 
 // Bytes per read of the playback job, so that an upsampled 8-bit block stays near four
 // million values.
@@ -51,15 +59,17 @@ qint64 playbackChunkSize(qint64 factor);
 // The description of a cancelled job.
 QString cancellationDescription();
 
-// Runs on the calling (background) thread. On any failure after the destination was
-// created, the partial destination is removed. An existing destination entry is
-// replaced by a new file; a link in its place is replaced, never written through.
+// Run on the calling (background) thread. An existing destination entry is replaced by
+// the new file only once it is complete; a link in its place is replaced, never written
+// through.
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
                                      const CancelCheck &isCancelled = {},
-                                     SourceRule rule = SourceRule::AnyReadable);
+                                     SourceRule rule = SourceRule::AnyReadable,
+                                     OutputDevices devices = OutputDevices::Replace);
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled = {},
-                                     SourceRule rule = SourceRule::AnyReadable);
+                                     SourceRule rule = SourceRule::AnyReadable,
+                                     OutputDevices devices = OutputDevices::Replace);

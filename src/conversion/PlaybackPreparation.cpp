@@ -67,12 +67,13 @@ ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
     const QString failure = u"Could not prepare "_s + name + u" for playback: "_s;
     const bool sixteenBit = isSixteenBitFile(source);
 
-    if (const std::optional<QString> reason = makePrivateFolder(temporaryPlaybackFolder())) {
-        log.append(failure + *reason);
+    const ProcessFolder folder = processTemporaryFolder();
+    if (folder.error) {
+        log.append(failure + *folder.error);
         done(std::nullopt);
         return nullptr;
     }
-    const QString destination = temporaryPlaybackFile(source);
+    const QString destination = playbackFileIn(folder.path, source);
 
     log.append(u"Preparing "_s + name + u" for playback: "_s +
                preparationSteps(sixteenBit, factor, outputRateMHz) + u"\u2026"_s);

@@ -101,7 +101,7 @@ bool SafeFileWriter::open(const QString &destination, Devices devices)
             const int fd = ::fcntl(*handed, F_DUPFD_CLOEXEC, 0);
             if (fd < 0)
                 return fail(u"Could not create"_s, errno);
-            return openStream(fd);
+            return openStream(fd, true);
         }
         // Whatever the name leads to decides; a link to a pipe is the pipe.
         struct stat target = {};
@@ -110,7 +110,11 @@ bool SafeFileWriter::open(const QString &destination, Devices devices)
             const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd < 0)
                 return fail(u"Could not create"_s, errno);
-            return openStream(fd);
+            if (openStream(fd, false))
+                return true;
+            if (!m_error.isEmpty())
+                return false;
+            // A file was put there meanwhile: it is replaced like any other.
         }
     }
     // A link at the name is replaced by the rename, so only what stands there itself counts.
@@ -127,7 +131,7 @@ bool SafeFileWriter::open(const QString &destination, Devices devices)
     return openTemporary();
 }
 
-bool SafeFileWriter::openStream(int fd)
+bool SafeFileWriter::openStream(int fd, bool handedOver)
 {
     m_fd = fd;
     m_stream = true;
@@ -135,17 +139,23 @@ bool SafeFileWriter::openStream(int fd)
     struct stat opened = {};
     if (::fstat(fd, &opened) != 0)
         return fail(u"Could not create"_s, errno);
-    if (isRefusedType(opened.st_mode)) {
-        m_error = u"Could not create "_s + m_destination + u": "_s +
-                  refusedTypeReason(opened.st_mode);
-        discard();
+    // A descriptor handed over is written where it points, a socket or a file included.
+    const bool fit = handedOver ? !S_ISDIR(opened.st_mode) && !S_ISBLK(opened.st_mode)
+                                : isStreamType(opened.st_mode);
+    if (fit)
+        return true;
+    if (!handedOver && S_ISREG(opened.st_mode)) {
+        discard(); // not written in place; the caller goes the safe way
         return false;
     }
-    return true;
+    m_error = u"Could not create "_s + m_destination + u": "_s + refusedTypeReason(opened.st_mode);
+    discard();
+    return false;
 }
 
 bool SafeFileWriter::openTemporary()
 {
+    removeAbandonedTemporaries(m_destination);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = temporaryName(m_destination);
         const int fd = ::open(name.constData(),
@@ -156,6 +166,8 @@ bool SafeFileWriter::openTemporary()
             return fail(u"Could not create"_s, errno);
         m_fd = fd;
         m_temporary = name;
+        m_written = 0;
+        m_writeBackFrom = 0;
         // The lock tells a later cleaner that this temporary is still being written.
         ::flock(fd, LOCK_EX | LOCK_NB);
         return true;
@@ -181,8 +193,24 @@ bool SafeFileWriter::write(const void *data, std::size_t size)
             return fail(u"Could not write"_s, EIO);
         bytes += written;
         size -= std::size_t(written);
+        m_written += written;
     }
+    startWriteBack();
     return true;
+}
+
+void SafeFileWriter::startWriteBack()
+{
+#if defined(__linux__)
+    // The disk starts on what is written while the job goes on, so that the sync of the
+    // commit has little left to wait for. Only a hint: its failure changes nothing.
+    constexpr qint64 step = 8 << 20;
+    if (!m_stream && m_written - m_writeBackFrom >= step) {
+        ::sync_file_range(m_fd, m_writeBackFrom, m_written - m_writeBackFrom,
+                          SYNC_FILE_RANGE_WRITE);
+        m_writeBackFrom = m_written;
+    }
+#endif
 }
 
 bool SafeFileWriter::commit()
@@ -247,9 +275,11 @@ void removeAbandonedTemporaries(const QString &destination)
     const QFileInfo info(destination);
     const QString prefix = info.fileName() + u'.' + temporaryMark;
     const QDir folder(info.path());
-    const QStringList names =
-        folder.entryList({prefix + u"??????"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    // Compared by hand: the name may hold characters a wildcard pattern would read.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
         const QByteArray path = QFile::encodeName(folder.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)

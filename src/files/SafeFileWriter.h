@@ -5,11 +5,13 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QtGlobal>
 #include <cstddef>
 #include <optional>
 
 // Writes into a fresh temporary beside the destination ("<name>.partial-XXXXXX", created
-// with O_CREAT|O_EXCL, mode 0666 less the umask, locked while it is written), checks every
+// with O_CREAT|O_EXCL, mode 0666 less the umask, locked while it is written; temporaries
+// of the same destination left by a killed writer are removed first), checks every
 // write, then `commit()` flushes it to the disk and renames it over the destination. Any
 // failure, a `discard()` or the writer's end before a commit removes the temporary and
 // leaves the destination as it was. Not shared between threads; one writer per file.
@@ -54,14 +56,19 @@ public:
 
 private:
     bool fail(const QString &action, int error);
-    bool openStream(int fd);
+    // Keeps `fd` as the stream when it is one; false otherwise, with errorString() set
+    // unless it is a regular file not handed over, which is then written the safe way.
+    bool openStream(int fd, bool handedOver);
     bool openTemporary();
+    void startWriteBack();
 
     QString m_destination;
     QByteArray m_temporary; // encoded path; empty for a stream
     QString m_error;
     int m_fd = -1;
     bool m_stream = false;
+    qint64 m_written = 0;       // bytes written to the temporary
+    qint64 m_writeBackFrom = 0; // the first byte the disk was not yet asked to write
 };
 
 // Writes `contents` to `destination` through a SafeFileWriter; the error text on failure.

@@ -4,17 +4,27 @@
 
 #include "files/DerivedNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Held (flock) by the Tidewell whose subfolder it is, for as long as it runs.
+constexpr QLatin1StringView ownerMark = ".owner"_L1;
+// Held while a subfolder is made or abandoned ones are removed, so that no Tidewell
+// removes one that another is just making.
+constexpr QLatin1StringView folderLock = ".lock"_L1;
 
 QString temporaryDirectory()
 {
@@ -26,16 +36,130 @@ QString temporaryDirectory()
     return QDir::cleanPath(configured.isEmpty() ? u"/tmp"_s : configured);
 }
 
-} // namespace
-
-QString temporaryPlaybackFolder()
+int openLockFile(const QString &path)
 {
-    return temporaryDirectory() + u"/Tidewell"_s;
+    return ::open(QFile::encodeName(path).constData(),
+                  O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
 }
 
-QString temporaryPlaybackFile(const QString &source)
+// A subfolder that its owner no longer holds: its Tidewell has ended or died.
+bool isAbandoned(const QString &subfolder)
 {
-    return temporaryPlaybackFolder() + u'/' + derivedFilePath(QFileInfo(source).fileName(), u"c8");
+    const int fd = ::open(QFile::encodeName(subfolder + u'/' + ownerMark).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+void removeAbandonedFolders(const QString &root, const QString &own)
+{
+    const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &name : names) {
+        bool numeric = false;
+        name.toLongLong(&numeric);
+        const QString subfolder = root + u'/' + name;
+        // Only folders of the shape this code makes; a link there is left alone.
+        if (numeric && subfolder != own && !QFileInfo(subfolder).isSymLink() &&
+            isAbandoned(subfolder))
+            QDir(subfolder).removeRecursively();
+    }
+}
+
+// One subfolder per process and root (tests move the root between cases).
+struct HeldFolder
+{
+    qint64 pid = 0;
+    QString root;
+    QString path;
+    int ownerFd = -1;
+};
+
+std::optional<QString> makeHeldFolder(HeldFolder &held, const QString &root)
+{
+    if (std::optional<QString> reason = makePrivateFolder(root))
+        return reason;
+    const int lock = openLockFile(root + u'/' + folderLock);
+    if (lock < 0)
+        return qt_error_string(errno);
+    ::flock(lock, LOCK_EX);
+    const QString path = root + u'/' + QString::number(QCoreApplication::applicationPid());
+    removeAbandonedFolders(root, path);
+    // A folder of this process id is a dead Tidewell's that had the same id.
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() && isAbandoned(path))
+        QDir(path).removeRecursively();
+    std::optional<QString> reason = makePrivateFolder(path);
+    int owner = -1;
+    if (!reason) {
+        owner = openLockFile(path + u'/' + ownerMark);
+        if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0)
+            reason = qt_error_string(errno);
+    }
+    ::close(lock);
+    if (reason) {
+        if (owner >= 0)
+            ::close(owner);
+        return reason;
+    }
+    if (held.ownerFd >= 0)
+        ::close(held.ownerFd);
+    held = {QCoreApplication::applicationPid(), root, path, owner};
+    return std::nullopt;
+}
+
+// The runtime folder counts only when it is this user's own: after sudo, for example, it
+// may still name the invoking user's, where a folder made now would block that user.
+bool isOwnRuntimeFolder(const QString &runtime)
+{
+    struct stat status = {};
+    return !runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
+           ::stat(QFile::encodeName(runtime).constData(), &status) == 0 &&
+           S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+} // namespace
+
+QString temporaryFolderRoot()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isOwnRuntimeFolder(runtime))
+        return QDir::cleanPath(runtime) + u"/Tidewell"_s;
+    return temporaryDirectory() + u"/Tidewell-"_s + QString::number(::geteuid());
+}
+
+ProcessFolder processTemporaryFolder()
+{
+    static QMutex mutex;
+    static HeldFolder held;
+    const QMutexLocker locker(&mutex);
+    const QString root = temporaryFolderRoot();
+    // Checked on every use: whatever stands there now counts, not what stood there before.
+    if (held.pid == QCoreApplication::applicationPid() && held.root == root &&
+        !makePrivateFolder(root) && !makePrivateFolder(held.path) &&
+        QFileInfo::exists(held.path + u'/' + ownerMark))
+        return {held.path, std::nullopt};
+    if (std::optional<QString> reason = makeHeldFolder(held, root))
+        return {QString(), reason};
+    return {held.path, std::nullopt};
+}
+
+QString playbackFileIn(const QString &folder, const QString &source)
+{
+    return folder + u'/' + derivedFilePath(QFileInfo(source).fileName(), u"c8");
+}
+
+bool isInTemporaryFolder(const QString &path)
+{
+    const auto resolved = [](const QString &folder) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
+                                   : canonical;
+    };
+    const QString root = resolved(temporaryFolderRoot());
+    const QString folder = resolved(QFileInfo(path).absolutePath());
+    return folder == root || folder.startsWith(root + u'/');
 }
 
 std::optional<QString> makePrivateFolder(const QString &folder)

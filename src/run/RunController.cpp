@@ -100,7 +100,6 @@ void RunController::continueStart()
     run.filePath = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
-        writeCaptureSettings();
         run.saveC16Copy = snapshot.saveC16Copy;
         launch(run, snapshot);
         return;
@@ -154,10 +153,14 @@ void RunController::finishRun()
     setActiveRun(std::nullopt);
     if (run.temporaryPlaybackFile)
         QFile::remove(*run.temporaryPlaybackFile);
+    // The exit line is logged by now, so these lines follow it. The settings file is
+    // written only now, so that a failed run leaves none beside a capture never made; a
+    // capture ended by quitting still gets one.
+    if (run.mode == TransferMode::Receive)
+        writeCaptureSettings(run.filePath);
     if (m_phase == Phase::Finishing)
         return; // no new work while closing
     setPhase(Phase::Idle);
-    // The exit line is logged by now, so the copy's lines follow it.
     if (run.mode == TransferMode::Receive && run.saveC16Copy)
         startC16Copy(run.filePath);
 }
@@ -246,20 +249,25 @@ void RunController::checkAllFinished()
     std::exchange(m_allFinished, {})();
 }
 
-void RunController::writeCaptureSettings()
+void RunController::writeCaptureSettings(const QString &capture)
 {
     const QString failure = u"Could not write capture settings: "_s;
-    const TransferSettings &settings = m_store.settings();
-    if (settings.filePath.isEmpty()) {
+    if (capture.isEmpty()) {
         m_log->append(failure + u"no capture file is chosen."_s);
         return;
     }
-    const std::optional<CaptureMetadata> metadata = fromSettings(settings);
+    const QFileInfo file(capture);
+    if (!file.isFile() || file.size() == 0) {
+        m_log->append(u"Not writing capture settings: the capture file is empty or missing."_s);
+        return;
+    }
+    // The form is locked while the tool runs, so the frequency and rate are the run's.
+    const std::optional<CaptureMetadata> metadata = fromSettings(m_store.settings());
     if (!metadata) {
         m_log->append(failure + u"the frequency or sample rate is not a usable number."_s);
         return;
     }
-    const SidecarWriteResult result = writeSidecar(*metadata, absolutePath(settings.filePath));
+    const SidecarWriteResult result = writeSidecar(*metadata, capture);
     if (result.error)
         m_log->append(failure + *result.error);
     else

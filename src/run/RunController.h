@@ -66,7 +66,9 @@ public:
 
     void finishRun();
     void loadCaptureSettings();
-    void writeCaptureSettings();
+    // Writes the capture-settings file beside `capture` once it holds samples; logs why
+    // not otherwise (no file, an empty file, a folder), leaving nothing behind.
+    void writeCaptureSettings(const QString &capture);
 
     // For quitting: cancels a conversion, stops the transfer and the monitor, and calls
     // `done` once none of them runs any more, or after finishAllLimitMilliseconds.

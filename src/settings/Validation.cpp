@@ -2,6 +2,7 @@
 // The first rule a settings value fails, as the message the window shows.
 #include "settings/Validation.h"
 
+#include "files/TemporaryFolder.h"
 #include "settings/CommandLine.h"
 #include "settings/ToolLocation.h"
 
@@ -54,6 +55,10 @@ std::optional<QString> transferValidationMessage(const TransferSettings &setting
         return u"File path must not contain a NUL character."_s;
     if (settings.mode == TransferMode::Transmit && !QFileInfo::exists(settings.filePath))
         return u"The transmit file does not exist."_s;
+    // Playback copies come and go there, and the folders of ended runs are removed.
+    if (settings.mode == TransferMode::Receive && isInTemporaryFolder(settings.filePath))
+        return u"The receive file is in Tidewell's temporary folder, whose files are removed. "
+               "Choose another folder."_s;
     if (settings.limitSamples && settings.sampleCount < 1)
         return u"Number of samples must be greater than zero."_s;
     return std::nullopt;

@@ -272,9 +272,116 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path(u"out.c16"_s)));
     }
 
-    // The input is a pipe the test feeds, so the signal surely arrives mid-conversion.
-    void interruptionLeavesNothing()
+    void formatsAreChecked_data()
     {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("c16 of a C16 file")
+            << QStringList{u"c16"_s, u"rec.c16"_s, u"out.c16"_s} << u"rec.c16 is already C16"_s;
+        QTest::newRow("c16 of a CS16 file")
+            << QStringList{u"c16"_s, u"rec.CS16"_s, u"out.c16"_s} << u"rec.CS16 is already C16"_s;
+        QTest::newRow("playback into .c16")
+            << QStringList{u"playback"_s, u"rec.c8"_s, u"out.c16"_s}
+            << u"out.c16 is named as a C16 file, but playback writes C8"_s;
+        QTest::newRow("playback into .cs16")
+            << QStringList{u"playback"_s, u"rec.c8"_s, u"out.cs16"_s}
+            << u"out.cs16 is named as a C16 file, but playback writes C8"_s;
+        QTest::newRow("levels of C16") << QStringList{u"levels"_s, u"rec.c16"_s}
+                                       << u"rec.c16 is a C16 file; levels reads C8 files"_s;
+    }
+    void formatsAreChecked()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        for (const QString &name : {u"rec.c8"_s, u"rec.c16"_s, u"rec.CS16"_s})
+            writeFile(path(name), randomBytes(400, 6));
+        const Run run = runConvert(arguments, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(path(u"out.c16"_s)));
+        QVERIFY(!QFileInfo::exists(path(u"out.cs16"_s)));
+    }
+
+    // A pipe or a device is written as a stream and stays what it was.
+    void streamsAreWrittenNotReplaced_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("FIFO") << u"fifo"_s << 0 << QString();
+        QTest::newRow("/dev/null") << u"/dev/null"_s << 0 << QString();
+        QTest::newRow("/dev/full") << u"/dev/full"_s << 1
+                                   << u"Could not write /dev/full: No space left on device"_s;
+        QTest::newRow("folder") << u"folder"_s << 1 << u": Is a directory"_s;
+    }
+    void streamsAreWrittenNotReplaced()
+    {
+        QFETCH(QString, output);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QByteArray input = randomBytes(6000, 7);
+        writeFile(path(u"rec.c8"_s), input);
+        QVERIFY(QDir(m_dir->path()).mkdir(u"folder"_s));
+        const QString fifo = path(u"fifo"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString target = output.startsWith(u'/') ? output : path(output);
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.start(QString::fromUtf8(TIDEWELL_CONVERT), {u"playback"_s, u"rec.c8"_s, output});
+        QVERIFY(process.waitForStarted());
+        if (output == u"fifo"_s) {
+            QFile reader(fifo);
+            QVERIFY(reader.open(QIODevice::ReadOnly));
+            QCOMPARE(reader.readAll(), input);
+        }
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), exitCode);
+        QVERIFY2(err.contains(message), qPrintable(err));
+
+        struct stat after = {};
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 (QStringList{u"fifo"_s, u"folder"_s, u"rec.c8"_s}));
+    }
+
+    // Samples on standard output, the summary on standard error.
+    void standardOutputCarriesOnlySamples()
+    {
+        const QByteArray input = randomBytes(5000, 9);
+        writeFile(path(u"rec.c8"_s), input);
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.start(QString::fromUtf8(TIDEWELL_CONVERT), {u"playback"_s, u"rec.c8"_s, u"/dev/stdout"_s});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), input);
+        QVERIFY(process.readAllStandardError().contains("output_samples=2500\n"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"rec.c8"_s});
+    }
+
+    // The input is a pipe the test feeds, so the signal surely arrives mid-conversion. An
+    // interrupted job removes its partial output; a killed one cannot, and the next job
+    // for that output does. The earlier OUTPUT stays as it was either way.
+    void stoppedJobKeepsEarlierOutput_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("interrupted") << int(SIGINT);
+        QTest::newRow("terminated") << int(SIGTERM);
+        QTest::newRow("killed") << int(SIGKILL);
+    }
+    void stoppedJobKeepsEarlierOutput()
+    {
+        QFETCH(int, signal);
+        const QByteArray earlier = randomBytes(3000, 8);
+        writeFile(path(u"out.c8"_s), earlier);
         const QString fifo = path(u"feed.c8"_s);
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QProcess process;
@@ -285,17 +392,34 @@ private Q_SLOTS:
         QFile feed(fifo);
         QVERIFY(feed.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         QCOMPARE(feed.write(QByteArray(1000, '\x11')), qint64(1000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path(u"out.c8"_s)).size() == 1000, 30000);
-        QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+        const QDir folder(m_dir->path());
+        const QStringList partialName{u"out.c8.partial-*"_s};
+        QTRY_VERIFY_WITH_TIMEOUT(folder.entryInfoList(partialName, QDir::Files).size() == 1 &&
+                                     folder.entryInfoList(partialName, QDir::Files)[0].size() == 1000,
+                                 30000);
+        QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
         // Whether the signal ends the waiting read or the next chunk sees it, the job stops.
+        // A job already gone leaves the pipe without a reader: the write fails, quietly.
+        const auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
         feed.write(QByteArray(1000, '\x12'));
+        std::signal(SIGPIPE, previousHandler);
         QVERIFY(process.waitForFinished(60000));
         feed.close();
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 1);
-        QVERIFY(QString::fromLocal8Bit(process.readAllStandardError())
-                    .contains(u"The conversion was cancelled."_s));
-        QVERIFY(!QFileInfo::exists(path(u"out.c8"_s)));
+        QCOMPARE(readFile(path(u"out.c8"_s)), earlier);
+        if (signal == SIGKILL) {
+            QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(folder.entryList(partialName, QDir::Files).size(), 1);
+            writeFile(path(u"rec.c8"_s), QByteArray(500, '\x13'));
+            const Run next = runConvert({u"playback"_s, u"rec.c8"_s, u"out.c8"_s}, m_dir->path());
+            QCOMPARE(next.exitCode, 0);
+            QCOMPARE(readFile(path(u"out.c8"_s)), QByteArray(500, '\x13'));
+        } else {
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 1);
+            QVERIFY(QString::fromLocal8Bit(process.readAllStandardError())
+                        .contains(u"The conversion was cancelled."_s));
+        }
+        QCOMPARE(folder.entryList(partialName, QDir::Files), QStringList());
     }
 };
 

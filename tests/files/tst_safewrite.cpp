@@ -138,11 +138,12 @@ private Q_SLOTS:
                                                u"tmpfs"_s, mountPoint}) != 0)
                 QSKIP("mounting a small tmpfs needs root");
             destination = mountPoint + u"/rec.TXT"_s;
-            QVERIFY(writeFile(destination, earlier));
+            const bool planted = writeFile(destination, earlier);
             error = writeFileSafely(destination, big);
             const QStringList left = QDir(mountPoint).entryList(QDir::Files | QDir::Hidden);
             const QByteArray kept = fileBytes(destination);
             QCOMPARE(QProcess::execute(u"umount"_s, {mountPoint}), 0);
+            QVERIFY(planted);
             QCOMPARE(left, QStringList{u"rec.TXT"_s});
             QCOMPARE(kept, earlier);
         }
@@ -176,9 +177,16 @@ private Q_SLOTS:
 
     // A writer killed half way leaves the earlier file and its own temporary; a later
     // clean-up removes that temporary, never one a live writer still holds.
+    void killedWriterLeavesEarlierFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain name") << u"rec.c16"_s;
+        QTest::newRow("wildcard characters") << u"rec[1]*?.c16"_s;
+    }
     void killedWriterLeavesEarlierFile()
     {
-        const QString destination = path(u"rec.c16"_s);
+        QFETCH(QString, name);
+        const QString destination = path(name);
         QVERIFY(writeFile(destination, earlier));
         int ready[2];
         QCOMPARE(::pipe(ready), 0);
@@ -214,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(entries().size(), 2); // the live writer's temporary stays
         QVERIFY(live.write(later));
         QVERIFY2(live.commit(), qPrintable(live.errorString()));
-        QCOMPARE(entries(), QStringList{u"rec.c16"_s});
+        QCOMPARE(entries(), QStringList{name});
         QCOMPARE(fileBytes(destination), later);
     }
 

@@ -11,6 +11,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 #include <limits>
 #include <sys/stat.h>
 
@@ -95,6 +97,8 @@ private Q_SLOTS:
     void writeReplacesExistingSidecar();
     void writeRefusesTxtCapture_data();
     void writeRefusesTxtCapture();
+    void writeReplacesPlantedLink();
+    void failedWriteKeepsEarlierSidecar();
     void writeToMissingFolderFails();
     void writeOverFolderFails();
 
@@ -410,6 +414,43 @@ void TestMetadata::writeRefusesTxtCapture()
     QCOMPARE(fileBytes(folder.filePath(captureName)), samples);
     QCOMPARE(entries(folder.path()), (QStringList{captureName, u"sub"_s}));
     QVERIFY(entries(folder.filePath(u"sub"_s)).isEmpty());
+}
+
+void TestMetadata::writeReplacesPlantedLink()
+{
+    QTemporaryDir folder;
+    const QString victim = folder.filePath(u"bashrc"_s);
+    writeFile(victim, "export PATH=/usr/bin\n");
+    QVERIFY(QFile::link(victim, folder.filePath(u"rec.TXT"_s)));
+
+    const SidecarWriteResult result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
+
+    QCOMPARE(result.error, std::nullopt);
+    QCOMPARE(fileBytes(victim), "export PATH=/usr/bin\n");
+    QVERIFY(!QFileInfo(result.location).isSymLink());
+    QCOMPARE(fileBytes(result.location), validText);
+}
+
+// A write that fails part way (here at a file-size limit, as on a full disk) keeps the
+// earlier sidecar and says so.
+void TestMetadata::failedWriteKeepsEarlierSidecar()
+{
+    QTemporaryDir folder;
+    const QString sidecar = folder.filePath(u"rec.TXT"_s);
+    writeFile(sidecar, "center_frequency=1\nsample_rate=2\n");
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 10;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SidecarWriteResult result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(result.error, u"Could not write "_s + sidecar + u": File too large"_s);
+    QCOMPARE(fileBytes(sidecar), "center_frequency=1\nsample_rate=2\n");
+    QCOMPARE(entries(folder.path()), QStringList{u"rec.TXT"_s});
 }
 
 void TestMetadata::writeToMissingFolderFails()

@@ -3,6 +3,7 @@
 // copy, the C16 copy, the failures on the way, and the reactions to settings changes.
 #include "conversion/C16Copy.h"
 #include "conversion/ConversionStep.h"
+#include "files/TemporaryFolder.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void secondStartWhileWaitingIsIgnored();
     void badCaptureLocation_data();
     void badCaptureLocation();
+    void quittingDuringCaptureKeepsItsSettings();
     void copyToFullDiskKeepsEarlierCopy();
     void preparationOnFullDiskLeavesNothing();
     void destroyedDuringRun();
@@ -155,7 +157,17 @@ private Q_SLOTS:
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     QString data(const QString &name) const { return path(u"data/"_s + name); }
-    QString playbackFolder() const { return path(u"tmp/Tidewell"_s); }
+    // This user's temporary folder, and this process's subfolder in it.
+    QString temporaryRoot() const { return path(u"tmp/Tidewell-%1"_s.arg(::geteuid())); }
+    QString playbackFolder() const
+    {
+        return temporaryRoot() + u'/' + QString::number(QCoreApplication::applicationPid());
+    }
+    // What the runs left there, without the folder's own marks.
+    QStringList playbackFiles() const
+    {
+        return QDir(playbackFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    }
     TransferSettings receiving(const QString &capture, std::optional<qint64> samples,
                                bool c16Copy) const;
     TransferSettings transmitting(const QString &source, double rateMHz) const;
@@ -181,6 +193,8 @@ private:
 void RunControllerTest::initTestCase()
 {
     m_originalTmp = qgetenv("TMPDIR");
+    // The temporary folder follows TMPDIR, which each test sets, only without this.
+    qunsetenv("XDG_RUNTIME_DIR");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
@@ -272,6 +286,8 @@ bool RunControllerTest::mountSmallDisk(const QString &folder, const QByteArray &
 void RunControllerTest::receiveRunLogsInOrderAndWritesCopy()
 {
     const QString capture = data(u"rec.c8"_s);
+    // What a Tidewell killed while writing the copy leaves; the next copy removes it.
+    QVERIFY(writeFile(data(u"rec.c16.partial-Ab12Cd"_s), "half a copy"));
     createController(receiving(capture, 100000, true));
 
     m_controller->startRun();
@@ -284,7 +300,9 @@ void RunControllerTest::receiveRunLogsInOrderAndWritesCopy()
     const qsizetype saving =
         lines.indexOf(u"Saving 16-bit copy to "_s + data(u"rec.c16"_s) + u"…"_s);
     const qsizetype saved = lines.indexOf(u"Saved 100000 samples as C16."_s);
-    QVERIFY2(sidecar == 0 && command == 1 && exit > command && saving > exit && saved == saving + 1,
+    // The settings file describes the capture once it exists, before its 16-bit copy.
+    QVERIFY2(command == 0 && exit > command && sidecar == exit + 1 && saving == sidecar + 1 &&
+                 saved == saving + 1,
              describeLog().constData());
     QVERIFY(lines[command].contains(u"-r "_s + capture) && lines[command].endsWith(u"-n 100000"_s));
     // Tool output travels on its own pipe; by the end some of it is in the log.
@@ -435,7 +453,13 @@ void RunControllerTest::transmitWithoutPlaybackCopy()
     QCOMPARE(fileBytes(source), input);
 }
 
-enum class PreparationFault { MissingFile, FolderIsLink, FolderOpenToAll, FolderIsFile };
+enum class PreparationFault {
+    MissingFile,
+    FolderIsLink,
+    FolderOpenToAll,
+    FolderOpenToGroup,
+    FolderIsFile
+};
 Q_DECLARE_METATYPE(PreparationFault)
 
 void RunControllerTest::failedPreparationStartsNothing_data()
@@ -444,6 +468,7 @@ void RunControllerTest::failedPreparationStartsNothing_data()
     QTest::newRow("input file gone") << PreparationFault::MissingFile;
     QTest::newRow("folder is a link") << PreparationFault::FolderIsLink;
     QTest::newRow("folder open to all") << PreparationFault::FolderOpenToAll;
+    QTest::newRow("folder open to its group") << PreparationFault::FolderOpenToGroup;
     QTest::newRow("folder is a file") << PreparationFault::FolderIsFile;
 }
 
@@ -460,14 +485,16 @@ void RunControllerTest::failedPreparationStartsNothing()
         break;
     case PreparationFault::FolderIsLink:
         QVERIFY(::mkdir(QFile::encodeName(elsewhere).constData(), 0700) == 0);
-        QVERIFY(QFile::link(elsewhere, playbackFolder()));
+        QVERIFY(QFile::link(elsewhere, temporaryRoot()));
         break;
     case PreparationFault::FolderOpenToAll:
-        QVERIFY(::mkdir(QFile::encodeName(playbackFolder()).constData(), 0700) == 0);
-        QVERIFY(::chmod(QFile::encodeName(playbackFolder()).constData(), 0777) == 0);
+    case PreparationFault::FolderOpenToGroup:
+        QVERIFY(::mkdir(QFile::encodeName(temporaryRoot()).constData(), 0700) == 0);
+        QVERIFY(::chmod(QFile::encodeName(temporaryRoot()).constData(),
+                        fault == PreparationFault::FolderOpenToAll ? 0777 : 0770) == 0);
         break;
     case PreparationFault::FolderIsFile:
-        QVERIFY(writeFile(playbackFolder(), "not a folder"));
+        QVERIFY(writeFile(temporaryRoot(), "not a folder"));
         break;
     }
     createController(transmitting(source, 10.0));
@@ -482,10 +509,10 @@ void RunControllerTest::failedPreparationStartsNothing()
         QCOMPARE(log().size(), 2);
         QCOMPARE(log().first(), u"Preparing rec.cs16 for playback: converting to C8…"_s);
         QVERIFY(failure.startsWith(u"Could not prepare rec.cs16 for playback: "_s));
-        QVERIFY(entries(playbackFolder()).isEmpty());
+        QVERIFY(playbackFiles().isEmpty());
     } else {
         QCOMPARE(log(), QStringList{u"Could not prepare rec.cs16 for playback: the folder "_s +
-                                    playbackFolder() + u" is not a private folder of this user"_s});
+                                    temporaryRoot() + u" is not a private folder of this user"_s});
     }
     QCOMPARE(countStarting(u"$ "_s), 0);
     QCOMPARE(runs.count(), 0);
@@ -494,7 +521,9 @@ void RunControllerTest::failedPreparationStartsNothing()
     if (fault == PreparationFault::FolderIsLink)
         QVERIFY(entries(elsewhere).isEmpty());
     if (fault == PreparationFault::FolderOpenToAll)
-        QCOMPARE(QFileInfo(playbackFolder()).permissions() & QFile::WriteOther, QFile::WriteOther);
+        QCOMPARE(QFileInfo(temporaryRoot()).permissions() & QFile::WriteOther, QFile::WriteOther);
+    if (fault == PreparationFault::FolderOpenToGroup)
+        QVERIFY(entries(temporaryRoot()).isEmpty());
     if (fault != PreparationFault::MissingFile)
         QCOMPARE(fileBytes(source), input);
 }
@@ -505,7 +534,7 @@ void RunControllerTest::plantedLinkIsNotFollowed()
     QVERIFY(writeFile(source, sixteenBitSamples(500, 20000)));
     const QString victim = path(u"victim"_s);
     QVERIFY(writeFile(victim, "precious"));
-    QVERIFY(::mkdir(QFile::encodeName(playbackFolder()).constData(), 0700) == 0);
+    QCOMPARE(processTemporaryFolder().path, playbackFolder());
     const QString temporary = playbackFolder() + u"/rec.c8"_s;
     QVERIFY(QFile::link(victim, temporary));
     createController(transmitting(source, 10.0));
@@ -540,7 +569,7 @@ void RunControllerTest::launchFailureCleansUpAtOnce()
     connect(&m_controller->log(), &OutputLog::linesAppended, this, [&](const QStringList &lines) {
         for (const QString &line : lines) {
             if (line.startsWith(u"Failed to launch: "_s))
-                folderAtLaunchFailure << entries(playbackFolder());
+                folderAtLaunchFailure << playbackFiles();
         }
     });
 
@@ -551,16 +580,17 @@ void RunControllerTest::launchFailureCleansUpAtOnce()
     QVERIFY(!m_controller->activeRun() && !m_controller->isStarting());
     if (transmit) {
         QCOMPARE(folderAtLaunchFailure, QList<QStringList>{QStringList{u"rec.c8"_s}});
-        QVERIFY(entries(playbackFolder()).isEmpty());
+        QVERIFY(playbackFiles().isEmpty());
         QCOMPARE(log().last(), log()[lineStarting(u"Failed to launch: "_s)]);
     } else {
         WAIT_FOR_LINE(u"Not saving a C16 copy: "_s);
-        QCOMPARE(log(), (QStringList{u"Wrote capture settings to "_s + data(u"rec.TXT"_s), log()[1],
-                                     log()[2],
+        QCOMPARE(log(), (QStringList{log()[0], log()[1],
+                                     u"Not writing capture settings: the capture file is empty "
+                                     "or missing."_s,
                                      u"Not saving a C16 copy: the capture file is empty or "
                                      "missing."_s}));
-        QVERIFY(log()[1].startsWith(u"$ "_s) && log()[2].startsWith(u"Failed to launch: "_s));
-        QVERIFY(QFileInfo::exists(data(u"rec.TXT"_s)));
+        QVERIFY(log()[0].startsWith(u"$ "_s) && log()[1].startsWith(u"Failed to launch: "_s));
+        QVERIFY(entries(path(u"data"_s)).isEmpty());
     }
 }
 
@@ -601,7 +631,8 @@ void RunControllerTest::startWaitsForMonitorExit()
     QCOMPARE(monitorAliveAtLaunch, QList<bool>{false});
     QVERIFY(!m_controller->isStarting());
     QVERIFY(!m_controller->monitor().isMonitoring());
-    QVERIFY(lineStarting(u"Wrote capture settings to "_s) < lineStarting(u"$ "_s));
+    WAIT_FOR_LINE(u"Wrote capture settings to "_s);
+    QVERIFY(lineStarting(u"Wrote capture settings to "_s) > lineStarting(u"Exited with status "_s));
 }
 
 void RunControllerTest::secondStartWhileWaitingIsIgnored()
@@ -627,37 +658,62 @@ void RunControllerTest::secondStartWhileWaitingIsIgnored()
 void RunControllerTest::badCaptureLocation_data()
 {
     QTest::addColumn<QString>("capture");
-    QTest::addColumn<QString>("sidecarLine");
-    QTest::newRow("folder that does not exist")
-        << u"data/missing/rec.c8"_s << u"Could not write capture settings: "_s;
-    QTest::newRow("capture is a folder")
-        << u"data/captures.c8"_s << u"Wrote capture settings to "_s;
+    QTest::addColumn<bool>("noRadio");
+    QTest::newRow("folder that does not exist") << u"data/missing/rec.c8"_s << false;
+    QTest::newRow("capture is a folder") << u"data/captures.c8"_s << false;
+    QTest::newRow("no radio, capture never made") << u"data/rec.c8"_s << true;
+    QTest::newRow("no radio, empty capture left") << u"data/empty.c8"_s << true;
 }
 
+// A run that records nothing leaves no settings file, and says why.
 void RunControllerTest::badCaptureLocation()
 {
     QFETCH(QString, capture);
-    QFETCH(QString, sidecarLine);
+    QFETCH(bool, noRadio);
     const bool isFolder = capture.endsWith(u"captures.c8"_s);
+    const bool empty = capture.endsWith(u"empty.c8"_s);
     if (isFolder)
         QVERIFY(QDir().mkpath(path(capture)));
+    if (empty)
+        QVERIFY(writeFile(path(capture), QByteArray()));
+    if (noRadio)
+        qputenv("TIDEWELL_SIM_NO_DEVICE", "1");
     createController(receiving(path(capture), 1000, true));
 
     m_controller->startRun();
     WAIT_FOR_LINE(u"Not saving a C16 copy: "_s);
+    qunsetenv("TIDEWELL_SIM_NO_DEVICE");
 
-    QVERIFY2(log().first().startsWith(sidecarLine), describeLog().constData());
-    QVERIFY(log()[1].startsWith(u"$ "_s));
+    QVERIFY(log().first().startsWith(u"$ "_s));
     const qsizetype exit = lineStarting(u"Exited with status "_s);
-    QVERIFY2(exit > 1 && log()[exit] != u"Exited with status 0."_s, describeLog().constData());
-    QCOMPARE(log().last(), u"Not saving a C16 copy: the capture file is empty or missing."_s);
+    QVERIFY2(exit > 0 && log()[exit] != u"Exited with status 0."_s, describeLog().constData());
+    QCOMPARE(log().mid(log().size() - 2),
+             (QStringList{u"Not writing capture settings: the capture file is empty or missing."_s,
+                          u"Not saving a C16 copy: the capture file is empty or missing."_s}));
+    QCOMPARE(countStarting(u"Wrote capture settings to "_s), 0);
     if (isFolder) {
         QVERIFY(QFileInfo(path(capture)).isDir());
         QVERIFY(entries(path(capture)).isEmpty());
-        QCOMPARE(entries(path(u"data"_s)), (QStringList{u"captures.TXT"_s, u"captures.c8"_s}));
+        QCOMPARE(entries(path(u"data"_s)), (QStringList{u"captures.c8"_s}));
+    } else if (empty) {
+        QCOMPARE(entries(path(u"data"_s)), (QStringList{u"empty.c8"_s}));
     } else {
         QVERIFY(entries(path(u"data"_s)).isEmpty());
     }
+}
+
+void RunControllerTest::quittingDuringCaptureKeepsItsSettings()
+{
+    createController(receiving(data(u"rec.c8"_s), 100000000, true));
+    m_controller->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"rec.c8"_s)).size() > 0, timeout);
+
+    bool finished = false;
+    m_controller->finishAll([&] { finished = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(finished, timeout);
+    // The capture that exists is described; no copy is started while quitting.
+    QCOMPARE(fileBytes(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
+    QCOMPARE(countStarting(u"Saving 16-bit copy"_s), 0);
 }
 
 void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
@@ -702,7 +758,9 @@ void RunControllerTest::preparationOnFullDiskLeavesNothing()
     QVERIFY2(log().last().startsWith(u"Could not prepare rec.c8 for playback: "_s) &&
                  log().last().endsWith(qt_error_string(ENOSPC)),
              describeLog().constData());
-    QVERIFY(entries(disk + u"/Tidewell"_s).isEmpty());
+    QVERIFY(QDir(disk + u"/Tidewell-%1/%2"_s.arg(::geteuid()).arg(QCoreApplication::applicationPid()))
+                .entryList(QDir::Files)
+                .isEmpty());
     QCOMPARE(fileBytes(source), input);
     QVERIFY(!m_controller->activeRun() && !m_controller->runner().isRunning());
 }
@@ -761,7 +819,7 @@ void RunControllerTest::destroyedDuringConversion()
     QCoreApplication::sendPostedEvents();
 
     if (transmit) {
-        QVERIFY(entries(playbackFolder()).isEmpty());
+        QVERIFY(playbackFiles().isEmpty());
     } else {
         // Either cancelled (nothing left) or done before it noticed (complete).
         const QStringList files = entries(path(u"data"_s));

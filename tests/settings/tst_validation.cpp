@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool search and executable test, and the validation rules with their messages.
 #include "SettingsTestSupport.h"
+#include "files/TemporaryFolder.h"
 #include "settings/ToolLocation.h"
 #include "settings/Validation.h"
 
@@ -236,6 +237,20 @@ void TestValidation::rules_data()
         s.limitSamples = true;
         s.sampleCount = 0;
     }) << QString() << missingTransmitFile;
+
+    const QString inTemporary =
+        u"The receive file is in Tidewell's temporary folder, whose files are removed. "
+        "Choose another folder."_s;
+    const QString temporary = temporaryFolderRoot();
+    QTest::newRow("receive into the temporary folder")
+        << with([&](TransferSettings &s) { s.filePath = temporary + u"/rec.c8"_s; }) << QString()
+        << inTemporary;
+    QTest::newRow("receive into a run's temporary folder")
+        << with([&](TransferSettings &s) { s.filePath = temporary + u"/123/sub/../rec.c8"_s; })
+        << QString() << inTemporary;
+    QTest::newRow("receive beside the temporary folder")
+        << with([&](TransferSettings &s) { s.filePath = temporary + u"x/rec.c8"_s; }) << QString()
+        << QString();
 
     QTest::newRow("limit with 0 samples") << with([](TransferSettings &s) {
         s.limitSamples = true;

@@ -16,8 +16,8 @@
 #include "ui/signal/SpectrumSources.h"
 #include "ui/signal/WaterfallView.h"
 
-#include <QCheckBox>
-#include <QComboBox>
+#include <QAction>
+#include <QActionGroup>
 #include <QGroupBox>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -183,15 +183,15 @@ void SpectrumViewTest::controlsReachTheFrames()
     QCOMPARE(display.rowsReceived(), 0);
 
     // Peak hold off leaves no hold trace; infinite keeps the highest level until reset.
-    panel.peakHold()->setCurrentIndex(0);
+    panel.peakHold()->actions()[0]->trigger();
     QVERIFY(!panel.resetHold()->isEnabled());
     auto previous = display.frame();
     feed(*sink, frame);
     QTRY_VERIFY(display.frame() != previous);
     QVERIFY(display.frame()->hold.empty());
 
-    panel.peakHold()->setCurrentIndex(2);
-    panel.averaging()->setCurrentIndex(0);
+    panel.peakHold()->actions()[2]->trigger();
+    panel.averaging()->actions()[0]->trigger();
     previous = display.frame();
     feed(*sink, toneBytes(0.3, 40'000));
     QTRY_VERIFY(display.frame() != previous);

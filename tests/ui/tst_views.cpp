@@ -13,11 +13,15 @@
 #include "ui/signal/MeterGeometry.h"
 #include "ui/form/NumberField.h"
 #include "ui/form/NumberText.h"
+#include "ui/log/CommandWrapping.h"
+#include "ui/log/SelectableText.h"
 #include "ui/shell/SettingsView.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SignalMeter.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +97,8 @@ private Q_SLOTS:
     void transferFileChooser();
     void transferFileChooserCancelTouchesNothing();
     void toolChooser();
+    void commandBreaksBetweenWordsOnly_data();
+    void commandBreaksBetweenWordsOnly();
 };
 
 void ViewsTest::meterGeometry_data()
@@ -345,12 +351,13 @@ void ViewsTest::decimalFieldKeepsTypingAndRoundsAfterwards()
     QTest::keyClick(&field, Qt::Key_Return);
     QCOMPARE(field.text(), u"100.123457"_s);
 
-    // Unparsable text writes nothing and gives way to the stored value when editing ends.
+    // Unparsable text writes nothing and stays in view, marked, when editing ends.
     field.selectAll();
     QTest::keyClicks(&field, u"4x"_s);
     QCOMPARE(stored, 4.0);
     QTest::keyClick(&field, Qt::Key_Return);
-    QCOMPARE(field.text(), u"4"_s);
+    QCOMPARE(field.text(), u"4x"_s);
+    QVERIFY(!field.entryError().isEmpty());
 
     // A change from elsewhere is shown at once.
     field.setValue(2400.5);
@@ -489,6 +496,63 @@ void ViewsTest::toolChooser()
     QCOMPARE(fixture.store().settings().executablePath, QString::fromUtf8(TIDEWELL_RADIO_SIM));
     QCOMPARE(view.pathField()->text(), QString::fromUtf8(TIDEWELL_RADIO_SIM));
     QVERIFY(!view.isWarningShown());
+}
+
+void ViewsTest::commandBreaksBetweenWordsOnly_data()
+{
+    QTest::addColumn<QString>("command");
+    // The box is as wide as this many of the longest word: below 1 that word must break.
+    QTest::addColumn<double>("widthInLongestWords");
+
+    const QString plain = u"/usr/bin/hackrf_transfer -r /data/captures/rec-2026.c8 -f 433920000 "
+                          u"-s 2000000 -a 0 -l 16 -g 20 -x 0 -n 10000000"_s;
+    const QString quoted = u"/usr/bin/hackrf_transfer -r '/data/my captures/it'\\''s-1.c8' "
+                           u"-f 433920000 -s 2000000 -a 0 -l 16 -g 20"_s;
+    QTest::newRow("options and values, narrow") << plain << 1.1;
+    QTest::newRow("options and values, wider") << plain << 1.9;
+    QTest::newRow("quoted path with spaces and hyphens") << quoted << 1.05;
+    QTest::newRow("word longer than a line") << plain << 0.6;
+}
+
+void ViewsTest::commandBreaksBetweenWordsOnly()
+{
+    QFETCH(QString, command);
+    QFETCH(double, widthInLongestWords);
+    SelectableText text;
+    text.setFont(QFont(u"Monospace"_s, 10));
+    int longest = 0;
+    const QList<int> wordStarts = commandWordStarts(command);
+    for (qsizetype i = 0; i <= wordStarts.size(); ++i) {
+        const int from = i == 0 ? 0 : wordStarts[i - 1];
+        const int to = i == wordStarts.size() ? int(command.size()) : wordStarts[i] - 1;
+        longest = std::max(longest, text.fontMetrics().horizontalAdvance(command.mid(from, to - from)));
+    }
+    text.resize(int(longest * widthInLongestWords) + 2 * text.frameWidth() + 2, 100);
+    text.setText(command);
+    text.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&text));
+
+    const QList<int> starts = text.lineStarts();
+    QVERIFY2(starts.size() > 2, qPrintable(QString::number(starts.size())));
+    int insideBreaks = 0;
+    for (int start : starts.mid(1))
+        if (!wordStarts.contains(start))
+            ++insideBreaks;
+    // Every break is between two words, unless a word is wider than the box.
+    QCOMPARE(insideBreaks > 0, widthInLongestWords < 1.0);
+    QCOMPARE(text.text(), command);
+
+    // Copying gives the command exactly, without the joiners that hold its words together.
+    text.selectAll();
+    text.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), command);
+    QTextCursor part = text.textCursor();
+    part.setPosition(0);
+    part.setPosition(int(wrappableCommand(command).shown.indexOf(u" -\u2060f")),
+                     QTextCursor::KeepAnchor);
+    text.setTextCursor(part);
+    text.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), command.left(command.indexOf(u" -f")));
 }
 
 QTEST_MAIN(ViewsTest)

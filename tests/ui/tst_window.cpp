@@ -26,21 +26,34 @@
 #include "ui/form/TransferForm.h"
 #include "ui/form/TransferSection.h"
 #include "ui/shell/TransferToolBar.h"
+#include "ui/shell/WindowPreferences.h"
+#include "ui/form/BasebandFilterPicker.h"
+#include "ui/form/CaptureName.h"
+#include "ui/form/FileChoices.h"
+#include "ui/signal/SignalLevelPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
+#include <QTimeZone>
+#include <QToolButton>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +73,12 @@ struct Window
     TransferToolBar &toolBar() { return *view.toolBar(); }
     TransferSection &transfer() { return *view.form()->transferSection(); }
 };
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 bool stopMonitor(SignalMonitor &monitor)
 {
@@ -83,8 +102,21 @@ private Q_SLOTS:
     void monitorToTransmitAndBack();
     void gainChangeRestartsMonitor();
     void clearLogDuringRun();
+    void replacingARecordingAsksFirst_data();
+    void replacingARecordingAsksFirst();
     void logViewFollowsFloodAndScrolling();
+    void logStaysAtEndWhenItsBoxShrinks();
     void minimumSizes();
+    void transferNoteHasItsHeightAfterModeSwitch();
+    void tabOrderFollowsReading();
+    void sectionsShareOneLabelColumn();
+    void toolbarButtonsKeepTheirPlaces();
+    void antennaPowerAsksFirstAndWarnsWhileOn();
+    void neutralTextLosesItsTint();
+    void dropsSetTheFile();
+    void menuMnemonicsShortcutAndRecentFiles();
+    void captureNames();
+    void spareHeightGoesToSignalViews();
     void shellSharesOneStoreAndQuitStopsTransfer();
 };
 
@@ -468,6 +500,75 @@ void WindowTest::clearLogDuringRun()
     QTRY_COMPARE_WITH_TIMEOUT(log.toPlainText(), output.lines().join(u'\n'), timeout);
 }
 
+void WindowTest::replacingARecordingAsksFirst_data()
+{
+    QTest::addColumn<int>("key"); // 0: click Replace
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Return takes the default, Cancel") << int(Qt::Key_Return) << false;
+    QTest::newRow("Replace") << 0 << true;
+}
+
+// A receive into an existing file starts only once the user has said to replace it; the
+// monitor, which writes no file, never asks.
+void WindowTest::replacingARecordingAsksFirst()
+{
+    QFETCH(int, key);
+    QFETCH(bool, replaced);
+    UiFixture fixture;
+    const QString capture = fixture.writeFile(u"capture.c8"_s, "a capture to keep");
+    const QString sidecar = fixture.writeFile(u"capture.TXT"_s, "its settings");
+    Window w(fixture);
+    w.view.show();
+    TransferRunner &runner = w.controller().runner();
+    const OutputLog &output = w.controller().log();
+
+    w.toolBar().monitorAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.controller().monitor().isMonitoring(), timeout);
+    QVERIFY(!w.view.findChild<QMessageBox *>());
+    QVERIFY(stopMonitor(w.controller().monitor()));
+
+    w.toolBar().startAction()->trigger();
+    QPointer<QMessageBox> box = w.view.findChild<QMessageBox *>(u"replaceQuestion"_s);
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->text(), u"Replace the existing capture.c8?"_s);
+    QVERIFY2(box->informativeText().contains(u"capture.TXT"_s), qPrintable(box->informativeText()));
+    QCOMPARE(box->defaultButton()->text(), u"Cancel"_s);
+    QCOMPARE(box->escapeButton(), box->defaultButton());
+    QAbstractButton *replace = nullptr;
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == u"Replace"_s)
+            replace = button;
+    QVERIFY(replace);
+    QCOMPARE(box->buttons().size(), 2);
+    // Nothing has started, nothing is written while the question is open.
+    QVERIFY(!runner.isRunning() && !w.controller().isStarting());
+    QVERIFY(output.lines().isEmpty());
+
+    if (key)
+        QTest::keyClick(box, Qt::Key(key));
+    else
+        replace->click();
+    QTRY_VERIFY(!box);
+
+    if (replaced) {
+        QTRY_VERIFY_WITH_TIMEOUT(runner.isRunning(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo(capture).size() != qint64(sizeof "a capture to keep" - 1), timeout);
+        w.toolBar().stopAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), timeout);
+        // The new capture's settings replace the old ones once it has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(fileBytes(sidecar).startsWith("center_frequency="), timeout);
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(!runner.isRunning() && !w.controller().isStarting());
+        QVERIFY2(output.lines().isEmpty(), qPrintable(output.lines().join(u'\n')));
+        QCOMPARE(fileBytes(capture), "a capture to keep");
+        QCOMPARE(fileBytes(sidecar), "its settings");
+    }
+}
+
 void WindowTest::logViewFollowsFloodAndScrolling()
 {
     OutputLog runner;
@@ -507,26 +608,89 @@ void WindowTest::logViewFollowsFloodAndScrolling()
     QCOMPARE(log.toPlainText(), runner.lines().join(u'\n'));
 }
 
+void WindowTest::logStaysAtEndWhenItsBoxShrinks()
+{
+    OutputLog runner;
+    LogView log(runner);
+    log.resize(600, 400);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    for (int i = 1; i <= 300; ++i)
+        runner.append(u"line %1 with some words so that a narrow box wraps it"_s.arg(i));
+    log.flush();
+    QScrollBar *bar = log.verticalScrollBar();
+    QVERIFY(log.isScrolledToBottom() && log.isFollowingEnd());
+
+    // Shorter, then narrower (more wrapped lines): still at the end.
+    log.resize(600, 150);
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_VERIFY(log.isScrolledToBottom());
+    const int before = bar->maximum();
+    log.resize(250, 150);
+    QTRY_VERIFY(bar->maximum() > before);
+    QTRY_VERIFY(log.isScrolledToBottom());
+
+    // A reader who scrolled up stays where they are.
+    bar->setValue(bar->maximum() / 2);
+    QVERIFY(!log.isFollowingEnd());
+    const int reading = bar->value();
+    log.resize(250, 100);
+    QTest::qWait(50);
+    QCOMPARE(bar->value(), reading);
+}
+
 void WindowTest::minimumSizes()
 {
     UiFixture fixture;
     ScriptedFileChooser chooser;
-    MainWindow window(fixture.store(), chooser);
+    AppShell shell(fixture.preferences(), chooser);
+    MainWindow &window = *shell.mainWindow();
     window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.show();
+    shell.showMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), u"Tidewell"_s);
     ContentView &content = *window.content();
     QCOMPARE(content.form()->width(), TransferForm::formWidth);
-    QVERIFY(content.minimumSizeHint().height() >= ContentView::minimumContentHeight ||
-            content.minimumHeight() >= ContentView::minimumContentHeight);
-    QVERIFY(content.commandBox()->parentWidget()->minimumWidth() >= ContentView::minimumColumnWidth);
 
-    // Asked to shrink below the content, the window keeps the content's minimum.
+    // Small enough for a 1366x768 screen at 150 % (910x512 points less the frame) in both
+    // modes, with everything the form holds shown.
+    for (const TransferMode mode : {TransferMode::Receive, TransferMode::Transmit}) {
+        fixture.store().update([&](TransferSettings &s) {
+            s.mode = mode;
+            s.limitSamples = true;
+            s.filePath = fixture.path(u"a-rather-long-folder-name/another-one/capture.c16"_s);
+        });
+        const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
+        QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+                 qPrintable(u"%1x%2"_s.arg(minimum.width()).arg(minimum.height())));
+    }
+
+    // Asked to shrink below that, the window keeps its minimum; the form scrolls instead of
+    // being cut off, and the command, signal level and output stay in view.
+    fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Receive; });
     window.resize(200, 200);
-    QTRY_VERIFY(window.width() >= TransferForm::formWidth + ContentView::minimumColumnWidth);
-    QVERIFY(window.height() >= ContentView::minimumContentHeight);
-    QVERIFY(content.height() >= ContentView::minimumContentHeight);
+    QTRY_VERIFY(window.width() >= window.minimumSizeHint().width());
+    QTRY_VERIFY(window.height() >= window.minimumSizeHint().height());
+    QVERIFY(window.width() <= 800 && window.height() <= 600);
+    // The form scrolls when it is taller than the window allows (with the spectrum's share
+    // of the height it may just fit); either way its last row can be brought into view.
+    QScrollBar *formBar = content.formScrollArea()->verticalScrollBar();
+    QTRY_VERIFY(content.formScrollArea()->viewport()->height() > 0 &&
+                (formBar->maximum() > 0 ||
+                 content.form()->height() <= content.formScrollArea()->viewport()->height()));
+    formBar->setValue(formBar->maximum());
+    QWidget *antenna = content.form()->gainSection()->antennaPowerToggle();
+    const QPoint bottom = antenna->mapTo(content.formScrollArea()->viewport(), QPoint(0, 0));
+    QVERIFY(bottom.y() + antenna->height() <= content.formScrollArea()->viewport()->height());
+    for (QWidget *box : QList<QWidget *>{content.commandBox(), content.signalLevelGroup(),
+                                         content.outputBox()}) {
+        const QRect shown(box->mapTo(&content, QPoint(0, 0)), box->size());
+        // Wrapped text needs a height for the width it has.
+        const int needed = box->hasHeightForWidth() ? box->heightForWidth(box->width())
+                                                    : box->minimumSizeHint().height();
+        QVERIFY2(content.rect().contains(shown) && box->height() >= needed,
+                 box->metaObject()->className());
+    }
 }
 
 void WindowTest::shellSharesOneStoreAndQuitStopsTransfer()
@@ -592,6 +756,392 @@ void WindowTest::shellSharesOneStoreAndQuitStopsTransfer()
     QCOMPARE(fixture.store().settings().executablePath, tool);
     QCOMPARE(fixture.store().settings().serialNumber, u"abc123"_s);
     QCOMPARE(fixture.store().settings().filePath, fixture.path(u"shell.c8"_s));
+}
+
+void WindowTest::transferNoteHasItsHeightAfterModeSwitch()
+{
+    UiFixture fixture;
+    const QString wide = fixture.writeFile(u"wide.c16"_s, QByteArray(64, '\0'));
+    Window w(fixture);
+    w.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.view));
+    fixture.store().update([&](TransferSettings &s) { s.filePath = wide; });
+    QCoreApplication::processEvents();
+
+    w.transfer().modeSelector()->button(TransferMode::Transmit)->click();
+    IconLabel *note = w.transfer().playbackNoteLabel();
+    QVERIFY(w.transfer().isRowShown(note));
+    // Laid out with the height its wrapped text needs, without any resize of the window.
+    QTRY_VERIFY(note->isVisible() && note->height() > 0);
+    QTRY_COMPARE(note->height(), note->heightForWidth(note->width()));
+    QVERIFY(note->height() >= note->fontMetrics().height());
+    // And again after a round trip through receive.
+    w.transfer().modeSelector()->button(TransferMode::Receive)->click();
+    QCoreApplication::processEvents();
+    w.transfer().modeSelector()->button(TransferMode::Transmit)->click();
+    QTRY_COMPARE(note->height(), note->heightForWidth(note->width()));
+}
+
+void WindowTest::tabOrderFollowsReading()
+{
+    UiFixture fixture;
+    Window w(fixture);
+    w.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.view));
+    TransferSection &t = w.transfer();
+    GainSection &g = *w.view.form()->gainSection();
+    RadioSection &r = *w.view.form()->radioSection();
+    fixture.store().update([](TransferSettings &s) { s.limitSamples = true; });
+
+    // Receive mode, as a keyboard user meets the controls.
+    // The mode's segments are one stop, at the chosen one (the arrow keys move between them).
+    const QList<QWidget *> expected{t.modeSelector()->button(TransferMode::Receive),
+                                    t.fileField(),
+                                    t.chooseButton(),
+                                    t.nameButton(),
+                                    t.c16Toggle(),
+                                    t.limitToggle(),
+                                    t.samplesField(),
+                                    r.frequencyField(),
+                                    r.sampleRateField(),
+                                    r.filterPicker(),
+                                    g.lnaSlider()->slider(),
+                                    g.vgaSlider()->slider(),
+                                    g.ampToggle(),
+                                    g.antennaPowerToggle(),
+                                    w.view.commandBox()->command(),
+                                    w.view.outputBox()->log()};
+    expected.first()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> walked{QApplication::focusWidget()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget();
+    }
+    auto names = [](const QList<QWidget *> &widgets) {
+        QStringList out;
+        for (QWidget *widget : widgets)
+            out << (widget ? QString::fromLatin1(widget->metaObject()->className()) + u':' +
+                                 widget->accessibleName()
+                           : u"none"_s);
+        return out;
+    };
+    QCOMPARE(names(walked), names(expected));
+    QCOMPARE(walked, expected);
+
+    // The gain slider shows it has the keyboard: focus changes its picture.
+    QSlider *lna = g.lnaSlider()->slider();
+    lna->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(lna->hasFocus());
+    const QImage focused = lna->grab().toImage();
+    g.vgaSlider()->slider()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!lna->hasFocus());
+    QVERIFY(lna->grab().toImage() != focused);
+}
+
+void WindowTest::sectionsShareOneLabelColumn()
+{
+    UiFixture fixture;
+    Window w(fixture);
+    w.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.view));
+    fixture.store().update([](TransferSettings &s) { s.limitSamples = true; });
+    QCoreApplication::processEvents();
+    // The fields of every section start at the same distance from the form's edge.
+    const QList<QWidget *> fields{w.transfer().modeSelector(), w.transfer().samplesField(),
+                                  w.view.form()->radioSection()->frequencyField(),
+                                  w.view.form()->radioSection()->filterPicker(),
+                                  w.view.form()->gainSection()->lnaSlider()};
+    QList<int> lefts;
+    for (QWidget *field : fields)
+        lefts << field->mapTo(w.view.form(), QPoint(0, 0)).x();
+    QCOMPARE(QSet<int>(lefts.begin(), lefts.end()).size(), 1);
+    QVERIFY(w.view.form()->labelColumnWidth() >=
+            w.view.fontMetrics().horizontalAdvance(u"Sample Rate (MHz)"_s));
+}
+
+void WindowTest::toolbarButtonsKeepTheirPlaces()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    MainWindow window(fixture.store(), chooser);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TransferToolBar &bar = *window.content()->toolBar();
+    auto startLeft = [&] { return bar.widgetForAction(bar.startAction())->geometry().left(); };
+    auto clearLeft = [&] { return bar.widgetForAction(bar.clearLogAction())->geometry().left(); };
+    const int start = startLeft();
+    const int clear = clearLeft();
+
+    bar.monitorAction()->trigger();
+    QTRY_VERIFY(bar.stopMonitoringAction()->isVisible());
+    QTRY_COMPARE(startLeft(), start);
+    QCOMPARE(clearLeft(), clear);
+    QCOMPARE(bar.widgetForAction(bar.stopMonitoringAction())->width(),
+             bar.widgetForAction(bar.monitorAction())->width());
+    QVERIFY(stopMonitor(window.content()->controller().monitor()));
+    QTRY_VERIFY(bar.monitorAction()->isVisible());
+    QTRY_COMPARE(startLeft(), start);
+    // Start and Stop share a slot too.
+    QCOMPARE(bar.widgetForAction(bar.stopAction())->minimumWidth(),
+             bar.widgetForAction(bar.startAction())->minimumWidth());
+}
+
+void WindowTest::antennaPowerAsksFirstAndWarnsWhileOn()
+{
+    UiFixture fixture;
+    {
+        ScriptedFileChooser chooser;
+        MainWindow window(fixture.store(), chooser);
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        struct
+        {
+            ContentView &view;
+        } w{*window.content()};
+        QCheckBox *toggle = w.view.form()->gainSection()->antennaPowerToggle();
+        QVERIFY(toggle->toolTip().contains(u"damaged"_s));
+        QVERIFY(w.view.form()->gainSection()->ampToggle()->toolTip().contains(u"overloads"_s));
+        QVERIFY(w.view.toolBar()->antennaPowerWarning()->isHidden());
+
+        auto answer = [&](const QString &button) {
+            QMessageBox *question = nullptr;
+            QTRY_VERIFY((question = window.findChild<QMessageBox *>(u"antennaPowerQuestion"_s)));
+            QVERIFY(question->informativeText().contains(u"damaged"_s));
+            for (QAbstractButton *b : question->buttons())
+                if (b->text() == button)
+                    b->click();
+        };
+        // Declined: stays off, nothing saved.
+        toggle->click();
+        QVERIFY(!toggle->isChecked());
+        answer(u"Cancel"_s);
+        QTRY_VERIFY(!window.findChild<QMessageBox *>(u"antennaPowerQuestion"_s));
+        QVERIFY(!fixture.store().settings().antennaPowerEnabled);
+        QVERIFY(!toggle->isChecked());
+
+        // Confirmed: on, and the toolbar says so.
+        toggle->click();
+        answer(u"Turn On"_s);
+        QTRY_VERIFY(fixture.store().settings().antennaPowerEnabled);
+        QVERIFY(toggle->isChecked());
+        QTRY_VERIFY(w.view.toolBar()->antennaPowerWarning()->isVisible());
+        QVERIFY(w.view.toolBar()->antennaPowerWarning()->text().contains(u"Antenna power"_s));
+        // At the toolbar's end, beyond every button.
+        QWidget *warning = w.view.toolBar()->antennaPowerWarning();
+        QVERIFY(warning->geometry().right() >= w.view.toolBar()->width() - 40);
+
+        // Off needs no question.
+        toggle->click();
+        QVERIFY(!fixture.store().settings().antennaPowerEnabled);
+        QVERIFY(!window.findChild<QMessageBox *>(u"antennaPowerQuestion"_s));
+        QTRY_VERIFY(w.view.toolBar()->antennaPowerWarning()->isHidden());
+        fixture.store().update([](TransferSettings &s) { s.antennaPowerEnabled = true; });
+    }
+    // Stored on: the warning is there from the start, and the stored value is kept.
+    fixture.relaunch();
+    QVERIFY(fixture.store().settings().antennaPowerEnabled);
+    ScriptedFileChooser chooser;
+    MainWindow again(fixture.store(), chooser);
+    again.setAttribute(Qt::WA_DeleteOnClose, false);
+    again.resize(800, 600);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QVERIFY(again.content()->toolBar()->antennaPowerWarning()->isVisible());
+}
+
+void WindowTest::neutralTextLosesItsTint()
+{
+    UiFixture fixture;
+    Window w(fixture);
+    w.view.show();
+    IconLabel &advice = *w.view.findChild<SignalLevelPanel *>()->advice();
+    auto textColour = [&] { return advice.textLabel()->palette().color(QPalette::WindowText); };
+    const QColor idle = textColour();
+    // A measurement tints it; stopping brings back the neutral colour, not a dimmed tint.
+    w.toolBar().monitorAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(advice.tone() != Tone::Secondary || advice.hasIcon(), timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(advice.hasIcon(), timeout);
+    QVERIFY(textColour() != idle);
+    QVERIFY(stopMonitor(w.controller().monitor()));
+    QTRY_COMPARE(advice.tone(), Tone::Secondary);
+    QCOMPARE(textColour(), idle);
+    QCOMPARE(idle, toneColor(Tone::Secondary, w.view.palette()));
+
+    // A dark palette gets colours made for it, and the views follow a switch.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(20, 20, 20));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
+    const QPalette light = QApplication::palette();
+    QVERIFY(isDarkPalette(dark) && !isDarkPalette(light));
+    for (const Tone tone : {Tone::Orange, Tone::Red, Tone::Green, Tone::Yellow, Tone::Secondary}) {
+        const double onDark =
+            std::abs(toneColor(tone, dark).lightnessF() - dark.color(QPalette::Window).lightnessF());
+        const double onLight = std::abs(toneColor(tone, light).lightnessF() -
+                                        light.color(QPalette::Window).lightnessF());
+        QVERIFY2(onDark > 0.3 && onLight > 0.3, qPrintable(QString::number(int(tone))));
+    }
+    QApplication::setPalette(dark);
+    QTRY_COMPARE(textColour(), toneColor(Tone::Secondary, dark));
+    QApplication::setPalette(light);
+    QTRY_COMPARE(textColour(), idle);
+}
+
+void WindowTest::dropsSetTheFile()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    MainWindow window(fixture.store(), chooser);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    const QString recording = fixture.writeFile(u"dropped.c8"_s, QByteArray(4096, '\0'));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(recording)});
+    QVERIFY(window.acceptsDrop(&data));
+    QMimeData web;
+    web.setUrls({QUrl(u"https://example.org/a.c8"_s)});
+    QVERIFY(!window.acceptsDrop(&web));
+
+    // A file: the transmit source.
+    QVERIFY(window.handleDrop(&data, Qt::NoModifier));
+    QCOMPARE(fixture.store().settings().mode, TransferMode::Transmit);
+    QCOMPARE(fixture.store().settings().filePath, recording);
+    QCOMPARE(window.content()->windowPreferences().recentFiles(), QStringList{recording});
+
+    // With Shift: the capture name; a folder gets a fresh name inside it.
+    const QString elsewhere = fixture.path(u"elsewhere.c8"_s);
+    QMimeData name;
+    name.setUrls({QUrl::fromLocalFile(elsewhere)});
+    QVERIFY(window.handleDrop(&name, Qt::ShiftModifier));
+    QCOMPARE(fixture.store().settings().mode, TransferMode::Receive);
+    QCOMPARE(fixture.store().settings().filePath, elsewhere);
+    QVERIFY(QDir().mkpath(fixture.path(u"captures"_s)));
+    QMimeData folder;
+    folder.setUrls({QUrl::fromLocalFile(fixture.path(u"captures"_s))});
+    QVERIFY(window.handleDrop(&folder, Qt::NoModifier));
+    QVERIFY(fixture.store().settings().filePath.startsWith(fixture.path(u"captures/"_s)));
+    QVERIFY(fixture.store().settings().filePath.endsWith(u"MHz_2Msps.c8"_s));
+
+    // Not while a transfer locks the form.
+    window.content()->form()->setEnabled(false);
+    QVERIFY(!window.acceptsDrop(&data));
+    QVERIFY(!window.handleDrop(&data, Qt::NoModifier));
+}
+
+void WindowTest::menuMnemonicsShortcutAndRecentFiles()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    AppShell shell(fixture.preferences(), chooser);
+    QPointer<MainWindow> window = shell.mainWindow();
+    QStringList titles;
+    QAction *settings = nullptr;
+    for (QAction *menu : window->menuBar()->actions()) {
+        titles << menu->text();
+        for (QAction *item : menu->menu()->actions()) {
+            if (!item->isSeparator())
+                titles << item->text();
+            if (item->menuRole() == QAction::PreferencesRole)
+                settings = item;
+        }
+    }
+    // Every title has its mnemonic.
+    for (const QString &title : titles)
+        QVERIFY2(title.contains(u'&'), qPrintable(title));
+    QVERIFY(settings);
+    QVERIFY(!settings->shortcut().isEmpty());
+    if (QKeySequence::keyBindings(QKeySequence::Preferences).isEmpty())
+        QCOMPARE(settings->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+
+    // Open Recent lists the files that still exist, and opens one for transmitting.
+    const QString kept = fixture.writeFile(u"kept.c8"_s, QByteArray(64, '\0'));
+    shell.windowPreferences().addRecentFile(fixture.path(u"gone.c8"_s));
+    shell.windowPreferences().addRecentFile(kept);
+    QList<QAction *> items = shell.recentMenu()->actions();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first()->toolTip(), kept);
+    items.first()->trigger();
+    QCOMPARE(shell.store().settings().mode, TransferMode::Transmit);
+    QCOMPARE(shell.store().settings().filePath, kept);
+
+    // Remembered across launches, with the folder.
+    WindowPreferences reread(&fixture.preferences());
+    QCOMPARE(reread.recentFiles().first(), kept);
+    QCOMPARE(reread.lastFolder(), folderOfPath(kept));
+}
+
+void WindowTest::captureNames()
+{
+    const QDateTime when(QDate(2026, 12, 22), QTime(10, 15, 0), QTimeZone::utc());
+    QCOMPARE(captureFileName(when, 433.92, 2.0), u"2026-12-22T101500Z_433.920MHz_2Msps.c8"_s);
+    QCOMPARE(captureFileName(when, 2400.0, 2.5), u"2026-12-22T101500Z_2400.000MHz_2.5Msps.c8"_s);
+    QCOMPARE(captureFileName(when, 100.0, 0.5), u"2026-12-22T101500Z_100.000MHz_500ksps.c8"_s);
+
+    // The button proposes one in the folder last used, never an existing file's name.
+    UiFixture fixture;
+    Window w(fixture);
+    QVERIFY(QDir().mkpath(fixture.path(u"last"_s)));
+    w.view.windowPreferences().setLastFolder(fixture.path(u"last"_s));
+    fixture.store().update([](TransferSettings &s) {
+        s.frequencyMHz = 433.92;
+        s.sampleRateMHz = 2;
+    });
+    proposeCaptureName(fixture.store(), w.view.windowPreferences(), when);
+    const QString first = fixture.path(u"last/2026-12-22T101500Z_433.920MHz_2Msps.c8"_s);
+    QCOMPARE(fixture.store().settings().filePath, first);
+    fixture.writeFile(u"last/2026-12-22T101500Z_433.920MHz_2Msps.c8"_s, "x");
+    proposeCaptureName(fixture.store(), w.view.windowPreferences(), when);
+    QCOMPARE(fixture.store().settings().filePath,
+             fixture.path(u"last/2026-12-22T101500Z_433.920MHz_2Msps_2.c8"_s));
+    QVERIFY(!w.transfer().nameButton()->isHidden());
+    w.transfer().nameButton()->click();
+    QVERIFY(fixture.store().settings().filePath.startsWith(fixture.path(u"last/"_s)));
+
+    // With the option on, every Start records into a fresh name.
+    w.view.windowPreferences().setNameEveryRecording(true);
+    fixture.store().update([&](TransferSettings &s) {
+        s.filePath = first;
+        s.limitSamples = true;
+        s.sampleCount = 1000;
+    });
+    w.toolBar().startAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.controller().activeRun() && !w.controller().isStarting(), timeout);
+    const QString recorded = fixture.store().settings().filePath;
+    QVERIFY(recorded != first && recorded.startsWith(fixture.path(u"last/"_s)));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recorded).size() > 0, timeout);
+    QCOMPARE(w.view.windowPreferences().recentFiles().first(), recorded);
+}
+
+void WindowTest::spareHeightGoesToSignalViews()
+{
+    UiFixture fixture;
+    Window w(fixture);
+    w.view.resize(1600, 1000);
+    w.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.view));
+    // The level group keeps the height it needs; the spectrum, a signal view of its own,
+    // takes most of the rest, the output what is left.
+    QGroupBox *level = w.view.signalLevelGroup();
+    QTRY_VERIFY(level->height() <= level->sizeHint().height() + 2);
+    QVERIFY(w.view.signalSplitter());
+    QWidget *spectrum = w.view.spectrumGroup();
+    QTRY_VERIFY(spectrum->isVisible());
+    QTRY_VERIFY(spectrum->height() > w.view.outputBox()->height());
+
+    auto *another = new QWidget;
+    another->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    another->setMinimumHeight(60);
+    w.view.addSignalView(another);
+    QTRY_VERIFY(another->isVisible());
+    // In transmit mode the level group goes; the added views stay.
+    fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
+    QVERIFY(level->isHidden());
+    QVERIFY(spectrum->isVisible() && another->isVisible());
 }
 
 QTEST_MAIN(WindowTest)

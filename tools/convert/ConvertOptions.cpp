@@ -245,10 +245,14 @@ Commands:
       Prints bins=, samples=, segments= and rbw_hz= (the resolution
       bandwidth) on standard error.
 
-OUTPUT is replaced if it exists (a link there is replaced, not followed), but
-never when it is INPUT itself, under any name. A failed or interrupted
-conversion (Ctrl-C) leaves no OUTPUT behind. A progress bar is shown on
-standard error when it is a terminal.
+OUTPUT is replaced once the conversion is complete (a link there is replaced,
+not followed), but never when it is INPUT itself, under any name; a failed,
+interrupted (Ctrl-C) or killed conversion leaves an earlier OUTPUT as it was.
+A FIFO or character device (a pipe, /dev/null, /dev/stdout) is written to as
+it stands and never removed, and with /dev/stdout the summary goes to standard
+error; a folder, socket or block device is refused.
+playback refuses a .c16 or .cs16 OUTPUT, c16 a .c16 or .cs16 INPUT. A progress
+bar is shown on standard error when it is a terminal.
 
 Exit status: 0 on success, 1 when the conversion fails (the reason is printed),
 2 on a usage error.

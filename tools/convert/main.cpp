@@ -2,12 +2,12 @@
 // tidewell-convert: the sample file conversions on the command line.
 #include "ConvertOptions.h"
 #include "FileLevels.h"
+#include "FormatChecks.h"
 #include "SpectrumCommand.h"
 #include "TerminalProgress.h"
 #include "TidewellVersion.h"
 
 #include "conversion/ConversionJobs.h"
-#include "conversion/SampleFormats.h"
 #include "metadata/Sidecar.h"
 #include "settings/CommandLine.h"
 
@@ -34,7 +34,7 @@ extern "C" void noteInterruption(int)
 }
 
 // Ctrl-C, a closed terminal or a polite kill cancel the job, which then removes its
-// partial output.
+// partial output and leaves an earlier OUTPUT as it was.
 void catchInterruptions()
 {
     struct sigaction action
@@ -92,6 +92,22 @@ bool isInput(const QString &input, const QString &output)
            in.st_ino == out.st_ino;
 }
 
+// Where the summary goes: standard error when the samples themselves go to standard output
+// (OUTPUT is /dev/stdout or what it points at), so the two do not mix.
+std::FILE *summaryStream(const QString &output)
+{
+    struct stat out
+    {
+    };
+    struct stat standardOutput
+    {
+    };
+    const bool same = ::stat(QFile::encodeName(output).constData(), &out) == 0 &&
+                      ::fstat(STDOUT_FILENO, &standardOutput) == 0 &&
+                      out.st_dev == standardOutput.st_dev && out.st_ino == standardOutput.st_ino;
+    return same ? stderr : stdout;
+}
+
 struct FactorChoice
 {
     qint64 factor = 1;
@@ -118,6 +134,8 @@ int runConversion(const ConvertOptions &options)
 {
     if (isInput(options.input, options.output))
         return fail(u"will not write over the input file "_s + options.input);
+    if (const std::optional<QString> refusal = formatRefusal(options))
+        return fail(*refusal);
 
     qint64 factor = 1;
     if (options.command == ConvertCommand::Playback) {
@@ -136,27 +154,30 @@ int runConversion(const ConvertOptions &options)
     const CancelCheck cancelled = [] { return interrupted.load(); };
     const ConversionOutcome outcome =
         options.command == ConvertCommand::Playback
-            ? convertForPlayback(options.input, options.output, factor, progress, cancelled)
-            : convertC8FileToC16(options.input, options.output, progress, cancelled);
+            ? convertForPlayback(options.input, options.output, factor, progress, cancelled,
+                                 SourceRule::AnyReadable, OutputDevices::WriteThrough)
+            : convertC8FileToC16(options.input, options.output, progress, cancelled,
+                                 SourceRule::AnyReadable, OutputDevices::WriteThrough);
     bar.finish();
     if (!outcome.succeeded())
         return fail(*outcome.error);
 
+    std::FILE *summary = summaryStream(options.output);
     if (options.command == ConvertCommand::Playback) {
-        print(stdout, u"factor=%1\ninput_samples=%2\noutput_samples=%3\npeak=%4\n"_s.arg(factor)
+        print(summary, u"factor=%1\ninput_samples=%2\noutput_samples=%3\npeak=%4\n"_s.arg(factor)
                           .arg(outcome.samples)
                           .arg(outcome.samples * factor)
                           .arg(plainNumber(outcome.peak)));
     } else {
-        print(stdout, u"samples=%1\n"_s.arg(outcome.samples));
+        print(summary, u"samples=%1\n"_s.arg(outcome.samples));
     }
     return 0;
 }
 
 int runLevels(const ConvertOptions &options)
 {
-    if (isSixteenBitFile(options.input))
-        return fail(options.input + u" is a C16 file; levels reads C8 files"_s);
+    if (const std::optional<QString> refusal = formatRefusal(options))
+        return fail(*refusal);
     const FileLevels levels = measureFileLevels(options.input);
     if (levels.error)
         return fail(*levels.error);

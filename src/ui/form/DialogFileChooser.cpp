@@ -31,6 +31,8 @@ void DialogFileChooser::chooseSaveFile(QWidget *parent, const SaveFileRequest &r
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters(request.nameFilters);
     dialog->setDefaultSuffix(request.defaultSuffix);
+    if (!request.startFolder.isEmpty())
+        dialog->setDirectory(request.startFolder);
     dialog->selectFile(request.proposedName);
     openPanel(dialog, std::move(answer));
 }

@@ -3,13 +3,18 @@
 
 #include "settings/SettingsStore.h"
 
+#include "ui/form/CaptureName.h"
+#include "ui/shell/WindowPreferences.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 SaveFileRequest captureFileRequest()
 {
-    return {u"capture"_s, {u"C8 I/Q samples (*.c8)"_s, u"All files (*)"_s}, u"c8"_s};
+    return {u"capture"_s, {u"C8 I/Q samples (*.c8)"_s, u"All files (*)"_s}, u"c8"_s, QString()};
 }
 
 QString folderOfPath(const QString &path)
@@ -22,18 +27,45 @@ QString folderOfPath(const QString &path)
     return path.left(slash);
 }
 
-void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *parent)
+void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *parent,
+                        WindowPreferences *windowPreferences)
 {
     // The store outlives every window, but guard it like any object a later answer touches.
     QPointer<SettingsStore> target(&store);
-    auto write = [target](std::optional<QString> path) {
-        if (path && target)
-            target->update([&](TransferSettings &s) { s.filePath = *path; });
+    QPointer<WindowPreferences> preferences(windowPreferences);
+    const bool transmit = store.settings().mode == TransferMode::Transmit;
+    auto write = [target, preferences, transmit](std::optional<QString> path) {
+        if (!path || !target)
+            return;
+        target->update([&](TransferSettings &s) { s.filePath = *path; });
+        if (preferences) {
+            preferences->rememberFolderOf(*path);
+            if (transmit)
+                preferences->addRecentFile(*path);
+        }
     };
-    if (store.settings().mode == TransferMode::Transmit)
-        chooser.chooseOpenFile(parent, QString(), write);
-    else
-        chooser.chooseSaveFile(parent, captureFileRequest(), write);
+    const QString startFolder = windowPreferences ? windowPreferences->lastFolder() : QString();
+    if (transmit) {
+        chooser.chooseOpenFile(parent, startFolder, write);
+    } else {
+        SaveFileRequest request = captureFileRequest();
+        request.startFolder = startFolder;
+        chooser.chooseSaveFile(parent, request, write);
+    }
+}
+
+void proposeCaptureName(SettingsStore &store, WindowPreferences &windowPreferences,
+                        const QDateTime &now)
+{
+    const TransferSettings &settings = store.settings();
+    QString folder = windowPreferences.lastFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = folderOfPath(QFileInfo(settings.filePath).absoluteFilePath());
+    if (settings.filePath.isEmpty() || folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString path = unusedPath(
+        folder, captureFileName(now, settings.frequencyMHz, settings.sampleRateMHz));
+    store.update([&](TransferSettings &s) { s.filePath = path; });
 }
 
 void chooseExecutable(SettingsStore &store, FileChooser &chooser, QWidget *parent)

@@ -4,7 +4,10 @@
 
 #include "ui/form/FileChooser.h"
 
+#include <QDateTime>
+
 class SettingsStore;
+class WindowPreferences;
 
 // The panel of a receive file: "capture" with the C8 type proposed, other names allowed.
 SaveFileRequest captureFileRequest();
@@ -13,7 +16,15 @@ SaveFileRequest captureFileRequest();
 QString folderOfPath(const QString &path);
 
 // Transmit: an existing file of any type; receive: a new or existing file name.
-// The confirmed path is written to `filePath`; a cancel changes nothing.
-void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *parent);
+// The confirmed path is written to `filePath`; a cancel changes nothing. With window
+// preferences, the panel opens in the folder last used, which the choice then updates,
+// and a transmit file joins the recent files.
+void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *parent,
+                        WindowPreferences *windowPreferences = nullptr);
+
+// Sets `filePath` to a fresh capture name from `now`, the frequency and the rate, in the
+// folder last used (else the current file's folder, else the home folder).
+void proposeCaptureName(SettingsStore &store, WindowPreferences &windowPreferences,
+                        const QDateTime &now = QDateTime::currentDateTimeUtc());
 // Starts in the folder of the current tool path; the confirmed path becomes `executablePath`.
 void chooseExecutable(SettingsStore &store, FileChooser &chooser, QWidget *parent);

@@ -14,6 +14,7 @@ struct SaveFileRequest
     QString proposedName;
     QStringList nameFilters; // first one selected; its suffix is added to a bare name
     QString defaultSuffix;
+    QString startFolder; // empty: the panel's own default
 };
 
 class FileChooser

@@ -7,6 +7,10 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +27,14 @@ GainSection::GainSection(SettingsStore &store, QWidget *parent)
     m_form->addRow(m_antennaPower);
 
     writeOnClick(m_amp, m_store, &TransferSettings::ampEnabled);
-    writeOnClick(m_antennaPower, m_store, &TransferSettings::antennaPowerEnabled);
+    connect(m_antennaPower, &QCheckBox::clicked, this, &GainSection::antennaPowerClicked);
+    m_txVGA->setHelpText(u"Transmit IF gain, 0 to 47 dB"_s);
+    m_lna->setHelpText(u"Receive IF gain (LNA), 0 to 40 dB in steps of 8: raise this first"_s);
+    m_vga->setHelpText(u"Receive baseband gain (VGA), 0 to 62 dB in steps of 2"_s);
+    m_amp->setToolTip(u"The RF amplifier at the antenna port adds about 11 dB. Too much gain "
+                      u"into a strong signal overloads the receiver; leave it off near "
+                      u"strong transmitters."_s);
+    m_antennaPower->setToolTip(antennaPowerReason());
     // Read the store rather than the signal's argument: a reaction to one change may already
     // have made another (loading capture settings), which then arrives first.
     connect(&m_store, &SettingsStore::settingsChanged, this,
@@ -40,6 +51,47 @@ GainSlider *GainSection::addSlider(const QString &title, qint64 maximum, qint64 
         m_store.update([&](TransferSettings &s) { s.*field = gain; });
     });
     return slider;
+}
+
+QString GainSection::antennaPowerQuestion()
+{
+    return u"Turn on antenna port power?"_s;
+}
+
+QString GainSection::antennaPowerReason()
+{
+    return u"Antenna port power puts a DC voltage (about 3.3 V) on the antenna port, to feed an "
+           u"active antenna or amplifier. Equipment not made for it, such as a filter, an "
+           u"attenuator, a passive splitter or another radio, can be damaged."_s;
+}
+
+void GainSection::antennaPowerClicked(bool on)
+{
+    if (!on) {
+        m_store.update([](TransferSettings &s) { s.antennaPowerEnabled = false; });
+        return;
+    }
+    // Not on until the user confirms, asked without blocking the event loop.
+    m_antennaPower->setChecked(false);
+    auto *question = new QMessageBox(QMessageBox::Warning, u"Antenna Port Power"_s,
+                                     antennaPowerQuestion(), QMessageBox::Cancel, window());
+    question->setObjectName(u"antennaPowerQuestion"_s);
+    question->setInformativeText(antennaPowerReason());
+    QPushButton *turnOn = question->addButton(u"Turn On"_s, QMessageBox::AcceptRole);
+    question->setDefaultButton(QMessageBox::Cancel);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<GainSection> self(this);
+    connect(question, &QMessageBox::finished, this, [self, question, turnOn] {
+        if (self && question->clickedButton() == turnOn)
+            self->m_store.update([](TransferSettings &s) { s.antennaPowerEnabled = true; });
+    });
+    question->open();
+}
+
+QList<QWidget *> GainSection::tabOrder() const
+{
+    return QList<QWidget *>{m_txVGA->slider(), m_lna->slider(), m_vga->slider(), m_amp,
+                            m_antennaPower};
 }
 
 void GainSection::refresh(const TransferSettings &settings)

@@ -20,9 +20,18 @@ public:
     GainSlider *txVGASlider() const { return m_txVGA; }
     GainSlider *lnaSlider() const { return m_lna; }
     GainSlider *vgaSlider() const { return m_vga; }
+    QCheckBox *ampToggle() const { return m_amp; }
+    QCheckBox *antennaPowerToggle() const { return m_antennaPower; }
+    QFormLayout *formLayout() const { return m_form; }
+    QList<QWidget *> tabOrder() const;
+
+    // The question asked before antenna power goes on, and why.
+    static QString antennaPowerQuestion();
+    static QString antennaPowerReason();
 
 private:
     void refresh(const TransferSettings &settings);
+    void antennaPowerClicked(bool on);
     GainSlider *addSlider(const QString &title, qint64 maximum, qint64 step,
                           qint64 TransferSettings::*field);
 

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -13,6 +14,41 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A slider that shows it has the keyboard: the style draws no focus for it.
+class FocusRingSlider : public QSlider
+{
+public:
+    using QSlider::QSlider;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QSlider::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor ring = palette().color(QPalette::Highlight);
+        painter.setPen(QPen(ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QSlider::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QSlider::focusOutEvent(event);
+        update();
+    }
+};
+
+} // namespace
 
 qint64 gainForSliderValue(double value)
 {
@@ -23,13 +59,14 @@ GainSlider::GainSlider(const QString &title, qint64 minimum, qint64 maximum, qin
                        QWidget *parent)
     : QWidget(parent), m_title(title), m_minimum(minimum), m_maximum(maximum),
       m_step(std::max<qint64>(step, 1)), m_value(minimum),
-      m_slider(new QSlider(Qt::Horizontal, this)), m_readOut(new QLabel(this))
+      m_slider(new FocusRingSlider(Qt::Horizontal, this)), m_readOut(new QLabel(this))
 {
     // The slider counts steps, so a drag can only land on the gains the radio offers.
     m_slider->setRange(0, static_cast<int>((m_maximum - m_minimum) / m_step));
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
     m_slider->setAccessibleName(title);
+    m_slider->setFocusPolicy(Qt::StrongFocus);
     m_readOut->setFont(monospacedFont());
     m_readOut->setFixedWidth(48);
     m_readOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -41,6 +78,12 @@ GainSlider::GainSlider(const QString &title, qint64 minimum, qint64 maximum, qin
 
     connect(m_slider, &QSlider::valueChanged, this, &GainSlider::sliderMoved);
     setValue(minimum);
+}
+
+void GainSlider::setHelpText(const QString &help)
+{
+    m_slider->setToolTip(help);
+    m_readOut->setToolTip(help);
 }
 
 void GainSlider::setValue(qint64 value)

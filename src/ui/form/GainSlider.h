@@ -28,6 +28,7 @@ public:
     qint64 value() const { return m_value; }
     QString readOut() const;
     QSlider *slider() const { return m_slider; }
+    void setHelpText(const QString &help);
 
     // Moves the slider as a user would, to a real position in dB.
     void moveTo(double position);

@@ -2,6 +2,7 @@
 #include "ui/form/ModeSelector.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -27,11 +28,42 @@ ModeSelector::ModeSelector(QWidget *parent)
     m_receive->setChecked(true);
     connect(m_group, &QButtonGroup::idClicked, this,
             [this](int id) { Q_EMIT modeChosen(static_cast<TransferMode>(id)); });
+    connect(m_group, &QButtonGroup::idToggled, this, [this] { markChosen(); });
+    markChosen();
 }
 
 void ModeSelector::setMode(TransferMode mode)
 {
     button(mode)->setChecked(true);
+    markChosen();
+}
+
+// The chosen segment takes a share of the highlight colour, so it stands out in any
+// palette (a dark one barely darkens a pressed button).
+void ModeSelector::markChosen()
+{
+    const QPalette surroundings = palette();
+    for (QPushButton *segment : {m_receive, m_transmit}) {
+        if (!segment->isChecked()) {
+            segment->setPalette(QPalette());
+            continue;
+        }
+        const QColor button = surroundings.color(QPalette::Button);
+        const QColor highlight = surroundings.color(QPalette::Highlight);
+        QPalette chosen = surroundings;
+        chosen.setColor(QPalette::Button,
+                        QColor::fromRgbF(float(button.redF() * 0.7 + highlight.redF() * 0.3),
+                                         float(button.greenF() * 0.7 + highlight.greenF() * 0.3),
+                                         float(button.blueF() * 0.7 + highlight.blueF() * 0.3)));
+        segment->setPalette(chosen);
+    }
+}
+
+void ModeSelector::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        QMetaObject::invokeMethod(this, &ModeSelector::markChosen, Qt::QueuedConnection);
 }
 
 TransferMode ModeSelector::mode() const

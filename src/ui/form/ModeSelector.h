@@ -23,7 +23,12 @@ public:
 Q_SIGNALS:
     void modeChosen(TransferMode mode);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void markChosen();
+
     QButtonGroup *m_group = nullptr;
     QPushButton *m_receive = nullptr;
     QPushButton *m_transmit = nullptr;

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text fields for a decimal or an integer setting that never rewrite the text under the
 // user's cursor: every keystroke that gives a number is written, and the text is
-// reformatted only when the value changes elsewhere or editing ends.
+// reformatted only when the value changes elsewhere or editing ends. Text that is no
+// number stays as typed, marked as an error with the reason, until it is corrected or
+// Escape brings back the stored value.
 #pragma once
 
 #include <QLineEdit>
 #include <optional>
+
+class QAction;
 
 class NumberField : public QLineEdit
 {
@@ -14,18 +18,32 @@ class NumberField : public QLineEdit
 public:
     explicit NumberField(QWidget *parent = nullptr);
 
+    // Why the text is not a value, or empty when it is one.
+    QString entryError() const { return m_error; }
+    // The tooltip shown while the entry is valid.
+    void setHelpText(const QString &help);
+
 protected:
     // Shows `formatted` unless the user is typing a text that already denotes the value.
     void showModelText(const QString &formatted, bool textDenotesValue);
     virtual void userTyped(const QString &text) = 0;
+    void setEntryError(const QString &error);
+    void markUserEdited() { m_userEdited = true; }
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void finishEditing();
+    void applyErrorLook();
 
     QString m_modelText;
+    QString m_error;
+    QString m_help;
+    QAction *m_errorMark = nullptr;
     bool m_userEdited = false;
 };
 
+// A frequency or rate in MHz; units are accepted ("2.4G", "100k", "915 MHz"), and the
+// arrow keys and the wheel (while the field has focus) step the digit under the cursor.
 class DecimalField : public NumberField
 {
     Q_OBJECT
@@ -35,14 +53,21 @@ public:
     void setValue(double value);
     std::optional<double> value() const { return m_value; }
 
+    // Steps the digit at `cursor` (see stepDigit) and writes the result; false when there
+    // is no digit there.
+    bool stepDigitAt(int cursor, int steps);
+
 Q_SIGNALS:
     void valueEdited(double value);
 
 protected:
     void userTyped(const QString &text) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     std::optional<double> m_value;
+    int m_wheelRemainder = 0;
 };
 
 class IntegerField : public NumberField

@@ -13,11 +13,18 @@ RadioSection::RadioSection(SettingsStore &store, QWidget *parent)
     : QGroupBox(u"Radio"_s, parent), m_store(store), m_frequency(new DecimalField(this)),
       m_sampleRate(new DecimalField(this)), m_filter(new BasebandFilterPicker(this))
 {
-    auto *form = new QFormLayout(this);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->addRow(u"Frequency (MHz)"_s, m_frequency);
-    form->addRow(u"Sample Rate (MHz)"_s, m_sampleRate);
-    form->addRow(u"Baseband Filter"_s, m_filter);
+    m_form = new QFormLayout(this);
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_form->addRow(u"Frequency (MHz)"_s, m_frequency);
+    m_form->addRow(u"Sample Rate (MHz)"_s, m_sampleRate);
+    m_form->addRow(u"Baseband Filter"_s, m_filter);
+    m_frequency->setHelpText(
+        u"Centre frequency in MHz. Units work too: 433.92M, 2.4G, 100k. The arrow keys and "
+        u"the wheel step the digit under the cursor."_s);
+    m_sampleRate->setHelpText(u"Sample rate in MHz (millions of samples per second). Units work "
+                              u"too: 2M, 500k, 10 Msps."_s);
+    m_filter->setToolTip(u"Bandwidth of the baseband filter; Automatic lets hackrf_transfer "
+                         u"choose one to suit the sample rate"_s);
 
     connect(m_frequency, &DecimalField::valueEdited, this, [this](double mhz) {
         m_store.update([&](TransferSettings &s) { s.frequencyMHz = mhz; });
@@ -33,6 +40,11 @@ RadioSection::RadioSection(SettingsStore &store, QWidget *parent)
     connect(&m_store, &SettingsStore::settingsChanged, this,
             [this] { refresh(m_store.settings()); });
     refresh(m_store.settings());
+}
+
+QList<QWidget *> RadioSection::tabOrder() const
+{
+    return QList<QWidget *>{m_frequency, m_sampleRate, m_filter};
 }
 
 void RadioSection::refresh(const TransferSettings &settings)

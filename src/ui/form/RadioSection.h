@@ -6,6 +6,7 @@
 
 class BasebandFilterPicker;
 class DecimalField;
+class QFormLayout;
 class SettingsStore;
 struct TransferSettings;
 
@@ -17,12 +18,16 @@ public:
     explicit RadioSection(SettingsStore &store, QWidget *parent = nullptr);
 
     DecimalField *frequencyField() const { return m_frequency; }
+    DecimalField *sampleRateField() const { return m_sampleRate; }
     BasebandFilterPicker *filterPicker() const { return m_filter; }
+    QFormLayout *formLayout() const { return m_form; }
+    QList<QWidget *> tabOrder() const;
 
 private:
     void refresh(const TransferSettings &settings);
 
     SettingsStore &m_store;
+    QFormLayout *m_form = nullptr;
     DecimalField *m_frequency = nullptr;
     DecimalField *m_sampleRate = nullptr;
     BasebandFilterPicker *m_filter = nullptr;

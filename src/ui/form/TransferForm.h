@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings form of the main window, locked while a transfer runs or a file converts.
+// Its three sections share one label column, so the fields line up from section to section.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +11,7 @@ class RadioSection;
 class RunController;
 class SettingsStore;
 class TransferSection;
+class WindowPreferences;
 
 class TransferForm : public QWidget
 {
@@ -19,17 +21,27 @@ public:
     static constexpr int formWidth = 420;
 
     TransferForm(SettingsStore &store, RunController &controller, FileChooser &chooser,
-                 QWidget *parent = nullptr);
+                 WindowPreferences &windowPreferences, QWidget *parent = nullptr);
 
     TransferSection *transferSection() const { return m_transfer; }
     RadioSection *radioSection() const { return m_radio; }
     GainSection *gainSection() const { return m_gain; }
 
+    // The focusable controls in reading order, section by section.
+    QList<QWidget *> tabOrder() const;
+    // The width every section's label column has.
+    int labelColumnWidth() const { return m_labelWidth; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refreshEnabled();
+    void alignLabelColumns();
 
     RunController &m_controller;
     TransferSection *m_transfer = nullptr;
     RadioSection *m_radio = nullptr;
     GainSection *m_gain = nullptr;
+    int m_labelWidth = 0;
 };

@@ -4,6 +4,7 @@
 #include "run/RunController.h"
 #include "run/TransferNotes.h"
 #include "settings/SettingsStore.h"
+#include "ui/form/CaptureName.h"
 #include "ui/form/FileChoices.h"
 #include "ui/shell/IconLabel.h"
 #include "ui/form/ModeSelector.h"
@@ -17,14 +18,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 TransferSection::TransferSection(SettingsStore &store, RunController &controller,
-                                 FileChooser &chooser, QWidget *parent)
+                                 FileChooser &chooser, WindowPreferences &windowPreferences,
+                                 QWidget *parent)
     : QGroupBox(u"Transfer"_s, parent), m_store(store), m_controller(controller),
+      m_windowPreferences(windowPreferences),
       m_form(new QFormLayout(this)), m_mode(new ModeSelector(this)), m_note(new IconLabel(this)),
       m_limit(new QCheckBox(u"Limit Number of Samples"_s, this)), m_samples(new IntegerField(this)),
       m_repeat(new QCheckBox(u"Repeat Transmission"_s, this)), m_loaded(new IconLabel(this))
@@ -45,8 +49,17 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
     connect(m_file, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.filePath = text; });
     });
-    connect(m_choose, &QPushButton::clicked, this,
-            [this, &chooser] { chooseTransferFile(m_store, chooser, window()); });
+    connect(m_choose, &QPushButton::clicked, this, [this, &chooser] {
+        chooseTransferFile(m_store, chooser, window(), &m_windowPreferences);
+    });
+    connect(m_name, &QToolButton::clicked, this,
+            [this] { proposeCaptureName(m_store, m_windowPreferences); });
+    m_mode->setToolTip(u"Receive records from the radio into the file; Transmit sends the file "
+                       u"through the radio"_s);
+    m_choose->setToolTip(u"Choose the file in a file panel"_s);
+    m_limit->setToolTip(u"Stop the transfer after the number of samples below"_s);
+    m_samples->setHelpText(u"Number of samples to record or transmit before stopping"_s);
+    m_repeat->setToolTip(u"Start the file again from the beginning each time it ends"_s);
     writeOnClick(m_c16, m_store, &TransferSettings::saveC16Copy);
     writeOnClick(m_limit, m_store, &TransferSettings::limitSamples);
     connect(m_samples, &IntegerField::valueEdited, this, [this](qint64 count) {
@@ -72,8 +85,15 @@ QWidget *TransferSection::makeFileRow()
     m_file->setAccessibleName(u"File"_s);
     m_choose = new QPushButton(u"Choose\u2026"_s, m_fileRow);
     m_choose->setAutoDefault(false);
+    m_name = new QToolButton(m_fileRow);
+    m_name->setIcon(themedIcon(Symbol::NewDocument, style()));
+    m_name->setAccessibleName(u"New Capture Name"_s);
+    m_name->setToolTip(u"Propose a new capture name from the time, frequency and sample rate, "
+                       u"in the folder last used"_s);
+    m_name->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(m_file, 1);
     row->addWidget(m_choose);
+    row->addWidget(m_name);
     return m_fileRow;
 }
 
@@ -95,6 +115,19 @@ QWidget *TransferSection::makeC16Row()
     column->addWidget(m_c16);
     column->addWidget(description);
     return m_c16Row;
+}
+
+QList<QWidget *> TransferSection::tabOrder() const
+{
+    return QList<QWidget *>{m_mode->button(TransferMode::Receive),
+            m_mode->button(TransferMode::Transmit),
+            m_file,
+            m_choose,
+            m_name,
+            m_c16,
+            m_limit,
+            m_samples,
+            m_repeat};
 }
 
 QString TransferSection::fileRowLabel() const
@@ -119,10 +152,14 @@ void TransferSection::refresh(const TransferSettings &settings)
         label->setText(transmit ? u"Input File"_s : u"Output File"_s);
     if (m_file->text() != settings.filePath)
         m_file->setText(settings.filePath);
+    m_file->setToolTip(transmit ? u"The sample file to transmit: C8, or C16 (converted for "
+                                  u"playback)"_s
+                                : u"The file to record into, as 8-bit I/Q samples (C8)"_s);
+    m_name->setVisible(!transmit);
 
     const std::optional<QString> note = transmit ? playbackNote(settings) : std::nullopt;
     if (note)
-        m_note->setContent(themedIcon(Symbol::ArrowCirclePath, style()), *note, Tone::Secondary);
+        m_note->setContent(Symbol::ArrowCirclePath, *note, Tone::Secondary);
     m_form->setRowVisible(m_note, note.has_value());
     m_form->setRowVisible(m_c16Row, !transmit);
     m_c16->setChecked(settings.saveC16Copy);
@@ -141,7 +178,7 @@ void TransferSection::refreshLoadedLabel()
     const std::optional<QString> name = m_controller.loadedSettingsFileName();
     const bool shown = name && m_store.settings().mode == TransferMode::Transmit;
     if (shown)
-        m_loaded->setContent(themedIcon(Symbol::DocText, style()),
+        m_loaded->setContent(Symbol::DocText,
                              u"Frequency and sample rate loaded from "_s + *name, Tone::Secondary);
     m_form->setRowVisible(m_loaded, shown);
 }

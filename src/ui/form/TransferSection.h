@@ -12,6 +12,8 @@ class QCheckBox;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
+class WindowPreferences;
 class RunController;
 class SettingsStore;
 struct TransferSettings;
@@ -22,18 +24,23 @@ class TransferSection : public QGroupBox
 
 public:
     TransferSection(SettingsStore &store, RunController &controller, FileChooser &chooser,
-                    QWidget *parent = nullptr);
+                    WindowPreferences &windowPreferences, QWidget *parent = nullptr);
 
     ModeSelector *modeSelector() const { return m_mode; }
     QLineEdit *fileField() const { return m_file; }
     QString fileRowLabel() const;
     QPushButton *chooseButton() const { return m_choose; }
+    // Proposes a fresh capture name (receive mode only).
+    QToolButton *nameButton() const { return m_name; }
     IconLabel *playbackNoteLabel() const { return m_note; }
     QCheckBox *c16Toggle() const { return m_c16; }
     QCheckBox *limitToggle() const { return m_limit; }
     IntegerField *samplesField() const { return m_samples; }
     QCheckBox *repeatToggle() const { return m_repeat; }
     IconLabel *loadedSettingsLabel() const { return m_loaded; }
+    QFormLayout *formLayout() const { return m_form; }
+    // The focusable controls in reading order.
+    QList<QWidget *> tabOrder() const;
     // Whether the row holding `field` is shown by the form (independent of the window).
     bool isRowShown(QWidget *field) const;
 
@@ -45,10 +52,12 @@ private:
 
     SettingsStore &m_store;
     RunController &m_controller;
+    WindowPreferences &m_windowPreferences;
     QFormLayout *m_form = nullptr;
     ModeSelector *m_mode = nullptr;
     QLineEdit *m_file = nullptr;
     QPushButton *m_choose = nullptr;
+    QToolButton *m_name = nullptr;
     QWidget *m_fileRow = nullptr;
     IconLabel *m_note = nullptr;
     QCheckBox *m_c16 = nullptr;

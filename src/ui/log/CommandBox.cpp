@@ -46,8 +46,6 @@ void CommandBox::refresh(const TransferSettings &settings)
 
     const std::optional<QString> message = transferValidationMessage(settings);
     if (message)
-        m_validation->setContent(
-            statusIcon(Symbol::ExclamationTriangle, toneColor(Tone::Orange, this)), *message,
-            Tone::Orange);
+        m_validation->setContent(Symbol::ExclamationTriangle, *message, Tone::Orange);
     m_validation->setHidden(!message.has_value());
 }

@@ -23,6 +23,16 @@ LogView::LogView(OutputLog &log, QWidget *parent) : QPlainTextEdit(parent), m_lo
     document()->setDocumentMargin(4);
     setAccessibleName(u"Output"_s);
 
+    // The scroll range grows when the view gets shorter or narrower (more wrapped lines);
+    // a follower is then carried to the new end instead of being left above it.
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followingEnd && bar->value() != maximum)
+            bar->setValue(maximum);
+    });
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_followingEnd = value >= bar->maximum(); });
+
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(flushDelayMilliseconds);
     connect(&m_flushTimer, &QTimer::timeout, this, &LogView::flush);
@@ -62,7 +72,7 @@ bool LogView::isScrolledToBottom() const
 void LogView::flush()
 {
     m_flushTimer.stop();
-    const bool wasAtBottom = isScrolledToBottom();
+    const bool wasAtBottom = m_followingEnd || isScrolledToBottom();
     const int before = lineCount();
     QScrollBar *bar = verticalScrollBar();
     const int position = bar->value();

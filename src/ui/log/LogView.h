@@ -23,6 +23,9 @@ public:
     void flush();
     int lineCount() const;
     bool isScrolledToBottom() const;
+    // Whether the view follows the end: true until the user scrolls up, again once they
+    // scroll back down. A following view stays at the end when it is made smaller.
+    bool isFollowingEnd() const { return m_followingEnd; }
 
 private:
     void schedule();
@@ -31,4 +34,5 @@ private:
     QTimer m_flushTimer;
     QStringList m_pendingLines;
     bool m_pendingClear = false;
+    bool m_followingEnd = true;
 };

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/log/SelectableText.h"
 
+#include <QMimeData>
 #include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -24,10 +28,34 @@ SelectableText::SelectableText(QWidget *parent) : QTextEdit(parent)
 
 void SelectableText::setText(const QString &text)
 {
-    if (text == toPlainText())
+    if (text == m_text && !text.isEmpty())
         return;
-    setPlainText(text);
+    m_text = text;
+    m_shown = wrappableCommand(text);
+    setPlainText(m_shown.shown);
     fitHeight();
+}
+
+QList<int> SelectableText::lineStarts() const
+{
+    QList<int> starts;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const int shownAt = block.position() + layout->lineAt(i).textStart();
+            starts.append(m_shown.sourcePosition.value(shownAt, int(m_text.size())));
+        }
+    }
+    return starts;
+}
+
+QMimeData *SelectableText::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto *data = new QMimeData;
+    data->setText(
+        commandTextBetween(m_text, m_shown, cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
 }
 
 int SelectableText::contentHeight(int width) const
@@ -37,7 +65,7 @@ int SelectableText::contentHeight(int width) const
     probe.setDefaultFont(font());
     probe.setDocumentMargin(0);
     probe.setDefaultTextOption(document()->defaultTextOption());
-    probe.setPlainText(toPlainText());
+    probe.setPlainText(m_shown.shown);
     probe.setTextWidth(std::max(1, width - 2 * frameWidth()));
     return static_cast<int>(std::ceil(probe.size().height())) + 2 * frameWidth();
 }

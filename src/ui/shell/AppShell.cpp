@@ -5,7 +5,13 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
 
+#include "ui/form/TransferForm.h"
+#include "ui/shell/ContentView.h"
+#include "ui/shell/WindowPreferences.h"
+
 #include <QAction>
+#include <QFileInfo>
+#include <QScreen>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,11 +20,13 @@
 using namespace Qt::StringLiterals;
 
 AppShell::AppShell(QSettings &preferences, FileChooser &chooser, QObject *parent)
-    : QObject(parent), m_store(std::make_unique<SettingsStore>(preferences)), m_chooser(chooser),
-      m_mainWindow(new MainWindow(*m_store, chooser))
+    : QObject(parent), m_store(std::make_unique<SettingsStore>(preferences)),
+      m_windowPreferences(new WindowPreferences(&preferences, this)), m_chooser(chooser),
+      m_mainWindow(new MainWindow(*m_store, chooser, nullptr, m_windowPreferences))
 {
     // The settings window belongs to the main window, so both close together.
-    m_settingsDialog = new SettingsDialog(*m_store, m_chooser, m_mainWindow);
+    m_settingsDialog =
+        new SettingsDialog(*m_store, m_chooser, m_mainWindow, m_windowPreferences);
     buildMenu();
     // One main window: when it is gone, so is the application.
     connect(m_mainWindow, &QObject::destroyed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -29,21 +37,34 @@ AppShell::~AppShell()
     delete m_mainWindow;
 }
 
+QKeySequence AppShell::settingsShortcut()
+{
+    const QList<QKeySequence> platform = QKeySequence::keyBindings(QKeySequence::Preferences);
+    return platform.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Comma) : platform.first();
+}
+
 void AppShell::buildMenu()
 {
     QMenu *menu = m_mainWindow->menuBar()->addMenu(u"&File"_s);
 
-    QAction *settings = menu->addAction(u"Settings\u2026"_s);
+    m_recentMenu = menu->addMenu(u"Open &Recent"_s);
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &AppShell::refreshRecentMenu);
+    connect(m_windowPreferences, &WindowPreferences::recentFilesChanged, this,
+            &AppShell::refreshRecentMenu);
+    refreshRecentMenu();
+    menu->addSeparator();
+
+    QAction *settings = menu->addAction(u"&Settings\u2026"_s);
     settings->setMenuRole(QAction::PreferencesRole);
-    settings->setShortcut(QKeySequence::Preferences);
+    settings->setShortcut(settingsShortcut());
     connect(settings, &QAction::triggered, this, &AppShell::showSettings);
 
-    QAction *about = menu->addAction(u"About Tidewell"_s);
+    QAction *about = menu->addAction(u"&About Tidewell"_s);
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &AppShell::showAbout);
 
     menu->addSeparator();
-    QAction *quit = menu->addAction(u"Quit"_s);
+    QAction *quit = menu->addAction(u"&Quit"_s);
     quit->setMenuRole(QAction::QuitRole);
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &AppShell::quit);
@@ -57,10 +78,41 @@ void AppShell::quit()
         QCoreApplication::quit();
 }
 
+void AppShell::refreshRecentMenu()
+{
+    if (!m_recentMenu)
+        return;
+    m_recentMenu->clear();
+    const QStringList files = m_windowPreferences->existingRecentFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &path = files[i];
+        // 1 to 9 get a mnemonic of their own.
+        const QString number = i < 9 ? u"&"_s + QString::number(i + 1) : QString::number(i + 1);
+        QAction *item = m_recentMenu->addAction(
+            number + u"  "_s + QFileInfo(path).fileName().replace(u'&', u"&&"_s));
+        item->setToolTip(path);
+        item->setStatusTip(path);
+        connect(item, &QAction::triggered, this, [this, path] {
+            if (m_mainWindow && m_mainWindow->content()->form()->isEnabled())
+                m_mainWindow->dropFile(path, false);
+        });
+    }
+    if (files.isEmpty())
+        m_recentMenu->addAction(u"No Recent Files"_s)->setEnabled(false);
+}
+
 void AppShell::showMainWindow()
 {
-    if (m_mainWindow)
-        m_mainWindow->show();
+    if (!m_mainWindow)
+        return;
+    // Never larger than the screen it opens on; the form scrolls when that is small.
+    if (const QScreen *screen = m_mainWindow->screen()) {
+        const QSize available = screen->availableSize();
+        const QSize wanted = m_mainWindow->sizeHint().expandedTo(QSize(1040, 760));
+        m_mainWindow->resize(wanted.boundedTo(available * 0.95).expandedTo(
+            m_mainWindow->minimumSizeHint()));
+    }
+    m_mainWindow->show();
 }
 
 void AppShell::showSettings()

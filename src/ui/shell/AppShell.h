@@ -3,6 +3,7 @@
 // and the menu that opens the settings, the About box and Quit.
 #pragma once
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -12,6 +13,8 @@ class MainWindow;
 class QSettings;
 class SettingsDialog;
 class SettingsStore;
+class WindowPreferences;
+class QKeySequence;
 
 class AppShell : public QObject
 {
@@ -26,6 +29,13 @@ public:
     SettingsStore &store() const { return *m_store; }
     MainWindow *mainWindow() const { return m_mainWindow; }
     SettingsDialog *settingsDialog() const { return m_settingsDialog; }
+    WindowPreferences &windowPreferences() const { return *m_windowPreferences; }
+    QMenu *recentMenu() const { return m_recentMenu; }
+
+    // The platform's Preferences shortcut, or Ctrl+, where it has none (Linux desktops).
+    static QKeySequence settingsShortcut();
+    // Fills File ▸ Open Recent with the recent files that still exist.
+    void refreshRecentMenu();
 
     void showMainWindow();
     void showSettings();
@@ -37,7 +47,9 @@ private:
     void buildMenu();
 
     std::unique_ptr<SettingsStore> m_store;
+    WindowPreferences *m_windowPreferences = nullptr;
     FileChooser &m_chooser;
     QPointer<MainWindow> m_mainWindow;
     QPointer<SettingsDialog> m_settingsDialog;
+    QPointer<QMenu> m_recentMenu;
 };

@@ -2,77 +2,140 @@
 #include "ui/shell/ContentView.h"
 
 #include "monitor/CaptureMonitor.h"
+#include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
+#include "ui/form/FileChoices.h"
+#include "ui/form/TransferForm.h"
 #include "ui/log/CommandBox.h"
+#include "ui/log/LogView.h"
 #include "ui/log/OutputBox.h"
+#include "ui/log/SelectableText.h"
+#include "ui/shell/TransferToolBar.h"
+#include "ui/shell/WindowPreferences.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumPanel.h"
 #include "ui/signal/SpectrumSources.h"
-#include "ui/form/TransferForm.h"
-#include "ui/shell/TransferToolBar.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *parent)
-    : QWidget(parent), m_store(store), m_controller(new RunController(store, this))
+ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *parent,
+                         WindowPreferences *windowPreferences)
+    : QWidget(parent), m_store(store),
+      m_windowPreferences(windowPreferences ? windowPreferences
+                                            : new WindowPreferences(nullptr, this)),
+      m_controller(new RunController(store, this))
 {
     m_toolBar = new TransferToolBar(*m_controller, this);
-    m_form = new TransferForm(store, *m_controller, chooser, this);
+    m_form = new TransferForm(store, *m_controller, chooser, *m_windowPreferences);
     m_command = new CommandBox(store, this);
-    m_levelGroup = new QGroupBox(u"Signal Level"_s, this);
-    m_levelPanel = new SignalLevelPanel(m_controller->monitor(), m_levelGroup);
     m_output = new OutputBox(*m_controller, this);
-    m_capture = new CaptureMonitor(this);
-    m_levelPanel->setCaptureMonitor(m_capture);
-    m_spectrum = new SpectrumDisplay(this);
-    m_spectrumGroup = new QGroupBox(u"Spectrum"_s, this);
-    m_spectrumPanel = new SpectrumPanel(*m_spectrum, m_spectrumGroup);
-    m_spectrumSources = new SpectrumSources(*m_controller, *m_capture, *m_spectrum, *m_spectrumPanel, this);
-    auto *spectrumLayout = new QVBoxLayout(m_spectrumGroup);
-    spectrumLayout->setContentsMargins(4, 4, 4, 4);
-    spectrumLayout->addWidget(m_spectrumPanel);
 
+    // The form keeps its width and scrolls vertically when the window is shorter than it.
+    m_formScroll = new QScrollArea(this);
+    m_formScroll->setFrameShape(QFrame::NoFrame);
+    m_formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_formScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_formScroll->setWidgetResizable(true);
+    m_formScroll->setWidget(m_form);
+    m_formScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_formScroll->viewport()->setAutoFillBackground(false);
+    m_form->setAutoFillBackground(false);
+    const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    m_formScroll->setFixedWidth(TransferForm::formWidth + scrollBarWidth);
+    m_formScroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
+    // The signal views: the level group now, a spectrum later; hidden when all are.
+    m_signalArea = new QWidget(this);
+    m_signalLayout = new QVBoxLayout(m_signalArea);
+    m_signalLayout->setContentsMargins(0, 0, 0, 0);
+    m_signalLayout->setSpacing(12);
+    m_levelGroup = new QGroupBox(u"Signal Level"_s, m_signalArea);
+    m_levelPanel = new SignalLevelPanel(m_controller->monitor(), m_levelGroup);
     auto *levelLayout = new QVBoxLayout(m_levelGroup);
     levelLayout->setContentsMargins(4, 4, 4, 4);
     levelLayout->addWidget(m_levelPanel);
+    m_levelGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_signalLayout->addWidget(m_levelGroup);
+    m_signalArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
 
     auto *column = new QWidget(this);
-    column->setMinimumWidth(minimumColumnWidth);
-    auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setSpacing(12);
-    columnLayout->addWidget(m_command);
-    columnLayout->addWidget(m_levelGroup);
-    // The spectrum and the output share the height as the user drags their divider.
-    auto *lower = new QSplitter(Qt::Vertical, column);
-    lower->setChildrenCollapsible(true);
-    lower->addWidget(m_spectrumGroup);
-    lower->addWidget(m_output);
-    lower->setStretchFactor(0, 3);
-    lower->setStretchFactor(1, 2);
-    columnLayout->addWidget(lower, 1);
+    // On the command box, not the column: the column must still grow to what its other
+    // views need (the level read-outs).
+    m_command->setMinimumWidth(minimumColumnWidth);
+    m_columnLayout = new QVBoxLayout(column);
+    m_columnLayout->setSpacing(12);
+    m_columnLayout->addWidget(m_command);
+    m_columnLayout->addWidget(m_signalArea);
+    m_columnLayout->addWidget(m_output, 1);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(m_form, 0, Qt::AlignVCenter);
+    row->addWidget(m_formScroll);
     row->addWidget(divider);
     row->addWidget(column, 1);
-    setMinimumHeight(minimumContentHeight);
+
+    // The spectrum and the waterfall: from the monitoring stream, from the capture file
+    // while recording (which also gives the level panel its level then), or from the file
+    // picked to transmit.
+    m_capture = new CaptureMonitor(this);
+    m_levelPanel->setCaptureMonitor(m_capture);
+    m_spectrum = new SpectrumDisplay(this);
+    m_spectrumGroup = new QGroupBox(u"Spectrum"_s);
+    // It takes the height the window can spare and asks for none: the smallest window keeps
+    // the size the form and the other boxes need, and a taller one shows more spectrum.
+    m_spectrumGroup->setMinimumHeight(40);
+    m_spectrumPanel = new SpectrumPanel(*m_spectrum, m_spectrumGroup);
+    auto *spectrumLayout = new QVBoxLayout(m_spectrumGroup);
+    spectrumLayout->setContentsMargins(4, 4, 4, 4);
+    spectrumLayout->addWidget(m_spectrumPanel);
+    m_spectrumSources = new SpectrumSources(*m_controller, *m_capture, *m_spectrum, *m_spectrumPanel, this);
+    addSignalView(m_spectrumGroup);
 
     connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);
+    m_toolBar->setBeforeStart([this] { nameNewRecording(); });
+    connect(m_controller, &RunController::activeRunChanged, this, &ContentView::rememberRun);
     refreshMode();
+    applyTabOrder();
+}
+
+void ContentView::nameNewRecording()
+{
+    const bool idle = !m_controller->runner().isRunning() && !m_controller->isStarting();
+    if (idle && m_windowPreferences->nameEveryRecording() &&
+        m_store.settings().mode == TransferMode::Receive)
+        proposeCaptureName(m_store, *m_windowPreferences);
+}
+
+void ContentView::rememberRun()
+{
+    if (const std::optional<ActiveRun> &run = m_controller->activeRun()) {
+        m_runFile = run->filePath;
+        return;
+    }
+    // A run has ended: its file, if there is one to play, is a recent file.
+    const QFileInfo file(m_runFile);
+    m_runFile.clear();
+    if (file.isFile() && file.size() > 0) {
+        m_windowPreferences->rememberFolderOf(file.absoluteFilePath());
+        m_windowPreferences->addRecentFile(file.absoluteFilePath());
+    }
 }
 
 // The controller's destructor stops a running transfer and the monitor; it runs here,
@@ -84,7 +147,52 @@ ContentView::~ContentView()
     delete m_controller;
 }
 
+void ContentView::addSignalView(QWidget *view)
+{
+    view->setParent(m_signalArea);
+    m_signalLayout->addWidget(view, 1);
+    ++m_extraSignalViews;
+    if (!m_splitter) {
+        // From now on the signal views and the output share the spare height, most of it
+        // for the signal views, and the user can move the line between them.
+        m_splitter = new QSplitter(Qt::Vertical, this);
+        m_splitter->setChildrenCollapsible(false);
+        m_splitter->setHandleWidth(12);
+        m_columnLayout->removeWidget(m_signalArea);
+        m_columnLayout->removeWidget(m_output);
+        m_splitter->addWidget(m_signalArea);
+        m_splitter->addWidget(m_output);
+        m_splitter->setStretchFactor(0, 3);
+        m_splitter->setStretchFactor(1, 1);
+        m_splitter->setSizes({3000, 1000}); // in proportion: three quarters, one quarter
+        m_columnLayout->addWidget(m_splitter, 1);
+    }
+    m_signalArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    refreshMode();
+    applyTabOrder();
+}
+
+QList<QWidget *> ContentView::tabOrder() const
+{
+    QList<QWidget *> order = m_form->tabOrder();
+    order << m_command->command();
+    for (int i = 0; i < m_signalLayout->count(); ++i)
+        if (QWidget *view = m_signalLayout->itemAt(i)->widget(); view && view != m_levelGroup)
+            if (view->focusPolicy() & Qt::TabFocus)
+                order << view;
+    order << m_output->log();
+    return order;
+}
+
+void ContentView::applyTabOrder()
+{
+    const QList<QWidget *> order = tabOrder();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 void ContentView::refreshMode()
 {
     m_levelGroup->setVisible(m_store.settings().mode == TransferMode::Receive);
+    m_signalArea->setVisible(!m_levelGroup->isHidden() || m_extraSignalViews > 0);
 }

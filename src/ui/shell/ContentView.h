@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's content: the settings form beside the command, the signal level and
+// The main window's content: the settings form beside the command, the signal views and
 // the output; it owns the run controller (and through it the runner and the monitor).
+// The form scrolls when the window is shorter than it; spare height goes to the output,
+// and to the signal views once there are more than the level group.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +12,9 @@ class CommandBox;
 class FileChooser;
 class OutputBox;
 class QGroupBox;
+class QScrollArea;
+class QSplitter;
+class QVBoxLayout;
 class RunController;
 class SettingsStore;
 class SignalLevelPanel;
@@ -18,44 +23,72 @@ class SpectrumPanel;
 class SpectrumSources;
 class TransferForm;
 class TransferToolBar;
+class WindowPreferences;
 
 class ContentView : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int minimumColumnWidth = 420;
-    static constexpr int minimumContentHeight = 640;
+    // Small enough for a 1366×768 screen at 150 % with room for the window's frame.
+    static constexpr int minimumColumnWidth = 330;
 
-    ContentView(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr);
+    // Without window preferences the view keeps its own, in memory only.
+    ContentView(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr,
+                WindowPreferences *windowPreferences = nullptr);
     ~ContentView() override;
 
     RunController &controller() const { return *m_controller; }
     // Made here because it acts on this view's models; the window places it.
     TransferToolBar *toolBar() const { return m_toolBar; }
     TransferForm *form() const { return m_form; }
+    WindowPreferences &windowPreferences() const { return *m_windowPreferences; }
+    QScrollArea *formScrollArea() const { return m_formScroll; }
     CommandBox *commandBox() const { return m_command; }
     QGroupBox *signalLevelGroup() const { return m_levelGroup; }
     OutputBox *outputBox() const { return m_output; }
+    // Present once a signal view has been added.
+    QSplitter *signalSplitter() const { return m_splitter; }
     QGroupBox *spectrumGroup() const { return m_spectrumGroup; }
     SpectrumPanel *spectrumPanel() const { return m_spectrumPanel; }
     SpectrumSources *spectrumSources() const { return m_spectrumSources; }
+    // Measures a recording from its capture file, for the level panel and the spectrum.
     CaptureMonitor *captureMonitor() const { return m_capture; }
+
+    // Adds a signal view (a spectrum, a waterfall) under the level group; the signal views
+    // then take most of the height the command leaves, in a splitter with the output.
+    void addSignalView(QWidget *view);
+
+    // The keyboard's path through the window, in reading order.
+    QList<QWidget *> tabOrder() const;
+
 
 private:
     void refreshMode();
+    // Before a Start: a fresh name when every recording is to get one.
+    void nameNewRecording();
+    void rememberRun();
+    void applyTabOrder();
 
     SettingsStore &m_store;
+    WindowPreferences *m_windowPreferences = nullptr;
     RunController *m_controller = nullptr;
     TransferToolBar *m_toolBar = nullptr;
     TransferForm *m_form = nullptr;
+    QScrollArea *m_formScroll = nullptr;
     CommandBox *m_command = nullptr;
+    QWidget *m_signalArea = nullptr;
+    QVBoxLayout *m_signalLayout = nullptr;
     QGroupBox *m_levelGroup = nullptr;
     SignalLevelPanel *m_levelPanel = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QVBoxLayout *m_columnLayout = nullptr;
     OutputBox *m_output = nullptr;
     CaptureMonitor *m_capture = nullptr;
     SpectrumDisplay *m_spectrum = nullptr;
     QGroupBox *m_spectrumGroup = nullptr;
     SpectrumPanel *m_spectrumPanel = nullptr;
     SpectrumSources *m_spectrumSources = nullptr;
+    int m_extraSignalViews = 0;
+    QString m_runFile;
 };

@@ -7,8 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
-SettingsDialog::SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidget *parent)
-    : QDialog(parent), m_view(new SettingsView(store, chooser, this))
+SettingsDialog::SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidget *parent,
+                               WindowPreferences *windowPreferences)
+    : QDialog(parent), m_view(new SettingsView(store, chooser, this, windowPreferences))
 {
     setWindowTitle(u"Settings"_s);
     setModal(false);

@@ -7,13 +7,15 @@
 class FileChooser;
 class SettingsStore;
 class SettingsView;
+class WindowPreferences;
 
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr);
+    SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr,
+                   WindowPreferences *windowPreferences = nullptr);
 
     SettingsView *view() const { return m_view; }
 

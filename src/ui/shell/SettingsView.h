@@ -9,7 +9,9 @@ class IconLabel;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
+class QCheckBox;
 class SettingsStore;
+class WindowPreferences;
 struct TransferSettings;
 
 class SettingsView : public QWidget
@@ -19,16 +21,20 @@ class SettingsView : public QWidget
 public:
     static constexpr int viewWidth = 520;
 
-    SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr);
+    // Without window preferences the "Recording" options are not shown.
+    SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr,
+                 WindowPreferences *windowPreferences = nullptr);
 
     QLineEdit *pathField() const { return m_path; }
     QPushButton *chooseButton() const { return m_choose; }
     IconLabel *missingToolWarning() const { return m_warning; }
     bool isWarningShown() const;
     QLineEdit *serialField() const { return m_serial; }
+    QCheckBox *nameEveryRecordingToggle() const { return m_nameEveryRecording; }
 
 private:
     void refresh(const TransferSettings &settings);
+    QWidget *makeRecordingSection(WindowPreferences &preferences);
 
     SettingsStore &m_store;
     QFormLayout *m_form = nullptr;
@@ -36,4 +42,5 @@ private:
     QPushButton *m_choose = nullptr;
     IconLabel *m_warning = nullptr;
     QLineEdit *m_serial = nullptr;
+    QCheckBox *m_nameEveryRecording = nullptr;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/Symbols.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -24,9 +25,8 @@ ThemeEntry themeEntry(Symbol symbol)
 {
     switch (symbol) {
     case Symbol::Waveform:
-        return {u"audio-input-microphone", QStyle::SP_MediaVolume};
     case Symbol::WaveformSlash:
-        return {u"audio-input-microphone-muted", QStyle::SP_MediaVolumeMuted};
+        break; // drawn here: the themes' nearest icons are loudspeakers and microphones
     case Symbol::PlayFill:
         return {u"media-playback-start", QStyle::SP_MediaPlay};
     case Symbol::StopFill:
@@ -43,6 +43,8 @@ ThemeEntry themeEntry(Symbol symbol)
         return {u"go-up", QStyle::SP_ArrowUp};
     case Symbol::DocText:
         return {u"text-x-generic", QStyle::SP_FileIcon};
+    case Symbol::NewDocument:
+        return {u"document-new", QStyle::SP_FileIcon};
     case Symbol::ArrowCirclePath:
         return {u"view-refresh", QStyle::SP_BrowserReload};
     }
@@ -132,30 +134,103 @@ QPixmap paintGlyph(Symbol symbol, const QColor &color, int size)
     return pixmap;
 }
 
-} // namespace
-
-QIcon themedIcon(Symbol symbol, const QStyle *style)
+// Rising level bars, as on a signal meter; with a slash for "stop monitoring".
+QPixmap paintLevelBars(const QColor &color, int size, bool slashed)
 {
-    const ThemeEntry entry = themeEntry(symbol);
-    const QString name = QString::fromUtf16(entry.themeName);
-    if (QIcon::hasThemeIcon(name))
-        return QIcon::fromTheme(name);
-    return style ? style->standardIcon(entry.fallback) : QIcon();
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const double s = size;
+    const double barWidth = s * 0.16;
+    const double gap = s * 0.08;
+    const double heights[] = {0.30, 0.50, 0.70, 0.90};
+    double x = s * 0.06;
+    for (const double height : heights) {
+        painter.drawRoundedRect(QRectF(x, s * (0.95 - height), barWidth, s * height), s * 0.04,
+                                s * 0.04);
+        x += barWidth + gap;
+    }
+    if (slashed) {
+        // Cut a gap around the slash so it reads against the bars.
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.setPen(QPen(Qt::black, s * 0.22, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(s * 0.08, s * 0.08), QPointF(s * 0.92, s * 0.92));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setPen(QPen(color, s * 0.09, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(s * 0.08, s * 0.08), QPointF(s * 0.92, s * 0.92));
+    }
+    return pixmap;
 }
 
-QIcon statusIcon(Symbol symbol, const QColor &color)
+QPixmap paintTransportGlyph(const QColor &color, int size, bool stop)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const double s = size;
+    if (stop) {
+        painter.drawRoundedRect(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6), s * 0.08, s * 0.08);
+    } else {
+        const QPointF corners[] = {{s * 0.24, s * 0.14}, {s * 0.86, s * 0.5}, {s * 0.24, s * 0.86}};
+        painter.drawPolygon(corners, 3);
+    }
+    return pixmap;
+}
+
+} // namespace
+
+bool isStatusSymbol(Symbol symbol)
 {
     switch (symbol) {
     case Symbol::ExclamationTriangle:
     case Symbol::ExclamationOctagon:
     case Symbol::CheckmarkCircle:
-    case Symbol::ArrowUpCircle: {
+    case Symbol::ArrowUpCircle:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QIcon levelIcon(bool slashed, const QColor &color)
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64})
+        icon.addPixmap(paintLevelBars(color, size, slashed));
+    return icon;
+}
+
+QIcon themedIcon(Symbol symbol, const QStyle *style)
+{
+    const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+    if (symbol == Symbol::Waveform || symbol == Symbol::WaveformSlash)
+        return levelIcon(symbol == Symbol::WaveformSlash, ink);
+    const ThemeEntry entry = themeEntry(symbol);
+    const QString name = QString::fromUtf16(entry.themeName);
+    if (QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    // The style's play and stop are black whatever the palette: draw them in its ink.
+    if (symbol == Symbol::PlayFill || symbol == Symbol::StopFill) {
         QIcon icon;
-        for (int size : {16, 32, 48})
-            icon.addPixmap(paintGlyph(symbol, color, size));
+        for (int size : {16, 22, 24, 32, 48, 64})
+            icon.addPixmap(paintTransportGlyph(ink, size, symbol == Symbol::StopFill));
         return icon;
     }
-    default:
+    return style ? style->standardIcon(entry.fallback) : QIcon();
+}
+
+QIcon statusIcon(Symbol symbol, const QColor &color)
+{
+    if (!isStatusSymbol(symbol))
         return {};
-    }
+    QIcon icon;
+    for (int size : {16, 24, 32, 48})
+        icon.addPixmap(paintGlyph(symbol, color, size));
+    return icon;
 }

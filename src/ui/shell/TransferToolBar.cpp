@@ -7,8 +7,14 @@
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
+#include "ui/shell/ReplaceQuestion.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -33,9 +39,27 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
 
     connect(m_monitor, &QAction::triggered, &m_controller, &RunController::startMonitoring);
     connect(m_stopMonitoring, &QAction::triggered, &m_controller, &RunController::stopMonitoring);
-    connect(m_start, &QAction::triggered, &m_controller, &RunController::startRun);
+    connect(m_start, &QAction::triggered, this, &TransferToolBar::triggerStart);
     connect(m_stop, &QAction::triggered, &m_controller, &RunController::stopRun);
     connect(m_clearLog, &QAction::triggered, &m_controller.log(), &OutputLog::clear);
+
+    // Right-aligned, impossible to miss while the port carries a voltage.
+    auto *spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    addWidget(spacer);
+    // White on red reads the same in light and dark palettes.
+    m_antennaWarning = new QLabel(u"\u26a0 Antenna power on"_s, this);
+    m_antennaWarning->setObjectName(u"antennaPowerWarning"_s);
+    m_antennaWarning->setStyleSheet(
+        u"QLabel#antennaPowerWarning { background: #c62828; color: white; font-weight: bold;"
+        u" border-radius: 4px; padding: 3px 10px; margin-right: 6px; }"_s);
+    m_antennaWarning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_antennaWarning->setToolTip(
+        u"A DC voltage is on the antenna port. Equipment not made for it can be damaged: "
+        u"turn Antenna Port Power off unless an active antenna or amplifier is connected."_s);
+    m_antennaWarning->setAccessibleName(u"Antenna power on"_s);
+    m_antennaWarningAction = addWidget(m_antennaWarning);
+    keepPairWidths();
 
     // Log lines can arrive by the thousand; one refresh per turn of the event loop is enough.
     m_refreshTimer.setSingleShot(true);
@@ -53,6 +77,30 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
             &TransferToolBar::refreshNow);
     connect(&m_controller, &RunController::isStartingChanged, this, &TransferToolBar::refreshNow);
     refreshNow();
+}
+
+void TransferToolBar::refreshIcons()
+{
+    m_monitor->setIcon(themedIcon(Symbol::Waveform, style()));
+    m_stopMonitoring->setIcon(themedIcon(Symbol::WaveformSlash, style()));
+    m_start->setIcon(themedIcon(Symbol::PlayFill, style()));
+    m_stop->setIcon(themedIcon(Symbol::StopFill, style()));
+    m_clearLog->setIcon(themedIcon(Symbol::Trash, style()));
+}
+
+void TransferToolBar::start()
+{
+    const TransferSettings &settings = m_controller.store().settings();
+    if (!startWouldReplace(settings.mode == TransferMode::Receive, settings.filePath)) {
+        m_controller.startRun();
+        return;
+    }
+    // Nothing starts, and nothing is written, unless the user says so.
+    askToReplace(window(), settings.filePath, settings.saveC16Copy,
+                 [controller = QPointer<RunController>(&m_controller)] {
+                     if (controller)
+                         controller->startRun();
+                 });
 }
 
 QAction *TransferToolBar::addItem(const QString &title, Symbol symbol, const QString &help)
@@ -76,6 +124,42 @@ ToolbarInputs TransferToolBar::currentInputs() const
         .isStarting = m_controller.isStarting(),
         .logEmpty = m_controller.log().lines().isEmpty(),
     };
+}
+
+void TransferToolBar::triggerStart()
+{
+    if (m_beforeStart)
+        m_beforeStart();
+    start();
+}
+
+// Each pair shares one slot: Monitor and Stop Monitoring, Start and Stop. Both buttons get
+// the wider one's width, so a swap moves nothing after it.
+void TransferToolBar::keepPairWidths()
+{
+    const std::pair<QAction *, QAction *> pairs[] = {{m_monitor, m_stopMonitoring},
+                                                     {m_start, m_stop}};
+    for (const auto &[first, second] : pairs) {
+        QWidget *a = widgetForAction(first);
+        QWidget *b = widgetForAction(second);
+        if (!a || !b)
+            continue;
+        a->setMinimumWidth(0);
+        b->setMinimumWidth(0);
+        const int width = std::max(a->sizeHint().width(), b->sizeHint().width());
+        a->setMinimumWidth(width);
+        b->setMinimumWidth(width);
+    }
+}
+
+void TransferToolBar::changeEvent(QEvent *event)
+{
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        keepPairWidths();
+    // Drawn icons follow the palette (light or dark).
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        refreshIcons();
 }
 
 void TransferToolBar::scheduleRefresh()
@@ -103,4 +187,5 @@ void TransferToolBar::apply(const ToolbarState &state)
     m_start->setToolTip(state.startHelp);
     m_start->setStatusTip(state.startHelp);
     m_clearLog->setEnabled(state.clearEnabled);
+    m_antennaWarningAction->setVisible(m_controller.store().settings().antennaPowerEnabled);
 }

@@ -6,8 +6,10 @@
 #include "ui/shell/ToolbarState.h"
 
 #include <QTimer>
+#include <functional>
 #include <QToolBar>
 
+class QLabel;
 class QAction;
 class RunController;
 
@@ -23,15 +25,29 @@ public:
     QAction *startAction() const { return m_start; }
     QAction *stopAction() const { return m_stop; }
     QAction *clearLogAction() const { return m_clearLog; }
+    // Shown at the toolbar's end while antenna port power is on.
+    QLabel *antennaPowerWarning() const { return m_antennaWarning; }
+
+    // Runs when Start is triggered, before anything else (for example to name the
+    // recording first).
+    void setBeforeStart(std::function<void()> hook) { m_beforeStart = std::move(hook); }
 
     ToolbarInputs currentInputs() const;
     // Applies the current state now instead of at the next turn of the event loop.
     void refreshNow();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // Start, after asking when a recording would replace an existing file.
+    void start();
     QAction *addItem(const QString &title, Symbol symbol, const QString &help);
     void scheduleRefresh();
     void apply(const ToolbarState &state);
+    void keepPairWidths();
+    void refreshIcons();
+    void triggerStart();
 
     RunController &m_controller;
     QAction *m_monitor = nullptr;
@@ -40,4 +56,7 @@ private:
     QAction *m_stop = nullptr;
     QAction *m_clearLog = nullptr;
     QTimer m_refreshTimer;
+    QLabel *m_antennaWarning = nullptr;
+    QAction *m_antennaWarningAction = nullptr;
+    std::function<void()> m_beforeStart;
 };

@@ -4,6 +4,7 @@
 #include "monitor/CaptureMonitor.h"
 #include "monitor/SignalMonitor.h"
 #include "ui/shell/IconLabel.h"
+#include "ui/signal/FlowRow.h"
 #include "ui/signal/LevelAdvice.h"
 #include "ui/signal/SignalMeter.h"
 
@@ -16,17 +17,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A dimmed title and its value, 4 points apart; returns the value label.
-QLabel *addReadOut(QHBoxLayout *row, const QString &title, QWidget *parent)
+QLabel *addReadOut(FlowRow *row, const QString &title, QWidget *parent)
 {
-    auto *pair = new QHBoxLayout;
+    auto *pairWidget = new QWidget(parent);
+    auto *pair = new QHBoxLayout(pairWidget);
+    pair->setContentsMargins(0, 0, 0, 0);
     pair->setSpacing(4);
-    auto *titleLabel = new QLabel(title, parent);
+    auto *titleLabel = new QLabel(title, pairWidget);
     applyTone(titleLabel, Tone::Secondary);
-    auto *value = new QLabel(parent);
+    auto *value = new QLabel(pairWidget);
     value->setFont(monospacedFont());
     pair->addWidget(titleLabel);
     pair->addWidget(value);
-    row->addLayout(pair);
+    row->addWidget(pairWidget);
     return value;
 }
 
@@ -41,13 +44,11 @@ SignalLevelPanel::SignalLevelPanel(SignalMonitor &monitor, QWidget *parent)
     column->setSpacing(8);
     column->addWidget(m_meter);
 
-    auto *row = new QHBoxLayout(m_readOuts);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    // One row, 16 points between the read-outs; a narrow panel wraps the last ones.
+    auto *row = new FlowRow(m_readOuts, 16, 4);
     m_rms = addReadOut(row, u"RMS"_s, m_readOuts);
     m_peak = addReadOut(row, u"Peak"_s, m_readOuts);
     m_clipping = addReadOut(row, u"Clipping"_s, m_readOuts);
-    row->addStretch(1);
     column->addWidget(m_readOuts);
     column->addWidget(m_advice);
 
@@ -95,7 +96,5 @@ void SignalLevelPanel::refresh()
     const LevelAdvice advice =
         recording ? levelAdvice(m_capture->levelStatus(), std::nullopt, true)
                   : levelAdvice(m_monitor.levelStatus(), m_monitor.errorMessage(), m_monitor.isMonitoring());
-    m_advice->setContent(advice.symbol ? statusIcon(*advice.symbol, toneColor(advice.tone, this))
-                                       : QIcon(),
-                         advice.text, advice.tone);
+    m_advice->setContent(advice.symbol, advice.text, advice.tone);
 }

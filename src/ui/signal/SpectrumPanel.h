@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
+class QAction;
+class QActionGroup;
 class QLabel;
 class QProgressBar;
 class QSpinBox;
@@ -16,6 +16,8 @@ class SpectrumDisplay;
 class SpectrumPlot;
 class WaterfallView;
 
+// One strip of controls above the views, so that the panel fits a small window: the
+// display choices (averaging, peak hold, range) in a menu, the frequent actions beside it.
 class SpectrumPanel : public QWidget
 {
     Q_OBJECT
@@ -25,14 +27,17 @@ public:
 
     SpectrumPlot *plot() const { return m_plot; }
     WaterfallView *waterfall() const { return m_waterfall; }
-    QComboBox *averaging() const { return m_averaging; }
-    QComboBox *peakHold() const { return m_peakHold; }
+    QToolButton *displayMenuButton() const { return m_menuButton; }
+    // Off, Light, Heavy.
+    QActionGroup *averaging() const { return m_averaging; }
+    // Off, Decaying, Infinite.
+    QActionGroup *peakHold() const { return m_peakHold; }
     QToolButton *resetHold() const { return m_resetHold; }
-    QCheckBox *automaticRange() const { return m_automaticRange; }
+    QAction *automaticRange() const { return m_automaticRange; }
     QSpinBox *lowDB() const { return m_low; }
     QSpinBox *highDB() const { return m_high; }
     QToolButton *pause() const { return m_pause; }
-    QCheckBox *showWaterfall() const { return m_showWaterfall; }
+    QToolButton *showWaterfall() const { return m_showWaterfall; }
 
     // The overview job's progress, none when no job runs.
     void setOverviewProgress(std::optional<double> fraction);
@@ -48,14 +53,15 @@ private:
     SpectrumPlot *m_plot = nullptr;
     WaterfallView *m_waterfall = nullptr;
     QSplitter *m_splitter = nullptr;
-    QComboBox *m_averaging = nullptr;
-    QComboBox *m_peakHold = nullptr;
+    QToolButton *m_menuButton = nullptr;
+    QActionGroup *m_averaging = nullptr;
+    QActionGroup *m_peakHold = nullptr;
     QToolButton *m_resetHold = nullptr;
-    QCheckBox *m_automaticRange = nullptr;
+    QAction *m_automaticRange = nullptr;
     QSpinBox *m_low = nullptr;
     QSpinBox *m_high = nullptr;
     QToolButton *m_pause = nullptr;
-    QCheckBox *m_showWaterfall = nullptr;
+    QToolButton *m_showWaterfall = nullptr;
     QWidget *m_overviewRow = nullptr;
     QProgressBar *m_overviewProgress = nullptr;
 };

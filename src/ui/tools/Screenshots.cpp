@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real windows on the simulated radio and saves pictures of them for the README:
 //   tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER
+// With --review [--dark] it instead pictures the whole window, menus and toolbar included,
+// at its minimum size and at 1600x1000 in receive (monitoring) and transmit mode.
 // It uses preferences and files of its own in a temporary folder.
 #include "monitor/SignalMonitor.h"
 #include "process/TransferRunner.h"
@@ -10,6 +12,7 @@
 #include "ui/form/DialogFileChooser.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
+#include "ui/shell/AppShell.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumSources.h"
 
@@ -20,7 +23,6 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QSettings>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -62,29 +64,6 @@ bool fail(const char *what)
 {
     std::fprintf(stderr, "tidewell-screenshots: %s\n", what);
     return false;
-}
-
-// A dark palette of the kind desktop themes give, to check that every view stays readable.
-QPalette darkPalette()
-{
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(30, 30, 32));
-    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(55, 55, 58));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Highlight, QColor(80, 160, 255));
-    dark.setColor(QPalette::HighlightedText, Qt::black);
-    dark.setColor(QPalette::Link, QColor(255, 170, 60));
-    dark.setColor(QPalette::ToolTipBase, QColor(60, 60, 64));
-    dark.setColor(QPalette::ToolTipText, QColor(240, 240, 240));
-    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
-    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-    return dark;
 }
 
 bool run(const QString &radio, const QString &output)
@@ -141,19 +120,6 @@ bool run(const QString &radio, const QString &output)
     settle(2500);
     if (!save(&window, output, u"receive-monitoring.png"_s))
         return false;
-    const QPalette light = QApplication::palette();
-    QApplication::setPalette(darkPalette());
-    settle(600);
-    if (!save(&window, output, u"receive-monitoring-dark.png"_s))
-        return false;
-    QApplication::setPalette(light);
-    const QSize size = window.size();
-    window.resize(window.minimumSizeHint());
-    settle(1500);
-    if (!save(&window, output, u"receive-monitoring-small.png"_s))
-        return false;
-    window.resize(size);
-    settle(300);
 
     bool stopped = false;
     controller.monitor().stop([&] { stopped = true; });
@@ -181,6 +147,95 @@ bool run(const QString &radio, const QString &output)
     return save(&dialog, output, u"settings-missing-tool.png"_s);
 }
 
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(45, 45, 48), base(30, 30, 32), text(225, 225, 228);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(58, 58, 62));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, QColor(140, 140, 145));
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Light, QColor(75, 75, 80));
+    p.setColor(QPalette::Midlight, QColor(62, 62, 66));
+    p.setColor(QPalette::Mid, QColor(40, 40, 42));
+    p.setColor(QPalette::Dark, QColor(25, 25, 27));
+    p.setColor(QPalette::Shadow, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(120, 120, 125));
+    return p;
+}
+
+bool review(const QString &radio, const QString &output, bool dark)
+{
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(u"bin"_s);
+    const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
+    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
+        return fail("could not link the simulated radio");
+    QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
+    {
+        SettingsStore seed(preferences);
+        seed.update([&](TransferSettings &s) {
+            s.executablePath = tool;
+            s.filePath = home.filePath(u"captures/2026-12-22T101500Z_433.920MHz_2Msps.c8"_s);
+            s.frequencyMHz = 433.92;
+            s.sampleRateMHz = 2.0;
+            s.limitSamples = true;
+            s.antennaPowerEnabled = true;
+        });
+    }
+    QDir(home.path()).mkpath(u"captures"_s);
+    DialogFileChooser chooser;
+    AppShell shell(preferences, chooser);
+    MainWindow &window = *shell.mainWindow();
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    shell.showMainWindow();
+    RunController &controller = window.content()->controller();
+    const QString tag = dark ? u"dark"_s : u"light"_s;
+    const QString scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                              ? u"-x"_s + qEnvironmentVariable("QT_SCALE_FACTOR")
+                              : QString();
+
+    controller.startMonitoring();
+    if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000))
+        return fail("no level measured");
+    for (const QSize size : {window.minimumSizeHint(), QSize(1600, 1000)}) {
+        window.resize(size);
+        settle(900);
+        const QString name = u"review-receive-%1x%2-%3%4.png"_s.arg(window.width())
+                                 .arg(window.height())
+                                 .arg(tag, scale);
+        if (!save(&window, output, name))
+            return false;
+    }
+    shell.store().update([&](TransferSettings &s) {
+        s.mode = TransferMode::Transmit;
+        s.sampleRateMHz = 0.5;
+        s.antennaPowerEnabled = false;
+    });
+    for (const QSize size : {window.minimumSizeHint(), QSize(1600, 1000)}) {
+        window.resize(size);
+        settle(400);
+        const QString name = u"review-transmit-%1x%2-%3%4.png"_s.arg(window.width())
+                                 .arg(window.height())
+                                 .arg(tag, scale);
+        if (!save(&window, output, name))
+            return false;
+    }
+    shell.showSettings();
+    return save(shell.settingsDialog(), output, u"review-settings-%1%2.png"_s.arg(tag, scale));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -189,10 +244,14 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(u"Tidewell"_s);
     QApplication::setApplicationName(u"Tidewell"_s);
     const QStringList args = QApplication::arguments();
-    if (args.size() != 3) {
-        std::fputs("usage: tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER\n", stderr);
+    const bool reviewing = args.size() >= 4 && args[3] == u"--review"_s;
+    if (args.size() < 3 || (args.size() > 3 && !reviewing)) {
+        std::fputs("usage: tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER [--review [--dark]]\n",
+                   stderr);
         return 2;
     }
     QDir().mkpath(args[2]);
+    if (reviewing)
+        return review(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
     return run(args[1], args[2]) ? 0 : 1;
 }

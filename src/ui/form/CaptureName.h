@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A proposed name for a new capture, from when it is made and what it records:
+// 2026-12-22T101500Z_433.920MHz_2Msps.c8
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+QString captureFileName(const QDateTime &when, double frequencyMHz, double sampleRateMHz);
+
+// `name` in `folder`, with "_2", "_3", … before the extension while that path is taken.
+QString unusedPath(const QString &folder, const QString &name);

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The question asked before a recording would overwrite an existing file.
+#include "ui/shell/ReplaceQuestion.h"
+
+#include "conversion/C16Copy.h"
+#include "metadata/Sidecar.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+bool startWouldReplace(bool receiving, const QString &filePath)
+{
+    // A dangling link counts too: the tool would write through it.
+    const QFileInfo info(filePath);
+    return receiving && !filePath.isEmpty() && (info.exists() || info.isSymLink());
+}
+
+void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy,
+                  std::function<void()> replace)
+{
+    const QFileInfo info(filePath);
+    auto *box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(u"replaceQuestion"_s);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(u"Replace File"_s);
+    box->setText(u"Replace the existing "_s + info.fileName() + u"?"_s);
+    const QString sidecar = QFileInfo(sidecarLocation(filePath)).fileName();
+    QString companions = u"its settings file "_s + sidecar;
+    if (withC16Copy)
+        companions += u" and its 16-bit copy "_s + QFileInfo(c16CopyLocation(filePath)).fileName();
+    box->setInformativeText(u"A new recording overwrites it and "_s + companions + u", in "_s +
+                            QDir::toNativeSeparators(info.absolutePath()) + u"."_s);
+    QPushButton *replaceButton = box->addButton(u"Replace"_s, QMessageBox::DestructiveRole);
+    QPushButton *cancelButton = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancelButton);
+    box->setEscapeButton(cancelButton);
+    box->setWindowModality(Qt::WindowModal);
+    QObject::connect(box, &QMessageBox::finished, box, [box, replaceButton, replace] {
+        if (box->clickedButton() == replaceButton)
+            replace();
+    });
+    box->open();
+}

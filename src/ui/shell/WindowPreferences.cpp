@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/shell/WindowPreferences.h"
+
+#include "ui/form/FileChoices.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString lastFolderKey = u"Window/lastFolder"_s;
+const QString recentFilesKey = u"Window/recentFiles"_s;
+const QString nameEveryRecordingKey = u"Window/nameEveryRecording"_s;
+} // namespace
+
+WindowPreferences::WindowPreferences(QSettings *preferences, QObject *parent)
+    : QObject(parent), m_preferences(preferences)
+{
+    if (!m_preferences)
+        return;
+    m_lastFolder = m_preferences->value(lastFolderKey).toString();
+    m_recent = m_preferences->value(recentFilesKey).toStringList().mid(0, maxRecentFiles);
+    m_nameEveryRecording = m_preferences->value(nameEveryRecordingKey, false).toBool();
+}
+
+void WindowPreferences::save(const QString &key, const QVariant &value)
+{
+    if (!m_preferences)
+        return;
+    m_preferences->setValue(key, value);
+    m_preferences->sync();
+}
+
+void WindowPreferences::setLastFolder(const QString &folder)
+{
+    if (folder.isEmpty() || folder == m_lastFolder)
+        return;
+    m_lastFolder = folder;
+    save(lastFolderKey, folder);
+}
+
+void WindowPreferences::rememberFolderOf(const QString &path)
+{
+    setLastFolder(folderOfPath(QFileInfo(path).absoluteFilePath()));
+}
+
+QStringList WindowPreferences::existingRecentFiles() const
+{
+    QStringList existing;
+    for (const QString &path : m_recent)
+        if (QFileInfo(path).isFile())
+            existing << path;
+    return existing;
+}
+
+void WindowPreferences::addRecentFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList recent = m_recent;
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    recent = recent.mid(0, maxRecentFiles);
+    if (recent == m_recent)
+        return;
+    m_recent = recent;
+    save(recentFilesKey, m_recent);
+    Q_EMIT recentFilesChanged();
+}
+
+void WindowPreferences::setNameEveryRecording(bool on)
+{
+    if (on == m_nameEveryRecording)
+        return;
+    m_nameEveryRecording = on;
+    save(nameEveryRecordingKey, on);
+    Q_EMIT nameEveryRecordingChanged(on);
+}
