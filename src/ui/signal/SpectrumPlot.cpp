@@ -35,7 +35,7 @@ SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
     : QWidget(parent), m_display(display)
 {
     setMouseTracking(true);
-    setMinimumHeight(60);
+    setMinimumHeight(36);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(u"Spectrum"_s);
     connect(&m_display, &SpectrumDisplay::updated, this, qOverload<>(&QWidget::update));

@@ -17,7 +17,7 @@ WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
     : QWidget(parent), m_display(display)
 {
     setMouseTracking(true);
-    setMinimumHeight(40);
+    setMinimumHeight(16);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(u"Waterfall"_s);
     connect(&m_display, &SpectrumDisplay::updated, this, qOverload<>(&QWidget::update));
