@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench screenshots package clean
+.PHONY: all deps configure build run test test-clang bench screenshots package clean
 
 all: build
 
@@ -23,7 +23,18 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The suite built with clang in a tree of its own, then the hot loops compiled for arm64.
+CLANG_BUILD_DIR ?= build-clang
+test-clang:
+	@scripts/install-deps clang
+	cmake -S . -B $(CLANG_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTIDEWELL_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(CLANG_BUILD_DIR) -j $(JOBS)
+	cd $(CLANG_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	scripts/check-arm64
+
 bench: build
+	@scripts/install-deps bench
 	scripts/run-benchmarks $(BUILD_DIR)
 
 screenshots: build

@@ -3,6 +3,7 @@
 #include "conversion/BlockConversion.h"
 #include "conversion/ConversionJobs.h"
 #include "conversion/PlaybackUpsampler.h"
+#include "CpuDispatch.h"
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -99,6 +100,37 @@ void toC8(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * block.size());
 }
 
+// The processor's peak of fused multiply-adds on the filter's vectors (eight floats),
+// measured: twelve independent chains keep both units busy whatever their latency.
+using Lanes = float __attribute__((vector_size(32)));
+constexpr int fmaChains = 12;
+constexpr std::size_t fmaRounds = 1 << 20;
+
+[[gnu::always_inline]] inline float multiplyAddChains(float seed)
+{
+    Lanes acc[fmaChains];
+    for (int i = 0; i < fmaChains; ++i)
+        acc[i] = Lanes{} + seed * float(i + 1);
+    const Lanes scale = Lanes{} + 0.999999f;
+    const Lanes offset = Lanes{} + 1e-7f;
+    for (std::size_t round = 0; round < fmaRounds; ++round)
+#pragma GCC unroll 12
+        for (int i = 0; i < fmaChains; ++i)
+            acc[i] = acc[i] * scale + offset;
+    Lanes sum = {};
+    for (const Lanes &chain : acc)
+        sum += chain;
+    return sum[0] + sum[7];
+}
+
+// Items are single multiply-adds (one lane each), per second on one core.
+void fmaPeak(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cpu::dispatch<multiplyAddChains>(1.0f));
+    state.SetItemsProcessed(state.iterations() * qint64(fmaRounds) * fmaChains * 8);
+}
+
 // Factors 2, 7 and 200; threads 1 and 0 (every core).
 void factorsAndThreads(benchmark::internal::Benchmark *benchmark)
 {
@@ -114,6 +146,7 @@ void factorsAndThreads(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(upsampleFloat)->Apply(factorsAndThreads);
 BENCHMARK(upsampleC8)->Apply(factorsAndThreads);
 BENCHMARK(c8ToC16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fmaPeak)->Unit(benchmark::kMillisecond);
 BENCHMARK(toC8)->ArgName("c16")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 #include <cstddef>
+#include <vector>
 
 // Appends `count` signed 8-bit values as 16-bit little-endian values (v × 256) to
 // `output`; returns the block's peak as a fraction of 128.
@@ -18,3 +19,12 @@ double convertC8BlockToC16(const std::byte *values, qint64 count, PageAlignedBuf
 // (before gain and upsampling) divided by `fullScale`.
 double convertBlockToC8(const std::byte *values, qint64 count, PageAlignedBuffer &output,
                         bool sixteenBit, PlaybackUpsampler &upsampler, float gain, float fullScale);
+
+// The same conversion for one part of a stream, on any thread and in any order: reads
+// only `filter`'s coefficients, and takes the filter's memory from the
+// upsamplerHistoryValues values before `values` (the stream's preceding values, zeros
+// before its start), which must be readable. Writes count × factor values to `output`,
+// exactly as convertBlockToC8 does for them; `scratch` is the calling thread's own.
+double convertUnitToC8(const std::byte *values, std::size_t count, std::int8_t *output,
+                       bool sixteenBit, const PlaybackUpsampler &filter, float gain,
+                       float fullScale, std::vector<float> &scratch);

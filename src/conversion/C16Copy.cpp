@@ -40,27 +40,21 @@ ConversionStep *writeC16Copy(const QString &capture, OutputLog &log, QObject *pa
     log.append(u"Saving 16-bit copy to "_s + destination + u"\u2026"_s);
 
     auto *step = new ConversionStep(parent);
-    QObject::connect(step, &ConversionStep::finished, parent,
-                     [&log](const ConversionOutcome &outcome) {
-                         if (outcome.cancelled)
-                             log.append(u"Stopped saving the C16 copy; nothing was kept of it."_s);
-                         else if (outcome.succeeded())
-                             log.append(u"Saved "_s + QString::number(outcome.samples) +
-                                        u" samples as C16."_s);
-                         else
-                             log.append(failurePrefix + *outcome.error);
-                     });
+    QObject::connect(
+        step, &ConversionStep::finished, parent, [&log](const ConversionOutcome &outcome) {
+            if (outcome.cancelled)
+                log.append(u"Stopped saving the C16 copy; nothing was kept of it."_s);
+            else if (outcome.succeeded())
+                log.append(u"Saved "_s + QString::number(outcome.samples) + u" samples as C16."_s);
+            else
+                log.append(failurePrefix + *outcome.error);
+        });
     // The job writes beside the copy and replaces it only when complete, so a failed,
     // stopped or killed job leaves an earlier copy as it was.
-    const std::optional<QString> notStarted = step->start(
+    step->start(
         [capture, destination](const ProgressCallback &progress, const CancelCheck &cancelled) {
             return convertC8FileToC16(capture, destination, progress, cancelled,
                                       SourceRule::RegularFileOnly);
         });
-    if (notStarted) {
-        delete step;
-        log.append(failurePrefix + *notStarted);
-        return nullptr;
-    }
     return step;
 }

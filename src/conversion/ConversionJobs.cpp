@@ -3,7 +3,9 @@
 #include "conversion/ConversionJobs.h"
 
 #include "conversion/BlockConversion.h"
+#include "conversion/ConversionPipeline.h"
 #include "conversion/PlaybackUpsampler.h"
+#include "conversion/PolyphaseKernel.h"
 #include "conversion/SampleFormats.h"
 #include "files/SafeFileWriter.h"
 #include "process/UniqueFd.h"
@@ -22,6 +24,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 copyChunkSize = 4194304;
+// Above this factor the playback job's reads stop shrinking with the factor and stay at
+// one page, so that a block's output is still a few megabytes.
+constexpr qint64 largestDividingFactor = 1024;
+constexpr qint64 smallestPlaybackChunk = 4096;
 
 QString describe(const QString &action, const QString &path, int error)
 {
@@ -35,18 +41,6 @@ ConversionOutcome failed(QString description, bool cancelled = false)
     outcome.error = std::move(description);
     outcome.cancelled = cancelled;
     return outcome;
-}
-
-// A signal that interrupts a read waiting on a slow source (a pipe) may be the request to
-// cancel, so the check is made then too.
-ssize_t readRetrying(int fd, std::byte *into, std::size_t count,
-                     const std::function<bool()> &cancelled)
-{
-    ssize_t got = 0;
-    do {
-        got = ::read(fd, into, count);
-    } while (got < 0 && errno == EINTR && !cancelled());
-    return got;
 }
 
 // A second name of the source (a hard link, or a link to it) would be replaced by its own
@@ -127,17 +121,20 @@ QString cancellationDescription()
 
 qint64 playbackChunkSize(qint64 factor)
 {
-    if (factor > 1024)
-        return 4096;
+    if (factor > largestDividingFactor)
+        return smallestPlaybackChunk;
     return copyChunkSize / std::max<qint64>(factor, 1) / 4 * 4;
 }
 
-ConversionOutcome convertSampleFile(const QString &source, const QString &destination,
-                                    int bytesPerSample, qint64 chunkSize,
-                                    const ProgressCallback &progress,
-                                    const BlockConverter &convertBlock,
-                                    const CancelCheck &isCancelled, SourceRule rule,
-                                    OutputDevices devices)
+namespace {
+
+// The job's source opened and its destination's writer open, then `work` run on them;
+// the result reaches the destination's name only once `work` succeeded and was committed.
+using FileWork =
+    std::function<ConversionOutcome(int input, SafeFileWriter &output, qint64 inputSize)>;
+ConversionOutcome withFiles(const QString &source, const QString &destination, SourceRule rule,
+                            OutputDevices devices, const CancelCheck &isCancelled,
+                            const FileWork &work)
 {
     const QByteArray sourcePath = QFile::encodeName(source);
     struct stat attributes
@@ -181,42 +178,149 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
         return failed(output.errorString());
     }
 
-    StreamSettings settings;
-    settings.bytesPerSample = bytesPerSample;
-    settings.chunkSize = std::size_t(std::max<qint64>(chunkSize, bytesPerSample));
-    settings.fileSize = S_ISREG(opened.st_mode) ? qint64(opened.st_size) : 0;
-    ConversionOutcome outcome = stream(input.get(), output, source, settings, progress,
-                                       convertBlock, isCancelled);
+    ConversionOutcome outcome =
+        work(input.get(), output, S_ISREG(opened.st_mode) ? qint64(opened.st_size) : 0);
     // Nothing reaches the destination's name before the commit; a failure leaves it as it was.
     if (outcome.succeeded() && !output.commit())
         outcome = failed(output.errorString());
     return outcome;
 }
 
+ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
+                            const SafeFileWriter &output)
+{
+    switch (result.failure) {
+    case PipelineResult::Failure::none:
+        break;
+    case PipelineResult::Failure::read:
+        return failed(describe(u"Could not read"_s, source, result.error));
+    case PipelineResult::Failure::write:
+        // The writer's own description when it wrote; the kernel copy's error otherwise.
+        return failed(output.errorString().isEmpty()
+                          ? describe(u"Could not write"_s, output.destination(), result.error)
+                          : output.errorString());
+    case PipelineResult::Failure::cancelled:
+        return failed(cancellationDescription(), true);
+    }
+    ConversionOutcome outcome;
+    outcome.samples = result.samples;
+    outcome.peak = result.statistics.peak;
+    return outcome;
+}
+
+PipelineFiles pipelineFiles(int input, SafeFileWriter &output, qint64 inputSize)
+{
+    PipelineFiles files;
+    files.input = input;
+    files.output = output.handle();
+    files.inputSize = inputSize;
+    files.write = [&output](const std::byte *bytes, std::size_t count) {
+        return output.write(bytes, count);
+    };
+    return files;
+}
+
+// The pipelined job over the opened files.
+ConversionOutcome pipelined(const QString &source, const QString &destination,
+                            qint64 chunkSize, const UnitConversion &conversion,
+                            const PipelineShape &shape, const ProgressCallback &progress,
+                            const CancelCheck &isCancelled, SourceRule rule,
+                            OutputDevices devices)
+{
+    return withFiles(source, destination, rule, devices, isCancelled,
+                     [&](int input, SafeFileWriter &output, qint64 inputSize) {
+                         const PipelineResult result = runConversionPipeline(
+                             pipelineFiles(input, output, inputSize), std::size_t(chunkSize),
+                             conversion, shape, progress, isCancelled);
+                         return outcomeOf(result, source, output);
+                     });
+}
+
+} // namespace
+
+ConversionOutcome convertSampleFile(const QString &source, const QString &destination,
+                                    int bytesPerSample, qint64 chunkSize,
+                                    const ProgressCallback &progress,
+                                    const BlockConverter &convertBlock,
+                                    const CancelCheck &isCancelled, SourceRule rule,
+                                    OutputDevices devices)
+{
+    return withFiles(source, destination, rule, devices, isCancelled,
+                     [&](int input, SafeFileWriter &output, qint64 inputSize) {
+                         StreamSettings settings;
+                         settings.bytesPerSample = bytesPerSample;
+                         settings.chunkSize =
+                             std::size_t(std::max<qint64>(chunkSize, bytesPerSample));
+                         settings.fileSize = inputSize;
+                         return stream(input, output, source, settings, progress, convertBlock,
+                                       isCancelled);
+                     });
+}
+
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
                                      const CancelCheck &isCancelled, SourceRule rule,
-                                     OutputDevices devices)
+                                     OutputDevices devices, const PipelineShape &shape)
 {
     const bool sixteenBit = isSixteenBitFile(source);
     const float gain = sixteenBit ? 0.00390625f : 1.0f;
     const float fullScale = sixteenBit ? 32768.0f : 128.0f;
-    PlaybackUpsampler upsampler = factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
-    return convertSampleFile(
-        source, destination, sixteenBit ? 4 : 2, playbackChunkSize(factor), progress,
-        [&](const std::byte *values, qint64 count, PageAlignedBuffer &output) {
-            return convertBlockToC8(values, count, output, sixteenBit, upsampler, gain, fullScale);
-        },
-        isCancelled, rule, devices);
+    const qint64 chunkSize = playbackChunkSize(factor);
+    const PlaybackUpsampler filter =
+        factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
+    UnitConversion conversion;
+    conversion.bytesPerSample = sixteenBit ? 4 : 2;
+    conversion.historyValues = filter.branches ? upsamplerHistoryValues : 0;
+    // Output bytes per input value: one 8-bit value per input value and branch.
+    conversion.outputPerValue = std::size_t(std::max<qint64>(factor, 1));
+    conversion.convert = [&](const std::byte *values, std::size_t count, std::byte *output,
+                             std::vector<float> &scratch) {
+        UnitStatistics statistics;
+        statistics.peak = convertUnitToC8(values, count, reinterpret_cast<std::int8_t *>(output),
+                                          sixteenBit, filter, gain, fullScale, scratch);
+        return statistics;
+    };
+    // Three: one being read, one converted, one written.
+    PipelineShape withDefaults = shape;
+    if (withDefaults.chunksInFlight == 0)
+        withDefaults.chunksInFlight = 3;
+    return withFiles(
+        source, destination, rule, devices, isCancelled,
+        [&](int input, SafeFileWriter &output, qint64 inputSize) {
+            const PipelineFiles files = pipelineFiles(input, output, inputSize);
+            if (!sixteenBit && factor < 2 && !output.isStream()) {
+                // A copy, byte for byte: left to the kernel where it can.
+                bool supported = true;
+                const PipelineResult copied = copyC8File(files, std::size_t(chunkSize), shape,
+                                                         progress, isCancelled, supported);
+                if (supported)
+                    return outcomeOf(copied, source, output);
+            }
+            return outcomeOf(runConversionPipeline(files, std::size_t(chunkSize), conversion,
+                                                   withDefaults, progress, isCancelled),
+                             source, output);
+        });
 }
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled, SourceRule rule,
-                                     OutputDevices devices)
+                                     OutputDevices devices, const PipelineShape &shape)
 {
-    ConversionOutcome outcome = convertSampleFile(source, destination, 2, copyChunkSize, progress,
-                                                  convertC8BlockToC16, isCancelled, rule, devices);
-    outcome.peak = 0.0;
-    return outcome;
+    UnitConversion conversion;
+    conversion.bytesPerSample = 2;
+    conversion.outputPerValue = 2;
+    conversion.convert = [](const std::byte *values, std::size_t count, std::byte *output,
+                            std::vector<float> &) {
+        kernel::c8ToC16(reinterpret_cast<const std::int8_t *>(values), count, output);
+        // The copy's peak is not used.
+        return UnitStatistics{};
+    };
+    // Two: the conversion takes little time beside reading one chunk and writing the
+    // other, and each chunk's output is twice its size.
+    PipelineShape withDefaults = shape;
+    if (withDefaults.chunksInFlight == 0)
+        withDefaults.chunksInFlight = 2;
+    return pipelined(source, destination, copyChunkSize, conversion, withDefaults, progress,
+                     isCancelled, rule, devices);
 }

@@ -52,6 +52,16 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
                                     SourceRule rule = SourceRule::AnyReadable,
                                     OutputDevices devices = OutputDevices::Replace);
 
+// How a job is spread over the cores and how far it reads ahead. The output does not
+// depend on it; tests and benchmarks set it, everyone else keeps the defaults.
+struct PipelineShape
+{
+    int threads = 0;                      // converting threads; 0: one per usable core
+    std::size_t chunksInFlight = 0;       // chunks read ahead, converted or written (2 or
+                                          // more); 0: the job's own choice
+    std::size_t unitOutputBytes = 262144; // output of one work unit handed to a thread, about
+};
+
 // Bytes per read of the playback job, so that an upsampled 8-bit block stays near four
 // million values.
 qint64 playbackChunkSize(qint64 factor);
@@ -61,15 +71,19 @@ QString cancellationDescription();
 
 // Run on the calling (background) thread. An existing destination entry is replaced by
 // the new file only once it is complete; a link in its place is replaced, never written
-// through.
+// through. Both read ahead, convert on every core and write as they go; memory stays
+// bounded by the shape whatever the file's size. A C8 file with a factor of 1 is copied
+// by the kernel where the file systems allow it.
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
                                      const CancelCheck &isCancelled = {},
                                      SourceRule rule = SourceRule::AnyReadable,
-                                     OutputDevices devices = OutputDevices::Replace);
+                                     OutputDevices devices = OutputDevices::Replace,
+                                     const PipelineShape &shape = {});
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled = {},
                                      SourceRule rule = SourceRule::AnyReadable,
-                                     OutputDevices devices = OutputDevices::Replace);
+                                     OutputDevices devices = OutputDevices::Replace,
+                                     const PipelineShape &shape = {});

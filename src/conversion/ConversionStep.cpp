@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One conversion job of a run, on a thread of its own, reporting to the main thread.
+// One conversion job of a run, on the thread pool, reporting to the main thread.
 #include "conversion/ConversionStep.h"
 
-#include <system_error>
-#include <thread>
+#include <QThreadPool>
 
 ConversionStep::ConversionStep(QObject *parent)
     : QObject(parent), m_cancelled(std::make_shared<std::atomic<bool>>(false))
@@ -16,11 +15,13 @@ ConversionStep::~ConversionStep()
     cancel();
 }
 
-std::optional<QString> ConversionStep::start(Work work)
+void ConversionStep::start(Work work)
 {
     const HandOff::Sender sender = m_handOff.sender();
-    try {
-        std::thread([this, sender, cancelled = m_cancelled, work = std::move(work)] {
+    // The global pool, which the application waits for as it ends: by then every step is
+    // cancelled, so that wait is one chunk's work at most.
+    QThreadPool::globalInstance()->start(
+        HandOffDetail::marked([this, sender, cancelled = m_cancelled, work = std::move(work)] {
             const ProgressCallback progress = [this, sender](double fraction) {
                 sender.post([this, fraction] {
                     if (m_isRunning)
@@ -30,13 +31,9 @@ std::optional<QString> ConversionStep::start(Work work)
             const CancelCheck isCancelled = [cancelled] { return cancelled->load(); };
             const ConversionOutcome outcome = work(progress, isCancelled);
             sender.post([this, outcome] { finish(outcome); });
-        }).detach();
-    } catch (const std::system_error &error) {
-        return QString::fromLocal8Bit(error.what());
-    }
+        }));
     m_isRunning = true;
     Q_EMIT progressChanged(0.0);
-    return std::nullopt;
 }
 
 void ConversionStep::cancel()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One conversion job of a run, on a thread of its own, reporting to the main thread.
+// One conversion job of a run, on the thread pool, reporting to the main thread.
 #pragma once
 
 #include "HandOff.h"
@@ -14,7 +14,7 @@
 
 Q_DECLARE_METATYPE(ConversionOutcome)
 
-// Lives on the main thread. The work runs on a thread of its own; what it reports comes
+// Lives on the main thread. The work runs on the global thread pool; what it reports comes
 // back as signals of this object, in order, so no progress can follow the end.
 class ConversionStep : public QObject
 {
@@ -28,9 +28,8 @@ public:
     // it reports afterwards reaches nobody.
     ~ConversionStep() override;
 
-    // Starts `work` and emits progressChanged(0). Gives the reason when its thread cannot
-    // be made; nothing runs then. Call once.
-    std::optional<QString> start(Work work);
+    // Starts `work` and emits progressChanged(0). Call once.
+    void start(Work work);
     // Asks the work to stop; it then finishes with a cancelled outcome, or with whatever
     // it had already finished.
     void cancel();

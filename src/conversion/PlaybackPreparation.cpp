@@ -3,8 +3,8 @@
 #include "conversion/PlaybackPreparation.h"
 
 #include "conversion/SampleFormats.h"
-#include "process/OutputLog.h"
 #include "files/TemporaryFolder.h"
+#include "process/OutputLog.h"
 #include "settings/CommandLine.h"
 
 #include <QFile>
@@ -81,7 +81,8 @@ ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
     auto *step = new ConversionStep(parent);
     QObject::connect(
         step, &ConversionStep::finished, parent,
-        [&log, name, failure, sixteenBit, factor, destination, done](const ConversionOutcome &outcome) {
+        [&log, name, failure, sixteenBit, factor, destination,
+         done](const ConversionOutcome &outcome) {
             if (outcome.cancelled) {
                 log.append(u"Stopped preparing "_s + name + u" for playback."_s);
                 done(std::nullopt);
@@ -100,24 +101,17 @@ ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
                            u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
             done(destination);
         });
-    const std::optional<QString> notStarted = step->start(
-        [source, destination, factor](const ProgressCallback &progress,
-                                      const CancelCheck &cancelled) {
-            ConversionOutcome outcome = convertForPlayback(source, destination, factor, progress,
-                                                           cancelled, SourceRule::RegularFileOnly);
-            // Finished just as it was stopped: nobody will play or delete it.
-            if (outcome.succeeded() && cancelled()) {
-                QFile::remove(destination);
-                outcome.error = cancellationDescription();
-                outcome.cancelled = true;
-            }
-            return outcome;
-        });
-    if (notStarted) {
-        delete step;
-        log.append(failure + *notStarted);
-        done(std::nullopt);
-        return nullptr;
-    }
+    step->start([source, destination, factor](const ProgressCallback &progress,
+                                              const CancelCheck &cancelled) {
+        ConversionOutcome outcome = convertForPlayback(source, destination, factor, progress,
+                                                       cancelled, SourceRule::RegularFileOnly);
+        // Finished just as it was stopped: nobody will play or delete it.
+        if (outcome.succeeded() && cancelled()) {
+            QFile::remove(destination);
+            outcome.error = cancellationDescription();
+            outcome.cancelled = true;
+        }
+        return outcome;
+    });
     return step;
 }

@@ -22,8 +22,8 @@ std::optional<double> playbackRateMHz(const TransferSettings &settings);
 // into the temporary playback file, logging its lines into `log`. `done` runs once, on
 // the main thread while `parent` exists: with the playback file, or none after the reason
 // was logged (also when the step was cancelled, which logs one line). Returns the running
-// step, a child of `parent`, or null when it could not start. `outputRateMHz` is the
-// rate named in the log line.
+// step, a child of `parent`, or null when the playback folder is not fit (the reason
+// is logged and `done` has run). `outputRateMHz` is the rate named in the log line.
 ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
                                    std::optional<double> outputRateMHz, OutputLog &log,
                                    QObject *parent,

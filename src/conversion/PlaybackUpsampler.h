@@ -39,6 +39,10 @@ struct PlaybackUpsampler
     float *beginBlock(std::size_t valueCount);
     void finishBlockToC8(std::size_t valueCount, std::int8_t *output);
 
+    // The branches regrouped for the kernel (kernel::filterToC8), four branches' taps
+    // side by side.
+    const std::vector<float> &kernelCoefficients() const { return m_kernelCoefficients; }
+
 private:
     friend PlaybackUpsampler makePlaybackUpsampler(qint64 factor);
 

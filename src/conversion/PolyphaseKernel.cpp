@@ -12,18 +12,16 @@
 #include <utility>
 
 // Built for the baseline instruction set only, the filter runs at about half the speed
-// it reaches with AVX2 and FMA, so each entry point is compiled for several sets and
-// the loader picks the best one the processor has.
-// ThreadSanitizer crashes in the loader's resolver of such clones, before it is ready.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute) &&                         \
-    !defined(TIDEWELL_THREAD_SANITIZER)
-#if __has_attribute(target_clones)
-#define TIDEWELL_KERNEL [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
-#define TIDEWELL_FILTER_VARIANTS
-#endif
-#endif
-#ifndef TIDEWELL_KERNEL
-#define TIDEWELL_KERNEL
+// it reaches with AVX2 and FMA, so each entry point is built for several sets and the
+// best one the processor has is picked at run time.
+#include "CpuDispatch.h"
+
+// GCC spills vector registers in the filter's inner loop unless empty asm statements keep
+// the values in registers. Clang allocates them well without, and checks an asm operand
+// against the instruction set of the function it is written in, before inlining; elsewhere
+// than x86 the register class does not exist.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TIDEWELL_PIN_VECTORS
 #endif
 
 namespace kernel {
@@ -62,12 +60,12 @@ constexpr std::size_t vectorPairs = vectorValues / 2;
 // Twelve accumulators: a fused multiply-add takes four cycles and two start per cycle,
 // so eight would leave the units idle on any delay, and more do not fit the registers.
 constexpr std::size_t accumulators = 12;
-consteval std::size_t vectorsFor(qint64 branches)
+constexpr std::size_t vectorsFor(qint64 branches)
 {
     return accumulators / std::size_t(branches);
 }
 // Input samples one pass of B branches covers.
-consteval std::size_t passSamples(qint64 branches)
+constexpr std::size_t passSamples(qint64 branches)
 {
     return vectorsFor(branches) * vectorPairs;
 }
@@ -111,8 +109,10 @@ template <qint64 B, std::size_t V, bool Pinned>
             for (std::size_t v = 0; v < V; ++v) {
                 Vector values;
                 std::memcpy(&values, row + v * vectorValues, sizeof(Vector));
+#if defined(TIDEWELL_PIN_VECTORS)
                 if constexpr (Pinned)
                     asm("" : "+x"(values));
+#endif
 #pragma GCC unroll 4
                 for (qint64 b = 0; b < B; ++b)
                     acc[b][v] += values * c[b];
@@ -123,7 +123,7 @@ template <qint64 B, std::size_t V, bool Pinned>
 
 // Byte i of the packed run of four samples through B branches (I/Q bytes, sample-major)
 // taken from the concatenation of the branches' eight bytes each.
-consteval int packedByte(qint64 B, int i)
+constexpr int packedByte(qint64 B, int i)
 {
     const int run = 2 * int(B);
     const int s = i / run;
@@ -132,7 +132,7 @@ consteval int packedByte(qint64 B, int i)
 }
 
 // The low byte of each of a vector's eight 32-bit values, for k < 8 from `a`, then `b`.
-consteval int lowByte(int k)
+constexpr int lowByte(int k)
 {
     return k < 8 ? 4 * k : 32 + 4 * (k - 8);
 }
@@ -296,7 +296,7 @@ template <qint64 B, bool Pinned, typename Out>
     constexpr std::size_t V = vectorsFor(B);
     constexpr std::size_t pass = passSamples(B);
     for (std::size_t done = 0; done < samples; done += pass) {
-#if defined(__x86_64__)
+#if defined(TIDEWELL_PIN_VECTORS)
         // Nothing stays in a vector register across this point: the constants of the
         // rounding, hoisted out of the loops, took registers from the accumulators and
         // pushed some onto the stack, for every tap.
@@ -393,7 +393,7 @@ void filterBaseline(const float *working, std::size_t valueCount, const float *c
     filterRange<false>(working, valueCount, coefficients, factor, firstTile, endTile, output);
 }
 
-#ifdef TIDEWELL_FILTER_VARIANTS
+#ifdef TIDEWELL_X86_LEVELS
 // The filter is picked by hand rather than cloned, since only with the instruction set
 // known may it ask for its vectors in registers.
 template <typename Out>
@@ -416,12 +416,15 @@ filterV3(const float *working, std::size_t valueCount, const float *coefficients
 
 template <typename Out> Filter<Out> bestFilter()
 {
-#ifdef TIDEWELL_FILTER_VARIANTS
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("x86-64-v4"))
+#ifdef TIDEWELL_X86_LEVELS
+    switch (cpu::bestLevel()) {
+    case cpu::Level::x86v4:
         return filterV4<Out>;
-    if (__builtin_cpu_supports("x86-64-v3"))
+    case cpu::Level::x86v3:
         return filterV3<Out>;
+    case cpu::Level::baseline:
+        break;
+    }
 #endif
     return filterBaseline<Out>;
 }
@@ -442,7 +445,9 @@ void filterToC8(const float *working, std::size_t valueCount, const float *coeff
     filter(working, valueCount, coefficients, factor, firstTile, endTile, output);
 }
 
-TIDEWELL_KERNEL int c8ToC16(const std::int8_t *values, std::size_t count, std::byte *output)
+namespace {
+
+[[gnu::always_inline]] inline int c8ToC16Body(const std::int8_t *values, std::size_t count, std::byte *output)
 {
     int peak = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -453,7 +458,7 @@ TIDEWELL_KERNEL int c8ToC16(const std::int8_t *values, std::size_t count, std::b
     return peak;
 }
 
-TIDEWELL_KERNEL int c8Peak(const std::int8_t *values, std::size_t count)
+[[gnu::always_inline]] inline int c8PeakBody(const std::int8_t *values, std::size_t count)
 {
     // Smallest and largest apart: the magnitude of -128 does not fit 8 bits.
     std::int8_t smallest = 0;
@@ -465,19 +470,19 @@ TIDEWELL_KERNEL int c8Peak(const std::int8_t *values, std::size_t count)
     return std::max(int(largest), -int(smallest));
 }
 
-TIDEWELL_KERNEL int c8ToC8(const std::int8_t *values, std::size_t count, float gain,
+[[gnu::always_inline]] inline int c8ToC8Body(const std::int8_t *values, std::size_t count, float gain,
                            std::int8_t *output)
 {
     return toC8(count, gain, output, [values](std::size_t i) { return int(values[i]); });
 }
 
-TIDEWELL_KERNEL int c16ToC8(const std::byte *values, std::size_t count, float gain,
+[[gnu::always_inline]] inline int c16ToC8Body(const std::byte *values, std::size_t count, float gain,
                             std::int8_t *output)
 {
     return toC8(count, gain, output, [values](std::size_t i) { return load16(values, i); });
 }
 
-TIDEWELL_KERNEL int c16To8Bits(const std::byte *values, std::size_t count, std::int8_t *output)
+[[gnu::always_inline]] inline int c16To8BitsBody(const std::byte *values, std::size_t count, std::int8_t *output)
 {
     // Kept in 16 bits throughout, so that each vector holds as many values as it can;
     // smallest and largest apart, since the magnitude of -32768 does not fit.
@@ -496,16 +501,53 @@ TIDEWELL_KERNEL int c16To8Bits(const std::byte *values, std::size_t count, std::
     return std::max(int(largest), -int(smallest));
 }
 
-TIDEWELL_KERNEL int c8ToFloat(const std::int8_t *values, std::size_t count, float gain,
+[[gnu::always_inline]] inline int c8ToFloatBody(const std::int8_t *values, std::size_t count, float gain,
                               float *output)
 {
     return toFloat(count, gain, output, [values](std::size_t i) { return int(values[i]); });
 }
 
-TIDEWELL_KERNEL int c16ToFloat(const std::byte *values, std::size_t count, float gain,
+[[gnu::always_inline]] inline int c16ToFloatBody(const std::byte *values, std::size_t count, float gain,
                                float *output)
 {
     return toFloat(count, gain, output, [values](std::size_t i) { return load16(values, i); });
+}
+
+} // namespace
+
+int c8ToC16(const std::int8_t *values, std::size_t count, std::byte *output)
+{
+    return cpu::dispatch<c8ToC16Body>(values, count, output);
+}
+
+int c8Peak(const std::int8_t *values, std::size_t count)
+{
+    return cpu::dispatch<c8PeakBody>(values, count);
+}
+
+int c8ToC8(const std::int8_t *values, std::size_t count, float gain, std::int8_t *output)
+{
+    return cpu::dispatch<c8ToC8Body>(values, count, gain, output);
+}
+
+int c16ToC8(const std::byte *values, std::size_t count, float gain, std::int8_t *output)
+{
+    return cpu::dispatch<c16ToC8Body>(values, count, gain, output);
+}
+
+int c16To8Bits(const std::byte *values, std::size_t count, std::int8_t *output)
+{
+    return cpu::dispatch<c16To8BitsBody>(values, count, output);
+}
+
+int c8ToFloat(const std::int8_t *values, std::size_t count, float gain, float *output)
+{
+    return cpu::dispatch<c8ToFloatBody>(values, count, gain, output);
+}
+
+int c16ToFloat(const std::byte *values, std::size_t count, float gain, float *output)
+{
+    return cpu::dispatch<c16ToFloatBody>(values, count, gain, output);
 }
 
 } // namespace kernel

@@ -26,8 +26,8 @@ struct ChunkLevel
 // Widening the chunk to 16 bits first lets the square-and-add loop become multiply-add
 // pairs into 32-bit lanes. Every loop runs a fixed number of times, so GCC vectorises
 // them at -O2 too; a short chunk is padded with zeros, which add nothing to any result.
-TIDEWELL_DISPATCHED ChunkLevel measureChunk(const std::int8_t *__restrict samples,
-                                            std::size_t count)
+[[gnu::always_inline]] inline ChunkLevel measureChunkBody(const std::int8_t *__restrict samples,
+                                                          std::size_t count)
 {
     alignas(64) std::int16_t wide[exactChunk];
     if (count == exactChunk) {
@@ -51,6 +51,11 @@ TIDEWELL_DISPATCHED ChunkLevel measureChunk(const std::int8_t *__restrict sample
         clipped = static_cast<std::int16_t>(clipped + (magnitude >= 127));
     }
     return {squares, largest, clipped};
+}
+
+ChunkLevel measureChunk(const std::int8_t *samples, std::size_t count)
+{
+    return cpu::dispatch<measureChunkBody>(samples, count);
 }
 
 } // namespace

@@ -196,8 +196,8 @@ void SignalMonitor::launch()
         };
         failure = PipeLineReader::start(
             process->takeError(), m_handOff.sender(),
-            {.lines = [this,
-                       generation](const QStringList &lines) { handleErrorLines(generation, lines); },
+            {.lines = [this, generation](
+                          const QStringList &lines) { handleErrorLines(generation, lines); },
              .dropped = {},
              .error = [ended](const QString &) { ended(); },
              .end = ended});

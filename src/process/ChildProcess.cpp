@@ -198,7 +198,10 @@ public:
     }
 
 private:
-    Spawner() { std::thread([this] { run(); }).detach(); }
+    Spawner()
+    {
+        std::thread([this] { run(); }).detach();
+    }
 
     void run()
     {
@@ -221,9 +224,10 @@ private:
         if (auto error = makePipe(reportRead, reportWrite))
             return *error;
         struct rlimit limit = {};
-        const int highest = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                                ? int(std::min<rlim_t>(limit.rlim_cur, 1 << 20))
-                                : 1 << 16;
+        const int highest =
+            ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                ? int(std::min<rlim_t>(limit.rlim_cur, 1 << 20))
+                : 1 << 16;
         const pid_t parent = ::getpid();
         const pid_t child = ::fork();
         if (child == -1)
@@ -326,7 +330,6 @@ ProcessExit exitFrom(const siginfo_t &info)
         return {};
     }
 }
-
 
 // The watcher thread: waits for the exit without reaping and hands it to the main thread.
 void watchExit(const std::shared_ptr<ChildProcess::Watch> &watch, HandOff::Sender owner,

@@ -60,32 +60,32 @@ void TransferRunner::start(const QString &executablePath, const QStringList &arg
 
     // Lines of a run that has ended (a process it started kept writing) are dropped.
     const auto isCurrent = [this, current] { return m_run.get() == current; };
-    const std::optional<QString> readerFailure = PipeLineReader::start(
-        process->takeOutput(), m_handOff.sender(),
-        {
-            .lines =
-                [this, isCurrent](const QStringList &lines) {
-                    if (isCurrent())
-                        m_log.append(lines);
-                },
-            .dropped =
-                [this, isCurrent](qint64 count) {
-                    if (isCurrent())
-                        m_run->droppedLines += count;
-                },
-            .error =
-                [this, isCurrent](const QString &description) {
-                    if (!isCurrent())
-                        return;
-                    m_log.append(u"Error reading output: "_s + description);
-                    m_run->end.setOutputEnded();
-                },
-            .end =
-                [this, isCurrent] {
-                    if (isCurrent())
-                        m_run->end.setOutputEnded();
-                },
-        });
+    const std::optional<QString> readerFailure =
+        PipeLineReader::start(process->takeOutput(), m_handOff.sender(),
+                              {
+                                  .lines =
+                                      [this, isCurrent](const QStringList &lines) {
+                                          if (isCurrent())
+                                              m_log.append(lines);
+                                      },
+                                  .dropped =
+                                      [this, isCurrent](qint64 count) {
+                                          if (isCurrent())
+                                              m_run->droppedLines += count;
+                                      },
+                                  .error =
+                                      [this, isCurrent](const QString &description) {
+                                          if (!isCurrent())
+                                              return;
+                                          m_log.append(u"Error reading output: "_s + description);
+                                          m_run->end.setOutputEnded();
+                                      },
+                                  .end =
+                                      [this, isCurrent] {
+                                          if (isCurrent())
+                                              m_run->end.setOutputEnded();
+                                      },
+                              });
     if (readerFailure) {
         // Nothing may run that nobody reads or stops.
         process->kill();

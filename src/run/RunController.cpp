@@ -108,7 +108,6 @@ void RunController::continueStart()
         launch(run, snapshot);
         return;
     }
-    setPhase(Phase::Preparing);
     ConversionStep *step = prepareForPlayback(
         run.filePath, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot), *m_log, this,
         [this, run, snapshot](std::optional<QString> playbackFile) mutable {
@@ -167,18 +166,14 @@ void RunController::finishRun()
 
 void RunController::startC16Copy(const QString &capture)
 {
-    setPhase(Phase::Copying);
     followStep(writeC16Copy(capture, *m_log, this), Phase::Copying);
 }
 
-// Shows the progress of `step` (null when it did not start) while `phase` lasts.
+// Enters `phase` for as long as `step` runs (null: it did not start), showing its progress.
 void RunController::followStep(ConversionStep *step, Phase phase)
 {
-    if (!step) {
-        if (m_phase == phase)
-            setPhase(Phase::Idle);
+    if (!step)
         return;
-    }
     m_step = step;
     setConversionProgress(0.0);
     connect(step, &ConversionStep::progressChanged, this, &RunController::setConversionProgress);
@@ -187,6 +182,7 @@ void RunController::followStep(ConversionStep *step, Phase phase)
             setPhase(Phase::Idle);
     });
     connect(step, &QObject::destroyed, this, &RunController::checkAllFinished);
+    setPhase(phase);
 }
 
 void RunController::stopRun()
@@ -226,8 +222,8 @@ void RunController::finishAll(std::function<void()> done)
 {
     m_allFinished = std::move(done);
     if (m_phase != Phase::Finishing) {
-        const bool busy = m_runner->isRunning() || m_step ||
-                          m_monitor->state() != SignalMonitor::State::Idle;
+        const bool busy =
+            m_runner->isRunning() || m_step || m_monitor->state() != SignalMonitor::State::Idle;
         if (busy)
             m_log->append(u"Stopping before quitting\u2026"_s);
         setPhase(Phase::Finishing);
@@ -283,15 +279,17 @@ void RunController::loadCaptureSettings()
     const auto found = readSidecar(absolutePath(filePath));
     if (!found)
         return;
-    const auto &[metadata, location] = *found;
+    // Named, not bound: clang before 16 cannot capture a structured binding.
+    const CaptureMetadata &metadata = found->first;
+    const QString &location = found->second;
     m_store.update([&metadata](TransferSettings &settings) {
         settings.frequencyMHz = double(metadata.centerFrequencyHz) / 1'000'000.0;
         settings.sampleRateMHz = double(metadata.sampleRateHz) / 1'000'000.0;
     });
     setLoadedSettingsFileName(QFileInfo(location).fileName());
     m_log->append(u"Loaded center frequency "_s + QString::number(metadata.centerFrequencyHz) +
-        u" Hz and sample rate "_s + QString::number(metadata.sampleRateHz) + u" Hz from "_s +
-        location);
+                  u" Hz and sample rate "_s + QString::number(metadata.sampleRateHz) +
+                  u" Hz from "_s + location);
 }
 
 void RunController::reactToSettingsChange(const TransferSettings &currentValue,

@@ -18,6 +18,9 @@ template <typename T> struct SettingsMember
     QLatin1StringView key;
     T TransferSettings::*field;
 };
+// Spelled out for compilers that do not deduce an aggregate's arguments (clang before 17).
+template <typename T>
+SettingsMember(QLatin1StringView, T TransferSettings::*) -> SettingsMember<T>;
 
 // Document order, which is the order of the fields.
 inline constexpr std::tuple settingsMembers{

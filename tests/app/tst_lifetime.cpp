@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSettings>
@@ -104,14 +105,15 @@ void AppLifetimeTest::initTestCase()
 
 void AppLifetimeTest::endingPaths_data()
 {
-    QTest::addColumn<QString>("run");        // receive, transmit, converted (a C16 file), monitor
+    QTest::addColumn<QString>("run");         // receive, transmit, converted (a C16 file), monitor
     QTest::addColumn<QByteArray>("switches"); // the simulated radio's faults
     QTest::addColumn<QString>("ending");      // close, quit, or a signal to the application
 
     const QByteArray deaf = "TIDEWELL_SIM_IGNORE_SIGINT=1";
     const QByteArray deafer = "TIDEWELL_SIM_IGNORE_SIGINT=1 TIDEWELL_SIM_IGNORE_SIGTERM=1";
     QTest::newRow("window closed, transmit ignoring SIGINT") << u"transmit"_s << deaf << u"close"_s;
-    QTest::newRow("window closed, converted transmit") << u"converted"_s << QByteArray() << u"close"_s;
+    QTest::newRow("window closed, converted transmit")
+        << u"converted"_s << QByteArray() << u"close"_s;
     QTest::newRow("File Quit, monitor ignoring SIGINT and SIGTERM")
         << u"monitor"_s << deafer << u"quit"_s;
     QTest::newRow("SIGTERM, recording ignoring SIGINT and SIGTERM")
@@ -133,12 +135,12 @@ void AppLifetimeTest::endingPaths()
     const QString pidFile = home + u"/tool.pid"_s;
 
     TransferSettings settings;
-    settings.executablePath = QStringLiteral(TIDEWELL_RADIO_SIM);
+    settings.executablePath = QString::fromUtf8(TIDEWELL_RADIO_SIM);
     settings.sampleRateMHz = 2.0;
     settings.mode = run == u"transmit"_s || run == u"converted"_s ? TransferMode::Transmit
-                                                                   : TransferMode::Receive;
+                                                                  : TransferMode::Receive;
     settings.repeatTransmit = true;
-    settings.filePath = home + (run == u"converted"_s   ? u"/played.c16"_s
+    settings.filePath = home + (run == u"converted"_s  ? u"/played.c16"_s
                                 : run == u"transmit"_s ? u"/played.c8"_s
                                                        : u"/capture.c8"_s);
     if (settings.mode == TransferMode::Transmit) {
@@ -198,9 +200,16 @@ void AppLifetimeTest::endingPaths()
         QVERIFY(isGone(pid_t(toolPid)));
     }
     QTRY_VERIFY_WITH_TIMEOUT(isGone(pid_t(toolPid)), timeout);
-    if (run == u"converted"_s)
-        QCOMPARE(QDir(home + u"/tmp/Tidewell"_s).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList{});
+    // The playback copy went with the run, wherever the temporary folder is (its hidden
+    // lock files stay).
+    if (run == u"converted"_s) {
+        QDirIterator files(home + u"/tmp"_s, QDir::Files | QDir::System,
+                           QDirIterator::Subdirectories);
+        QStringList left;
+        while (files.hasNext())
+            left << files.next();
+        QCOMPARE(left, QStringList{});
+    }
 }
 
 int main(int argc, char *argv[])
@@ -208,7 +217,8 @@ int main(int argc, char *argv[])
     if (argc == 3 && std::strcmp(argv[1], "--application") == 0) {
         const QString what = QString::fromLocal8Bit(argv[2]);
         int applicationArgc = 1; // the mode words are the test's, not the application's
-        return runApplication(applicationArgc, argv, [what](AppShell &shell) { driveApplication(shell, what); });
+        return runApplication(applicationArgc, argv,
+                              [what](AppShell &shell) { driveApplication(shell, what); });
     }
     QCoreApplication app(argc, argv);
     AppLifetimeTest test;

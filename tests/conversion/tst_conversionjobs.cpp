@@ -3,7 +3,7 @@
 #include "conversion/BlockConversion.h"
 #include "conversion/ConversionJobs.h"
 
-#include "SampleFiles.h"
+#include "TestSupport.h"
 #include "conversion/PlaybackUpsampler.h"
 
 #include <QDir>
@@ -13,12 +13,14 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
 
@@ -104,6 +106,84 @@ private Q_SLOTS:
             QVERIFY(count % 2 == 0 && count > 0);
         QCOMPARE(readFile(path(u"chunked.c8"_s)), readFile(path(u"whole.c8"_s)));
         QCOMPARE(readFile(path(u"whole.c8"_s)).size(), 6000 / 4 * 2 * 3);
+    }
+
+    // However a job is spread over threads, read ahead and cut into units, its file is
+    // the one a conversion of one chunk after the other on one thread writes.
+    void anyShapeGivesTheSameFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qint64>("factor"); // 0: the C16 copy
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("chunks");
+        QTest::addColumn<int>("unitBytes");
+        // Factor 7 reads 599184-byte chunks: the files span two to three of them.
+        QTest::newRow("C8 x7, one thread, small units")
+            << u"in.c8"_s << 1300001 << qint64(7) << 1 << 2 << 4096;
+        QTest::newRow("C8 x7, five threads, units across the chunk's end")
+            << u"in.c8"_s << 1300001 << qint64(7) << 5 << 3 << 100000;
+        QTest::newRow("C8 x7, every core, default shape")
+            << u"in.c8"_s << 1300001 << qint64(7) << 0 << 0 << 262144;
+        QTest::newRow("C16 x3, three threads, many chunks ahead")
+            << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 65536;
+        QTest::newRow("C8 x1100, one-page chunks") << u"in.c8"_s << 20001 << qint64(1100) << 4
+                                                  << 3 << 262144;
+        QTest::newRow("C16 x1, four threads") << u"in.c16"_s << 9000003 << qint64(1) << 4 << 2
+                                             << 100000;
+        QTest::newRow("C8 x1, the kernel's copy")
+            << u"in.c8"_s << 9000001 << qint64(1) << 4 << 3 << 262144;
+        QTest::newRow("C16 copy, three threads")
+            << u"in.c8"_s << 9000001 << qint64(0) << 3 << 2 << 100000;
+    }
+    void anyShapeGivesTheSameFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(qint64, factor);
+        QFETCH(int, threads);
+        QFETCH(int, chunks);
+        QFETCH(int, unitBytes);
+        writeFile(path(name), randomBytes(size, 9));
+        const bool sixteenBit = name.endsWith(u"16"_s);
+
+        // The reference: one block after the other, on this thread.
+        PlaybackUpsampler upsampler =
+            factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
+        upsampler.threadCount = 1;
+        const ConversionOutcome expected =
+            factor == 0 ? convertSampleFile(path(name), path(u"expected"_s), 2, 4194304, {},
+                                            convertC8BlockToC16)
+                        : convertSampleFile(
+                              path(name), path(u"expected"_s), sixteenBit ? 4 : 2,
+                              playbackChunkSize(factor), {},
+                              [&](const std::byte *values, qint64 count, PageAlignedBuffer &out) {
+                                  return convertBlockToC8(values, count, out, sixteenBit,
+                                                          upsampler, sixteenBit ? 1.0f / 256 : 1.0f,
+                                                          sixteenBit ? 32768.0f : 128.0f);
+                              });
+        QVERIFY(expected.succeeded());
+
+        PipelineShape shape;
+        shape.threads = threads;
+        shape.chunksInFlight = std::size_t(chunks);
+        shape.unitOutputBytes = std::size_t(unitBytes);
+        QList<double> reports;
+        const ProgressCallback progress = [&reports](double fraction) { reports.append(fraction); };
+        const ConversionOutcome outcome =
+            factor == 0
+                ? convertC8FileToC16(path(name), path(u"out"_s), progress, {},
+                                     SourceRule::AnyReadable, OutputDevices::Replace, shape)
+                : convertForPlayback(path(name), path(u"out"_s), factor, progress, {},
+                                     SourceRule::AnyReadable, OutputDevices::Replace, shape);
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+        QCOMPARE(outcome.samples, expected.samples);
+        if (factor != 0)
+            QCOMPARE(outcome.peak, expected.peak);
+        QVERIFY(readFile(path(u"out"_s)) == readFile(path(u"expected"_s)));
+        QVERIFY(!reports.isEmpty());
+        QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+        QCOMPARE(reports.last(), 1.0);
     }
 
     void outputSizeFollowsFormatAndFactor_data()
@@ -291,14 +371,22 @@ private Q_SLOTS:
     void writeFailureLeavesNothing_data()
     {
         QTest::addColumn<bool>("useTmpfs");
-        QTest::newRow("full tmpfs") << true;
-        QTest::newRow("file size limit") << false;
+        QTest::addColumn<bool>("copy"); // a C8 playback copy, by the kernel where it can
+        QTest::newRow("full tmpfs") << true << false;
+        QTest::newRow("file size limit") << false << false;
+        QTest::newRow("full tmpfs, copy") << true << true;
+        QTest::newRow("file size limit, copy") << false << true;
     }
     void writeFailureLeavesNothing()
     {
         QFETCH(bool, useTmpfs);
+        QFETCH(bool, copy);
         writeFile(path(u"in.c8"_s), randomBytes(1 << 20, 5));
-        QString destination = path(u"out.c16"_s);
+        QString destination = path(copy ? u"out.c8"_s : u"out.c16"_s);
+        const auto convert = [&] {
+            return copy ? convertForPlayback(path(u"in.c8"_s), destination, 1, {})
+                        : convertC8FileToC16(path(u"in.c8"_s), destination, {});
+        };
         const QString mountPoint = path(u"small"_s);
         rlimit previousLimit{};
         ConversionOutcome outcome;
@@ -307,8 +395,8 @@ private Q_SLOTS:
             if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s,
                                                u"tmpfs"_s, mountPoint}) != 0)
                 QSKIP("mounting a small tmpfs needs root");
-            destination = mountPoint + u"/out.c16"_s;
-            outcome = convertC8FileToC16(path(u"in.c8"_s), destination, {});
+            destination = mountPoint + QFileInfo(destination).fileName().prepend(u'/');
+            outcome = convert();
             QVERIFY(!exists(destination));
             QCOMPARE(QProcess::execute(u"umount"_s, {mountPoint}), 0);
             QVERIFY2(outcome.error && outcome.error->endsWith(u": No space left on device"_s),
@@ -319,7 +407,7 @@ private Q_SLOTS:
             small.rlim_cur = 100000;
             const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-            outcome = convertC8FileToC16(path(u"in.c8"_s), destination, {});
+            outcome = convert();
             setrlimit(RLIMIT_FSIZE, &previousLimit);
             std::signal(SIGXFSZ, previousHandler);
             QVERIFY2(outcome.error && outcome.error->endsWith(u": File too large"_s),

@@ -2,7 +2,7 @@
 // tidewell-convert run as a real process: usage, refusals, results and interruption.
 #include "conversion/ConversionJobs.h"
 
-#include "SampleFiles.h"
+#include "TestSupport.h"
 #include "TidewellVersion.h"
 
 #include <QDir>
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
 

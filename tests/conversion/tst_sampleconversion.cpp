@@ -4,6 +4,8 @@
 #include "conversion/PlaybackUpsampler.h"
 #include "conversion/SampleFormats.h"
 
+#include "TestSupport.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 #include <cmath>
@@ -435,6 +437,28 @@ private Q_SLOTS:
         const std::vector<float> expected = single.upsampleBlock(input);
         const std::vector<float> output = several.upsampleBlock(input);
         QVERIFY(output == expected);
+        QCOMPARE(several.history, single.history);
+    }
+
+    // The 8-bit path converts its input to floats in parts too: a block whose length is no
+    // multiple of the part count must still convert every value.
+    void threadsGiveTheSameC8Output()
+    {
+        const QByteArray block = TestSupport::randomBytes(2 * 60003, 6);
+        PlaybackUpsampler single = makePlaybackUpsampler(7);
+        single.threadCount = 1;
+        PlaybackUpsampler several = makePlaybackUpsampler(7);
+        several.threadCount = 5;
+        PageAlignedBuffer expected;
+        PageAlignedBuffer output;
+        const double expectedPeak =
+            convertBlockToC8(raw(block), block.size(), expected, false, single, 1.0f, 128.0f);
+        const double peak =
+            convertBlockToC8(raw(block), block.size(), output, false, several, 1.0f, 128.0f);
+        QCOMPARE(output.size(), std::size_t(block.size()) * 7);
+        QCOMPARE(output.size(), expected.size());
+        QVERIFY(std::memcmp(output.data(), expected.data(), output.size()) == 0);
+        QCOMPARE(peak, expectedPeak);
         QCOMPARE(several.history, single.history);
     }
 };

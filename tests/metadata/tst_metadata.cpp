@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the capture-settings file: its location, text, writer and reader.
+#include "TestSupport.h"
 #include "metadata/Sidecar.h"
 
 #include <QDir>
@@ -17,30 +18,12 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
 
 constexpr qint64 int64Max = std::numeric_limits<qint64>::max();
 constexpr qint64 int64Min = std::numeric_limits<qint64>::min();
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 char *describe(const std::optional<qint64> &value)
 {
@@ -370,7 +353,7 @@ void TestMetadata::writeCreatesSidecarNextToCapture()
 
     QCOMPARE(result.error, std::nullopt);
     QCOMPARE(result.location, folder.filePath(u"rec.TXT"_s));
-    QCOMPARE(fileBytes(result.location), validText);
+    QCOMPARE(readFile(result.location), validText);
     QCOMPARE(entries(folder.path()), QStringList{u"rec.TXT"_s});
 }
 
@@ -383,7 +366,7 @@ void TestMetadata::writeReplacesExistingSidecar()
     const SidecarWriteResult result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
 
     QCOMPARE(result.error, std::nullopt);
-    QCOMPARE(fileBytes(sidecar), validText);
+    QCOMPARE(readFile(sidecar), validText);
     QCOMPARE(entries(folder.path()), QStringList{u"rec.TXT"_s});
 }
 
@@ -411,7 +394,7 @@ void TestMetadata::writeRefusesTxtCapture()
     QCOMPARE(result.error, u"The capture file already has a .TXT extension, so its settings "
                            "file would overwrite it."_s);
     QVERIFY(result.location.isEmpty());
-    QCOMPARE(fileBytes(folder.filePath(captureName)), samples);
+    QCOMPARE(readFile(folder.filePath(captureName)), samples);
     QCOMPARE(entries(folder.path()), (QStringList{captureName, u"sub"_s}));
     QVERIFY(entries(folder.filePath(u"sub"_s)).isEmpty());
 }
@@ -426,9 +409,9 @@ void TestMetadata::writeReplacesPlantedLink()
     const SidecarWriteResult result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
 
     QCOMPARE(result.error, std::nullopt);
-    QCOMPARE(fileBytes(victim), "export PATH=/usr/bin\n");
+    QCOMPARE(readFile(victim), "export PATH=/usr/bin\n");
     QVERIFY(!QFileInfo(result.location).isSymLink());
-    QCOMPARE(fileBytes(result.location), validText);
+    QCOMPARE(readFile(result.location), validText);
 }
 
 // A write that fails part way (here at a file-size limit, as on a full disk) keeps the
@@ -449,7 +432,7 @@ void TestMetadata::failedWriteKeepsEarlierSidecar()
     std::signal(SIGXFSZ, previousHandler);
 
     QCOMPARE(result.error, u"Could not write "_s + sidecar + u": File too large"_s);
-    QCOMPARE(fileBytes(sidecar), "center_frequency=1\nsample_rate=2\n");
+    QCOMPARE(readFile(sidecar), "center_frequency=1\nsample_rate=2\n");
     QCOMPARE(entries(folder.path()), QStringList{u"rec.TXT"_s});
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's lifecycle against real children: the simulated radio and small scripts.
+#include "TestSupport.h"
 #include "monitor/SignalMonitor.h"
 
 #include <QDeadlineTimer>
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void stopCompletesAfterExit_data();
     void stopCompletesAfterExit();
     void startWhileStopping();
+    void oldRunsLateLineIsNotTheNewRunsReason_data();
+    void oldRunsLateLineIsNotTheNewRunsReason();
     void destructorTerminatesTheProcess_data();
     void destructorTerminatesTheProcess();
 
@@ -149,12 +152,7 @@ void TestSignalMonitor::init()
 
 QString TestSignalMonitor::writeScript(const QString &name, const QString &body)
 {
-    QFile file(path(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write("#!/bin/sh\n" + body.toUtf8() + '\n');
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return file.fileName();
+    return TestSupport::writeScript(path(name), body.toUtf8());
 }
 
 QString TestSignalMonitor::simulatorWrapper(const QString &name, const QString &environment)
@@ -499,6 +497,8 @@ void TestSignalMonitor::stopCompletesAfterExit_data()
     QTest::addColumn<QString>("environment");
     QTest::newRow("tool honours the interrupt") << QString();
     QTest::newRow("tool ignores the interrupt") << u"TIDEWELL_SIM_IGNORE_SIGINT=1"_s;
+    QTest::newRow("tool ignores interrupt and terminate")
+        << u"TIDEWELL_SIM_IGNORE_SIGINT=1 TIDEWELL_SIM_IGNORE_SIGTERM=1"_s;
 }
 
 void TestSignalMonitor::stopCompletesAfterExit()
@@ -564,6 +564,36 @@ void TestSignalMonitor::startWhileStopping()
     QTRY_VERIFY_WITH_TIMEOUT(!monitor.isMonitoring(), timeout);
     QCOMPARE(monitor.errorMessage(), std::optional(u"Monitoring stopped: Second run ended."_s));
     QCOMPARE(stopsDone, 1);
+}
+
+void TestSignalMonitor::oldRunsLateLineIsNotTheNewRunsReason_data()
+{
+    QTest::addColumn<bool>("startWhileStopping");
+    QTest::newRow("start after the stop") << false;
+    QTest::newRow("start while stopping") << true;
+}
+
+void TestSignalMonitor::oldRunsLateLineIsNotTheNewRunsReason()
+{
+    QFETCH(bool, startWhileStopping);
+    // The old run says something as it is stopped; the new one fails without a word.
+    const QString old = writeScript(
+        u"old"_s, u"echo $$ > %1\ntrap 'echo \"Old run was interrupted.\" >&2; exit 0' INT\n"
+                  "while true; do sleep 0.05; done"_s.arg(shellQuoted(path(u"old.pid"_s))));
+    const QString silent = writeScript(u"silent"_s, u"exit 1"_s);
+
+    SignalMonitor monitor;
+    monitor.start(old, {});
+    QTRY_VERIFY_WITH_TIMEOUT(recordedPid(path(u"old.pid"_s)) > 0, timeout);
+    if (startWhileStopping) {
+        monitor.stop();
+    } else {
+        stopAndWait(monitor);
+    }
+    monitor.start(silent, {});
+    QTRY_VERIFY_WITH_TIMEOUT(!monitor.isMonitoring(), timeout);
+    QCOMPARE(monitor.errorMessage(),
+             std::optional(u"Monitoring stopped: hackrf_transfer exited with status 1."_s));
 }
 
 void TestSignalMonitor::destructorTerminatesTheProcess_data()

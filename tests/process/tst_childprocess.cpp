@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The child process layer and the pipe reader, driven with real children.
-#include "ProcessTestSupport.h"
+#include "TestSupport.h"
 #include "process/ChildProcess.h"
 #include "process/PipeLineReader.h"
 
@@ -14,7 +14,7 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
-using namespace ProcessTestSupport;
+using namespace TestSupport;
 
 Q_DECLARE_METATYPE(ProcessExit::Reason)
 
@@ -26,6 +26,7 @@ const QString shell = u"/bin/sh"_s;
 struct Collected
 {
     QStringList lines;
+    qint64 dropped = 0;
     std::optional<QString> error;
     bool ended = false;
     bool done() const { return ended || error.has_value(); }
@@ -44,7 +45,7 @@ std::shared_ptr<Collected> collect(UniqueFd fd, const Receiver &receiver)
         std::move(fd), receiver.handOff.sender(),
         {
             .lines = [collected](const QStringList &l) { collected->lines += l; },
-            .dropped = {},
+            .dropped = [collected](qint64 count) { collected->dropped += count; },
             .error = [collected](const QString &d) { collected->error = d; },
             .end = [collected] { collected->ended = true; },
         });
@@ -71,12 +72,14 @@ private Q_SLOTS:
     void mergedAndSeparateChannels();
     void reapsOnlyAfterFinishedWasEmitted();
     void signalsReachChildWhateverParentIgnores();
+    void childStartsWithEmptySignalMask();
     void noDescriptorLeaksIntoChild();
     void noDescriptorLeaksInParent();
     void destroyedWhileRunningStillReaps();
     void destroyedAfterExitBeforeHandlingStillReaps();
     void readerReportsFailedRead();
     void readerDropsCallsForDestroyedContext();
+    void readerKeepsNewestLinesWhenReceiverLags();
 
 private:
     QTemporaryDir m_dir;
@@ -303,6 +306,39 @@ void ChildProcessTest::signalsReachChildWhateverParentIgnores()
     QVERIFY(!process.isRunning());
 }
 
+void ChildProcessTest::childStartsWithEmptySignalMask()
+{
+    // Whatever the thread that starts the tool blocks, the tool must be stoppable.
+    sigset_t interrupt, previous;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    QCOMPARE(::pthread_sigmask(SIG_BLOCK, &interrupt, &previous), 0);
+    auto restore = qScopeGuard([&] { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); });
+
+#ifdef Q_OS_LINUX
+    {
+        ChildProcess process;
+        QSignalSpy finished(&process, &ChildProcess::finished);
+        QCOMPARE(process.start(shell, {u"-c"_s, u"grep SigBlk /proc/self/status"_s},
+                               ChildProcess::Channels::Merged),
+                 std::nullopt);
+        auto output = collect(process.takeOutput(), m_receiver);
+        QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
+        QCOMPARE(output->lines, QStringList{u"SigBlk:\t0000000000000000"_s});
+    }
+#endif
+    ChildProcess process;
+    QSignalSpy finished(&process, &ChildProcess::finished);
+    QCOMPARE(process.start(shell, {u"-c"_s, u"exec sleep 60"_s}, ChildProcess::Channels::Merged),
+             std::nullopt);
+    auto output = collect(process.takeOutput(), m_receiver);
+    process.interrupt();
+    QVERIFY(finished.wait(30000));
+    const auto exit = finished.at(0).at(0).value<ProcessExit>();
+    QCOMPARE(exit.reason, ProcessExit::Reason::Signalled);
+    QCOMPARE(exit.status, SIGINT);
+}
+
 void ChildProcessTest::noDescriptorLeaksIntoChild()
 {
 #ifndef Q_OS_LINUX
@@ -420,6 +456,39 @@ void ChildProcessTest::readerDropsCallsForDestroyedContext()
     QCoreApplication::processEvents();
     QCOMPARE(collected->lines, QStringList{u"first"_s});
     QVERIFY(!collected->ended);
+}
+
+void ChildProcessTest::readerKeepsNewestLinesWhenReceiverLags()
+{
+    int fds[2];
+    QCOMPARE(::pipe(fds), 0);
+    UniqueFd readEnd(fds[0]);
+    UniqueFd writeEnd(fds[1]);
+    const int readFd = readEnd.get();
+    auto collected = collect(std::move(readEnd), m_receiver);
+
+    // The event loop does not run meanwhile: everything waits in the reader's queue.
+    const qsizetype total = 3 * PipeLineReader::maxQueuedLines;
+    QByteArray text;
+    for (qsizetype line = 1; line <= total; ++line)
+        text += "line " + QByteArray::number(line) + '\n';
+    for (qsizetype written = 0; written < text.size();) {
+        const ssize_t count = ::write(writeEnd.get(), text.constData() + written,
+                                      size_t(text.size() - written));
+        QVERIFY(count > 0);
+        written += count;
+    }
+    writeEnd.reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::fcntl(readFd, F_GETFD) != -1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    QTRY_VERIFY_WITH_TIMEOUT(collected->done(), 30000);
+    QCOMPARE(collected->dropped, total - PipeLineReader::maxQueuedLines);
+    QCOMPARE(collected->lines.size(), PipeLineReader::maxQueuedLines);
+    QCOMPARE(collected->lines.first(),
+             u"line "_s + QString::number(total - PipeLineReader::maxQueuedLines + 1));
+    QCOMPARE(collected->lines.last(), u"line "_s + QString::number(total));
 }
 
 QTEST_GUILESS_MAIN(ChildProcessTest)

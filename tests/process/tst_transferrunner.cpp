@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The transfer runner: its log, its exit lines and its stop, driven with real tools.
-#include "ProcessTestSupport.h"
+#include "TestSupport.h"
+#include "process/ChildProcess.h"
+#include "process/LineSplitter.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 
@@ -13,7 +15,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace ProcessTestSupport;
+using namespace TestSupport;
 
 namespace {
 
@@ -79,6 +81,10 @@ private Q_SLOTS:
     void destroyedRunnerInterruptsTool();
     void destroyedRunnerTerminatesToolIgnoringInterrupt();
     void noDescriptorLeaksAfterRuns();
+    void exitLineFollowsAllOutput();
+    void faultScripts_data();
+    void faultScripts();
+    void stopKillsToolIgnoringTerminate();
 
 private:
     // A script that runs the simulated radio with the given environment switches and
@@ -96,8 +102,7 @@ void TransferRunnerTest::initTestCase()
 
 QString TransferRunnerTest::simulator(const QString &name, const QByteArray &environment)
 {
-    return writeScript(
-        m_dir, name, "echo \"pid $$\"\n" + environment + " exec '" TIDEWELL_RADIO_SIM "' \"$@\"\n");
+    return writeScript(m_dir.filePath(name), "echo \"pid $$\"\n" + environment + " exec '" TIDEWELL_RADIO_SIM "' \"$@\"\n");
 }
 
 void TransferRunnerTest::appendLogKeepsNewestLines()
@@ -367,7 +372,7 @@ void TransferRunnerTest::destroyedRunnerInterruptsTool()
 {
     const QString marker = m_dir.filePath(u"interrupted"_s);
     const QString tool =
-        writeScript(m_dir, u"interruptible"_s,
+        writeScript(m_dir.filePath(u"interruptible"_s),
                     "trap 'echo late line; echo interrupted > \"$1\"; exit 0' INT\n"
                     "echo \"pid $$\"\n"
                     "while :; do sleep 0.05; done\n");
@@ -425,6 +430,103 @@ void TransferRunnerTest::noDescriptorLeaksAfterRuns()
     // The readers close their ends when they reach the end of the stream.
     QTRY_COMPARE_WITH_TIMEOUT(openDescriptorCount(), before, longWait);
 #endif
+}
+
+void TransferRunnerTest::exitLineFollowsAllOutput()
+{
+    // Output still in the pipe when the tool exits used to come after the exit line.
+    for (int run = 0; run < 10; ++run) {
+        OutputLog log;
+        TransferRunner runner(log);
+        runner.start(u"/bin/sh"_s, {u"-c"_s, u"seq 1 3000; exit 3"_s}, u"tool"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), longWait);
+        QCOMPARE(log.lines().size(), OutputLog::maxLines);
+        QCOMPARE(log.lines().last(), u"Exited with status 3."_s);
+        QCOMPARE(log.lines().at(log.lines().size() - 2), u"3000"_s);
+    }
+}
+
+void TransferRunnerTest::faultScripts_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    // The lines just before the exit line, and whether one of them matches by prefix only.
+    QTest::addColumn<QStringList>("lastLines");
+
+    const QString cut = QString(LineSplitter::maxLineLength, u'x') +
+                        QStringView(LineSplitter::cutMarker);
+    QTest::newRow("flood") << "seq 1 200000 | sed 's/^/flood /'"_ba
+                           << QStringList{u"flood 200000"_s};
+    QTest::newRow("endless line")
+        << "head -c 268435456 /dev/zero | tr '\\0' x; printf '\\nafter\\n'"_ba
+        << QStringList{cut, u"after"_s};
+    QTest::newRow("grandchild holds the pipe")
+        << "sleep 120 & echo \"grandchild $!\"; echo parent done"_ba
+        << QStringList{u"parent done"_s,
+                       u"Stopped reading output: the tool has exited, but a process it started "
+                       u"still holds its output open."_s};
+}
+
+void TransferRunnerTest::faultScripts()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, lastLines);
+
+    OutputLog log;
+    TransferRunner runner(log);
+    AppendedLines appended(log);
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    const QString tool = writeScript(m_dir.filePath(name), script);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    runner.start(tool, {}, u"tool"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), 4 * longWait);
+    const auto killGrandchild = qScopeGuard([&] {
+        for (const QString &line : appended.lines) {
+            if (line.startsWith(u"grandchild "_s))
+                ::kill(pid_t(line.mid(11).toInt()), SIGKILL);
+        }
+    });
+
+    QStringList lines = log.lines();
+    QCOMPARE(lines.takeLast(), u"Exited with status 0."_s);
+    // What a flood drops is counted once, just before the exit line.
+    const QString droppedPrefix = u"Output came faster than it could be shown: "_s;
+    QVERIFY(std::count_if(appended.lines.cbegin(), appended.lines.cend(), [&](const QString &line) {
+                return line.startsWith(droppedPrefix);
+            }) <= 1);
+    if (!lines.isEmpty() && lines.last().startsWith(droppedPrefix))
+        lines.removeLast();
+    QCOMPARE(lines.mid(lines.size() - lastLines.size()), lastLines);
+    for (const QString &line : std::as_const(appended.lines))
+        QVERIFY(line.size() <= LineSplitter::maxLineLength + QStringView(LineSplitter::cutMarker).size());
+    // A pipe left open costs a second, not the grandchild's lifetime.
+    if (QTest::currentDataTag() == QByteArrayView("grandchild holds the pipe"))
+        QVERIFY2(elapsed.elapsed() < 20000, qPrintable(QString::number(elapsed.elapsed())));
+}
+
+void TransferRunnerTest::stopKillsToolIgnoringTerminate()
+{
+    OutputLog log;
+    TransferRunner runner(log);
+    AppendedLines appended(log);
+    runner.start(simulator(u"ignore-both"_s,
+                           "TIDEWELL_SIM_IGNORE_SIGINT=1 TIDEWELL_SIM_IGNORE_SIGTERM=1"),
+                 receiveForever, u"hackrf_transfer"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(hasStatusLine(appended), longWait);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    runner.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), longWait);
+    QVERIFY2(elapsed.elapsed() >= TransferRunner::stopWatchdogMilliseconds +
+                                      ChildProcess::killAfterMilliseconds - 200,
+             qPrintable(QString::number(elapsed.elapsed())));
+    const QString killing = u"Process did not exit after terminate request; killing."_s;
+    const QString exitLine = u"Terminated by signal "_s + QString::number(SIGKILL) + u'.';
+    QCOMPARE(appended.lines.count(terminatingLine), 1);
+    QCOMPARE(appended.lines.count(killing), 1);
+    QVERIFY(appended.lines.indexOf(terminatingLine) < appended.lines.indexOf(killing));
+    QCOMPARE(log.lines().last(), exitLine);
 }
 
 QTEST_GUILESS_MAIN(TransferRunnerTest)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs against the simulated radio: receive, transmit with and without a playback
 // copy, the C16 copy, the failures on the way, and the reactions to settings changes.
+#include "TestSupport.h"
 #include "conversion/C16Copy.h"
 #include "conversion/ConversionStep.h"
 #include "files/TemporaryFolder.h"
@@ -26,29 +27,12 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
 
 constexpr int timeout = 30000;
 const QString simulator = QString::fromUtf8(TIDEWELL_RADIO_SIM);
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // Interleaved I/Q, little-endian 16-bit.
 QByteArray sixteenBitSamples(int samples, qint16 amplitude)
@@ -93,12 +77,12 @@ QList<pid_t> childProcesses(const QByteArray &option, const QByteArray &argument
         const pid_t pid = pid_t(name.toInt(&numeric));
         if (!numeric)
             continue;
-        const QByteArray stat = fileBytes(u"/proc/"_s + name + u"/stat"_s);
+        const QByteArray stat = readFile(u"/proc/"_s + name + u"/stat"_s);
         const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
         if (fields.size() < 2 || fields[1].toInt() != ::getpid() || fields[0] == "Z")
             continue;
         const QList<QByteArray> arguments =
-            fileBytes(u"/proc/"_s + name + u"/cmdline"_s).split('\0');
+            readFile(u"/proc/"_s + name + u"/cmdline"_s).split('\0');
         for (qsizetype index = 0; index + 1 < arguments.size(); ++index)
             if (arguments[index] == option && arguments[index + 1] == argument)
                 found << pid;
@@ -109,7 +93,7 @@ QList<pid_t> childProcesses(const QByteArray &option, const QByteArray &argument
 // Running, not merely waiting to be reaped.
 bool isAlive(pid_t pid)
 {
-    const QByteArray stat = fileBytes(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
+    const QByteArray stat = readFile(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
     return !stat.isEmpty() && stat.mid(stat.lastIndexOf(')') + 2, 1) != "Z";
 }
 
@@ -145,6 +129,9 @@ private Q_SLOTS:
     void destroyedDuringRun();
     void destroyedDuringConversion_data();
     void destroyedDuringConversion();
+    void stopCancelsConversion_data();
+    void stopCancelsConversion();
+    void transmitSourceMustBeRegularFile();
 
     void modeToTransmitStopsMonitorAndLoadsSettings();
     void fileChangeLoadsOnlyInTransmit();
@@ -308,10 +295,10 @@ void RunControllerTest::receiveRunLogsInOrderAndWritesCopy()
     // Tool output travels on its own pipe; by the end some of it is in the log.
     QVERIFY2(countStarting(u"$ "_s) == 1 && lines.size() > 5, describeLog().constData());
 
-    QCOMPARE(fileBytes(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
-    const QByteArray recorded = fileBytes(capture);
+    QCOMPARE(readFile(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
+    const QByteArray recorded = readFile(capture);
     QCOMPARE(recorded.size(), 200000);
-    QCOMPARE(fileBytes(data(u"rec.c16"_s)), timesTwoHundredFiftySix(recorded));
+    QCOMPARE(readFile(data(u"rec.c16"_s)), timesTwoHundredFiftySix(recorded));
     QCOMPARE(entries(path(u"data"_s)), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
     QCOMPARE(m_controller->activeRun(), std::nullopt);
@@ -331,11 +318,11 @@ void RunControllerTest::stoppedRecordingStillGetsCopy()
 
     QVERIFY2(lineStarting(u"Exited with status 0."_s) < lineStarting(u"Saving 16-bit copy to "_s),
              describeLog().constData());
-    const QByteArray recorded = fileBytes(capture);
+    const QByteArray recorded = readFile(capture);
     QVERIFY(!recorded.isEmpty());
     QCOMPARE(log().last(),
              u"Saved "_s + QString::number(recorded.size() / 2) + u" samples as C16."_s);
-    QCOMPARE(fileBytes(data(u"rec.c16"_s)), timesTwoHundredFiftySix(recorded));
+    QCOMPARE(readFile(data(u"rec.c16"_s)), timesTwoHundredFiftySix(recorded));
 }
 
 void RunControllerTest::copyProgressRisesThenClears()
@@ -428,7 +415,7 @@ void RunControllerTest::transmitWithPlaybackCopy()
     QCOMPARE(runs[0], (ActiveRun{TransferMode::Transmit, source, false, temporary}));
     QVERIFY(temporaryExistedAtLaunch);
     QVERIFY(!QFileInfo::exists(temporary));
-    QCOMPARE(fileBytes(source), input);
+    QCOMPARE(readFile(source), input);
     // The folder is private to this user.
     QCOMPARE(QFileInfo(playbackFolder()).permissions(), QFile::ReadOwner | QFile::WriteOwner |
                                                             QFile::ExeOwner | QFile::ReadUser |
@@ -450,7 +437,7 @@ void RunControllerTest::transmitWithoutPlaybackCopy()
     QVERIFY(log().first().startsWith(u"$ "_s) && log().first().contains(u"-t "_s + source));
     QCOMPARE(countStarting(u"Prepar"_s), 0);
     QVERIFY(log().contains(u"Exited with status 0."_s));
-    QCOMPARE(fileBytes(source), input);
+    QCOMPARE(readFile(source), input);
 }
 
 enum class PreparationFault {
@@ -525,7 +512,7 @@ void RunControllerTest::failedPreparationStartsNothing()
     if (fault == PreparationFault::FolderOpenToGroup)
         QVERIFY(entries(temporaryRoot()).isEmpty());
     if (fault != PreparationFault::MissingFile)
-        QCOMPARE(fileBytes(source), input);
+        QCOMPARE(readFile(source), input);
 }
 
 void RunControllerTest::plantedLinkIsNotFollowed()
@@ -545,7 +532,7 @@ void RunControllerTest::plantedLinkIsNotFollowed()
 
     QVERIFY2(log().contains(u"Prepared 500 samples from 500."_s), describeLog().constData());
     QVERIFY(log().contains(u"Exited with status 0."_s));
-    QCOMPARE(fileBytes(victim), "precious");
+    QCOMPARE(readFile(victim), "precious");
     QVERIFY(!QFileInfo(temporary).exists() && !QFileInfo(temporary).isSymLink());
 }
 
@@ -652,7 +639,7 @@ void RunControllerTest::secondStartWhileWaitingIsIgnored()
     QCOMPARE(countStarting(u"$ "_s), 1);
     QCOMPARE(countStarting(u"Wrote capture settings to "_s), 1);
     QCOMPARE(starting.count(), 2);
-    QCOMPARE(fileBytes(data(u"rec.c8"_s)).size(), 40000);
+    QCOMPARE(readFile(data(u"rec.c8"_s)).size(), 40000);
 }
 
 void RunControllerTest::badCaptureLocation_data()
@@ -712,7 +699,7 @@ void RunControllerTest::quittingDuringCaptureKeepsItsSettings()
     m_controller->finishAll([&] { finished = true; });
     QTRY_VERIFY_WITH_TIMEOUT(finished, timeout);
     // The capture that exists is described; no copy is started while quitting.
-    QCOMPARE(fileBytes(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
+    QCOMPARE(readFile(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
     QCOMPARE(countStarting(u"Saving 16-bit copy"_s), 0);
 }
 
@@ -734,7 +721,7 @@ void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
              qPrintable(failure));
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
     QCOMPARE(entries(disk), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
-    QCOMPARE(fileBytes(disk + u"/rec.c16"_s), "old copy");
+    QCOMPARE(readFile(disk + u"/rec.c16"_s), "old copy");
     QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 200000);
 }
 
@@ -761,7 +748,7 @@ void RunControllerTest::preparationOnFullDiskLeavesNothing()
     QVERIFY(QDir(disk + u"/Tidewell-%1/%2"_s.arg(::geteuid()).arg(QCoreApplication::applicationPid()))
                 .entryList(QDir::Files)
                 .isEmpty());
-    QCOMPARE(fileBytes(source), input);
+    QCOMPARE(readFile(source), input);
     QVERIFY(!m_controller->activeRun() && !m_controller->runner().isRunning());
 }
 
@@ -828,6 +815,68 @@ void RunControllerTest::destroyedDuringConversion()
                       QFileInfo(data(u"rec.c16"_s)).size() == 120000000),
                  qPrintable(files.join(u' ')));
     }
+}
+
+void RunControllerTest::stopCancelsConversion_data()
+{
+    QTest::addColumn<bool>("transmit");
+    QTest::newRow("playback preparation") << true;
+    QTest::newRow("C16 copy") << false;
+}
+
+void RunControllerTest::stopCancelsConversion()
+{
+    QFETCH(bool, transmit);
+    if (transmit) {
+        QVERIFY(writeFile(data(u"big.cs16"_s), sixteenBitSamples(1 << 20, 20000)));
+        createController(transmitting(data(u"big.cs16"_s), 0.5));
+    } else {
+        qputenv("TIDEWELL_SIM_UNPACED", "1");
+        createController(receiving(data(u"rec.c8"_s), 30000000, true));
+    }
+    // Stop as soon as the conversion has begun, as the toolbar's Stop would.
+    const RunController::Phase converting =
+        transmit ? RunController::Phase::Preparing : RunController::Phase::Copying;
+    connect(m_controller.get(), &RunController::phaseChanged, this,
+            [this, converting](RunController::Phase phase) {
+                if (phase == converting) {
+                    QVERIFY(m_controller->canStop());
+                    m_controller->stopRun();
+                }
+            });
+    m_controller->startRun();
+    const QString stopped =
+        transmit ? u"Stopped preparing big.cs16 for playback."_s
+                 : u"Stopped saving the C16 copy; nothing was kept of it."_s;
+    WAIT_FOR_LINE(stopped);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->phase(), RunController::Phase::Idle, timeout);
+    QCOMPARE(log().last(), stopped);
+    QCOMPARE(countStarting(stopped), 1);
+    QCOMPARE(m_controller->conversionProgress(), std::nullopt);
+    QVERIFY(!m_controller->activeRun());
+    QThreadPool::globalInstance()->waitForDone();
+    // Nothing partial is left, and the tool never ran for a cancelled preparation.
+    if (transmit) {
+        QVERIFY(playbackFiles().isEmpty());
+        QCOMPARE(countStarting(u"$ "_s), 0);
+    } else {
+        QCOMPARE(entries(path(u"data"_s)), (QStringList{u"rec.TXT"_s, u"rec.c8"_s}));
+    }
+}
+
+void RunControllerTest::transmitSourceMustBeRegularFile()
+{
+    // A FIFO with no writer would block an ordinary open() for ever.
+    const QString fifo = data(u"feed.c16"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    createController(transmitting(fifo, 2.0));
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Could not prepare feed.c16 for playback: "_s);
+    QCOMPARE(log().last(),
+             u"Could not prepare feed.c16 for playback: "_s + fifo + u" is not a regular file"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->phase(), RunController::Phase::Idle, timeout);
+    QCOMPARE(countStarting(u"$ "_s), 0);
+    QVERIFY(playbackFiles().isEmpty());
 }
 
 void RunControllerTest::modeToTransmitStopsMonitorAndLoadsSettings()
@@ -923,13 +972,11 @@ void RunControllerTest::lateProgressIsDropped()
     connect(step, &ConversionStep::progressChanged, this,
             [&](std::optional<double> value) { progress << value; });
     QSignalSpy finished(step, &ConversionStep::finished);
-    QCOMPARE(step->start([](const ProgressCallback &report, const CancelCheck &) {
+    step->start([](const ProgressCallback &report, const CancelCheck &) {
         report(0.5);
-        ConversionOutcome outcome;
         report(1.0);
-        return outcome;
-    }),
-             std::nullopt);
+        return ConversionOutcome{};
+    });
     QVERIFY(finished.wait(timeout));
     QCOMPARE(progress, (QList<std::optional<double>>{0.0, 0.5, 1.0, std::nullopt}));
 }
@@ -978,7 +1025,7 @@ void RunControllerTest::copyNotMade()
     QCOMPARE(progress, std::nullopt);
     QCOMPARE(entries(path(u"data"_s)), before);
     if (!bytes.isNull())
-        QCOMPARE(fileBytes(data(capture)), bytes);
+        QCOMPARE(readFile(data(capture)), bytes);
 }
 
 QTEST_GUILESS_MAIN(RunControllerTest)

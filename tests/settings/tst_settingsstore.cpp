@@ -3,6 +3,7 @@
 #include "SettingsTestSupport.h"
 #include "settings/SettingsStore.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void nonFiniteFloatIsNotSaved();
     void constructionWritesNothing();
     void savesOncePerChange();
+    void failedSaveIsToldOnce();
     void equalValueNeitherSavesNorSignals();
 };
 
@@ -306,6 +308,24 @@ void TestSettingsStore::savesOncePerChange()
     QCOMPARE(changed.count(), 2);
     auto reopened = openPreferences();
     QCOMPARE(loadSettings(*reopened, m_tools.searchPaths()), store.settings());
+}
+
+void TestSettingsStore::failedSaveIsToldOnce()
+{
+    // A folder where the preferences file goes: every sync fails.
+    QVERIFY(QDir().mkpath(preferencesFile()));
+    QSettings preferences(preferencesFile(), QSettings::IniFormat);
+    SettingsStore store(preferences, m_tools.searchPaths());
+    QSignalSpy failed(&store, &SettingsStore::saveFailed);
+    QSignalSpy changed(&store, &SettingsStore::settingsChanged);
+
+    store.update([](TransferSettings &s) { s.lnaGain = 24; });
+    store.update([](TransferSettings &s) { s.lnaGain = 32; });
+    // The change itself holds, for this run of the application.
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(store.settings().lnaGain, 32);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(store.isSaveFailing());
 }
 
 void TestSettingsStore::equalValueNeitherSavesNorSignals()

@@ -220,6 +220,26 @@ void TestValidation::rules_data()
         s.filePath.clear();
     }) << filter << filter;
 
+    // The tool would get these cut short at the NUL: another radio, another file.
+    const QString nul(QChar(u'\0'));
+    const QString serialNul = u"Serial number must not contain a NUL character."_s;
+    const QString pathNul = u"File path must not contain a NUL character."_s;
+    QTest::newRow("NUL in the serial number")
+        << with([&](TransferSettings &s) { s.serialNumber = u"0000"_s + nul + u"1"_s; })
+        << serialNul << serialNul;
+    QTest::newRow("NUL in the serial number before bad frequency")
+        << with([&](TransferSettings &s) {
+               s.serialNumber = nul;
+               s.frequencyMHz = 0;
+           })
+        << serialNul << serialNul;
+    QTest::newRow("NUL in the capture path")
+        << with([&](TransferSettings &s) { s.filePath += nul + u".c8"_s; }) << QString()
+        << pathNul;
+    QTest::newRow("NUL in the transmit path")
+        << transmit([&](TransferSettings &s) { s.filePath += nul + u"x"_s; }) << QString()
+        << pathNul;
+
     QTest::newRow("no receive file")
         << with([](TransferSettings &s) { s.filePath.clear(); }) << QString() << noReceiveFile;
     QTest::newRow("no transmit file")

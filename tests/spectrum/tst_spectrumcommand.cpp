@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tidewell-convert spectrum run as a real process on files of known tones.
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -13,6 +15,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using TestSupport::writeFile;
 
 namespace {
 
@@ -61,13 +64,6 @@ QByteArray toneFile(const std::vector<Tone> &tones, qint64 pairs, bool sixteenBi
         }
     }
     return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 struct Bin
@@ -128,10 +124,10 @@ private Q_SLOTS:
         QFETCH(QString, name);
         const qint64 pairs = 100'000;
         const double rate = 2e6;
-        writeFile(path(name), toneFile({{250e3 / rate, 0.5}, {-500e3 / rate, 0.05}}, pairs,
-                                       name.endsWith(u"c16")));
-        writeFile(path(name.section(u'.', 0, 0) + u".TXT"_s),
-                  "center_frequency=100000000\nsample_rate=2000000\n");
+        QVERIFY(writeFile(path(name), toneFile({{250e3 / rate, 0.5}, {-500e3 / rate, 0.05}}, pairs,
+                                       name.endsWith(u"c16"))));
+        QVERIFY(writeFile(path(name.section(u'.', 0, 0) + u".TXT"_s),
+                  "center_frequency=100000000\nsample_rate=2000000\n"));
         const Run run = runConvert({u"spectrum"_s, name}, m_dir->path());
         QCOMPARE(run.exitCode, 0);
         const std::vector<Bin> bins = parseCsv(run.out);
@@ -155,8 +151,8 @@ private Q_SLOTS:
 
     void optionsOverTheSettingsFile()
     {
-        writeFile(path(u"a.c8"_s), toneFile({{0.125, 0.5}}, 8192, false));
-        writeFile(path(u"a.TXT"_s), "center_frequency=100000000\nsample_rate=2000000\n");
+        QVERIFY(writeFile(path(u"a.c8"_s), toneFile({{0.125, 0.5}}, 8192, false)));
+        QVERIFY(writeFile(path(u"a.TXT"_s), "center_frequency=100000000\nsample_rate=2000000\n"));
         const Run run = runConvert({u"spectrum"_s, u"--bins=256"_s, u"--rate"_s, u"8000"_s,
                                     u"--frequency=-1000"_s, u"--csv"_s, u"out.csv"_s, u"a.c8"_s},
                                    m_dir->path());
@@ -177,7 +173,7 @@ private Q_SLOTS:
     {
         QByteArray bytes = toneFile({{-0.25, 0.5}}, 40'000, true);
         bytes += toneFile({{0.125, 0.5}}, 40'000, true);
-        writeFile(path(u"move.c16"_s), bytes);
+        QVERIFY(writeFile(path(u"move.c16"_s), bytes));
         const Run run = runConvert({u"spectrum"_s, u"--bins"_s, u"256"_s, u"--rate=1e6"_s,
                                     u"--png"_s, u"w.png"_s, u"move.c16"_s}, m_dir->path());
         QCOMPARE(run.exitCode, 0);
@@ -224,29 +220,25 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
-        writeFile(path(u"a.c8"_s), QByteArray(8192, '\x01'));
-        writeFile(path(u"short.c8"_s), QByteArray(2046, '\x01'));
-        writeFile(path(u"keep.csv"_s), "earlier");
+        QVERIFY(writeFile(path(u"a.c8"_s), QByteArray(8192, '\x01')));
+        QVERIFY(writeFile(path(u"short.c8"_s), QByteArray(2046, '\x01')));
+        QVERIFY(writeFile(path(u"keep.csv"_s), "earlier"));
         const Run run = runConvert(QStringList{u"spectrum"_s} + arguments + QStringList{u"--csv=keep.csv"_s},
                                    m_dir->path());
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
-        QFile kept(path(u"keep.csv"_s));
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("earlier"));
+        QCOMPARE(TestSupport::readFile(path(u"keep.csv"_s)), QByteArray("earlier"));
     }
 
     void linkIsReplacedNotFollowed()
     {
-        writeFile(path(u"a.c8"_s), toneFile({{0.1, 0.5}}, 4096, false));
-        writeFile(path(u"target"_s), "keep");
+        QVERIFY(writeFile(path(u"a.c8"_s), toneFile({{0.1, 0.5}}, 4096, false)));
+        QVERIFY(writeFile(path(u"target"_s), "keep"));
         QVERIFY(QFile::link(path(u"target"_s), path(u"out.csv"_s)));
         const Run run = runConvert({u"spectrum"_s, u"--rate=1e6"_s, u"--csv=out.csv"_s, u"a.c8"_s},
                                    m_dir->path());
         QCOMPARE(run.exitCode, 0);
-        QFile target(path(u"target"_s));
-        QVERIFY(target.open(QIODevice::ReadOnly));
-        QCOMPARE(target.readAll(), QByteArray("keep"));
+        QCOMPARE(TestSupport::readFile(path(u"target"_s)), QByteArray("keep"));
         QVERIFY(!QFileInfo(path(u"out.csv"_s)).isSymLink());
         QCOMPARE(QFileInfo(path(u"out.csv"_s)).size() > 1000, true);
     }

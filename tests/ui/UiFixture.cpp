@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UiFixture.h"
 
+#include "TestSupport.h"
+
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -24,15 +26,11 @@ void UiFixture::relaunch()
 
 QString UiFixture::writeScript(const QString &name, const QString &body) const
 {
-    const QString file = writeFile(name, "#!/bin/sh\n" + body.toUtf8() + '\n');
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return file;
+    return TestSupport::writeScript(path(name), body.toUtf8());
 }
 
 QString UiFixture::writeFile(const QString &name, const QByteArray &bytes) const
 {
-    QFile out(path(name));
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        qFatal("could not write a fixture file");
-    return out.fileName();
+    TestSupport::writeFile(path(name), bytes);
+    return path(name);
 }

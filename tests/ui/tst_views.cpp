@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The small views: the level meter and panel, gain sliders, number fields, the filter
 // picker, the settings window and the file choosers, each on real models.
+#include "TestSupport.h"
 #include "UiFixture.h"
 
 #include "monitor/SignalMonitor.h"
@@ -63,12 +64,6 @@ bool near(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
            std::abs(a.blue() - b.blue()) < 12;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -457,7 +452,7 @@ void ViewsTest::transferFileChooserCancelTouchesNothing()
     ScriptedFileChooser chooser;
     const TransferSettings before = fixture.store().settings();
     fixture.preferences().sync();
-    const QByteArray stored = fileBytes(fixture.preferencesFile());
+    const QByteArray stored = TestSupport::readFile(fixture.preferencesFile());
     QVERIFY(!stored.isEmpty());
     QSignalSpy changes(&fixture.store(), &SettingsStore::settingsChanged);
 
@@ -466,14 +461,14 @@ void ViewsTest::transferFileChooserCancelTouchesNothing()
     chooseExecutable(fixture.store(), chooser, nullptr);
     fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
     changes.clear();
-    const QByteArray transmitStored = fileBytes(fixture.preferencesFile());
+    const QByteArray transmitStored = TestSupport::readFile(fixture.preferencesFile());
     chooseTransferFile(fixture.store(), chooser, nullptr);
 
     QCOMPARE(chooser.requests.size(), 3);
     QCOMPARE(changes.size(), 0);
     QCOMPARE(fixture.store().settings().filePath, before.filePath);
     QCOMPARE(fixture.store().settings().executablePath, before.executablePath);
-    QCOMPARE(fileBytes(fixture.preferencesFile()), transmitStored);
+    QCOMPARE(TestSupport::readFile(fixture.preferencesFile()), transmitStored);
 }
 
 void ViewsTest::toolChooser()

@@ -55,6 +55,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ToolbarInputs)
@@ -118,6 +120,7 @@ private Q_SLOTS:
     void captureNames();
     void spareHeightGoesToSignalViews();
     void shellSharesOneStoreAndQuitStopsTransfer();
+    void closingShowsStoppingUntilToolHasEnded();
 };
 
 void WindowTest::toolbarTable_data()
@@ -756,6 +759,47 @@ void WindowTest::shellSharesOneStoreAndQuitStopsTransfer()
     QCOMPARE(fixture.store().settings().executablePath, tool);
     QCOMPARE(fixture.store().settings().serialNumber, u"abc123"_s);
     QCOMPARE(fixture.store().settings().filePath, fixture.path(u"shell.c8"_s));
+}
+
+void WindowTest::closingShowsStoppingUntilToolHasEnded()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    // A tool that only the terminate request ends, 3 s after the interrupt.
+    fixture.store().update([](TransferSettings &s) { s.limitSamples = false; });
+    qputenv("TIDEWELL_SIM_IGNORE_SIGINT", "1");
+    const auto unset = qScopeGuard([] { qunsetenv("TIDEWELL_SIM_IGNORE_SIGINT"); });
+    AppShell shell(fixture.preferences(), chooser);
+    QPointer<MainWindow> window = shell.mainWindow();
+    shell.showMainWindow();
+    ContentView &content = *window->content();
+    RunController &controller = content.controller();
+    content.toolBar()->startAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(controller.runner().isRunning(), timeout);
+    const qint64 pid = controller.runner().pid();
+    QVERIFY(pid > 0);
+    // Its first status line: it ignores the interrupt by then.
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.log().lines().last().startsWith(u"$ "_s), timeout);
+
+    QAction *quit = nullptr;
+    for (QAction *menu : window->menuBar()->actions())
+        for (QAction *item : menu->menu()->actions())
+            if (item->menuRole() == QAction::QuitRole)
+                quit = item;
+    QVERIFY(quit);
+    quit->trigger();
+    // Still there, saying so, while the tool is being ended.
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(controller.phase(), RunController::Phase::Finishing);
+    QCOMPARE(content.outputBox()->statusText(), u"Stopping before quitting"_s);
+    QCOMPARE(controller.log().lines().last(), u"Stopping before quitting\u2026"_s);
+    QTest::qWait(500);
+    QVERIFY(window);
+    QCOMPARE(content.outputBox()->statusText(), u"Stopping before quitting"_s);
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), timeout);
+    QVERIFY(::kill(pid_t(pid), 0) == -1);
 }
 
 void WindowTest::transferNoteHasItsHeightAfterModeSwitch()

@@ -90,8 +90,9 @@ std::int16_t fixedPoint(double value)
 constexpr std::size_t valuesPerRun = 1024;
 constexpr double gainSteps = 32768.0 / fixedPointSteps;
 
-TIDEWELL_DISPATCHED int convert(const std::int16_t *__restrict values, std::size_t count,
-                                std::int16_t gain, std::int8_t *__restrict out)
+[[gnu::always_inline]] inline int convertBody(const std::int16_t *__restrict values,
+                                              std::size_t count, std::int16_t gain,
+                                              std::int8_t *__restrict out)
 {
     std::int16_t largest = 0;
     const auto one = [&](std::size_t i) {
@@ -108,6 +109,11 @@ TIDEWELL_DISPATCHED int convert(const std::int16_t *__restrict values, std::size
     for (; i < count; ++i)
         one(i);
     return largest;
+}
+
+int convert(const std::int16_t *values, std::size_t count, std::int16_t gain, std::int8_t *out)
+{
+    return cpu::dispatch<convertBody>(values, count, gain, out);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/QuitSignals.h"
 
+#include "Diagnostics.h"
+
 #include <QSocketNotifier>
 
 #include <array>
@@ -73,6 +75,8 @@ std::optional<QString> QuitSignals::install()
 void QuitSignals::readPipe()
 {
     unsigned char byte = 0;
-    while (::read(pipeFds[0], &byte, 1) == 1)
+    while (::read(pipeFds[0], &byte, 1) == 1) {
+        qCWarning(lcTidewell) << "Quitting on signal" << int(byte);
         Q_EMIT received(byte);
+    }
 }

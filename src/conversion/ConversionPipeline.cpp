@@ -1,0 +1,529 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The streaming behind the file jobs: reads ahead, converts work units on every core and
+// writes each unit's output at its place in the destination as soon as it is ready.
+#include "conversion/ConversionPipeline.h"
+
+#include "conversion/PageAlignedBuffer.h"
+#include "conversion/PolyphaseKernel.h"
+#include "conversion/WorkerThreads.h"
+#include "process/UniqueFd.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <variant>
+#include <unistd.h>
+
+namespace {
+
+PipelineResult failure(PipelineResult::Failure kind, int error = 0)
+{
+    PipelineResult result;
+    result.failure = kind;
+    result.error = error;
+    return result;
+}
+
+constexpr int slowSourcePollMilliseconds = 100;
+
+// One core is left to the job's thread, whose writes bound the job once the conversion
+// runs on every other core; on two cores both convert.
+int convertingThreads()
+{
+    const int available = WorkerThreads::available();
+    return available > 2 ? available - 1 : available;
+}
+
+// One read of the source, cut into units for the workers, and its output.
+struct Chunk
+{
+    PageAlignedBuffer input;  // a page for the history and carry, then the read
+    PageAlignedBuffer output; // the chunk's output, each unit writing its own part
+    const std::byte *values = nullptr; // the chunk's first whole sample
+    std::size_t valueCount = 0;
+    std::size_t outputBytes = 0;
+    std::vector<char> unitDone; // each unit's output is ready to be written
+    UnitStatistics statistics;
+    qint64 samples = 0;
+    qint64 bytesRead = 0; // of the source, once this chunk was read
+};
+
+// Three kinds of thread share a ring of chunks: a reader that reads ahead into free
+// chunks and hands out their units, the workers that convert units as they come, and
+// the job's own thread, which writes the units in order as they are done, reports
+// progress once per chunk and polls for cancellation. The writes stay on one thread: concurrent writes
+// to one file wait on each other in the kernel, spinning.
+class Pipeline
+{
+public:
+    Pipeline(const PipelineFiles &files, std::size_t chunkSize, const UnitConversion &conversion,
+             const PipelineShape &shape, const ProgressCallback &progress,
+             const CancelCheck &isCancelled)
+        : m_files(files), m_chunkSize(chunkSize), m_conversion(conversion), m_progress(progress),
+          m_isCancelled(isCancelled), m_chunks(std::max<std::size_t>(2, shape.chunksInFlight)),
+          m_unitValues(std::max<std::size_t>(
+              2, shape.unitOutputBytes / std::max<std::size_t>(1, conversion.outputPerValue) / 2 *
+                     2)),
+          m_history(conversion.historyValues * valueSize(), std::byte{0}),
+          m_workers(shape.threads > 0 ? shape.threads : convertingThreads())
+    {
+        m_scratch.resize(m_workers.count());
+        int ends[2] = {-1, -1};
+        if (::pipe(ends) == 0) {
+            m_wakeReader = UniqueFd(ends[0]);
+            m_wakeReaderWrite = UniqueFd(ends[1]);
+            ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+            ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+        }
+    }
+
+    // On an early end the reader stops and units still queued are skipped; the workers
+    // are joined before anything they use goes away.
+    ~Pipeline()
+    {
+        m_abandoned.store(true);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        if (m_wakeReaderWrite.isValid()) {
+            const char wake = 0;
+            [[maybe_unused]] const ssize_t written = ::write(m_wakeReaderWrite.get(), &wake, 1);
+        }
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+
+    PipelineResult run()
+    {
+        if (cancelled())
+            return failure(PipelineResult::Failure::cancelled);
+        const std::size_t page = PageAlignedBuffer::pageSize();
+        for (Chunk &chunk : m_chunks) {
+            chunk.input.resize(page + m_chunkSize);
+            // A carried partial sample makes a chunk up to one sample longer than its read.
+            const std::size_t longest = m_chunkSize + std::size_t(m_conversion.bytesPerSample);
+            chunk.output.resize(longest / valueSize() * m_conversion.outputPerValue);
+        }
+        m_reader = std::thread([this] { readAhead(); });
+        for (;;) {
+            Chunk *chunk = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_oldest < m_next || m_readerDone; });
+                if (m_oldest == m_next) {
+                    if (m_readError)
+                        return failure(PipelineResult::Failure::read, *m_readError);
+                    if (m_readCancelled)
+                        return failure(PipelineResult::Failure::cancelled);
+                    break;
+                }
+                chunk = &m_chunks[slot(m_oldest)];
+            }
+            // Unit by unit, as each is ready: its output is still in a cache then.
+            for (std::size_t unit = 0; unit < chunk->unitDone.size(); ++unit) {
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [chunk, unit] { return chunk->unitDone[unit] != 0; });
+                }
+                const std::size_t first = unit * m_unitValues * m_conversion.outputPerValue;
+                const std::size_t bytes =
+                    std::min(m_unitValues * m_conversion.outputPerValue, chunk->outputBytes - first);
+                if (!write(chunk->output.data() + first, bytes))
+                    return failure(PipelineResult::Failure::write, errno);
+            }
+            m_result.samples += chunk->samples;
+            m_result.statistics.add(chunk->statistics);
+            if (m_files.inputSize > 0 && m_progress)
+                m_progress(std::min(1.0, double(chunk->bytesRead) / double(m_files.inputSize)));
+            {
+                const std::lock_guard lock(m_mutex);
+                ++m_oldest;
+            }
+            m_changed.notify_all();
+            if (cancelled())
+                return failure(PipelineResult::Failure::cancelled);
+        }
+        return m_result;
+    }
+
+private:
+    std::size_t valueSize() const { return std::size_t(m_conversion.bytesPerSample) / 2; }
+    std::size_t slot(std::size_t chunk) const { return chunk % m_chunks.size(); }
+    bool cancelled() const { return m_isCancelled && m_isCancelled(); }
+    bool write(const std::byte *bytes, std::size_t count) const
+    {
+        return m_files.write ? m_files.write(bytes, count) : writeAll(m_files.output, bytes, count);
+    }
+
+    // The reader's thread.
+    void readAhead()
+    {
+        const std::size_t page = PageAlignedBuffer::pageSize();
+        qint64 bytesRead = 0;
+        bool drainedAtEnd = false;
+        for (;;) {
+            std::size_t next = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] {
+                    return m_stopping || m_next - m_oldest < m_chunks.size();
+                });
+                if (m_stopping)
+                    return;
+                next = m_next;
+            }
+            Chunk &chunk = m_chunks[slot(next)];
+            std::byte *const readAt = chunk.input.data() + page;
+            const auto stopOrCancel = [this] {
+                const std::lock_guard lock(m_mutex);
+                return m_stopping || cancelled();
+            };
+            ssize_t got = -1;
+            errno = EINTR;
+            if (waitForInput(stopOrCancel))
+                got = readRetrying(m_files.input, readAt, m_chunkSize, stopOrCancel);
+            const int error = errno;
+            if (got <= 0) {
+                std::unique_lock lock(m_mutex);
+                if (got == 0 && !drainedAtEnd) {
+                    // The end, unless the source grows while the last chunks are written
+                    // and reported, as it could between the reads of a job reading in turn.
+                    m_changed.wait(lock, [this] { return m_stopping || m_oldest == m_next; });
+                    drainedAtEnd = true;
+                    continue;
+                }
+                if (got < 0 && error == EINTR)
+                    m_readCancelled = true;
+                else if (got < 0)
+                    m_readError = error;
+                m_readerDone = true;
+                lock.unlock();
+                m_changed.notify_all();
+                return;
+            }
+            drainedAtEnd = false;
+            bytesRead += got;
+            cut(chunk, readAt, std::size_t(got), bytesRead);
+        }
+    }
+
+    // False when the job stops or is cancelled first. A slow source (a pipe) is waited on
+    // with a wake-up from the job's thread, which cannot interrupt a read, and is polled
+    // for cancellation too, as a signal would end a read waiting in a job reading in turn.
+    bool waitForInput(const std::function<bool()> &stopOrCancel) const
+    {
+        if (!m_wakeReader.isValid())
+            return true;
+        for (;;) {
+            pollfd waiting[2] = {{m_files.input, POLLIN, 0}, {m_wakeReader.get(), POLLIN, 0}};
+            const int ready = ::poll(waiting, 2, slowSourcePollMilliseconds);
+            if (ready < 0 && errno != EINTR)
+                return true; // the read reports what is wrong
+            if (ready > 0 && waiting[1].revents != 0)
+                return false;
+            if (ready > 0 && waiting[0].revents != 0)
+                return true;
+            if (stopOrCancel())
+                return false;
+        }
+    }
+
+    // Places the carried partial sample and the history before the read, and hands out
+    // the whole samples in units. Runs on the reader's thread.
+    void cut(Chunk &chunk, std::byte *readAt, std::size_t got, qint64 bytesRead)
+    {
+        const std::size_t sampleSize = std::size_t(m_conversion.bytesPerSample);
+        std::byte *const pending = readAt - m_carry.size();
+        std::copy(m_carry.begin(), m_carry.end(), pending);
+        std::copy(m_history.begin(), m_history.end(), pending - m_history.size());
+        const std::size_t pendingLength = m_carry.size() + got;
+        const std::size_t usable = pendingLength / sampleSize * sampleSize;
+        m_carry.assign(pending + usable, pending + pendingLength);
+        if (usable == 0)
+            return;
+        // The history of the next chunk: the last values before its first, which reach
+        // back into this chunk's own history when the read was short.
+        std::copy(pending + usable - m_history.size(), pending + usable, m_history.begin());
+
+        const std::size_t values = usable / valueSize();
+        const std::size_t units = (values + m_unitValues - 1) / m_unitValues;
+        chunk.values = pending;
+        chunk.valueCount = values;
+        chunk.outputBytes = values * m_conversion.outputPerValue;
+        chunk.statistics = {};
+        chunk.samples = qint64(usable / sampleSize);
+        chunk.bytesRead = bytesRead;
+        {
+            const std::lock_guard lock(m_mutex);
+            chunk.unitDone.assign(units, 0);
+            ++m_next;
+        }
+        m_changed.notify_all();
+        for (std::size_t unit = 0; unit < units; ++unit) {
+            m_workers.post([this, &chunk, unit](std::size_t worker) {
+                convertUnit(chunk, unit, worker);
+            });
+        }
+    }
+
+    void convertUnit(Chunk &chunk, std::size_t unit, std::size_t worker)
+    {
+        const std::size_t first = unit * m_unitValues;
+        const std::size_t count = std::min(m_unitValues, chunk.valueCount - first);
+        UnitStatistics statistics;
+        if (!m_abandoned.load(std::memory_order_relaxed))
+            statistics = m_conversion.convert(
+                chunk.values + first * valueSize(), count,
+                chunk.output.data() + first * m_conversion.outputPerValue, m_scratch[worker]);
+        {
+            const std::lock_guard lock(m_mutex);
+            chunk.statistics.add(statistics);
+            chunk.unitDone[unit] = 1;
+        }
+        m_changed.notify_all();
+    }
+
+    const PipelineFiles m_files;
+    const std::size_t m_chunkSize;
+    const UnitConversion &m_conversion;
+    const ProgressCallback &m_progress;
+    const CancelCheck &m_isCancelled;
+
+    // Guards the counters and flags below and each chunk's unitDone and statistics.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_next = 0;   // chunks read and handed out
+    std::size_t m_oldest = 0; // chunks written
+    bool m_readerDone = false;
+    bool m_readCancelled = false;
+    std::optional<int> m_readError;
+    bool m_stopping = false;
+    std::atomic<bool> m_abandoned = false;
+
+    std::vector<Chunk> m_chunks;
+    const std::size_t m_unitValues;
+    // The reader's own.
+    std::vector<std::byte> m_history;
+    std::vector<std::byte> m_carry;
+
+    PipelineResult m_result;
+    std::vector<std::vector<float>> m_scratch;
+    UniqueFd m_wakeReader;
+    UniqueFd m_wakeReaderWrite;
+    std::thread m_reader;
+    // Last, so that its threads are joined first.
+    WorkerThreads m_workers;
+};
+
+} // namespace
+
+ssize_t readRetrying(int fd, std::byte *into, std::size_t count, const CancelCheck &cancelled)
+{
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, into, count);
+    } while (got < 0 && errno == EINTR && !(cancelled && cancelled()));
+    return got;
+}
+
+bool writeAll(int fd, const std::byte *bytes, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes += written;
+        count -= std::size_t(written);
+    }
+    return true;
+}
+
+PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chunkSize,
+                                     const UnitConversion &conversion, const PipelineShape &shape,
+                                     const ProgressCallback &progress,
+                                     const CancelCheck &isCancelled)
+{
+    Pipeline pipeline(files, chunkSize, conversion, shape, progress, isCancelled);
+    return pipeline.run();
+}
+
+namespace {
+
+// Errors of the first copy_file_range that mean these files cannot be copied that way
+// (other file systems, a pipe, an old kernel), not that the copy failed.
+[[maybe_unused]] bool meansUnsupported(int error)
+{
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// The peak of a file's 8-bit values, found in ranges on the worker threads while the file
+// is copied: the ranges are read back from the page cache, where the copy left them.
+class PeakFinder
+{
+public:
+    PeakFinder(int input, int threads) : m_input(input), m_workers(threads)
+    {
+        m_buffers.resize(m_workers.count());
+    }
+    ~PeakFinder() { m_abandoned.store(true); }
+
+    // Waits while many ranges are still queued, so that memory stays bounded.
+    void add(qint64 first, qint64 end)
+    {
+        for (; first < end; first += rangeBytes) {
+            const qint64 rangeEnd = std::min(end, first + rangeBytes);
+            {
+                std::unique_lock lock(m_mutex);
+                m_done.wait(lock, [this] { return m_queued < 4 * m_workers.count(); });
+                ++m_queued;
+            }
+            m_workers.post(
+                [this, first, rangeEnd](std::size_t worker) { measure(first, rangeEnd, worker); });
+        }
+    }
+
+    // The peak magnitude of every range added, or the errno of a failed read.
+    std::variant<int, int> finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_queued == 0; });
+        if (m_error)
+            return std::variant<int, int>(std::in_place_index<1>, *m_error);
+        return std::variant<int, int>(std::in_place_index<0>, m_peak);
+    }
+
+private:
+    static constexpr qint64 rangeBytes = 1048576;
+    // Read in pieces that stay in the second-level cache until measured.
+    static constexpr std::size_t pieceBytes = 131072;
+
+    void measure(qint64 first, qint64 end, std::size_t worker)
+    {
+        int peak = 0;
+        std::optional<int> error;
+        PageAlignedBuffer &buffer = m_buffers[worker];
+        buffer.resize(pieceBytes);
+        while (first < end && !error && !m_abandoned.load(std::memory_order_relaxed)) {
+            const ssize_t got = ::pread(m_input, buffer.data(),
+                                        std::min(pieceBytes, std::size_t(end - first)),
+                                        off_t(first));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                error = got < 0 ? errno : EIO;
+                break;
+            }
+            peak = std::max(
+                peak, kernel::c8Peak(reinterpret_cast<const std::int8_t *>(buffer.data()),
+                                     std::size_t(got)));
+            first += got;
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_peak = std::max(m_peak, peak);
+            if (error && !m_error)
+                m_error = error;
+            --m_queued;
+        }
+        m_done.notify_all();
+    }
+
+    const int m_input;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::size_t m_queued = 0;
+    int m_peak = 0;
+    std::optional<int> m_error;
+    std::atomic<bool> m_abandoned = false;
+    std::vector<PageAlignedBuffer> m_buffers;
+    WorkerThreads m_workers;
+};
+
+} // namespace
+
+PipelineResult copyC8File(const PipelineFiles &files, std::size_t chunkSize,
+                          const PipelineShape &shape, const ProgressCallback &progress,
+                          const CancelCheck &isCancelled, bool &supported)
+{
+    const auto regular = [](int fd) {
+        struct stat attributes
+        {
+        };
+        return ::fstat(fd, &attributes) == 0 && S_ISREG(attributes.st_mode);
+    };
+    supported = regular(files.input) && regular(files.output);
+    if (!supported)
+        return {};
+    const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
+    if (cancelled())
+        return failure(PipelineResult::Failure::cancelled);
+#ifdef __linux__
+    PeakFinder peaks(files.input, shape.threads);
+    qint64 copied = 0;
+    qint64 measured = 0;
+    for (;;) {
+        std::size_t inChunk = 0;
+        while (inChunk < chunkSize) {
+            const ssize_t got = ::copy_file_range(files.input, nullptr, files.output, nullptr,
+                                                  chunkSize - inChunk, 0);
+            if (got < 0 && errno == EINTR) {
+                if (cancelled())
+                    return failure(PipelineResult::Failure::cancelled);
+                continue;
+            }
+            if (got < 0 && copied == 0 && meansUnsupported(errno)) {
+                supported = false;
+                return {};
+            }
+            if (got < 0)
+                return failure(PipelineResult::Failure::write, errno);
+            if (got == 0)
+                break;
+            inChunk += std::size_t(got);
+            copied += got;
+        }
+        if (inChunk == 0)
+            break;
+        // Whole samples only: a last odd byte is cut off below.
+        peaks.add(measured, copied / 2 * 2);
+        measured = copied / 2 * 2;
+        if (files.inputSize > 0 && progress)
+            progress(std::min(1.0, double(copied) / double(files.inputSize)));
+        if (cancelled())
+            return failure(PipelineResult::Failure::cancelled);
+    }
+    if (copied % 2 != 0 && ::ftruncate(files.output, off_t(copied - 1)) != 0)
+        return failure(PipelineResult::Failure::write, errno);
+    const std::variant<int, int> peak = peaks.finish();
+    if (peak.index() == 1)
+        return failure(PipelineResult::Failure::read, std::get<1>(peak));
+    PipelineResult result;
+    result.samples = copied / 2;
+    result.statistics.peak = double(float(std::get<0>(peak)) / 128.0f);
+    return result;
+#else
+    (void)files;
+    (void)chunkSize;
+    (void)shape;
+    (void)progress;
+    supported = false;
+    return {};
+#endif
+}

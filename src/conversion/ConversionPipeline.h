@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The streaming behind the file jobs: reads ahead, converts work units on every core and
+// writes each unit's output at its place in the destination as soon as it is ready.
+#pragma once
+
+#include "conversion/ConversionJobs.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <sys/types.h>
+#include <vector>
+
+// What a unit's conversion reports besides its output, summed over the job.
+struct UnitStatistics
+{
+    double peak = 0.0;
+    qint64 clippedValues = 0; // for conversions that count the values they clip
+
+    void add(const UnitStatistics &other)
+    {
+        peak = std::max(peak, other.peak);
+        clippedValues += other.clippedValues;
+    }
+};
+
+// Converts `count` values of whole samples at `values` into `output` (count × the
+// conversion's outputPerValue bytes). Called on several threads at once, each with a
+// scratch buffer of its own. The `historyValues` values before `values` are readable
+// too: the stream's preceding values, zeros before its start.
+using UnitConverter = std::function<UnitStatistics(
+    const std::byte *values, std::size_t count, std::byte *output, std::vector<float> &scratch)>;
+
+struct UnitConversion
+{
+    int bytesPerSample = 2;
+    std::size_t historyValues = 0;
+    std::size_t outputPerValue = 1;
+    UnitConverter convert;
+};
+
+// Writes every byte to the output, in order, or returns false.
+using OutputWriter = std::function<bool(const std::byte *bytes, std::size_t count)>;
+
+// The opened files of a job: the output is written in order, by `write` where given
+// (a SafeFileWriter's) and else by write() on `output`, which the kernel copy uses too.
+struct PipelineFiles
+{
+    int input = -1;
+    int output = -1;
+    qint64 inputSize = 0; // 0 when unknown: no progress is reported
+    OutputWriter write;
+};
+
+struct PipelineResult
+{
+    enum class Failure { none, read, write, cancelled };
+    qint64 samples = 0;
+    UnitStatistics statistics;
+    Failure failure = Failure::none;
+    int error = 0; // errno of a read failure, or of a write other than by `write`
+};
+
+// Reads `chunkSize` bytes at a time, as the sequential job does: progress is reported
+// once per chunk, in order, once its output is written, and cancellation is polled before
+// the first read and after every chunk. A partial last sample is dropped.
+PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chunkSize,
+                                     const UnitConversion &conversion, const PipelineShape &shape,
+                                     const ProgressCallback &progress,
+                                     const CancelCheck &isCancelled);
+
+// A C8 file copied unchanged by the kernel (copy_file_range) from `input` to `output`, in
+// chunks, while the threads find its peak. `supported` is false, and nothing has been
+// read or written, where the files are no regular files or the file systems offer no
+// such copy; the caller then converts instead.
+PipelineResult copyC8File(const PipelineFiles &files, std::size_t chunkSize,
+                          const PipelineShape &shape, const ProgressCallback &progress,
+                          const CancelCheck &isCancelled, bool &supported);
+
+// read() retried after a signal, unless the signal was the request to cancel: a read
+// waiting on a slow source (a pipe) is interrupted then too.
+ssize_t readRetrying(int fd, std::byte *into, std::size_t count, const CancelCheck &cancelled);
+
+// write() of every byte, retried after a signal; false with errno set on a failure.
+bool writeAll(int fd, const std::byte *bytes, std::size_t count);

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the tests of every subsystem share: fixture files and scripts, folder listings,
+// and the state of child processes and descriptors.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <sys/types.h>
+
+namespace TestSupport {
+
+// Writes `bytes` to `path`, replacing what was there. A failure fails the running test
+// too, so the result may be ignored where nothing else depends on it.
+bool writeFile(const QString &path, const QByteArray &bytes);
+// Empty when the file cannot be read.
+QByteArray readFile(const QString &path);
+// Writes an executable /bin/sh script running `body` and returns its path (empty on
+// failure, which fails the running test).
+QString writeScript(const QString &path, const QByteArray &body);
+
+// `count` bytes from a generator seeded with `seed`: the same every run.
+QByteArray randomBytes(qsizetype count, quint32 seed);
+// Every entry of `folder` but "." and "..", hidden and special files included, by name.
+QStringList entries(const QString &folder);
+
+// Our child has ended but is not reaped yet. Leaves it as it is.
+bool isUnreapedExit(pid_t pid);
+// The child has been reaped (it is no longer ours to wait for).
+bool isReaped(pid_t pid);
+// Open descriptors of this process (Linux: through /proc).
+qsizetype openDescriptorCount();
+
+} // namespace TestSupport
