@@ -10,11 +10,8 @@ convert="$build/tools/convert/tidewell-convert"
 bench="$build/bench/spectrum/tidewell-bench-spectrum"
 [ -x "$convert" ] && [ -x "$bench" ] || { echo "build first: $convert, $bench" >&2; exit 1; }
 python=/usr/bin/python3
-if ! "$python" -c 'import numpy' 2>/dev/null; then
-  echo "installing numpy from Debian for the comparison"
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends python3-numpy >/dev/null
-fi
+# numpy comes with the benchmarks' set-up (make bench), Debian's own package.
+"$python" -c 'import numpy' 2>/dev/null || "$(dirname "$0")/../../scripts/install-deps" bench
 core=${BENCH_CORE:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
