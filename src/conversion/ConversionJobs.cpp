@@ -205,6 +205,7 @@ ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
     ConversionOutcome outcome;
     outcome.samples = result.samples;
     outcome.peak = result.statistics.peak;
+    outcome.clippedValues = result.statistics.clippedValues;
     return outcome;
 }
 
@@ -278,6 +279,8 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
         UnitStatistics statistics;
         statistics.peak = convertUnitToC8(values, count, reinterpret_cast<std::int8_t *>(output),
                                           sixteenBit, filter, gain, fullScale, scratch);
+        if (sixteenBit)
+            statistics.clippedValues = countClippedToC8(values, qint64(count), gain);
         return statistics;
     };
     // Three: one being read, one converted, one written.

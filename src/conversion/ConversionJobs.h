@@ -15,6 +15,7 @@ struct ConversionOutcome
 {
     qint64 samples = 0;           // whole input samples converted
     double peak = 0.0;            // largest input peak, as a fraction of full scale
+    qint64 clippedValues = 0;     // playback of a 16-bit file: values beyond the 8-bit range
     std::optional<QString> error; // the failure's description; none on success
     bool cancelled = false;       // the failure was a cancellation
 

@@ -33,10 +33,19 @@ QString preparationSteps(bool sixteenBit, qint64 factor, std::optional<double> o
     return steps.join(u", "_s);
 }
 
-QString localizedPercentage(double fraction)
+QString localizedPercentage(double fraction, int decimals = 1)
 {
     const QLocale locale;
-    return locale.toString(fraction * 100.0, 'f', 1) + locale.percent();
+    return locale.toString(fraction * 100.0, 'f', decimals) + locale.percent();
+}
+
+// More clipping than a trace distorts what goes on air; below this it is not worth a word.
+constexpr double noticeableClipShare = 0.001;
+
+double clippedShare(const ConversionOutcome &outcome)
+{
+    const double values = 2.0 * double(outcome.samples);
+    return values > 0 ? double(outcome.clippedValues) / values : 0.0;
 }
 
 } // namespace
@@ -95,6 +104,10 @@ ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
             }
             log.append(u"Prepared "_s + QString::number(outcome.samples * factor) +
                        u" samples from "_s + QString::number(outcome.samples) + u"."_s);
+            if (const double share = clippedShare(outcome); share > noticeableClipShare)
+                log.append(u"Warning: "_s + localizedPercentage(share, 2) +
+                           u" of the values were clipped to the 8-bit range, so the "
+                           "transmitted signal is distorted."_s);
             if (sixteenBit && outcome.peak < weakSixteenBitPeak)
                 log.append(u"Warning: the C16 file peaks at only "_s +
                            localizedPercentage(outcome.peak) +

@@ -10,6 +10,8 @@
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
+#include "run/DiskGuard.h"
+#include "run/RunStatus.h"
 #include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
 #include "settings/SettingsStore.h"
@@ -38,7 +40,8 @@ QStringList monitorCommand(const TransferSettings &settings)
 
 RunController::RunController(SettingsStore &store, QObject *parent)
     : QObject(parent), m_store(store), m_log(new OutputLog(this)),
-      m_runner(new TransferRunner(*m_log, this)), m_monitor(new SignalMonitor(m_log, this))
+      m_runner(new TransferRunner(*m_log, this)), m_monitor(new SignalMonitor(m_log, this)),
+      m_status(new RunStatus(*this, this))
 {
     connect(&m_store, &SettingsStore::settingsChanged, this, &RunController::reactToSettingsChange);
     connect(&m_store, &SettingsStore::saveFailed, this, [this] {
@@ -65,6 +68,7 @@ RunController::~RunController()
     // this body); nothing of theirs may call back into this half-destroyed object.
     disconnect(m_runner, nullptr, this, nullptr);
     disconnect(m_monitor, nullptr, this, nullptr);
+    disconnect(m_runner, nullptr, m_status, nullptr);
     if (m_step)
         m_step->cancel();
     if (m_activeRun && m_activeRun->temporaryPlaybackFile)
@@ -100,6 +104,11 @@ void RunController::continueStart()
     run.filePath = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
+        if (const auto refusal = receiveRefusal(snapshot, spaceForCapture(run.filePath))) {
+            m_log->append(*refusal);
+            setPhase(Phase::Idle);
+            return;
+        }
         run.saveC16Copy = snapshot.saveC16Copy;
         launch(run, snapshot);
         return;
@@ -138,6 +147,7 @@ void RunController::launch(const ActiveRun &run, const TransferSettings &snapsho
             u"Failed to launch: the frequency, sample rate or filter is not a usable number."_s);
     if (m_runner->isRunning()) {
         setPhase(Phase::Running);
+        Q_EMIT runLaunched(run, snapshot);
     } else {
         setPhase(Phase::Idle);
         finishRun();
@@ -197,6 +207,9 @@ void RunController::stopRun()
             m_step->cancel();
         return;
     case Phase::Running:
+        Q_EMIT stopRequested();
+        m_runner->stop();
+        return;
     case Phase::Idle:
     case Phase::Finishing:
         m_runner->stop();

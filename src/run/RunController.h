@@ -15,6 +15,7 @@
 
 class ConversionStep;
 class OutputLog;
+class RunStatus;
 class SettingsStore;
 class SignalMonitor;
 class TransferRunner;
@@ -48,6 +49,8 @@ public:
     OutputLog &log() const { return *m_log; }
     TransferRunner &runner() const { return *m_runner; }
     SignalMonitor &monitor() const { return *m_monitor; }
+    // What the run in progress has done so far, and the summary of the last one.
+    RunStatus &status() const { return *m_status; }
 
     Phase phase() const { return m_phase; }
     const std::optional<ActiveRun> &activeRun() const { return m_activeRun; }
@@ -80,6 +83,11 @@ Q_SIGNALS:
     void conversionProgressChanged();
     void loadedSettingsFileNameChanged();
     void isStartingChanged();
+    // The tool was launched for `run`; `launched` are the settings it was given (naming
+    // the playback copy when there is one).
+    void runLaunched(const ActiveRun &run, const TransferSettings &launched);
+    // Stop was asked for while the tool runs.
+    void stopRequested();
 
 private:
     void continueStart();
@@ -97,6 +105,7 @@ private:
     OutputLog *m_log = nullptr;
     TransferRunner *m_runner = nullptr;
     SignalMonitor *m_monitor = nullptr;
+    RunStatus *m_status = nullptr;
     Phase m_phase = Phase::Idle;
     std::optional<ActiveRun> m_activeRun;
     std::optional<double> m_conversionProgress;

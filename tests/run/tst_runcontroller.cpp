@@ -287,9 +287,10 @@ void RunControllerTest::receiveRunLogsInOrderAndWritesCopy()
     const qsizetype saving =
         lines.indexOf(u"Saving 16-bit copy to "_s + data(u"rec.c16"_s) + u"…"_s);
     const qsizetype saved = lines.indexOf(u"Saved 100000 samples as C16."_s);
-    // The settings file describes the capture once it exists, before its 16-bit copy.
-    QVERIFY2(command == 0 && exit > command && sidecar == exit + 1 && saving == sidecar + 1 &&
-                 saved == saving + 1,
+    // The settings file describes the capture once it exists, before its 16-bit copy; the
+    // run's summary comes straight after the exit line.
+    QVERIFY2(command == 0 && exit > command && lines.value(exit + 1).startsWith(u"Recorded "_s) &&
+                 sidecar == exit + 2 && saving == sidecar + 1 && saved == saving + 1,
              describeLog().constData());
     QVERIFY(lines[command].contains(u"-r "_s + capture) && lines[command].endsWith(u"-n 100000"_s));
     // Tool output travels on its own pipe; by the end some of it is in the log.
@@ -706,23 +707,25 @@ void RunControllerTest::quittingDuringCaptureKeepsItsSettings()
 void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
 {
     const QString disk = path(u"small"_s);
-    // Room for the 200 kB capture, not for its 400 kB copy.
-    if (!mountSmallDisk(disk, "320k"))
+    // Room for the 12 MB capture and the 20 MB the recording keeps free, not for its
+    // 24 MB copy.
+    if (!mountSmallDisk(disk, "33m"))
         QSKIP("mounting a small tmpfs needs root (or CAP_SYS_ADMIN)");
     QVERIFY(writeFile(disk + u"/rec.c16"_s, "old copy"));
-    createController(receiving(disk + u"/rec.c8"_s, 100000, true));
+    qputenv("TIDEWELL_SIM_UNPACED", "1");
+    createController(receiving(disk + u"/rec.c8"_s, 6'000'000, true));
 
     m_controller->startRun();
     WAIT_FOR_LINE(u"Could not save C16 copy: "_s);
 
-    const QString failure = log().last();
+    const QString failure = log()[lineStarting(u"Could not save C16 copy: "_s)];
     QVERIFY2(failure.startsWith(u"Could not save C16 copy: "_s) &&
                  failure.endsWith(qt_error_string(ENOSPC)) && !failure.contains(u"partial"_s),
              qPrintable(failure));
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
     QCOMPARE(entries(disk), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
     QCOMPARE(readFile(disk + u"/rec.c16"_s), "old copy");
-    QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 200000);
+    QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 12'000'000);
 }
 
 void RunControllerTest::preparationOnFullDiskLeavesNothing()

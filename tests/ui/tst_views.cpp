@@ -9,18 +9,19 @@
 #include "ui/form/BasebandFilterPicker.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/GainSlider.h"
-#include "ui/shell/IconLabel.h"
-#include "ui/signal/LevelAdvice.h"
-#include "ui/signal/MeterGeometry.h"
 #include "ui/form/NumberField.h"
 #include "ui/form/NumberText.h"
 #include "ui/log/CommandWrapping.h"
 #include "ui/log/SelectableText.h"
+#include "ui/shell/IconLabel.h"
 #include "ui/shell/SettingsView.h"
+#include "ui/signal/LevelAdvice.h"
+#include "ui/signal/MeterGeometry.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SignalMeter.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +91,8 @@ private Q_SLOTS:
     void filterPicker();
     void settingsWarningFollowsPath();
     void serialNumberPlaceholderAndCommand();
+    void boardPickerOffersConnectedBoards_data();
+    void boardPickerOffersConnectedBoards();
     void transferFileChooser();
     void transferFileChooserCancelTouchesNothing();
     void toolChooser();
@@ -418,6 +422,49 @@ void ViewsTest::serialNumberPlaceholderAndCommand()
     QTest::keyClick(view.serialField(), Qt::Key_Backspace);
     QCOMPARE(fixture.store().settings().serialNumber, QString());
     QVERIFY(!displayCommand(fixture.store().settings())->contains(u"-d"_s));
+}
+
+void ViewsTest::boardPickerOffersConnectedBoards_data()
+{
+    QTest::addColumn<QByteArray>("boardsSwitch");
+    QTest::addColumn<QStringList>("serials");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("two boards")
+        << QByteArray("2")
+        << QStringList{u"0000000000000000a06063c8234e925f"_s, u"0000000000000000a06063c8234ea370"_s}
+        << u"2 boards found: pick one from the list, or type a serial number."_s;
+    QTest::newRow("none") << QByteArray("0") << QStringList{} << u"No HackRF boards found."_s;
+}
+
+// Opening the settings asks the simulator, started as hackrf_info beside the tool in use;
+// picking a board writes its serial, and refreshing keeps what the field holds.
+void ViewsTest::boardPickerOffersConnectedBoards()
+{
+    QFETCH(QByteArray, boardsSwitch);
+    QFETCH(QStringList, serials);
+    QFETCH(QString, status);
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    fixture.store().update([](TransferSettings &s) { s.serialNumber = u"typed"_s; });
+    qputenv("TIDEWELL_SIM_BOARDS", boardsSwitch);
+    SettingsView view(fixture.store(), chooser);
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.boardStatus()->text(), status, 20000);
+    QStringList offered;
+    for (int index = 0; index < view.boardPicker()->count(); ++index)
+        offered << view.boardPicker()->itemText(index);
+    QCOMPARE(offered, serials);
+    QCOMPARE(view.serialField()->text(), u"typed"_s);
+    if (!serials.isEmpty()) {
+        view.boardPicker()->setCurrentIndex(1);
+        Q_EMIT view.boardPicker()->activated(1);
+        QCOMPARE(fixture.store().settings().serialNumber, serials[1]);
+        view.refreshBoards();
+        QVERIFY(!view.refreshBoardsButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(view.refreshBoardsButton()->isEnabled(), 20000);
+        QCOMPARE(view.serialField()->text(), serials[1]);
+    }
+    qunsetenv("TIDEWELL_SIM_BOARDS");
 }
 
 void ViewsTest::transferFileChooser()

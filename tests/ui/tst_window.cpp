@@ -7,24 +7,26 @@
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
+#include "run/RunStatus.h"
 #include "settings/CommandLine.h"
-#include "ui/shell/AppShell.h"
-#include "ui/log/CommandBox.h"
-#include "ui/shell/ContentView.h"
 #include "ui/form/GainSection.h"
 #include "ui/form/GainSlider.h"
-#include "ui/shell/IconLabel.h"
-#include "ui/log/LogView.h"
-#include "ui/shell/MainWindow.h"
 #include "ui/form/ModeSelector.h"
 #include "ui/form/NumberField.h"
-#include "ui/log/OutputBox.h"
 #include "ui/form/RadioSection.h"
-#include "ui/log/SelectableText.h"
-#include "ui/shell/SettingsDialog.h"
-#include "ui/shell/SettingsView.h"
 #include "ui/form/TransferForm.h"
 #include "ui/form/TransferSection.h"
+#include "ui/log/CommandBox.h"
+#include "ui/log/LogView.h"
+#include "ui/log/OutputBox.h"
+#include "ui/log/SelectableText.h"
+#include "ui/shell/AppShell.h"
+#include "ui/shell/ContentView.h"
+#include "ui/shell/IconLabel.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/RunStatusBar.h"
+#include "ui/shell/SettingsDialog.h"
+#include "ui/shell/SettingsView.h"
 #include "ui/shell/TransferToolBar.h"
 #include "ui/shell/WindowPreferences.h"
 #include "ui/form/BasebandFilterPicker.h"
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void monitorToTransmitAndBack();
     void gainChangeRestartsMonitor();
     void clearLogDuringRun();
+    void runStatusAndSummary();
     void replacingARecordingAsksFirst_data();
     void replacingARecordingAsksFirst();
     void logViewFollowsFloodAndScrolling();
@@ -465,6 +468,61 @@ void WindowTest::gainChangeRestartsMonitor()
     QCOMPARE(monitor.levelStatus(), LevelStatus::Clipping);
     QVERIFY(monitor.isMonitoring());
     QVERIFY(stopMonitor(monitor));
+}
+
+// The status line while a recording runs and before a transmit; the summary of each run
+// in the Transfer section, orange with the cause when it failed.
+void WindowTest::runStatusAndSummary()
+{
+    UiFixture fixture;
+    fixture.store().update([](TransferSettings &s) {
+        s.limitSamples = true;
+        s.sampleCount = 3'000'000;
+    });
+    Window w(fixture);
+    w.view.show();
+    RunStatusBar &bar = *w.view.runStatusBar();
+    IconLabel &summary = *w.transfer().runSummaryLabel();
+    QVERIFY2(bar.text().contains(u" free for recording: "_s), qPrintable(bar.text()));
+    QVERIFY(!w.transfer().isRowShown(&summary));
+
+    w.toolBar().startAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(bar.text().startsWith(u"Recording "_s) &&
+                                 bar.text().contains(u" MB/s"_s) && bar.text().contains(u" left"_s),
+                             timeout);
+    QVERIFY(!bar.progressBar()->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(w.transfer().isRowShown(&summary), timeout);
+    QCOMPARE(summary.text(),
+             u"Recorded 1.5 s, 6.0 MB to "_s + fixture.path(u"capture.c8"_s) + u'.');
+    QCOMPARE(summary.tone(), Tone::Secondary);
+    QVERIFY(bar.progressBar()->isHidden());
+
+    // Into a new file, so that nothing asks about replacing the first.
+    fixture.store().update([&](TransferSettings &s) { s.filePath = fixture.path(u"busy.c8"_s); });
+    qputenv("TIDEWELL_SIM_FAIL", "busy");
+    w.toolBar().startAction()->trigger();
+    const bool failed = QTest::qWaitFor(
+        [&] {
+            return w.controller().status().lastSummary() &&
+                   w.controller().status().lastSummary()->failed;
+        },
+        timeout);
+    qunsetenv("TIDEWELL_SIM_FAIL");
+    QVERIFY(failed);
+    QVERIFY(w.transfer().isRowShown(&summary));
+    QCOMPARE(summary.tone(), Tone::Orange);
+    QVERIFY2(
+        summary.text().endsWith(
+            u"The HackRF is busy: another program is using it. Close that program and start again."_s),
+        qPrintable(summary.text()));
+
+    // A transmit of that recording: its air time shows before Start.
+    fixture.store().update([&](TransferSettings &s) {
+        s.mode = TransferMode::Transmit;
+        s.filePath = fixture.path(u"capture.c8"_s);
+        s.limitSamples = false;
+    });
+    QCOMPARE(bar.text(), u"Air time 1.5 s at 2 MHz"_s);
 }
 
 void WindowTest::clearLogDuringRun()

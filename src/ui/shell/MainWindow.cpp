@@ -6,6 +6,7 @@
 #include "ui/form/FileChoices.h"
 #include "ui/form/TransferForm.h"
 #include "ui/shell/ContentView.h"
+#include "ui/shell/RunStatusBar.h"
 #include "ui/shell/TransferToolBar.h"
 #include "ui/shell/WindowPreferences.h"
 
@@ -14,6 +15,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace {
@@ -42,6 +44,8 @@ MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *pare
     setAcceptDrops(true);
     addToolBar(Qt::TopToolBarArea, m_content->toolBar());
     setCentralWidget(m_content);
+    // The run's figures on the left; the status bar's right end is free for warnings.
+    statusBar()->addWidget(m_content->runStatusBar(), 1);
 }
 
 bool MainWindow::acceptsDrop(const QMimeData *data) const

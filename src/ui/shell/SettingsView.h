@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
+class BoardSearch;
 class FileChooser;
 class IconLabel;
+class QComboBox;
+class QToolButton;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
@@ -31,9 +34,20 @@ public:
     bool isWarningShown() const;
     QLineEdit *serialField() const { return m_serial; }
     QCheckBox *nameEveryRecordingToggle() const { return m_nameEveryRecording; }
+    // The connected boards, offered for the serial number; typing stays possible.
+    QComboBox *boardPicker() const { return m_boards; }
+    QToolButton *refreshBoardsButton() const { return m_refresh; }
+    IconLabel *boardStatus() const { return m_boardStatus; }
+    // Asks hackrf_info again, beside the transfer tool in use or in the usual places.
+    void refreshBoards();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh(const TransferSettings &settings);
+    QWidget *makeSerialRow(QWidget *parent);
+    void showBoards();
     QWidget *makeRecordingSection(WindowPreferences &preferences);
 
     SettingsStore &m_store;
@@ -42,5 +56,10 @@ private:
     QPushButton *m_choose = nullptr;
     IconLabel *m_warning = nullptr;
     QLineEdit *m_serial = nullptr;
+    QComboBox *m_boards = nullptr;
+    QToolButton *m_refresh = nullptr;
+    IconLabel *m_boardStatus = nullptr;
+    BoardSearch *m_search = nullptr;
+    bool m_searchedOnce = false;
     QCheckBox *m_nameEveryRecording = nullptr;
 };
