@@ -166,9 +166,14 @@ void SignalMonitor::launch()
             [this](ProcessExit exit, bool) { handleEnd(exit); });
 
     ProcessEnd *end = &launch->end;
-    std::optional<QString> failure = LevelReader::start(
-        process->takeOutput(), m_handOff.sender(),
-        [this, generation](const SignalLevel &level) { applyMeasurement(generation, level); });
+    StreamSinks sinks{std::make_shared<LevelSink>(
+        [sender = m_handOff.sender(), this, generation](const SignalLevel &level) {
+            sender.post([this, generation, level] { applyMeasurement(generation, level); });
+        })};
+    if (m_sinkFactory)
+        for (auto &sink : m_sinkFactory())
+            sinks.push_back(std::move(sink));
+    std::optional<QString> failure = StreamReader::start(process->takeOutput(), std::move(sinks));
     if (!failure) {
         // The end of this launch's error stream, whatever launch is current by then.
         const auto ended = [end = QPointer(end)] {
@@ -251,6 +256,11 @@ void SignalMonitor::handleEnd(ProcessExit exit)
     else
         setErrorMessage(u"Monitoring stopped: hackrf_transfer exited with status "_s +
                         QString::number(exit.status) + u'.');
+}
+
+void SignalMonitor::setStreamSinkFactory(StreamSinkFactory factory)
+{
+    m_sinkFactory = std::move(factory);
 }
 
 void SignalMonitor::applyMeasurement(qint64 generation, const SignalLevel &level)
