@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/PageAlignedBuffer.h"
+#include "conversion/SampleFormats.h"
 #include "files/SafeFileWriter.h"
 
 #include <QString>
@@ -77,6 +78,15 @@ QString cancellationDescription();
 // by the kernel where the file systems allow it.
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
+                                     const CancelCheck &isCancelled = {},
+                                     SourceRule rule = SourceRule::AnyReadable,
+                                     OutputDevices devices = OutputDevices::Replace,
+                                     const PipelineShape &shape = {});
+// The same for a source in any of the formats; the one above takes C8 or C16 by the
+// source's extension. The peak is a fraction of the format's full scale.
+ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
+                                     SampleFormat format, qint64 factor,
+                                     const ProgressCallback &progress,
                                      const CancelCheck &isCancelled = {},
                                      SourceRule rule = SourceRule::AnyReadable,
                                      OutputDevices devices = OutputDevices::Replace,

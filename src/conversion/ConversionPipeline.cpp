@@ -72,7 +72,7 @@ public:
           m_unitValues(std::max<std::size_t>(
               2, shape.unitOutputBytes / std::max<std::size_t>(1, conversion.outputPerValue) / 2 *
                      2)),
-          m_history(conversion.historyValues * valueSize(), std::byte{0}),
+          m_history(conversion.historyValues * valueSize(), conversion.historyFill),
           m_workers(shape.threads > 0 ? shape.threads : convertingThreads())
     {
         m_scratch.resize(m_workers.count());

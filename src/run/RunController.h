@@ -6,6 +6,7 @@
 #include "run/ActiveRun.h"
 #include "settings/TransferSettings.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -91,6 +92,7 @@ Q_SIGNALS:
 
 private:
     void continueStart();
+    void writeSigMFMetadata(const QString &capture);
     void launch(const ActiveRun &run, const TransferSettings &snapshot);
     void startC16Copy(const QString &capture);
     void followStep(ConversionStep *step, Phase phase);
@@ -107,6 +109,8 @@ private:
     SignalMonitor *m_monitor = nullptr;
     RunStatus *m_status = nullptr;
     Phase m_phase = Phase::Idle;
+    // When the current or last receive run started, for its SigMF metadata.
+    QDateTime m_receiveStartedAt;
     std::optional<ActiveRun> m_activeRun;
     std::optional<double> m_conversionProgress;
     std::optional<QString> m_loadedSettingsFileName;

@@ -20,6 +20,7 @@
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SignalMeter.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void filterPicker();
     void settingsWarningFollowsPath();
     void serialNumberPlaceholderAndCommand();
+    void sigmfSwitchIsItsOwnPreference();
     void boardPickerOffersConnectedBoards_data();
     void boardPickerOffersConnectedBoards();
     void transferFileChooser();
@@ -424,6 +426,33 @@ void ViewsTest::serialNumberPlaceholderAndCommand()
     QVERIFY(!displayCommand(fixture.store().settings())->contains(u"-d"_s));
 }
 
+void ViewsTest::sigmfSwitchIsItsOwnPreference()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    fixture.preferences().sync();
+    const QByteArray document = fixture.preferences().value(u"TransferSettings"_s).toByteArray();
+    SettingsView view(fixture.store(), chooser);
+    QVERIFY(view.sigmfSwitch()->isChecked());
+    QVERIFY(fixture.store().writesSigMFMetadata());
+
+    QSignalSpy changes(&fixture.store(), &SettingsStore::settingsChanged);
+    view.sigmfSwitch()->click();
+    QVERIFY(!fixture.store().writesSigMFMetadata());
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(fixture.preferences().value(u"TransferSettings"_s).toByteArray(), document);
+    {
+        QSettings reread(fixture.preferencesFile(), QSettings::IniFormat);
+        QCOMPARE(reread.value(u"WriteSigMFMetadata"_s), QVariant(false));
+        QCOMPARE(reread.value(u"TransferSettings"_s).toByteArray(), document);
+        SettingsStore reloaded(reread, QStringList{});
+        QVERIFY(!reloaded.writesSigMFMetadata());
+    }
+
+    fixture.store().setWritesSigMFMetadata(true);
+    QVERIFY(view.sigmfSwitch()->isChecked());
+}
+
 void ViewsTest::boardPickerOffersConnectedBoards_data()
 {
     QTest::addColumn<QByteArray>("boardsSwitch");
@@ -490,7 +519,19 @@ void ViewsTest::transferFileChooser()
     chooseTransferFile(fixture.store(), chooser, nullptr);
     QCOMPARE(chooser.requests[1].kind, ScriptedFileChooser::Kind::Open);
     QCOMPARE(chooser.requests[1].startFolder, QString());
+    QCOMPARE(chooser.requests[1].openFilters,
+             (QStringList{u"Sample files (*.c8 *.c16 *.cs16 *.sigmf-data *.sigmf-meta)"_s,
+                          u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s, u"All files (*)"_s}));
     QCOMPARE(fixture.store().settings().filePath, fixture.path(u"old.C16"_s));
+
+    // A picked SigMF metadata file stands for the recording it describes.
+    fixture.writeFile(u"night.cu8"_s, QByteArray(8, '\x80'));
+    chooser.nextAnswer = fixture.writeFile(
+        u"night.sigmf-meta"_s,
+        R"({"global": {"core:datatype": "cu8", "core:sample_rate": 2e6, "core:dataset": "night.cu8"},
+            "captures": [{"core:sample_start": 0, "core:frequency": 1e8}], "annotations": []})");
+    chooseTransferFile(fixture.store(), chooser, nullptr);
+    QCOMPARE(fixture.store().settings().filePath, fixture.path(u"night.cu8"_s));
 }
 
 void ViewsTest::transferFileChooserCancelTouchesNothing()

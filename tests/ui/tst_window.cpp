@@ -104,6 +104,7 @@ private Q_SLOTS:
     void conversionLocksStartAndForm();
     void formAndCommandBox();
     void monitorToTransmitAndBack();
+    void pickedSigMFMetadataLoadsItsRecording();
     void gainChangeRestartsMonitor();
     void clearLogDuringRun();
     void runStatusAndSummary();
@@ -438,6 +439,36 @@ void WindowTest::monitorToTransmitAndBack()
     QVERIFY(!w.transfer().isRowShown(w.transfer().loadedSettingsLabel()));
 }
 
+void WindowTest::pickedSigMFMetadataLoadsItsRecording()
+{
+    UiFixture fixture;
+    const QString recording = fixture.writeFile(u"night.cu8"_s, QByteArray(4096, '\x80'));
+    const QString meta = fixture.writeFile(
+        u"night.sigmf-meta"_s,
+        R"({"global": {"core:datatype": "cu8", "core:sample_rate": 1.024e6,
+                       "core:version": "1.2.0", "core:dataset": "night.cu8"},
+            "captures": [{"core:sample_start": 0, "core:frequency": 433.92e6}],
+            "annotations": []})");
+    Window w(fixture);
+    w.transfer().modeSelector()->button(TransferMode::Transmit)->click();
+
+    w.chooser.nextAnswer = meta;
+    w.transfer().chooseButton()->click();
+
+    QCOMPARE(fixture.store().settings().filePath, recording);
+    QCOMPARE(w.view.form()->radioSection()->frequencyField()->text(), u"433.92"_s);
+    QCOMPARE(fixture.store().settings().sampleRateMHz, 1.024);
+    QCOMPARE(w.transfer().loadedSettingsLabel()->text(),
+             u"Frequency and sample rate loaded from night.sigmf-meta"_s);
+    QVERIFY(w.transfer().isRowShown(w.transfer().playbackNoteLabel()));
+    QCOMPARE(w.transfer().playbackNoteLabel()->text(),
+             u"Unsigned 8-bit file (cu8): it will be converted to C8 and upsampled ×2 from "
+             "1.024 MHz to 2.048 MHz when playback starts."_s);
+    QCOMPARE(w.controller().log().lines(),
+             QStringList{u"Loaded center frequency 433920000 Hz and sample rate 1024000 Hz from "_s +
+                         meta});
+}
+
 void WindowTest::gainChangeRestartsMonitor()
 {
     UiFixture fixture;
@@ -594,7 +625,10 @@ void WindowTest::replacingARecordingAsksFirst()
     QVERIFY(box);
     QTRY_VERIFY(box->isVisible());
     QCOMPARE(box->text(), u"Replace the existing capture.c8?"_s);
-    QVERIFY2(box->informativeText().contains(u"capture.TXT"_s), qPrintable(box->informativeText()));
+    QVERIFY2(box->informativeText().startsWith(u"A new recording overwrites it and its settings "
+                                               "file capture.TXT and its SigMF metadata "
+                                               "capture.sigmf-meta, in "_s),
+             qPrintable(box->informativeText()));
     QCOMPARE(box->defaultButton()->text(), u"Cancel"_s);
     QCOMPARE(box->escapeButton(), box->defaultButton());
     QAbstractButton *replace = nullptr;
@@ -1114,6 +1148,13 @@ void WindowTest::dropsSetTheFile()
     QCOMPARE(fixture.store().settings().mode, TransferMode::Transmit);
     QCOMPARE(fixture.store().settings().filePath, recording);
     QCOMPARE(window.content()->windowPreferences().recentFiles(), QStringList{recording});
+
+    // SigMF metadata: its recording.
+    const QString night = fixture.writeFile(u"night.sigmf-data"_s, QByteArray(64, '\x80'));
+    QMimeData meta;
+    meta.setUrls({QUrl::fromLocalFile(fixture.writeFile(u"night.sigmf-meta"_s, "{}"))});
+    QVERIFY(window.handleDrop(&meta, Qt::NoModifier));
+    QCOMPARE(fixture.store().settings().filePath, night);
 
     // With Shift: the capture name; a folder gets a fresh name inside it.
     const QString elsewhere = fixture.path(u"elsewhere.c8"_s);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/MainWindow.h"
 
+#include "metadata/FileMetadata.h"
+
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "ui/form/FileChoices.h"
@@ -72,11 +74,13 @@ void MainWindow::dropFile(const QString &path, bool asCaptureName)
     }
     if (!info.isFile())
         return;
-    preferences.rememberFolderOf(info.absoluteFilePath());
-    preferences.addRecentFile(info.absoluteFilePath());
+    // Dropped SigMF metadata stands for its recording.
+    const QString file = transmitFileForChoice(info.absoluteFilePath());
+    preferences.rememberFolderOf(file);
+    preferences.addRecentFile(file);
     store.update([&](TransferSettings &s) {
         s.mode = TransferMode::Transmit;
-        s.filePath = info.absoluteFilePath();
+        s.filePath = file;
     });
 }
 

@@ -56,8 +56,7 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(section);
-    if (windowPreferences)
-        column->addWidget(makeRecordingSection(*windowPreferences));
+    column->addWidget(makeRecordingSection(windowPreferences));
 
     connect(m_path, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.executablePath = text; });
@@ -147,10 +146,22 @@ void SettingsView::showBoards()
     m_form->setRowVisible(m_boardStatus, !text.isEmpty());
 }
 
-QWidget *SettingsView::makeRecordingSection(WindowPreferences &preferences)
+QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences)
 {
     auto *section = new QGroupBox(u"Recording"_s, this);
     auto *layout = new QVBoxLayout(section);
+    m_sigmf = new QCheckBox(u"Write SigMF metadata (.sigmf-meta) beside every recording"_s,
+                            section);
+    m_sigmf->setToolTip(u"A metadata file that analysis tools read, in addition to the "
+                        u"capture-settings .TXT file"_s);
+    m_sigmf->setChecked(m_store.writesSigMFMetadata());
+    layout->addWidget(m_sigmf);
+    connect(m_sigmf, &QCheckBox::toggled, &m_store, &SettingsStore::setWritesSigMFMetadata);
+    connect(&m_store, &SettingsStore::writesSigMFMetadataChanged, m_sigmf, &QCheckBox::setChecked);
+    if (!windowPreferences)
+        return section;
+
+    WindowPreferences &preferences = *windowPreferences;
     m_nameEveryRecording =
         new QCheckBox(u"Name every new recording from the time, frequency and sample rate"_s,
                       section);

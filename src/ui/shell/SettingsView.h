@@ -7,12 +7,12 @@
 class BoardSearch;
 class FileChooser;
 class IconLabel;
+class QCheckBox;
 class QComboBox;
 class QToolButton;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
-class QCheckBox;
 class SettingsStore;
 class WindowPreferences;
 struct TransferSettings;
@@ -33,6 +33,7 @@ public:
     IconLabel *missingToolWarning() const { return m_warning; }
     bool isWarningShown() const;
     QLineEdit *serialField() const { return m_serial; }
+    QCheckBox *sigmfSwitch() const { return m_sigmf; }
     QCheckBox *nameEveryRecordingToggle() const { return m_nameEveryRecording; }
     // The connected boards, offered for the serial number; typing stays possible.
     QComboBox *boardPicker() const { return m_boards; }
@@ -48,7 +49,8 @@ private:
     void refresh(const TransferSettings &settings);
     QWidget *makeSerialRow(QWidget *parent);
     void showBoards();
-    QWidget *makeRecordingSection(WindowPreferences &preferences);
+    // The SigMF switch, and with window preferences the naming of new recordings.
+    QWidget *makeRecordingSection(WindowPreferences *windowPreferences);
 
     SettingsStore &m_store;
     QFormLayout *m_form = nullptr;
@@ -61,5 +63,6 @@ private:
     IconLabel *m_boardStatus = nullptr;
     BoardSearch *m_search = nullptr;
     bool m_searchedOnce = false;
+    QCheckBox *m_sigmf = nullptr;
     QCheckBox *m_nameEveryRecording = nullptr;
 };
