@@ -102,7 +102,7 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_spectrumGroup = new QGroupBox(u"Spectrum"_s);
     // It takes the height the window can spare and asks for none: the smallest window keeps
     // the size the form and the other boxes need, and a taller one shows more spectrum.
-    m_spectrumGroup->setMinimumHeight(56);
+    m_spectrumGroup->setMinimumHeight(48);
     m_spectrumPanel = new SpectrumPanel(*m_spectrum, m_spectrumGroup);
     auto *spectrumLayout = new QVBoxLayout(m_spectrumGroup);
     spectrumLayout->setContentsMargins(4, 4, 4, 4);
