@@ -33,6 +33,7 @@
 #include "ui/form/CaptureName.h"
 #include "ui/form/FileChoices.h"
 #include "ui/signal/SignalLevelPanel.h"
+#include "ui/signal/SignalMeter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -57,6 +58,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace Qt::StringLiterals;
@@ -786,6 +788,30 @@ void WindowTest::minimumSizes()
         QVERIFY2(content.rect().contains(shown) && box->height() >= needed,
                  box->metaObject()->className());
     }
+
+    // While monitoring, the read-outs wrap in the narrow column; the level group still
+    // shows the whole meter, every read-out and the advice, and the spectrum keeps its
+    // minimum height.
+    content.controller().startMonitoring();
+    const SignalLevelPanel *panel = content.findChild<SignalLevelPanel *>();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->readOuts()->isVisible(), timeout);
+    window.resize(200, 200);
+    QTRY_VERIFY(window.height() >= window.minimumSizeHint().height());
+    QVERIFY(window.width() <= 800 && window.height() <= 600);
+    const QWidget *group = content.signalLevelGroup();
+    QList<const QWidget *> parts{panel->meter(), panel->advice()};
+    for (const QObject *child : panel->readOuts()->children())
+        if (child->isWidgetType())
+            parts.append(static_cast<const QWidget *>(child));
+    QTRY_VERIFY(std::ranges::all_of(parts, [&](const QWidget *part) {
+        const QRect shown(part->mapTo(group, QPoint(0, 0)), part->size());
+        return part->isVisible() && group->contentsRect().contains(shown) &&
+               part->parentWidget()->rect().contains(part->geometry()) &&
+               part->height() >= (part->hasHeightForWidth() ? part->heightForWidth(part->width())
+                                                            : part->minimumSizeHint().height());
+    }));
+    QCOMPARE_GE(content.spectrumGroup()->height(), content.spectrumGroup()->minimumHeight());
+    QVERIFY(stopMonitor(content.controller().monitor()));
 }
 
 void WindowTest::shellSharesOneStoreAndQuitStopsTransfer()

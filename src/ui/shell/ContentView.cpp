@@ -11,6 +11,7 @@
 #include "ui/log/LogView.h"
 #include "ui/log/OutputBox.h"
 #include "ui/log/SelectableText.h"
+#include "ui/shell/MinimumHeightForWidth.h"
 #include "ui/shell/RunStatusBar.h"
 #include "ui/shell/TransferToolBar.h"
 #include "ui/shell/WindowPreferences.h"
@@ -69,6 +70,9 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     levelLayout->setContentsMargins(4, 4, 4, 4);
     levelLayout->addWidget(m_levelPanel);
     m_levelGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // The splitter it goes into sizes by minimum sizes alone, blind to the lines the
+    // read-outs and the advice wrap onto in a narrow column.
+    keepMinimumHeightForWidth(m_levelGroup);
     m_signalLayout->addWidget(m_levelGroup);
     m_signalArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
@@ -100,9 +104,9 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_levelPanel->setCaptureMonitor(m_capture);
     m_spectrum = new SpectrumDisplay(this);
     m_spectrumGroup = new QGroupBox(u"Spectrum"_s);
-    // It takes the height the window can spare and asks for none: the smallest window keeps
-    // the size the form and the other boxes need, and a taller one shows more spectrum.
-    m_spectrumGroup->setMinimumHeight(48);
+    // At least its buttons and a strip of plot, so the smallest window stays small; a
+    // taller window shows more spectrum.
+    m_spectrumGroup->setMinimumHeight(96);
     m_spectrumPanel = new SpectrumPanel(*m_spectrum, m_spectrumGroup);
     auto *spectrumLayout = new QVBoxLayout(m_spectrumGroup);
     spectrumLayout->setContentsMargins(4, 4, 4, 4);
