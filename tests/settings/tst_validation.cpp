@@ -34,7 +34,7 @@ private Q_SLOTS:
         QVERIFY(m_tools.isValid());
         QLocale::setDefault(QLocale::c());
     }
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void cleanup();
 
     void fixedSearchList();
     void executableTest_data();
@@ -45,6 +45,11 @@ private Q_SLOTS:
     void rules();
     void transmitRateMessageFollowsLocale();
 };
+
+void TestValidation::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
 
 void TestValidation::fixedSearchList()
 {
