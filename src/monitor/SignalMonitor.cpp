@@ -8,24 +8,9 @@
 #include "process/OutputLog.h"
 #include "process/PipeLineReader.h"
 #include "process/ProcessEnd.h"
+#include "settings/Blanks.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString trimSpacesAndTabs(const QString &line)
-{
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && isBlank(line[begin]))
-        ++begin;
-    while (end > begin && isBlank(line[end - 1]))
-        --end;
-    return line.sliced(begin, end - begin);
-}
-
-} // namespace
 
 // The process of one launch, not owned: it outlives a monitor that goes first, to finish
 // ending its tool.
@@ -226,7 +211,7 @@ void SignalMonitor::handleErrorLines(qint64 generation, const QStringList &lines
     if (generation != m_generation)
         return;
     for (const QString &line : lines) {
-        QString trimmed = trimSpacesAndTabs(line);
+        QString trimmed = trimmedBlanks(line).toString();
         // The usage text the tool prints after a failed open would bury the cause.
         if (!trimmed.isEmpty() && !isUsageLine(line))
             m_lastStderrLine = std::move(trimmed);

@@ -56,8 +56,8 @@ for c in "${commands[@]}"; do
   answer=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/$c" --version) ||
     complain "$c --version failed"
   [ "$answer" = "$c $version" ] || complain "$c --version says '$answer', the package is $version"
-  # Read to its end: grep -q would leave at the first line, and the rest of the help then
-  # meets a closed pipe.
+  # Read all of the help before matching: grep -q would stop reading at the first match
+  # and leave the command writing into a closed pipe.
   help=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/$c" --help) ||
     complain "$c --help failed"
   grep -q "^Usage: $c" <<<"$help" || complain "$c --help shows no usage line"
