@@ -107,6 +107,9 @@ private Q_SLOTS:
     void init();
     void spectrumOfAKnownFile_data();
     void spectrumOfAKnownFile();
+    void spectrumOfASigMFRecording_data();
+    void spectrumOfASigMFRecording();
+    void badSigMFMetadataIsNamed();
     void optionsOverTheSettingsFile();
     void waterfallImage();
     void refusals_data();
@@ -157,6 +160,62 @@ void TestSpectrumCommand::spectrumOfAKnownFile()
     // Every sample: all whole segments of 1024 at a hop of 512.
     QCOMPARE(summaryValue(run.err, u"samples"_s), QString::number(pairs));
     QCOMPARE(summaryValue(run.err, u"segments"_s), QString::number((pairs - 1024) / 512 + 1));
+}
+
+// A recording from another program: rate, centre and format from its SigMF metadata.
+void TestSpectrumCommand::spectrumOfASigMFRecording_data()
+{
+    QTest::addColumn<QByteArray>("datatype");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // on standard error
+    QTest::newRow("ci16_le") << QByteArray("ci16_le") << 0 << QString();
+    QTest::newRow("ci8") << QByteArray("ci8") << 0 << QString();
+    QTest::newRow("cu8") << QByteArray("cu8") << 1
+                         << u"rec.sigmf-data is a cu8 file; spectrum reads C8 and C16 files"_s;
+    QTest::newRow("ri16_le")
+        << QByteArray("ri16_le") << 1
+        << u"cannot read rec.sigmf-data: the sample format ri16_le (real-valued) is not "
+           "supported"_s;
+}
+
+void TestSpectrumCommand::spectrumOfASigMFRecording()
+{
+    QFETCH(QByteArray, datatype);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QVERIFY(writeFile(path(u"rec.sigmf-data"_s),
+                      toneFile({{250e3 / 2e6, 0.5}}, 8192, datatype == "ci16_le")));
+    QVERIFY(writeFile(path(u"rec.sigmf-meta"_s),
+                      R"({"global": {"core:datatype": ")" + datatype +
+                          R"(", "core:sample_rate": 2e6, "core:version": "1.2.5"},
+                             "captures": [{"core:sample_start": 0, "core:frequency": 1e8}],
+                             "annotations": []})"));
+    const Run run = runConvert({u"spectrum"_s, u"--bins=256"_s, u"rec.sigmf-data"_s},
+                               m_dir->path());
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode != 0) {
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        return;
+    }
+    const std::vector<Bin> bins = parseCsv(run.out);
+    QCOMPARE(bins.size(), std::size_t(256));
+    QCOMPARE(bins.front().frequencyHz, 99e6);
+    const auto loudest = std::max_element(bins.begin(), bins.end(),
+                                          [](Bin a, Bin b) { return a.dbfs < b.dbfs; });
+    QCOMPARE(loudest->frequencyHz, 100.25e6);
+}
+
+void TestSpectrumCommand::badSigMFMetadataIsNamed()
+{
+    QVERIFY(writeFile(path(u"rec.c8"_s), toneFile({{0.125, 0.5}}, 8192, false)));
+    QVERIFY(writeFile(path(u"rec.sigmf-meta"_s), "{\"global\": "));
+    const Run run = runConvert({u"spectrum"_s, u"rec.c8"_s}, m_dir->path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(u"Could not read SigMF metadata from rec.sigmf-meta: it is not "
+                              "JSON"_s) &&
+                 run.err.contains(u"give --rate"_s),
+             qPrintable(run.err));
 }
 
 void TestSpectrumCommand::optionsOverTheSettingsFile()
