@@ -42,6 +42,68 @@ int convertingThreads()
     return available > 2 ? available - 1 : available;
 }
 
+// Input values of one work unit: a whole number of samples, about the output asked for.
+std::size_t unitValues(const PipelineShape &shape, const UnitConversion &conversion)
+{
+    return std::max<std::size_t>(
+        2, shape.unitOutputBytes / std::max<std::size_t>(1, conversion.outputPerValue) / 2 * 2);
+}
+
+// The values carried between reads: the partial sample a read ended in, and the history
+// of values before the next chunk's first, which a unit's filter reads.
+class ChunkFraming
+{
+public:
+    ChunkFraming(const UnitConversion &conversion)
+        : m_sampleSize(std::size_t(conversion.bytesPerSample)),
+          m_history(conversion.historyValues * (m_sampleSize / 2), std::byte{0})
+    {
+    }
+
+    // Places the carried partial sample and the history before the `got` bytes read at
+    // `readAt` (which has room before it) and returns where the whole samples start;
+    // `usable` is then their length in bytes.
+    std::byte *frame(std::byte *readAt, std::size_t got, std::size_t &usable)
+    {
+        std::byte *const pending = readAt - m_carry.size();
+        std::copy(m_carry.begin(), m_carry.end(), pending);
+        std::copy(m_history.begin(), m_history.end(), pending - m_history.size());
+        const std::size_t pendingLength = m_carry.size() + got;
+        usable = pendingLength / m_sampleSize * m_sampleSize;
+        m_carry.assign(pending + usable, pending + pendingLength);
+        // The history of the next chunk: the last values before its first, which reach
+        // back into this chunk's own history when the read was short.
+        if (usable > 0)
+            std::copy(pending + usable - m_history.size(), pending + usable, m_history.begin());
+        return pending;
+    }
+
+private:
+    const std::size_t m_sampleSize;
+    std::vector<std::byte> m_history;
+    std::vector<std::byte> m_carry;
+};
+
+// False when the job stops or is cancelled first. A slow source (a pipe) is waited on
+// with a wake-up (`wake`, where valid), since nothing can interrupt a read from another
+// thread, and is polled for cancellation too, as a signal would end a read waiting in a
+// job reading in turn.
+bool waitForInput(int input, int wake, const std::function<bool()> &stopOrCancel)
+{
+    for (;;) {
+        pollfd waiting[2] = {{input, POLLIN, 0}, {wake, POLLIN, 0}};
+        const int ready = ::poll(waiting, wake >= 0 ? 2 : 1, slowSourcePollMilliseconds);
+        if (ready < 0 && errno != EINTR)
+            return true; // the read reports what is wrong
+        if (ready > 0 && wake >= 0 && waiting[1].revents != 0)
+            return false;
+        if (ready > 0 && waiting[0].revents != 0)
+            return true;
+        if (stopOrCancel())
+            return false;
+    }
+}
+
 // One read of the source, cut into units for the workers, and its output.
 struct Chunk
 {
@@ -69,10 +131,8 @@ public:
              const CancelCheck &isCancelled)
         : m_files(files), m_chunkSize(chunkSize), m_conversion(conversion), m_progress(progress),
           m_isCancelled(isCancelled), m_chunks(std::max<std::size_t>(2, shape.chunksInFlight)),
-          m_unitValues(std::max<std::size_t>(
-              2, shape.unitOutputBytes / std::max<std::size_t>(1, conversion.outputPerValue) / 2 *
-                     2)),
-          m_history(conversion.historyValues * valueSize(), std::byte{0}),
+          m_unitValues(unitValues(shape, conversion)),
+          m_framing(conversion),
           m_workers(shape.threads > 0 ? shape.threads : convertingThreads())
     {
         m_scratch.resize(m_workers.count());
@@ -190,7 +250,8 @@ private:
             };
             ssize_t got = -1;
             errno = EINTR;
-            if (waitForInput(stopOrCancel))
+            if (!m_wakeReader.isValid() ||
+                waitForInput(m_files.input, m_wakeReader.get(), stopOrCancel))
                 got = readRetrying(m_files.input, readAt, m_chunkSize, stopOrCancel);
             const int error = errno;
             if (got <= 0) {
@@ -217,43 +278,15 @@ private:
         }
     }
 
-    // False when the job stops or is cancelled first. A slow source (a pipe) is waited on
-    // with a wake-up from the job's thread, which cannot interrupt a read, and is polled
-    // for cancellation too, as a signal would end a read waiting in a job reading in turn.
-    bool waitForInput(const std::function<bool()> &stopOrCancel) const
-    {
-        if (!m_wakeReader.isValid())
-            return true;
-        for (;;) {
-            pollfd waiting[2] = {{m_files.input, POLLIN, 0}, {m_wakeReader.get(), POLLIN, 0}};
-            const int ready = ::poll(waiting, 2, slowSourcePollMilliseconds);
-            if (ready < 0 && errno != EINTR)
-                return true; // the read reports what is wrong
-            if (ready > 0 && waiting[1].revents != 0)
-                return false;
-            if (ready > 0 && waiting[0].revents != 0)
-                return true;
-            if (stopOrCancel())
-                return false;
-        }
-    }
-
     // Places the carried partial sample and the history before the read, and hands out
     // the whole samples in units. Runs on the reader's thread.
     void cut(Chunk &chunk, std::byte *readAt, std::size_t got, qint64 bytesRead)
     {
-        const std::size_t sampleSize = std::size_t(m_conversion.bytesPerSample);
-        std::byte *const pending = readAt - m_carry.size();
-        std::copy(m_carry.begin(), m_carry.end(), pending);
-        std::copy(m_history.begin(), m_history.end(), pending - m_history.size());
-        const std::size_t pendingLength = m_carry.size() + got;
-        const std::size_t usable = pendingLength / sampleSize * sampleSize;
-        m_carry.assign(pending + usable, pending + pendingLength);
+        std::size_t usable = 0;
+        std::byte *const pending = m_framing.frame(readAt, got, usable);
         if (usable == 0)
             return;
-        // The history of the next chunk: the last values before its first, which reach
-        // back into this chunk's own history when the read was short.
-        std::copy(pending + usable - m_history.size(), pending + usable, m_history.begin());
+        const std::size_t sampleSize = std::size_t(m_conversion.bytesPerSample);
 
         const std::size_t values = usable / valueSize();
         const std::size_t units = (values + m_unitValues - 1) / m_unitValues;
@@ -312,9 +345,7 @@ private:
 
     std::vector<Chunk> m_chunks;
     const std::size_t m_unitValues;
-    // The reader's own.
-    std::vector<std::byte> m_history;
-    std::vector<std::byte> m_carry;
+    ChunkFraming m_framing; // the reader's own
 
     PipelineResult m_result;
     std::vector<std::vector<float>> m_scratch;
@@ -355,11 +386,81 @@ bool writeAll(int fd, const std::byte *bytes, std::size_t count)
     return true;
 }
 
+namespace {
+
+// The job on its own thread alone, for one converting thread: read, convert and write in
+// turn, each unit written as soon as it is converted, while its output is in the cache.
+// Handing work to other threads would only add switches on one core. The same chunks,
+// units, progress and cancellation points as the pipeline's.
+PipelineResult convertInTurn(const PipelineFiles &files, std::size_t chunkSize,
+                             const UnitConversion &conversion, const PipelineShape &shape,
+                             const ProgressCallback &progress, const CancelCheck &isCancelled)
+{
+    const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
+    if (cancelled())
+        return failure(PipelineResult::Failure::cancelled);
+    const std::size_t page = PageAlignedBuffer::pageSize();
+    const std::size_t valueSize = std::size_t(conversion.bytesPerSample) / 2;
+    const std::size_t perUnit = unitValues(shape, conversion);
+    PageAlignedBuffer input(page + chunkSize);
+    PageAlignedBuffer output(perUnit * conversion.outputPerValue);
+    std::byte *const readAt = input.data() + page;
+    std::vector<float> scratch;
+    ChunkFraming framing(conversion);
+    const bool pollable = [&files] {
+        struct stat attributes
+        {
+        };
+        return ::fstat(files.input, &attributes) == 0 && !S_ISREG(attributes.st_mode);
+    }();
+
+    PipelineResult result;
+    qint64 bytesRead = 0;
+    for (;;) {
+        errno = EINTR;
+        const ssize_t got = !pollable || waitForInput(files.input, -1, cancelled)
+                                ? readRetrying(files.input, readAt, chunkSize, cancelled)
+                                : -1;
+        if (got < 0 && errno == EINTR)
+            return failure(PipelineResult::Failure::cancelled);
+        if (got < 0)
+            return failure(PipelineResult::Failure::read, errno);
+        if (got == 0)
+            break;
+        bytesRead += got;
+        std::size_t usable = 0;
+        const std::byte *const values = framing.frame(readAt, std::size_t(got), usable);
+        if (usable == 0)
+            continue;
+        const std::size_t valueCount = usable / valueSize;
+        for (std::size_t first = 0; first < valueCount; first += perUnit) {
+            const std::size_t count = std::min(perUnit, valueCount - first);
+            result.statistics.add(conversion.convert(values + first * valueSize, count,
+                                                     output.data(), scratch));
+            const std::size_t bytes = count * conversion.outputPerValue;
+            if (!(files.write ? files.write(output.data(), bytes)
+                              : writeAll(files.output, output.data(), bytes)))
+                return failure(PipelineResult::Failure::write, errno);
+        }
+        result.samples += qint64(usable / std::size_t(conversion.bytesPerSample));
+        if (files.inputSize > 0 && progress)
+            progress(std::min(1.0, double(bytesRead) / double(files.inputSize)));
+        if (cancelled())
+            return failure(PipelineResult::Failure::cancelled);
+    }
+    return result;
+}
+
+} // namespace
+
 PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chunkSize,
                                      const UnitConversion &conversion, const PipelineShape &shape,
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled)
 {
+    const int threads = shape.threads > 0 ? shape.threads : convertingThreads();
+    if (threads == 1)
+        return convertInTurn(files, chunkSize, conversion, shape, progress, isCancelled);
     Pipeline pipeline(files, chunkSize, conversion, shape, progress, isCancelled);
     return pipeline.run();
 }

@@ -64,7 +64,9 @@ struct PipelineResult
 
 // Reads `chunkSize` bytes at a time, as the sequential job does: progress is reported
 // once per chunk, in order, once its output is written, and cancellation is polled before
-// the first read and after every chunk. A partial last sample is dropped.
+// the first read and after every chunk. A partial last sample is dropped. With one
+// converting thread (one usable core, or a shape asking for one) the job's own thread
+// reads, converts and writes in turn.
 PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chunkSize,
                                      const UnitConversion &conversion, const PipelineShape &shape,
                                      const ProgressCallback &progress,
