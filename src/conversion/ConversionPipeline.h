@@ -37,6 +37,9 @@ struct UnitConversion
     int bytesPerSample = 2;
     std::size_t historyValues = 0;
     std::size_t outputPerValue = 1;
+    // The output is the input itself, as it was read: `convert` only measures it and is
+    // given its own values as the output. One output byte per input byte then.
+    bool unchanged = false;
     UnitConverter convert;
 };
 
@@ -44,7 +47,7 @@ struct UnitConversion
 using OutputWriter = std::function<bool(const std::byte *bytes, std::size_t count)>;
 
 // The opened files of a job: the output is written in order, by `write` where given
-// (a SafeFileWriter's) and else by write() on `output`, which the kernel copy uses too.
+// (a SafeFileWriter's) and else by write() on `output`.
 struct PipelineFiles
 {
     int input = -1;
@@ -71,14 +74,6 @@ PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chu
                                      const UnitConversion &conversion, const PipelineShape &shape,
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled);
-
-// A C8 file copied unchanged by the kernel (copy_file_range) from `input` to `output`, in
-// chunks, while the threads find its peak. `supported` is false, and nothing has been
-// read or written, where the files are no regular files or the file systems offer no
-// such copy; the caller then converts instead.
-PipelineResult copyC8File(const PipelineFiles &files, std::size_t chunkSize,
-                          const PipelineShape &shape, const ProgressCallback &progress,
-                          const CancelCheck &isCancelled, bool &supported);
 
 // read() retried after a signal, unless the signal was the request to cancel: a read
 // waiting on a slow source (a pipe) is interrupted then too.
