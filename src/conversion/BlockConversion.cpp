@@ -87,6 +87,19 @@ double convertBlockToC8(const std::byte *values, qint64 count, PageAlignedBuffer
     return double(float(peak) / fullScale);
 }
 
+qint64 countClippedToC8(const std::byte *values, qint64 count, float gain)
+{
+    // Rounding takes halves to even: 127.5 becomes 128, which clips; -128.5 becomes -128.
+    qint64 clipped = 0;
+    for (qint64 i = 0; i < count; ++i) {
+        const auto low = std::uint8_t(values[2 * i]);
+        const auto high = std::uint8_t(values[2 * i + 1]);
+        const float scaled = float(std::int16_t(std::uint16_t(low | high << 8))) * gain;
+        clipped += scaled >= 127.5f || scaled < -128.5f;
+    }
+    return clipped;
+}
+
 double convertUnitToC8(const std::byte *values, std::size_t count, std::int8_t *output,
                        bool sixteenBit, const PlaybackUpsampler &filter, float gain,
                        float fullScale, std::vector<float> &scratch)

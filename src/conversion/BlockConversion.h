@@ -28,3 +28,7 @@ double convertBlockToC8(const std::byte *values, qint64 count, PageAlignedBuffer
 double convertUnitToC8(const std::byte *values, std::size_t count, std::int8_t *output,
                        bool sixteenBit, const PlaybackUpsampler &filter, float gain,
                        float fullScale, std::vector<float> &scratch);
+
+// How many of `count` 16-bit little-endian values, times `gain`, round to a value beyond
+// -128 … 127, so that the 8-bit copy clips them.
+qint64 countClippedToC8(const std::byte *values, qint64 count, float gain);

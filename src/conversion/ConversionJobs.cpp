@@ -4,6 +4,7 @@
 
 #include "conversion/BlockConversion.h"
 #include "conversion/ConversionPipeline.h"
+#include "conversion/OtherToolFormats.h"
 #include "conversion/PlaybackUpsampler.h"
 #include "conversion/PolyphaseKernel.h"
 #include "conversion/SampleFormats.h"
@@ -205,6 +206,7 @@ ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
     ConversionOutcome outcome;
     outcome.samples = result.samples;
     outcome.peak = result.statistics.peak;
+    outcome.clippedValues = result.statistics.clippedValues;
     return outcome;
 }
 
@@ -262,29 +264,55 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
                                      const CancelCheck &isCancelled, SourceRule rule,
                                      OutputDevices devices, const PipelineShape &shape)
 {
-    const bool sixteenBit = isSixteenBitFile(source);
-    const float gain = sixteenBit ? 0.00390625f : 1.0f;
-    const float fullScale = sixteenBit ? 32768.0f : 128.0f;
+    return convertForPlayback(source, destination, sampleFormatByExtension(source), factor,
+                              progress, isCancelled, rule, devices, shape);
+}
+
+ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
+                                     SampleFormat format, qint64 factor,
+                                     const ProgressCallback &progress,
+                                     const CancelCheck &isCancelled, SourceRule rule,
+                                     OutputDevices devices, const PipelineShape &shape)
+{
     const qint64 chunkSize = playbackChunkSize(factor);
     const PlaybackUpsampler filter =
         factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
     UnitConversion conversion;
-    conversion.bytesPerSample = sixteenBit ? 4 : 2;
+    conversion.bytesPerSample = bytesPerSample(format);
     conversion.historyValues = filter.branches ? upsamplerHistoryValues : 0;
+    if (format == SampleFormat::CU8)
+        conversion.historyFill = std::byte{0x80};
     // Output bytes per input value: one 8-bit value per input value and branch.
     conversion.outputPerValue = std::size_t(std::max<qint64>(factor, 1));
     conversion.convert = [&](const std::byte *values, std::size_t count, std::byte *output,
                              std::vector<float> &scratch) {
+        auto *out = reinterpret_cast<std::int8_t *>(output);
         UnitStatistics statistics;
-        statistics.peak = convertUnitToC8(values, count, reinterpret_cast<std::int8_t *>(output),
-                                          sixteenBit, filter, gain, fullScale, scratch);
+        switch (format) {
+        case SampleFormat::C8:
+            statistics.peak =
+                convertUnitToC8(values, count, out, false, filter, 1.0f, 128.0f, scratch);
+            break;
+        case SampleFormat::C16:
+            statistics.peak = convertUnitToC8(values, count, out, true, filter, 0.00390625f,
+                                              32768.0f, scratch);
+            statistics.clippedValues = countClippedToC8(values, qint64(count), 0.00390625f);
+            break;
+        case SampleFormat::CU8:
+            statistics.peak = convertCU8UnitToC8(values, count, out, filter, scratch);
+            break;
+        case SampleFormat::CF32:
+            statistics.peak = convertCF32UnitToC8(values, count, out, filter, scratch);
+            statistics.clippedValues = countCF32ClippedToC8(values, count);
+            break;
+        }
         return statistics;
     };
     // Three: one being read, one converted, one written.
     PipelineShape withDefaults = shape;
     if (withDefaults.chunksInFlight == 0)
         withDefaults.chunksInFlight = 3;
-    if (!sixteenBit && factor < 2) {
+    if (format == SampleFormat::C8 && factor < 2) {
         // A copy, byte for byte: the units only find the peak, and what was read is written.
         conversion.unchanged = true;
         conversion.convert = [](const std::byte *values, std::size_t count, std::byte *,

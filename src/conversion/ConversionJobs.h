@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/PageAlignedBuffer.h"
+#include "conversion/SampleFormats.h"
 #include "files/SafeFileWriter.h"
 
 #include <QString>
@@ -15,6 +16,7 @@ struct ConversionOutcome
 {
     qint64 samples = 0;           // whole input samples converted
     double peak = 0.0;            // largest input peak, as a fraction of full scale
+    qint64 clippedValues = 0;     // playback of a 16-bit file: values beyond the 8-bit range
     std::optional<QString> error; // the failure's description; none on success
     bool cancelled = false;       // the failure was a cancellation
 
@@ -76,6 +78,15 @@ QString cancellationDescription();
 // from the buffers it was read into, its peak found in them.
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
+                                     const CancelCheck &isCancelled = {},
+                                     SourceRule rule = SourceRule::AnyReadable,
+                                     OutputDevices devices = OutputDevices::Replace,
+                                     const PipelineShape &shape = {});
+// The same for a source in any of the formats; the one above takes C8 or C16 by the
+// source's extension. The peak is a fraction of the format's full scale.
+ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
+                                     SampleFormat format, qint64 factor,
+                                     const ProgressCallback &progress,
                                      const CancelCheck &isCancelled = {},
                                      SourceRule rule = SourceRule::AnyReadable,
                                      OutputDevices devices = OutputDevices::Replace,

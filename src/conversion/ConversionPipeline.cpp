@@ -54,7 +54,7 @@ class ChunkFraming
 public:
     ChunkFraming(const UnitConversion &conversion)
         : m_sampleSize(std::size_t(conversion.bytesPerSample)),
-          m_history(conversion.historyValues * (m_sampleSize / 2), std::byte{0})
+          m_history(conversion.historyValues * (m_sampleSize / 2), conversion.historyFill)
     {
     }
 

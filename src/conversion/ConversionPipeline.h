@@ -28,7 +28,7 @@ struct UnitStatistics
 // Converts `count` values of whole samples at `values` into `output` (count × the
 // conversion's outputPerValue bytes). Called on several threads at once, each with a
 // scratch buffer of its own. The `historyValues` values before `values` are readable
-// too: the stream's preceding values, zeros before its start.
+// too: the stream's preceding values, the format's zero before its start.
 using UnitConverter = std::function<UnitStatistics(
     const std::byte *values, std::size_t count, std::byte *output, std::vector<float> &scratch)>;
 
@@ -36,6 +36,9 @@ struct UnitConversion
 {
     int bytesPerSample = 2;
     std::size_t historyValues = 0;
+    // The byte the history holds before the stream's start: a zero of the format (0x80
+    // for unsigned 8-bit samples).
+    std::byte historyFill{0};
     std::size_t outputPerValue = 1;
     // The output is the input itself, as it was read: `convert` only measures it and is
     // given its own values as the output. One output byte per input byte then.

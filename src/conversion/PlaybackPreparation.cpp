@@ -16,14 +16,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A 16-bit peak under 2048 becomes an 8-bit peak under 8.
-constexpr double weakSixteenBitPeak = 0.0625;
+// A peak under 1/16 of full scale (16-bit: under 2048) becomes an 8-bit peak under 8.
+constexpr double weakPeak = 0.0625;
 
-QString preparationSteps(bool sixteenBit, qint64 factor, std::optional<double> outputRateMHz)
+QString preparationSteps(SampleFormat format, qint64 factor, std::optional<double> outputRateMHz)
 {
     QStringList steps;
-    if (sixteenBit)
+    if (format == SampleFormat::C16)
         steps << u"converting to C8"_s;
+    else if (format != SampleFormat::C8)
+        steps << u"converting "_s + sampleFormatName(format) + u" to C8"_s;
     if (factor > 1) {
         QString step = u"upsampling \u00D7"_s + QString::number(factor);
         if (outputRateMHz)
@@ -33,10 +35,19 @@ QString preparationSteps(bool sixteenBit, qint64 factor, std::optional<double> o
     return steps.join(u", "_s);
 }
 
-QString localizedPercentage(double fraction)
+QString localizedPercentage(double fraction, int decimals = 1)
 {
     const QLocale locale;
-    return locale.toString(fraction * 100.0, 'f', 1) + locale.percent();
+    return locale.toString(fraction * 100.0, 'f', decimals) + locale.percent();
+}
+
+// More clipping than a trace distorts what goes on air; below this it is not worth a word.
+constexpr double noticeableClipShare = 0.001;
+
+double clippedShare(const ConversionOutcome &outcome)
+{
+    const double values = 2.0 * double(outcome.samples);
+    return values > 0 ? double(outcome.clippedValues) / values : 0.0;
 }
 
 } // namespace
@@ -63,9 +74,19 @@ ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
                                    QObject *parent,
                                    std::function<void(std::optional<QString> playbackFile)> done)
 {
+    return prepareForPlayback(source, sampleFormatByExtension(source), factor, outputRateMHz, log,
+                              parent, std::move(done));
+}
+
+ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, qint64 factor,
+                                   std::optional<double> outputRateMHz, OutputLog &log,
+                                   QObject *parent,
+                                   std::function<void(std::optional<QString> playbackFile)> done)
+{
     const QString name = QFileInfo(source).fileName();
     const QString failure = u"Could not prepare "_s + name + u" for playback: "_s;
-    const bool sixteenBit = isSixteenBitFile(source);
+    // Wider samples scaled down to 8 bits may end up weak.
+    const bool mayBeWeak = format == SampleFormat::C16 || format == SampleFormat::CF32;
 
     const ProcessFolder folder = processTemporaryFolder();
     if (folder.error) {
@@ -76,12 +97,12 @@ ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
     const QString destination = playbackFileIn(folder.path, source);
 
     log.append(u"Preparing "_s + name + u" for playback: "_s +
-               preparationSteps(sixteenBit, factor, outputRateMHz) + u"\u2026"_s);
+               preparationSteps(format, factor, outputRateMHz) + u"\u2026"_s);
 
     auto *step = new ConversionStep(parent);
     QObject::connect(
         step, &ConversionStep::finished, parent,
-        [&log, name, failure, sixteenBit, factor, destination,
+        [&log, name, failure, format, mayBeWeak, factor, destination,
          done](const ConversionOutcome &outcome) {
             if (outcome.cancelled) {
                 log.append(u"Stopped preparing "_s + name + u" for playback."_s);
@@ -95,16 +116,21 @@ ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
             }
             log.append(u"Prepared "_s + QString::number(outcome.samples * factor) +
                        u" samples from "_s + QString::number(outcome.samples) + u"."_s);
-            if (sixteenBit && outcome.peak < weakSixteenBitPeak)
-                log.append(u"Warning: the C16 file peaks at only "_s +
+            if (const double share = clippedShare(outcome); share > noticeableClipShare)
+                log.append(u"Warning: "_s + localizedPercentage(share, 2) +
+                           u" of the values were clipped to the 8-bit range, so the "
+                           "transmitted signal is distorted."_s);
+            if (mayBeWeak && outcome.peak < weakPeak)
+                log.append(u"Warning: the "_s + sampleFormatName(format) + u" file peaks at only "_s +
                            localizedPercentage(outcome.peak) +
                            u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
             done(destination);
         });
-    step->start([source, destination, factor](const ProgressCallback &progress,
-                                              const CancelCheck &cancelled) {
-        ConversionOutcome outcome = convertForPlayback(source, destination, factor, progress,
-                                                       cancelled, SourceRule::RegularFileOnly);
+    step->start([source, destination, format, factor](const ProgressCallback &progress,
+                                                      const CancelCheck &cancelled) {
+        ConversionOutcome outcome =
+            convertForPlayback(source, destination, format, factor, progress, cancelled,
+                               SourceRule::RegularFileOnly);
         // Finished just as it was stopped: nobody will play or delete it.
         if (outcome.succeeded() && cancelled()) {
             QFile::remove(destination);

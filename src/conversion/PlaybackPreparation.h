@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/ConversionStep.h"
+#include "conversion/SampleFormats.h"
 #include "settings/TransferSettings.h"
 
 #include <QString>
@@ -25,6 +26,11 @@ std::optional<double> playbackRateMHz(const TransferSettings &settings);
 // step, a child of `parent`, or null when the playback folder is not fit (the reason
 // is logged and `done` has run). `outputRateMHz` is the rate named in the log line.
 ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
+                                   std::optional<double> outputRateMHz, OutputLog &log,
+                                   QObject *parent,
+                                   std::function<void(std::optional<QString> playbackFile)> done);
+// The same for a source whose format is known otherwise than by its extension.
+ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, qint64 factor,
                                    std::optional<double> outputRateMHz, OutputLog &log,
                                    QObject *parent,
                                    std::function<void(std::optional<QString> playbackFile)> done);

@@ -1,10 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The C8 and C16 sample file formats, told apart by file name.
+// The sample file formats a transmit file may hold, and the C8/C16 rule by file name.
 #include "conversion/SampleFormats.h"
 
 #include "files/DerivedNames.h"
 
 using namespace Qt::StringLiterals;
+
+int bytesPerSample(SampleFormat format)
+{
+    switch (format) {
+    case SampleFormat::C8:
+    case SampleFormat::CU8:
+        return 2;
+    case SampleFormat::C16:
+        return 4;
+    case SampleFormat::CF32:
+        return 8;
+    }
+    return 2;
+}
+
+QString sampleFormatName(SampleFormat format)
+{
+    switch (format) {
+    case SampleFormat::C8:
+        return u"C8"_s;
+    case SampleFormat::C16:
+        return u"C16"_s;
+    case SampleFormat::CU8:
+        return u"cu8"_s;
+    case SampleFormat::CF32:
+        return u"cf32_le"_s;
+    }
+    return {};
+}
 
 const QSet<QString> &sixteenBitExtensions()
 {
@@ -15,4 +44,9 @@ const QSet<QString> &sixteenBitExtensions()
 bool isSixteenBitFile(const QString &path)
 {
     return sixteenBitExtensions().contains(fileExtension(path).toLower());
+}
+
+SampleFormat sampleFormatByExtension(const QString &path)
+{
+    return isSixteenBitFile(path) ? SampleFormat::C16 : SampleFormat::C8;
 }

@@ -1,12 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The C8 and C16 sample file formats, told apart by file name.
+// The sample file formats a transmit file may hold, and the C8/C16 rule by file name.
 #pragma once
 
 #include <QSet>
 #include <QString>
+
+// Headerless interleaved I/Q. C8 and C16 are the radio's own (signed 8-bit, signed
+// 16-bit little-endian); CU8 is unsigned 8-bit with 128 for zero, CF32 32-bit
+// little-endian floats with 1.0 for full scale.
+enum class SampleFormat { C8, C16, CU8, CF32 };
+
+// Bytes of one I/Q sample.
+int bytesPerSample(SampleFormat format);
+
+// The name a log line gives the format: "C8", "C16", "cu8", "cf32_le".
+QString sampleFormatName(SampleFormat format);
 
 // {"c16", "cs16"}
 const QSet<QString> &sixteenBitExtensions();
 
 // True when the file name's extension, in any case, is a 16-bit one.
 bool isSixteenBitFile(const QString &path);
+
+// C16 for a 16-bit extension, else C8.
+SampleFormat sampleFormatByExtension(const QString &path);

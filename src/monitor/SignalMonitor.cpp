@@ -4,6 +4,7 @@
 
 #include "monitor/LevelReader.h"
 #include "process/ChildProcess.h"
+#include "process/FailureHints.h"
 #include "process/OutputLog.h"
 #include "process/PipeLineReader.h"
 #include "process/ProcessEnd.h"
@@ -221,7 +222,8 @@ void SignalMonitor::handleErrorLines(qint64 generation, const QStringList &lines
         return;
     for (const QString &line : lines) {
         QString trimmed = trimSpacesAndTabs(line);
-        if (!trimmed.isEmpty())
+        // The usage text the tool prints after a failed open would bury the cause.
+        if (!trimmed.isEmpty() && !isUsageLine(line))
             m_lastStderrLine = std::move(trimmed);
     }
 }

@@ -65,8 +65,10 @@ void TransferRunner::start(const QString &executablePath, const QStringList &arg
                               {
                                   .lines =
                                       [this, isCurrent](const QStringList &lines) {
-                                          if (isCurrent())
-                                              m_log.append(lines);
+                                          if (!isCurrent())
+                                              return;
+                                          m_log.append(lines);
+                                          Q_EMIT outputLines(lines);
                                       },
                                   .dropped =
                                       [this, isCurrent](qint64 count) {
@@ -124,6 +126,7 @@ void TransferRunner::handleEnd(ProcessExit exit, bool outputLeftOpen)
         m_log.append(u"Exited."_s);
         break;
     }
+    Q_EMIT ended(exit);
     setRunning(false);
 }
 

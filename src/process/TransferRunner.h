@@ -10,10 +10,10 @@
 #include <QStringList>
 #include <memory>
 
-class ChildProcess;
+#include "process/ChildProcess.h"
+
 class OutputLog;
 class ProcessEnd;
-struct ProcessExit;
 
 class TransferRunner : public QObject
 {
@@ -45,6 +45,10 @@ public:
 
 Q_SIGNALS:
     void isRunningChanged(bool isRunning);
+    // For watchers of a run: the tool's own lines as they are logged, and how it ended,
+    // just after the exit line and before isRunning turns false.
+    void outputLines(const QStringList &lines);
+    void ended(const ProcessExit &exit);
 
 private:
     struct Run;

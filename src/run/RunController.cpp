@@ -6,15 +6,20 @@
 #include "Diagnostics.h"
 #include "conversion/C16Copy.h"
 #include "conversion/PlaybackPreparation.h"
+#include "metadata/FileMetadata.h"
 #include "metadata/Sidecar.h"
+#include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
+#include "run/DiskGuard.h"
+#include "run/RunStatus.h"
 #include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -38,7 +43,8 @@ QStringList monitorCommand(const TransferSettings &settings)
 
 RunController::RunController(SettingsStore &store, QObject *parent)
     : QObject(parent), m_store(store), m_log(new OutputLog(this)),
-      m_runner(new TransferRunner(*m_log, this)), m_monitor(new SignalMonitor(m_log, this))
+      m_runner(new TransferRunner(*m_log, this)), m_monitor(new SignalMonitor(m_log, this)),
+      m_status(new RunStatus(*this, this))
 {
     connect(&m_store, &SettingsStore::settingsChanged, this, &RunController::reactToSettingsChange);
     connect(&m_store, &SettingsStore::saveFailed, this, [this] {
@@ -65,6 +71,7 @@ RunController::~RunController()
     // this body); nothing of theirs may call back into this half-destroyed object.
     disconnect(m_runner, nullptr, this, nullptr);
     disconnect(m_monitor, nullptr, this, nullptr);
+    disconnect(m_runner, nullptr, m_status, nullptr);
     if (m_step)
         m_step->cancel();
     if (m_activeRun && m_activeRun->temporaryPlaybackFile)
@@ -100,8 +107,21 @@ void RunController::continueStart()
     run.filePath = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
+        if (const auto refusal = receiveRefusal(snapshot, spaceForCapture(run.filePath))) {
+            m_log->append(*refusal);
+            setPhase(Phase::Idle);
+            return;
+        }
         run.saveC16Copy = snapshot.saveC16Copy;
+        m_receiveStartedAt = QDateTime::currentDateTimeUtc();
         launch(run, snapshot);
+        return;
+    }
+    const FileSampleFormat format = transmitFileFormat(run.filePath);
+    if (!format.format) {
+        m_log->append(u"Could not prepare "_s + QFileInfo(run.filePath).fileName() +
+                      u" for playback: "_s + format.problem + u"."_s);
+        setPhase(Phase::Idle);
         return;
     }
     if (!needsPlaybackCopy(snapshot)) {
@@ -109,7 +129,8 @@ void RunController::continueStart()
         return;
     }
     ConversionStep *step = prepareForPlayback(
-        run.filePath, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot), *m_log, this,
+        run.filePath, *format.format, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
+        *m_log, this,
         [this, run, snapshot](std::optional<QString> playbackFile) mutable {
             if (!playbackFile) {
                 setPhase(Phase::Idle);
@@ -138,6 +159,7 @@ void RunController::launch(const ActiveRun &run, const TransferSettings &snapsho
             u"Failed to launch: the frequency, sample rate or filter is not a usable number."_s);
     if (m_runner->isRunning()) {
         setPhase(Phase::Running);
+        Q_EMIT runLaunched(run, snapshot);
     } else {
         setPhase(Phase::Idle);
         finishRun();
@@ -197,6 +219,9 @@ void RunController::stopRun()
             m_step->cancel();
         return;
     case Phase::Running:
+        Q_EMIT stopRequested();
+        m_runner->stop();
+        return;
     case Phase::Idle:
     case Phase::Finishing:
         m_runner->stop();
@@ -268,6 +293,24 @@ void RunController::writeCaptureSettings(const QString &capture)
         m_log->append(failure + *result.error);
     else
         m_log->append(u"Wrote capture settings to "_s + result.location);
+    if (m_store.writesSigMFMetadata())
+        writeSigMFMetadata(capture);
+}
+
+void RunController::writeSigMFMetadata(const QString &capture)
+{
+    const QString failure = u"Could not write SigMF metadata: "_s;
+    const std::optional<SigMFRecording> recording =
+        sigmfRecording(m_store.settings(), capture, m_receiveStartedAt);
+    if (!recording) {
+        m_log->append(failure + u"the frequency, sample rate or filter is not a usable number."_s);
+        return;
+    }
+    const SigMFWriteResult result = writeSigMFMeta(*recording, capture);
+    if (result.error)
+        m_log->append(failure + *result.error);
+    else
+        m_log->append(u"Wrote SigMF metadata to "_s + result.location);
 }
 
 void RunController::loadCaptureSettings()
@@ -276,20 +319,23 @@ void RunController::loadCaptureSettings()
     const QString filePath = m_store.settings().filePath;
     if (filePath.isEmpty() || !QFileInfo::exists(filePath))
         return;
-    const auto found = readSidecar(absolutePath(filePath));
-    if (!found)
+    const CaptureSettingsSearch search = findCaptureSettings(absolutePath(filePath));
+    if (search.problem)
+        m_log->append(*search.problem);
+    if (!search.found)
         return;
-    // Named, not bound: clang before 16 cannot capture a structured binding.
-    const CaptureMetadata &metadata = found->first;
-    const QString &location = found->second;
+    const FoundCaptureSettings &found = *search.found;
+    const CaptureMetadata &metadata = found.metadata;
     m_store.update([&metadata](TransferSettings &settings) {
         settings.frequencyMHz = double(metadata.centerFrequencyHz) / 1'000'000.0;
         settings.sampleRateMHz = double(metadata.sampleRateHz) / 1'000'000.0;
     });
-    setLoadedSettingsFileName(QFileInfo(location).fileName());
+    setLoadedSettingsFileName(QFileInfo(found.location).fileName());
     m_log->append(u"Loaded center frequency "_s + QString::number(metadata.centerFrequencyHz) +
                   u" Hz and sample rate "_s + QString::number(metadata.sampleRateHz) +
-                  u" Hz from "_s + location);
+                  u" Hz from "_s + found.location);
+    for (const QString &note : found.notes)
+        m_log->append(note);
 }
 
 void RunController::reactToSettingsChange(const TransferSettings &currentValue,

@@ -6,6 +6,7 @@
 #include "run/ActiveRun.h"
 #include "settings/TransferSettings.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +16,7 @@
 
 class ConversionStep;
 class OutputLog;
+class RunStatus;
 class SettingsStore;
 class SignalMonitor;
 class TransferRunner;
@@ -48,6 +50,8 @@ public:
     OutputLog &log() const { return *m_log; }
     TransferRunner &runner() const { return *m_runner; }
     SignalMonitor &monitor() const { return *m_monitor; }
+    // What the run in progress has done so far, and the summary of the last one.
+    RunStatus &status() const { return *m_status; }
 
     Phase phase() const { return m_phase; }
     const std::optional<ActiveRun> &activeRun() const { return m_activeRun; }
@@ -80,9 +84,15 @@ Q_SIGNALS:
     void conversionProgressChanged();
     void loadedSettingsFileNameChanged();
     void isStartingChanged();
+    // The tool was launched for `run`; `launched` are the settings it was given (naming
+    // the playback copy when there is one).
+    void runLaunched(const ActiveRun &run, const TransferSettings &launched);
+    // Stop was asked for while the tool runs.
+    void stopRequested();
 
 private:
     void continueStart();
+    void writeSigMFMetadata(const QString &capture);
     void launch(const ActiveRun &run, const TransferSettings &snapshot);
     void startC16Copy(const QString &capture);
     void followStep(ConversionStep *step, Phase phase);
@@ -97,7 +107,10 @@ private:
     OutputLog *m_log = nullptr;
     TransferRunner *m_runner = nullptr;
     SignalMonitor *m_monitor = nullptr;
+    RunStatus *m_status = nullptr;
     Phase m_phase = Phase::Idle;
+    // When the current or last receive run started, for its SigMF metadata.
+    QDateTime m_receiveStartedAt;
     std::optional<ActiveRun> m_activeRun;
     std::optional<double> m_conversionProgress;
     std::optional<QString> m_loadedSettingsFileName;

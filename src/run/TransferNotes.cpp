@@ -4,25 +4,58 @@
 
 #include "conversion/PlaybackPreparation.h"
 #include "conversion/SampleFormats.h"
+#include "metadata/FileMetadata.h"
 #include "settings/CommandLine.h"
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// How a note names a file that must be converted.
+QString convertedFileWord(SampleFormat format)
+{
+    switch (format) {
+    case SampleFormat::C16:
+        return u"16-bit file"_s;
+    case SampleFormat::CU8:
+        return u"Unsigned 8-bit file (cu8)"_s;
+    case SampleFormat::CF32:
+        return u"32-bit float file (cf32_le)"_s;
+    case SampleFormat::C8:
+        break;
+    }
+    return {};
+}
+
+bool needsPlaybackCopy(const TransferSettings &settings, const FileSampleFormat &format)
+{
+    return settings.mode == TransferMode::Transmit && format.format &&
+           (*format.format != SampleFormat::C8 || playbackUpsamplingFactor(settings) > 1);
+}
+
+} // namespace
+
 bool needsPlaybackCopy(const TransferSettings &settings)
 {
     return settings.mode == TransferMode::Transmit &&
-           (isSixteenBitFile(settings.filePath) || playbackUpsamplingFactor(settings) > 1);
+           needsPlaybackCopy(settings, transmitFileFormat(settings.filePath));
 }
 
 std::optional<QString> playbackNote(const TransferSettings &settings)
 {
+    if (settings.mode != TransferMode::Transmit || settings.filePath.isEmpty())
+        return std::nullopt;
+    const FileSampleFormat format = transmitFileFormat(settings.filePath);
+    if (!format.format)
+        return u"Cannot play this file: "_s + format.problem + u"."_s;
     // A rate without a hertz count fails validation; there is nothing sound to say then.
-    if (!needsPlaybackCopy(settings) || !hertz(settings.sampleRateMHz))
+    if (!needsPlaybackCopy(settings, format) || !hertz(settings.sampleRateMHz))
         return std::nullopt;
     const qint64 factor = playbackUpsamplingFactor(settings);
-    const bool sixteenBit = isSixteenBitFile(settings.filePath);
-    if (sixteenBit && factor < 2)
-        return u"16-bit file: it will be converted to C8 when playback starts."_s;
+    const bool converted = *format.format != SampleFormat::C8;
+    if (converted && factor < 2)
+        return convertedFileWord(*format.format) +
+               u": it will be converted to C8 when playback starts."_s;
 
     const std::optional<double> targetMHz = playbackRateMHz(settings);
     if (!targetMHz)
@@ -30,9 +63,9 @@ std::optional<QString> playbackNote(const TransferSettings &settings)
     const QString upsampling = u"upsampled \u00D7"_s + QString::number(factor) + u" from "_s +
                                localizedMegahertz(settings.sampleRateMHz) + u" MHz to "_s +
                                localizedMegahertz(*targetMHz) + u" MHz"_s;
-    if (sixteenBit)
-        return u"16-bit file: it will be converted to C8 and "_s + upsampling +
-               u" when playback starts."_s;
+    if (converted)
+        return convertedFileWord(*format.format) + u": it will be converted to C8 and "_s +
+               upsampling + u" when playback starts."_s;
     return u"Below the HackRF's 2 MHz minimum: it will be "_s + upsampling +
            u" when playback starts."_s;
 }

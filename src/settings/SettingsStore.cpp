@@ -12,6 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString documentKey = u"TransferSettings"_s;
+const QString sigmfKey = u"WriteSigMFMetadata"_s;
 
 } // namespace
 
@@ -41,8 +42,19 @@ SettingsStore::SettingsStore(QSettings &preferences, QObject *parent)
 SettingsStore::SettingsStore(QSettings &preferences, const QStringList &searchPaths,
                              QObject *parent)
     : QObject(parent), m_preferences(preferences),
-      m_settings(loadSettings(preferences, searchPaths))
+      m_settings(loadSettings(preferences, searchPaths)),
+      m_writesSigMFMetadata(preferences.value(sigmfKey, true).toBool())
 {
+}
+
+void SettingsStore::setWritesSigMFMetadata(bool on)
+{
+    if (on == m_writesSigMFMetadata)
+        return;
+    m_writesSigMFMetadata = on;
+    m_preferences.setValue(sigmfKey, on);
+    m_preferences.sync();
+    Q_EMIT writesSigMFMetadataChanged(on);
 }
 
 void SettingsStore::setSettings(const TransferSettings &settings)

@@ -46,9 +46,15 @@ public:
         setSettings(copy);
     }
 
+    // Whether every recording gets SigMF metadata beside it (on unless turned off): a
+    // preference of its own, outside the transfer settings document.
+    bool writesSigMFMetadata() const { return m_writesSigMFMetadata; }
+    void setWritesSigMFMetadata(bool on);
+
 Q_SIGNALS:
     // Fires once per change that alters the value, after it has been saved.
     void settingsChanged(const TransferSettings &current, const TransferSettings &previous);
+    void writesSigMFMetadataChanged(bool on);
     // A save failed after the earlier ones had worked: the change holds until Tidewell
     // closes, not beyond. Emitted after settingsChanged.
     void saveFailed();
@@ -57,4 +63,5 @@ private:
     QSettings &m_preferences;
     TransferSettings m_settings;
     bool m_saveFailing = false;
+    bool m_writesSigMFMetadata = true;
 };

@@ -221,6 +221,40 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), outputSize);
     }
 
+    void clippedValuesAreCounted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("factor");
+        QTest::newRow("C16 played as it is") << u"in.c16"_s << qint64(1);
+        QTest::newRow("C16 upsampled") << u"in.cs16"_s << qint64(3);
+    }
+
+    // Of 1,000 values, the 30 at or beyond 32640 round past 127 and clip; 32639 and
+    // -32768 fit. A C8 source never clips.
+    void clippedValuesAreCounted()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, factor);
+        QByteArray bytes;
+        for (int index = 0; index < 1000; ++index) {
+            const qint16 value = index < 10   ? qint16(32767)
+                                 : index < 30 ? qint16(32640)
+                                 : index < 40 ? qint16(32639)
+                                 : index < 50 ? qint16(-32768)
+                                              : qint16(index);
+            bytes.append(char(quint16(value) & 0xff)).append(char(quint16(value) >> 8));
+        }
+        writeFile(path(name), bytes);
+        ConversionOutcome outcome = convertForPlayback(path(name), path(u"out.c8"_s), factor, {});
+        QVERIFY(outcome.succeeded());
+        QCOMPARE(outcome.samples, 500);
+        QCOMPARE(outcome.clippedValues, 30);
+
+        writeFile(path(u"in.c8"_s), QByteArray(1000, '\x7f'));
+        outcome = convertForPlayback(path(u"in.c8"_s), path(u"out.c8"_s), factor, {});
+        QCOMPARE(outcome.clippedValues, 0);
+    }
+
     void progressFollowsTheChunks()
     {
         writeFile(path(u"big.c8"_s), QByteArray(10000000, '\x10'));

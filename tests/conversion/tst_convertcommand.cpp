@@ -69,6 +69,9 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
 private Q_SLOTS:
+    // A write to the feeding pipe after the tool has gone must fail, not end the test.
+    void initTestCase() { std::signal(SIGPIPE, SIG_IGN); }
+
     void init()
     {
         m_dir.emplace();
@@ -263,6 +266,116 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
+    }
+
+    // A recording from another program, described by its SigMF metadata only.
+    void sigmfRecordingPlaysBack_data()
+    {
+        QTest::addColumn<QByteArray>("datatype");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("bytesPerSample");
+        QTest::addColumn<qint64>("factor");
+        QTest::newRow("ci16_le at 500 kHz")
+            << QByteArray("ci16_le") << QStringList() << 4 << qint64(4);
+        QTest::newRow("cu8 at 500 kHz") << QByteArray("cu8") << QStringList() << 2 << qint64(4);
+        QTest::newRow("cf32_le, --factor wins")
+            << QByteArray("cf32_le") << QStringList{u"--factor=2"_s} << 8 << qint64(2);
+    }
+    void sigmfRecordingPlaysBack()
+    {
+        QFETCH(QByteArray, datatype);
+        QFETCH(QStringList, options);
+        QFETCH(int, bytesPerSample);
+        QFETCH(qint64, factor);
+        QByteArray samples = randomBytes(1000 * bytesPerSample, 7);
+        if (datatype == "cf32_le") // finite floats: every fourth byte a small exponent
+            for (qsizetype i = 3; i < samples.size(); i += 4)
+                samples[i] = char(0x3c);
+        writeFile(path(u"rec.sigmf-data"_s), samples);
+        writeFile(path(u"rec.sigmf-meta"_s),
+                  R"({"global": {"core:datatype": ")" + datatype +
+                      R"(", "core:sample_rate": 500000, "core:version": "1.2.5"},
+                         "captures": [{"core:sample_start": 0, "core:frequency": 915e6}],
+                         "annotations": []})");
+        const SampleFormat format = datatype == "ci16_le" ? SampleFormat::C16
+                                    : datatype == "cu8"   ? SampleFormat::CU8
+                                                          : SampleFormat::CF32;
+        QVERIFY(convertForPlayback(path(u"rec.sigmf-data"_s), path(u"engine.c8"_s), format, factor,
+                                   {})
+                    .succeeded());
+
+        const Run run = runConvert(QStringList{u"playback"_s} + options +
+                                       QStringList{u"rec.sigmf-data"_s, u"out.c8"_s},
+                                   m_dir->path());
+
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(valueOf(run.out, u"format"_s), sampleFormatName(format));
+        QCOMPARE(valueOf(run.out, u"factor"_s), QString::number(factor));
+        QCOMPARE(valueOf(run.out, u"input_samples"_s), u"1000"_s);
+        QCOMPARE(readFile(path(u"out.c8"_s)), readFile(path(u"engine.c8"_s)));
+        QCOMPARE(readFile(path(u"out.c8"_s)).size(), 2000 * factor);
+        if (options.isEmpty())
+            QVERIFY2(run.err.contains(u"sample rate 500000 Hz from rec.sigmf-meta: factor 4"_s),
+                     qPrintable(run.err));
+    }
+
+    // levels and c16 read the radio's 8-bit format only, however the file is named.
+    void otherInputFormatsAreRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QByteArray>("datatype"); // empty: no metadata
+        QTest::addColumn<QString>("message");
+        QTest::newRow("levels of C16 by name")
+            << u"levels"_s << u"rec.cs16"_s << QByteArray()
+            << u"rec.cs16 is a C16 file; levels reads C8 files"_s;
+        QTest::newRow("levels of cu8 by metadata")
+            << u"levels"_s << u"rec.sigmf-data"_s << QByteArray("cu8")
+            << u"rec.sigmf-data is a cu8 file; levels reads C8 files"_s;
+        QTest::newRow("levels of ci16_le by metadata")
+            << u"levels"_s << u"rec.sigmf-data"_s << QByteArray("ci16_le")
+            << u"rec.sigmf-data is a C16 file; levels reads C8 files"_s;
+        QTest::newRow("c16 of ci16_le by metadata")
+            << u"c16"_s << u"rec.sigmf-data"_s << QByteArray("ci16_le")
+            << u"rec.sigmf-data is already C16; c16 converts C8 files"_s;
+        QTest::newRow("c16 of cf32_le by metadata")
+            << u"c16"_s << u"rec.sigmf-data"_s << QByteArray("cf32_le")
+            << u"rec.sigmf-data is a cf32_le file; c16 converts C8 files"_s;
+    }
+    void otherInputFormatsAreRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, input);
+        QFETCH(QByteArray, datatype);
+        QFETCH(QString, message);
+        writeFile(path(input), QByteArray(400, '\x40'));
+        if (!datatype.isEmpty())
+            writeFile(path(u"rec.sigmf-meta"_s),
+                      R"({"global": {"core:datatype": ")" + datatype +
+                          R"(", "core:sample_rate": 2e6},
+                             "captures": [{"core:sample_start": 0, "core:frequency": 1e8}]})");
+        QStringList arguments{command, input};
+        if (command == u"c16")
+            arguments << u"out.c16"_s;
+        const Run run = runConvert(arguments, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(path(u"out.c16"_s)));
+    }
+
+    void sigmfRecordingOfAnotherFormatIsRefused()
+    {
+        writeFile(path(u"rec.sigmf-data"_s), QByteArray(64, '\1'));
+        writeFile(path(u"rec.sigmf-meta"_s),
+                  R"({"global": {"core:datatype": "ri16_le", "core:sample_rate": 500000},
+                      "captures": [{"core:sample_start": 0, "core:frequency": 915e6}]})");
+        const Run run =
+            runConvert({u"playback"_s, u"rec.sigmf-data"_s, u"out.c8"_s}, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"the sample format ri16_le (real-valued) is not supported"_s),
+                 qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(path(u"out.c8"_s)));
     }
 
     void failedConversionLeavesNothing()

@@ -2,6 +2,7 @@
 // The monitor's lifecycle against real children: the simulated radio and small scripts.
 #include "TestSupport.h"
 #include "monitor/SignalMonitor.h"
+#include "process/FailureHints.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -328,6 +329,9 @@ void TestSignalMonitor::unexpectedExitMessage_data()
     QTest::newRow("the simulator without a radio")
         << u"exec env TIDEWELL_SIM_NO_DEVICE=1 %1 \"$@\""_s.arg(shellQuoted(simulator))
         << u"Monitoring stopped: No radio found."_s;
+    QTest::newRow("the cause, not the usage text after it")
+        << u"exec env TIDEWELL_SIM_FAIL=not-found %1 \"$@\""_s.arg(shellQuoted(simulator))
+        << u"Monitoring stopped: hackrf_open() failed: HackRF not found (-5)"_s;
     QTest::newRow("killed from outside")
         << u"kill -9 $$"_s << u"Monitoring stopped: hackrf_transfer exited with status 9."_s;
 }
@@ -357,15 +361,16 @@ void TestSignalMonitor::realToolReportsItsOwnError()
     if (!QFileInfo(tool).isExecutable())
         QSKIP("hackrf_transfer is not installed");
 
-    // Ask the tool itself what it prints when it cannot open a radio.
+    // Ask the tool itself what it prints when it cannot open a radio: the cause, then
+    // its usage text, which must not take the cause's place.
     const std::optional<QByteArray> errors = errorOutputOf(tool, receiveArguments());
     if (!errors)
         QSKIP("hackrf_transfer kept running: a radio seems to be attached");
     QString lastLine;
     for (const QByteArray &line : errors->split('\n'))
-        if (!line.trimmed().isEmpty())
+        if (!line.trimmed().isEmpty() && !isUsageLine(QString::fromUtf8(line)))
             lastLine = QString::fromUtf8(line.trimmed());
-    QVERIFY(!lastLine.isEmpty());
+    QVERIFY2(lastLine.startsWith(u"hackrf_open() failed: "_s), errors->constData());
 
     SignalMonitor monitor;
     monitor.start(tool, receiveArguments());

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void splitsAtEveryOffset();
     void keepsPartialLineUntilTerminated();
     void finishDeliversNothingTwice();
+    void cutsLinesLongerThanTheLimit();
 };
 
 void LineSplitterTest::splitsAtEveryOffset_data()
@@ -111,6 +112,30 @@ void LineSplitterTest::finishDeliversNothingTwice()
     QCOMPARE(splitter.finish(), QStringList{u"tail"_s + fffd});
     QCOMPARE(splitter.finish(), QStringList{});
     QCOMPARE(splitter.feed("again\n"), QStringList{u"again"_s});
+}
+
+void LineSplitterTest::cutsLinesLongerThanTheLimit()
+{
+    const qsizetype limit = LineSplitter::maxLineLength;
+    const QString marker = QStringView(LineSplitter::cutMarker).toString();
+    {
+        // Exactly at the limit: whole.
+        LineSplitter splitter;
+        QCOMPARE(splitter.feed(QByteArray(QByteArray(limit, 'a') + '\n')), QStringList{QString(limit, u'a')});
+    }
+    // Beyond it, the line is delivered as soon as it is too long, and the rest of it is
+    // skipped up to its terminator; in chunks, and in characters rather than bytes.
+    for (const QByteArray &unit : {"a"_ba, "\xC3\xA9"_ba}) {
+        LineSplitter splitter;
+        const QString character = QString::fromUtf8(unit);
+        QStringList lines;
+        for (int chunk = 0; chunk < 100; ++chunk)
+            lines += splitter.feed(unit.repeated(1000));
+        QCOMPARE(lines, QStringList{character.repeated(limit) + marker});
+        QCOMPARE(splitter.feed(QByteArray(unit.repeated(10) + "\nnext\n" + unit)),
+                 QStringList{u"next"_s});
+        QCOMPARE(splitter.finish(), QStringList{character});
+    }
 }
 
 QTEST_GUILESS_MAIN(LineSplitterTest)

@@ -117,6 +117,7 @@ enum class Level { weak, good, clipping };
 } // namespace
 
 Q_DECLARE_METATYPE(Level)
+Q_DECLARE_METATYPE(Environment)
 
 namespace {
 
@@ -283,6 +284,8 @@ private Q_SLOTS:
                            u"-a1"_s,
                            u"-p"_s,
                            u"1"_s};
+        QTest::newRow("clustered flag and value, a value that starts with a dash")
+            << QStringList{u"-Rl8"_s, u"-g20"_s, u"-d"_s, u"-0001"_s, u"--"_s};
     }
 
     void rangeLimitsAccepted()
@@ -320,7 +323,12 @@ private Q_SLOTS:
                                  "TIDEWELL_SIM_PRINT_LINES",
                                  "TIDEWELL_SIM_DIE_SIGNAL",
                                  "TIDEWELL_SIM_DIE_AFTER_MS",
-                                 "TIDEWELL_SIM_UNPACED"})
+                                 "TIDEWELL_SIM_UNPACED",
+                                 "TIDEWELL_SIM_FAIL",
+                                 "TIDEWELL_SIM_DISK_FULL_AFTER",
+                                 "TIDEWELL_SIM_DROPPED_FRAMES",
+                                 "TIDEWELL_SIM_BOARDS",
+                                 "hackrf_info"})
             QVERIFY2(help.out.contains(word), word);
     }
 
@@ -561,6 +569,87 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, message);
         QVERIFY(!QFileInfo::exists(inFolder(u"capture.c8"_s)));
+    }
+
+    // The failures in the transfer tool's own words (hackrf_transfer 2022.09), so that
+    // what recognises them can be driven by a real process.
+    void stagedFailures_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("usageFollows");
+        QTest::newRow("not found")
+            << u"not-found"_s << QByteArray("hackrf_open() failed: HackRF not found (-5)\n")
+            << true;
+        QTest::newRow("busy") << u"busy"_s << QByteArray("hackrf_open() failed: HackRF busy (-6)\n")
+                              << true;
+        QTest::newRow("access denied")
+            << u"access"_s
+            << QByteArray(
+                   "hackrf_open() failed: Access denied (insufficient permissions) (-1000)\n")
+            << true;
+        QTest::newRow("USB error")
+            << u"usb"_s
+            << QByteArray("hackrf_set_sample_rate() failed: Input/Output Error (-1000)\n") << false;
+        QTest::newRow("stall") << u"stall"_s
+                               << QByteArray("Couldn't transfer any bytes for one second.\n")
+                               << false;
+        QTest::newRow("write") << u"write"_s << QByteArray("write failed\n") << false;
+    }
+
+    void stagedFailures()
+    {
+        QFETCH(QString, way);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, usageFollows);
+        const Finished run =
+            runSim({u"-r"_s, u"capture.c8"_s}, {{u"TIDEWELL_SIM_FAIL"_s, way}}, folder());
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 1);
+        const qsizetype at = run.err.indexOf(line);
+        QVERIFY2(at >= 0, run.err.constData());
+        QCOMPARE(run.err.indexOf("Usage:\n") == at + line.size(), usageFollows);
+    }
+
+    // The tool's answer to a full disk: writes stop short and it exits 0.
+    void stagedFullDisk()
+    {
+        const QString capture = inFolder(u"capture.c8"_s);
+        const Finished run =
+            runSim({u"-r"_s, capture, u"-n"_s, u"100000"_s},
+                   unpaced + Environment{{u"TIDEWELL_SIM_DISK_FULL_AFTER"_s, u"12345"_s}});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QFileInfo(capture).size(), 12345);
+    }
+
+    void listsBoardsAsHackRFInfo_data()
+    {
+        QTest::addColumn<Environment>("environment");
+        QTest::addColumn<int>("boards");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("one board") << Environment{} << 1 << 0;
+        QTest::newRow("three boards") << Environment{{u"TIDEWELL_SIM_BOARDS"_s, u"3"_s}} << 3 << 0;
+        QTest::newRow("none") << Environment{{u"TIDEWELL_SIM_NO_DEVICE"_s, u"1"_s}} << 0 << 1;
+    }
+
+    // One binary: started through the link named hackrf_info, it answers as that tool.
+    void listsBoardsAsHackRFInfo()
+    {
+        QFETCH(Environment, environment);
+        QFETCH(int, boards);
+        QFETCH(int, exitCode);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : environment)
+            env.insert(name, value);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QFileInfo(QString::fromUtf8(TIDEWELL_RADIO_SIM)).path() + u"/hackrf_info"_s,
+                      QStringList{});
+        const Finished run = awaitFinished(process);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out.count("Serial number: 0000000000000000"), boards);
+        QCOMPARE(run.out.count("Board ID Number: 2 (HackRF One)\n"), boards);
+        QCOMPARE(run.out.contains("No HackRF boards found.\n"), boards == 0);
     }
 
     void printedLines_data()

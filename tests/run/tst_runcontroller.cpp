@@ -5,6 +5,7 @@
 #include "conversion/C16Copy.h"
 #include "conversion/ConversionStep.h"
 #include "files/TemporaryFolder.h"
+#include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QSettings>
 #include <QSignalSpy>
@@ -90,6 +94,31 @@ QList<pid_t> childProcesses(const QByteArray &option, const QByteArray &argument
     return found;
 }
 
+// SigMF metadata as other recorders write it: a conforming recording at 915 MHz.
+QByteArray otherToolMeta(const QString &datatype, double rateHz, double laterFrequencyHz = 915e6)
+{
+    const QJsonObject global{{u"core:datatype"_s, datatype},
+                             {u"core:sample_rate"_s, rateHz},
+                             {u"core:version"_s, u"1.2.0"_s}};
+    const QJsonArray captures{
+        QJsonObject{{u"core:sample_start"_s, 0}, {u"core:frequency"_s, 915e6}},
+        QJsonObject{{u"core:sample_start"_s, 500}, {u"core:frequency"_s, laterFrequencyHz}}};
+    return QJsonDocument(QJsonObject{{u"global"_s, global},
+                                     {u"captures"_s, captures},
+                                     {u"annotations"_s, QJsonArray{}}})
+        .toJson();
+}
+
+QByteArray floatSamples(int samples, float amplitude)
+{
+    QByteArray bytes;
+    for (int index = 0; index < 2 * samples; ++index) {
+        const float value = index % 3 ? amplitude : -amplitude;
+        bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+    }
+    return bytes;
+}
+
 // Running, not merely waiting to be reaped.
 bool isAlive(pid_t pid)
 {
@@ -140,6 +169,13 @@ private Q_SLOTS:
     void lateProgressIsDropped();
     void copyNotMade_data();
     void copyNotMade();
+
+    void receiveRunWritesSigMFMetadata();
+    void sigmfFailureKeepsTheRecording();
+    void transmitSigMFRecording_data();
+    void transmitSigMFRecording();
+    void unplayableSigMFRecordingIsRefused();
+    void badSigMFMetadataChangesNothing();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -194,6 +230,8 @@ void RunControllerTest::init()
     qputenv("TMPDIR", QFile::encodeName(path(u"tmp"_s)));
     m_preferences = std::make_unique<QSettings>(path(u"preferences.ini"_s), QSettings::IniFormat);
     m_store = std::make_unique<SettingsStore>(*m_preferences, QStringList{simulator});
+    // Most tests here follow the capture-settings file alone; the SigMF tests turn it on.
+    m_store->setWritesSigMFMetadata(false);
 }
 
 void RunControllerTest::cleanup()
@@ -287,9 +325,10 @@ void RunControllerTest::receiveRunLogsInOrderAndWritesCopy()
     const qsizetype saving =
         lines.indexOf(u"Saving 16-bit copy to "_s + data(u"rec.c16"_s) + u"…"_s);
     const qsizetype saved = lines.indexOf(u"Saved 100000 samples as C16."_s);
-    // The settings file describes the capture once it exists, before its 16-bit copy.
-    QVERIFY2(command == 0 && exit > command && sidecar == exit + 1 && saving == sidecar + 1 &&
-                 saved == saving + 1,
+    // The settings file describes the capture once it exists, before its 16-bit copy; the
+    // run's summary comes straight after the exit line.
+    QVERIFY2(command == 0 && exit > command && lines.value(exit + 1).startsWith(u"Recorded "_s) &&
+                 sidecar == exit + 2 && saving == sidecar + 1 && saved == saving + 1,
              describeLog().constData());
     QVERIFY(lines[command].contains(u"-r "_s + capture) && lines[command].endsWith(u"-n 100000"_s));
     // Tool output travels on its own pipe; by the end some of it is in the log.
@@ -706,23 +745,25 @@ void RunControllerTest::quittingDuringCaptureKeepsItsSettings()
 void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
 {
     const QString disk = path(u"small"_s);
-    // Room for the 200 kB capture, not for its 400 kB copy.
-    if (!mountSmallDisk(disk, "320k"))
+    // Room for the 12 MB capture and the 20 MB the recording keeps free, not for its
+    // 24 MB copy.
+    if (!mountSmallDisk(disk, "33m"))
         QSKIP("mounting a small tmpfs needs root (or CAP_SYS_ADMIN)");
     QVERIFY(writeFile(disk + u"/rec.c16"_s, "old copy"));
-    createController(receiving(disk + u"/rec.c8"_s, 100000, true));
+    qputenv("TIDEWELL_SIM_UNPACED", "1");
+    createController(receiving(disk + u"/rec.c8"_s, 6'000'000, true));
 
     m_controller->startRun();
     WAIT_FOR_LINE(u"Could not save C16 copy: "_s);
 
-    const QString failure = log().last();
+    const QString failure = log()[lineStarting(u"Could not save C16 copy: "_s)];
     QVERIFY2(failure.startsWith(u"Could not save C16 copy: "_s) &&
                  failure.endsWith(qt_error_string(ENOSPC)) && !failure.contains(u"partial"_s),
              qPrintable(failure));
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
     QCOMPARE(entries(disk), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
     QCOMPARE(readFile(disk + u"/rec.c16"_s), "old copy");
-    QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 200000);
+    QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 12'000'000);
 }
 
 void RunControllerTest::preparationOnFullDiskLeavesNothing()
@@ -1026,6 +1067,188 @@ void RunControllerTest::copyNotMade()
     QCOMPARE(entries(path(u"data"_s)), before);
     if (!bytes.isNull())
         QCOMPARE(readFile(data(capture)), bytes);
+}
+
+void RunControllerTest::receiveRunWritesSigMFMetadata()
+{
+    m_store->setWritesSigMFMetadata(true);
+    const QString capture = data(u"rec.c8"_s);
+    TransferSettings settings = receiving(capture, 100000, false);
+    settings.lnaGain = 24;
+    settings.ampEnabled = true;
+    createController(settings);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    QDateTime launched;
+    connect(&m_controller->log(), &OutputLog::linesAppended, this, [&](const QStringList &lines) {
+        if (!launched.isValid() && lines.first().startsWith(u"$ "_s))
+            launched = QDateTime::currentDateTimeUtc();
+    });
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Wrote SigMF metadata to "_s);
+
+    // Written with the settings file once the capture exists.
+    const QString meta = data(u"rec.sigmf-meta"_s);
+    const qsizetype exit = log().indexOf(u"Exited with status 0."_s);
+    const qsizetype sidecar = log().indexOf(u"Wrote capture settings to "_s + data(u"rec.TXT"_s));
+    QVERIFY2(log()[0].startsWith(u"$ "_s) && exit > 0 && sidecar > exit, describeLog().constData());
+    QCOMPARE(log().mid(sidecar), (QStringList{u"Wrote capture settings to "_s + data(u"rec.TXT"_s),
+                                              u"Wrote SigMF metadata to "_s + meta}));
+    QCOMPARE(entries(path(u"data"_s)),
+             (QStringList{u"rec.TXT"_s, u"rec.c8"_s, u"rec.sigmf-meta"_s}));
+    QCOMPARE(readFile(data(u"rec.TXT"_s)), "center_frequency=433920000\nsample_rate=2000000\n");
+    QCOMPARE(QFileInfo(capture).size(), 200000);
+
+    const auto read = readSigMFMeta(meta);
+    QVERIFY(std::holds_alternative<SigMFDescription>(read));
+    QVERIFY((std::get<SigMFDescription>(read) ==
+             SigMFDescription{{433920000, 2000000}, u"ci8"_s, 1, u"rec.c8"_s, false}));
+    const QJsonObject segment = QJsonDocument::fromJson(readFile(meta))
+                                    .object()
+                                    .value(u"captures")
+                                    .toArray()
+                                    .first()
+                                    .toObject();
+    const QDateTime started =
+        QDateTime::fromString(segment.value(u"core:datetime").toString(), Qt::ISODateWithMs);
+    // When the run started, not when it ended.
+    QVERIFY2(started >= before && launched.isValid() && started <= launched,
+             qPrintable(started.toString(Qt::ISODateWithMs) + u" launched "_s +
+                        launched.toString(Qt::ISODateWithMs)));
+    QCOMPARE(segment.value(u"tidewell:lna_gain_db").toInteger(), 24);
+    QCOMPARE(segment.value(u"tidewell:amp_enabled"), true);
+}
+
+void RunControllerTest::sigmfFailureKeepsTheRecording()
+{
+    m_store->setWritesSigMFMetadata(true);
+    QVERIFY(QDir().mkpath(data(u"rec.sigmf-meta"_s)));
+    createController(receiving(data(u"rec.c8"_s), 10000, false));
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Could not write SigMF metadata: "_s);
+
+    const qsizetype exit = log().indexOf(u"Exited with status 0."_s);
+    const qsizetype sidecar = log().indexOf(u"Wrote capture settings to "_s + data(u"rec.TXT"_s));
+    QVERIFY2(log()[0].startsWith(u"$ "_s) && exit > 0 && sidecar > exit &&
+                 log().size() == sidecar + 2 &&
+                 log()[sidecar + 1].startsWith(u"Could not write SigMF metadata: "_s),
+             describeLog().constData());
+    QCOMPARE(QFileInfo(data(u"rec.c8"_s)).size(), 20000);
+    QVERIFY(QFileInfo(data(u"rec.sigmf-meta"_s)).isDir());
+}
+
+void RunControllerTest::transmitSigMFRecording_data()
+{
+    QTest::addColumn<QString>("datatype");
+    QTest::addColumn<double>("rateHz");
+    QTest::addColumn<QByteArray>("samples");
+    QTest::addColumn<QStringList>("preparation"); // empty: the file is played as it is
+    QTest::addColumn<QString>("rateArgument");
+
+    QTest::newRow("ci16_le at 500 kHz")
+        << u"ci16_le"_s << 500e3 << sixteenBitSamples(1000, 20000)
+        << QStringList{u"Preparing rec.sigmf-data for playback: converting to C8, upsampling ×4 "
+                       "to 2 MHz…"_s,
+                       u"Prepared 4000 samples from 1000."_s}
+        << u"2000000"_s;
+    QTest::newRow("ci8 at 2 MHz") << u"ci8"_s << 2e6 << eightBitSamples(1000) << QStringList()
+                                  << u"2000000"_s;
+    QTest::newRow("cu8 at 2.4 MHz")
+        << u"cu8"_s << 2.4e6 << eightBitSamples(1000)
+        << QStringList{u"Preparing rec.sigmf-data for playback: converting cu8 to C8…"_s,
+                       u"Prepared 1000 samples from 1000."_s}
+        << u"2400000"_s;
+    QTest::newRow("weak cf32_le at 1 MHz")
+        << u"cf32_le"_s << 1e6 << floatSamples(1000, 0.03125f)
+        << QStringList{u"Preparing rec.sigmf-data for playback: converting cf32_le to C8, "
+                       "upsampling ×2 to 2 MHz…"_s,
+                       u"Prepared 2000 samples from 1000."_s,
+                       u"Warning: the cf32_le file peaks at only 3.1% of full scale, so the "
+                       "8-bit copy will be weak or mostly zeros."_s}
+        << u"2000000"_s;
+}
+
+void RunControllerTest::transmitSigMFRecording()
+{
+    QFETCH(QString, datatype);
+    QFETCH(double, rateHz);
+    QFETCH(QByteArray, samples);
+    QFETCH(QStringList, preparation);
+    QFETCH(QString, rateArgument);
+    const QString source = data(u"rec.sigmf-data"_s);
+    const QString meta = data(u"rec.sigmf-meta"_s);
+    QVERIFY(writeFile(source, samples) && writeFile(meta, otherToolMeta(datatype, rateHz)));
+    createController(receiving(source, std::nullopt, false));
+
+    m_store->update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
+    QCOMPARE(m_store->settings().frequencyMHz, 915.0);
+    QCOMPARE(m_store->settings().sampleRateMHz, rateHz / 1e6);
+    QCOMPARE(m_controller->loadedSettingsFileName(), std::optional(u"rec.sigmf-meta"_s));
+    QCOMPARE(log(), QStringList{u"Loaded center frequency 915000000 Hz and sample rate "_s +
+                                QString::number(qint64(rateHz)) + u" Hz from "_s + meta});
+    m_controller->log().clear();
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Exited with status "_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->activeRun(), timeout);
+
+    QCOMPARE(log().mid(0, preparation.size()), preparation);
+    const QString command = log().value(preparation.size());
+    const QString played = preparation.isEmpty() ? source : playbackFolder() + u"/rec.c8"_s;
+    QVERIFY2(command.startsWith(u"$ "_s) && command.contains(u"-t "_s + played) &&
+                 command.contains(u"-f 915000000 "_s) &&
+                 command.contains(u"-s "_s + rateArgument + u' '),
+             qPrintable(command));
+    QVERIFY(log().contains(u"Exited with status 0."_s));
+    QVERIFY(playbackFiles().isEmpty());
+    QCOMPARE(readFile(source), samples);
+}
+
+void RunControllerTest::unplayableSigMFRecordingIsRefused()
+{
+    const QString source = data(u"rec.sigmf-data"_s);
+    QVERIFY(writeFile(source, sixteenBitSamples(100, 1000)) &&
+            writeFile(data(u"rec.sigmf-meta"_s), otherToolMeta(u"ri16_le"_s, 2e6, 916e6)));
+    createController(receiving(source, std::nullopt, false));
+    const QString reason = u"the sample format ri16_le (real-valued) is not supported; Tidewell "
+                           "plays ci8, ci16_le, cu8 and cf32_le."_s;
+
+    m_store->update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
+    QCOMPARE(log(), (QStringList{u"Loaded center frequency 915000000 Hz and sample rate 2000000 "
+                                 "Hz from "_s + data(u"rec.sigmf-meta"_s),
+                                 data(u"rec.sigmf-meta"_s) +
+                                     u" changes frequency after its first capture segment; the "
+                                     "first segment's frequency was loaded."_s,
+                                 u"Cannot play rec.sigmf-data: "_s + reason}));
+
+    m_controller->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isStarting(), timeout);
+    QCOMPARE(log().last(), u"Could not prepare rec.sigmf-data for playback: "_s + reason);
+    QCOMPARE(countStarting(u"$ "_s), 0);
+    QVERIFY(!m_controller->activeRun() && !m_controller->runner().isRunning());
+    QVERIFY(playbackFiles().isEmpty());
+}
+
+void RunControllerTest::badSigMFMetadataChangesNothing()
+{
+    const QString source = data(u"rec.sigmf-data"_s);
+    QVERIFY(writeFile(source, eightBitSamples(100)) &&
+            writeFile(data(u"rec.sigmf-meta"_s), otherToolMeta(u"ci8"_s, 0)));
+    TransferSettings settings = receiving(source, std::nullopt, false);
+    createController(settings);
+
+    m_store->update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
+
+    QCOMPARE(log(), QStringList{u"Could not read SigMF metadata from "_s +
+                                data(u"rec.sigmf-meta"_s) +
+                                u": core:sample_rate is not above 0 Hz."_s});
+    QCOMPARE(m_store->settings().frequencyMHz, 433.92);
+    QCOMPARE(m_store->settings().sampleRateMHz, 2.0);
+    QCOMPARE(m_controller->loadedSettingsFileName(), std::nullopt);
+    settings.mode = TransferMode::Transmit;
+    QCOMPARE(m_store->settings(), settings);
+    QCOMPARE(entries(path(u"data"_s)), (QStringList{u"rec.sigmf-data"_s, u"rec.sigmf-meta"_s}));
 }
 
 QTEST_GUILESS_MAIN(RunControllerTest)

@@ -2,7 +2,9 @@
 // Tests of the notes that say what will happen to a transmit file.
 #include "run/TransferNotes.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void commaDecimalLocale();
     void rateWithoutHertzCount_data();
     void rateWithoutHertzCount();
+    void sigmfRecordingNotes_data();
+    void sigmfRecordingNotes();
 };
 
 void TransferNotesTest::notes_data()
@@ -122,6 +126,59 @@ void TransferNotesTest::rateWithoutHertzCount()
     QFETCH(QString, file);
     QFETCH(double, rateMHz);
     QCOMPARE(playbackNote(transmit(file, rateMHz)), std::nullopt);
+}
+
+void TransferNotesTest::sigmfRecordingNotes_data()
+{
+    QTest::addColumn<QByteArray>("datatype"); // empty: no metadata
+    QTest::addColumn<double>("rateMHz");
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QString>("note"); // empty: none
+
+    QTest::newRow("ci8 at 2 MHz") << QByteArray("ci8") << 2.0 << false << QString();
+    QTest::newRow("ci8 at 0.5 MHz")
+        << QByteArray("ci8") << 0.5 << true
+        << u"Below the HackRF's 2 MHz minimum: it will be upsampled ×4 from 0.5 MHz to 2 MHz "
+           "when playback starts."_s;
+    QTest::newRow("ci16_le at 10 MHz")
+        << QByteArray("ci16_le") << 10.0 << true
+        << u"16-bit file: it will be converted to C8 when playback starts."_s;
+    QTest::newRow("cu8 at 2.4 MHz")
+        << QByteArray("cu8") << 2.4 << true
+        << u"Unsigned 8-bit file (cu8): it will be converted to C8 when playback starts."_s;
+    QTest::newRow("cf32_le at 1 MHz")
+        << QByteArray("cf32_le") << 1.0 << true
+        << u"32-bit float file (cf32_le): it will be converted to C8 and upsampled ×2 from 1 MHz "
+           "to 2 MHz when playback starts."_s;
+    QTest::newRow("ci16_be") << QByteArray("ci16_be") << 2.0 << false
+                             << u"Cannot play this file: the sample format ci16_be (big-endian) "
+                                "is not supported; Tidewell plays ci8, ci16_le, cu8 and "
+                                "cf32_le."_s;
+    QTest::newRow("no metadata")
+        << QByteArray() << 2.0 << false
+        << u"Cannot play this file: no SigMF metadata (rec.sigmf-meta) says how its samples "
+           "are stored."_s;
+}
+
+void TransferNotesTest::sigmfRecordingNotes()
+{
+    QFETCH(QByteArray, datatype);
+    QFETCH(double, rateMHz);
+    QFETCH(bool, copy);
+    QFETCH(QString, note);
+    QTemporaryDir folder;
+    if (!datatype.isEmpty()) {
+        QFile meta(folder.filePath(u"rec.sigmf-meta"_s));
+        QVERIFY(meta.open(QIODevice::WriteOnly));
+        meta.write(R"({"global": {"core:datatype": ")" + datatype +
+                   R"(", "core:sample_rate": 2e6, "core:version": "1.2.5"},
+                      "captures": [{"core:sample_start": 0, "core:frequency": 1e8}],
+                      "annotations": []})");
+    }
+
+    const TransferSettings settings = transmit(folder.filePath(u"rec.sigmf-data"_s), rateMHz);
+    QCOMPARE(needsPlaybackCopy(settings), copy);
+    QCOMPARE(playbackNote(settings), note.isEmpty() ? std::nullopt : std::optional(note));
 }
 
 QTEST_GUILESS_MAIN(TransferNotesTest)

@@ -48,6 +48,7 @@ public:
         Kind kind;
         SaveFileRequest save;
         QString startFolder;
+        QStringList openFilters;
     };
 
     // The answer to the next panel: a path, or none for Cancel.
@@ -56,12 +57,13 @@ public:
 
     void chooseSaveFile(QWidget *, const SaveFileRequest &request, Answer answer) override
     {
-        requests.append({Kind::Save, request, QString()});
+        requests.append({Kind::Save, request, QString(), {}});
         answer(nextAnswer);
     }
-    void chooseOpenFile(QWidget *, const QString &startFolder, Answer answer) override
+    void chooseOpenFile(QWidget *, const QString &startFolder, const QStringList &nameFilters,
+                        Answer answer) override
     {
-        requests.append({Kind::Open, SaveFileRequest{}, startFolder});
+        requests.append({Kind::Open, SaveFileRequest{}, startFolder, nameFilters});
         answer(nextAnswer);
     }
 };

@@ -9,18 +9,20 @@
 #include "ui/form/BasebandFilterPicker.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/GainSlider.h"
-#include "ui/shell/IconLabel.h"
-#include "ui/signal/LevelAdvice.h"
-#include "ui/signal/MeterGeometry.h"
 #include "ui/form/NumberField.h"
 #include "ui/form/NumberText.h"
 #include "ui/log/CommandWrapping.h"
 #include "ui/log/SelectableText.h"
+#include "ui/shell/IconLabel.h"
 #include "ui/shell/SettingsView.h"
+#include "ui/signal/LevelAdvice.h"
+#include "ui/signal/MeterGeometry.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SignalMeter.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -29,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +92,9 @@ private Q_SLOTS:
     void filterPicker();
     void settingsWarningFollowsPath();
     void serialNumberPlaceholderAndCommand();
+    void sigmfSwitchIsItsOwnPreference();
+    void boardPickerOffersConnectedBoards_data();
+    void boardPickerOffersConnectedBoards();
     void transferFileChooser();
     void transferFileChooserCancelTouchesNothing();
     void toolChooser();
@@ -420,6 +426,76 @@ void ViewsTest::serialNumberPlaceholderAndCommand()
     QVERIFY(!displayCommand(fixture.store().settings())->contains(u"-d"_s));
 }
 
+void ViewsTest::sigmfSwitchIsItsOwnPreference()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    fixture.preferences().sync();
+    const QByteArray document = fixture.preferences().value(u"TransferSettings"_s).toByteArray();
+    SettingsView view(fixture.store(), chooser);
+    QVERIFY(view.sigmfSwitch()->isChecked());
+    QVERIFY(fixture.store().writesSigMFMetadata());
+
+    QSignalSpy changes(&fixture.store(), &SettingsStore::settingsChanged);
+    view.sigmfSwitch()->click();
+    QVERIFY(!fixture.store().writesSigMFMetadata());
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(fixture.preferences().value(u"TransferSettings"_s).toByteArray(), document);
+    {
+        QSettings reread(fixture.preferencesFile(), QSettings::IniFormat);
+        QCOMPARE(reread.value(u"WriteSigMFMetadata"_s), QVariant(false));
+        QCOMPARE(reread.value(u"TransferSettings"_s).toByteArray(), document);
+        SettingsStore reloaded(reread, QStringList{});
+        QVERIFY(!reloaded.writesSigMFMetadata());
+    }
+
+    fixture.store().setWritesSigMFMetadata(true);
+    QVERIFY(view.sigmfSwitch()->isChecked());
+}
+
+void ViewsTest::boardPickerOffersConnectedBoards_data()
+{
+    QTest::addColumn<QByteArray>("boardsSwitch");
+    QTest::addColumn<QStringList>("serials");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("two boards")
+        << QByteArray("2")
+        << QStringList{u"0000000000000000a06063c8234e925f"_s, u"0000000000000000a06063c8234ea370"_s}
+        << u"2 boards found: pick one from the list, or type a serial number."_s;
+    QTest::newRow("none") << QByteArray("0") << QStringList{} << u"No HackRF boards found."_s;
+}
+
+// Opening the settings asks the simulator, started as hackrf_info beside the tool in use;
+// picking a board writes its serial, and refreshing keeps what the field holds.
+void ViewsTest::boardPickerOffersConnectedBoards()
+{
+    QFETCH(QByteArray, boardsSwitch);
+    QFETCH(QStringList, serials);
+    QFETCH(QString, status);
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    fixture.store().update([](TransferSettings &s) { s.serialNumber = u"typed"_s; });
+    qputenv("TIDEWELL_SIM_BOARDS", boardsSwitch);
+    SettingsView view(fixture.store(), chooser);
+    view.show();
+    QTRY_COMPARE_WITH_TIMEOUT(view.boardStatus()->text(), status, 20000);
+    QStringList offered;
+    for (int index = 0; index < view.boardPicker()->count(); ++index)
+        offered << view.boardPicker()->itemText(index);
+    QCOMPARE(offered, serials);
+    QCOMPARE(view.serialField()->text(), u"typed"_s);
+    if (!serials.isEmpty()) {
+        view.boardPicker()->setCurrentIndex(1);
+        Q_EMIT view.boardPicker()->activated(1);
+        QCOMPARE(fixture.store().settings().serialNumber, serials[1]);
+        view.refreshBoards();
+        QVERIFY(!view.refreshBoardsButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(view.refreshBoardsButton()->isEnabled(), 20000);
+        QCOMPARE(view.serialField()->text(), serials[1]);
+    }
+    qunsetenv("TIDEWELL_SIM_BOARDS");
+}
+
 void ViewsTest::transferFileChooser()
 {
     UiFixture fixture;
@@ -443,7 +519,19 @@ void ViewsTest::transferFileChooser()
     chooseTransferFile(fixture.store(), chooser, nullptr);
     QCOMPARE(chooser.requests[1].kind, ScriptedFileChooser::Kind::Open);
     QCOMPARE(chooser.requests[1].startFolder, QString());
+    QCOMPARE(chooser.requests[1].openFilters,
+             (QStringList{u"Sample files (*.c8 *.c16 *.cs16 *.sigmf-data *.sigmf-meta)"_s,
+                          u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s, u"All files (*)"_s}));
     QCOMPARE(fixture.store().settings().filePath, fixture.path(u"old.C16"_s));
+
+    // A picked SigMF metadata file stands for the recording it describes.
+    fixture.writeFile(u"night.cu8"_s, QByteArray(8, '\x80'));
+    chooser.nextAnswer = fixture.writeFile(
+        u"night.sigmf-meta"_s,
+        R"({"global": {"core:datatype": "cu8", "core:sample_rate": 2e6, "core:dataset": "night.cu8"},
+            "captures": [{"core:sample_start": 0, "core:frequency": 1e8}], "annotations": []})");
+    chooseTransferFile(fixture.store(), chooser, nullptr);
+    QCOMPARE(fixture.store().settings().filePath, fixture.path(u"night.cu8"_s));
 }
 
 void ViewsTest::transferFileChooserCancelTouchesNothing()

@@ -7,24 +7,26 @@
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
+#include "run/RunStatus.h"
 #include "settings/CommandLine.h"
-#include "ui/shell/AppShell.h"
-#include "ui/log/CommandBox.h"
-#include "ui/shell/ContentView.h"
 #include "ui/form/GainSection.h"
 #include "ui/form/GainSlider.h"
-#include "ui/shell/IconLabel.h"
-#include "ui/log/LogView.h"
-#include "ui/shell/MainWindow.h"
 #include "ui/form/ModeSelector.h"
 #include "ui/form/NumberField.h"
-#include "ui/log/OutputBox.h"
 #include "ui/form/RadioSection.h"
-#include "ui/log/SelectableText.h"
-#include "ui/shell/SettingsDialog.h"
-#include "ui/shell/SettingsView.h"
 #include "ui/form/TransferForm.h"
 #include "ui/form/TransferSection.h"
+#include "ui/log/CommandBox.h"
+#include "ui/log/LogView.h"
+#include "ui/log/OutputBox.h"
+#include "ui/log/SelectableText.h"
+#include "ui/shell/AppShell.h"
+#include "ui/shell/ContentView.h"
+#include "ui/shell/IconLabel.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/RunStatusBar.h"
+#include "ui/shell/SettingsDialog.h"
+#include "ui/shell/SettingsView.h"
 #include "ui/shell/TransferToolBar.h"
 #include "ui/shell/WindowPreferences.h"
 #include "ui/form/BasebandFilterPicker.h"
@@ -102,8 +104,10 @@ private Q_SLOTS:
     void conversionLocksStartAndForm();
     void formAndCommandBox();
     void monitorToTransmitAndBack();
+    void pickedSigMFMetadataLoadsItsRecording();
     void gainChangeRestartsMonitor();
     void clearLogDuringRun();
+    void runStatusAndSummary();
     void replacingARecordingAsksFirst_data();
     void replacingARecordingAsksFirst();
     void logViewFollowsFloodAndScrolling();
@@ -435,6 +439,36 @@ void WindowTest::monitorToTransmitAndBack()
     QVERIFY(!w.transfer().isRowShown(w.transfer().loadedSettingsLabel()));
 }
 
+void WindowTest::pickedSigMFMetadataLoadsItsRecording()
+{
+    UiFixture fixture;
+    const QString recording = fixture.writeFile(u"night.cu8"_s, QByteArray(4096, '\x80'));
+    const QString meta = fixture.writeFile(
+        u"night.sigmf-meta"_s,
+        R"({"global": {"core:datatype": "cu8", "core:sample_rate": 1.024e6,
+                       "core:version": "1.2.0", "core:dataset": "night.cu8"},
+            "captures": [{"core:sample_start": 0, "core:frequency": 433.92e6}],
+            "annotations": []})");
+    Window w(fixture);
+    w.transfer().modeSelector()->button(TransferMode::Transmit)->click();
+
+    w.chooser.nextAnswer = meta;
+    w.transfer().chooseButton()->click();
+
+    QCOMPARE(fixture.store().settings().filePath, recording);
+    QCOMPARE(w.view.form()->radioSection()->frequencyField()->text(), u"433.92"_s);
+    QCOMPARE(fixture.store().settings().sampleRateMHz, 1.024);
+    QCOMPARE(w.transfer().loadedSettingsLabel()->text(),
+             u"Frequency and sample rate loaded from night.sigmf-meta"_s);
+    QVERIFY(w.transfer().isRowShown(w.transfer().playbackNoteLabel()));
+    QCOMPARE(w.transfer().playbackNoteLabel()->text(),
+             u"Unsigned 8-bit file (cu8): it will be converted to C8 and upsampled ×2 from "
+             "1.024 MHz to 2.048 MHz when playback starts."_s);
+    QCOMPARE(w.controller().log().lines(),
+             QStringList{u"Loaded center frequency 433920000 Hz and sample rate 1024000 Hz from "_s +
+                         meta});
+}
+
 void WindowTest::gainChangeRestartsMonitor()
 {
     UiFixture fixture;
@@ -465,6 +499,61 @@ void WindowTest::gainChangeRestartsMonitor()
     QCOMPARE(monitor.levelStatus(), LevelStatus::Clipping);
     QVERIFY(monitor.isMonitoring());
     QVERIFY(stopMonitor(monitor));
+}
+
+// The status line while a recording runs and before a transmit; the summary of each run
+// in the Transfer section, orange with the cause when it failed.
+void WindowTest::runStatusAndSummary()
+{
+    UiFixture fixture;
+    fixture.store().update([](TransferSettings &s) {
+        s.limitSamples = true;
+        s.sampleCount = 3'000'000;
+    });
+    Window w(fixture);
+    w.view.show();
+    RunStatusBar &bar = *w.view.runStatusBar();
+    IconLabel &summary = *w.transfer().runSummaryLabel();
+    QVERIFY2(bar.text().contains(u" free for recording: "_s), qPrintable(bar.text()));
+    QVERIFY(!w.transfer().isRowShown(&summary));
+
+    w.toolBar().startAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(bar.text().startsWith(u"Recording "_s) &&
+                                 bar.text().contains(u" MB/s"_s) && bar.text().contains(u" left"_s),
+                             timeout);
+    QVERIFY(!bar.progressBar()->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(w.transfer().isRowShown(&summary), timeout);
+    QCOMPARE(summary.text(),
+             u"Recorded 1.5 s, 6.0 MB to "_s + fixture.path(u"capture.c8"_s) + u'.');
+    QCOMPARE(summary.tone(), Tone::Secondary);
+    QVERIFY(bar.progressBar()->isHidden());
+
+    // Into a new file, so that nothing asks about replacing the first.
+    fixture.store().update([&](TransferSettings &s) { s.filePath = fixture.path(u"busy.c8"_s); });
+    qputenv("TIDEWELL_SIM_FAIL", "busy");
+    w.toolBar().startAction()->trigger();
+    const bool failed = QTest::qWaitFor(
+        [&] {
+            return w.controller().status().lastSummary() &&
+                   w.controller().status().lastSummary()->failed;
+        },
+        timeout);
+    qunsetenv("TIDEWELL_SIM_FAIL");
+    QVERIFY(failed);
+    QVERIFY(w.transfer().isRowShown(&summary));
+    QCOMPARE(summary.tone(), Tone::Orange);
+    QVERIFY2(
+        summary.text().endsWith(
+            u"The HackRF is busy: another program is using it. Close that program and start again."_s),
+        qPrintable(summary.text()));
+
+    // A transmit of that recording: its air time shows before Start.
+    fixture.store().update([&](TransferSettings &s) {
+        s.mode = TransferMode::Transmit;
+        s.filePath = fixture.path(u"capture.c8"_s);
+        s.limitSamples = false;
+    });
+    QCOMPARE(bar.text(), u"Air time 1.5 s at 2 MHz"_s);
 }
 
 void WindowTest::clearLogDuringRun()
@@ -536,7 +625,10 @@ void WindowTest::replacingARecordingAsksFirst()
     QVERIFY(box);
     QTRY_VERIFY(box->isVisible());
     QCOMPARE(box->text(), u"Replace the existing capture.c8?"_s);
-    QVERIFY2(box->informativeText().contains(u"capture.TXT"_s), qPrintable(box->informativeText()));
+    QVERIFY2(box->informativeText().startsWith(u"A new recording overwrites it and its settings "
+                                               "file capture.TXT and its SigMF metadata "
+                                               "capture.sigmf-meta, in "_s),
+             qPrintable(box->informativeText()));
     QCOMPARE(box->defaultButton()->text(), u"Cancel"_s);
     QCOMPARE(box->escapeButton(), box->defaultButton());
     QAbstractButton *replace = nullptr;
@@ -1052,6 +1144,13 @@ void WindowTest::dropsSetTheFile()
     QCOMPARE(fixture.store().settings().mode, TransferMode::Transmit);
     QCOMPARE(fixture.store().settings().filePath, recording);
     QCOMPARE(window.content()->windowPreferences().recentFiles(), QStringList{recording});
+
+    // SigMF metadata: its recording.
+    const QString night = fixture.writeFile(u"night.sigmf-data"_s, QByteArray(64, '\x80'));
+    QMimeData meta;
+    meta.setUrls({QUrl::fromLocalFile(fixture.writeFile(u"night.sigmf-meta"_s, "{}"))});
+    QVERIFY(window.handleDrop(&meta, Qt::NoModifier));
+    QCOMPARE(fixture.store().settings().filePath, night);
 
     // With Shift: the capture name; a folder gets a fresh name inside it.
     const QString elsewhere = fixture.path(u"elsewhere.c8"_s);

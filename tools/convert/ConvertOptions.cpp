@@ -128,7 +128,11 @@ QString helpText()
     return usageText() + uR"(
 Converts HackRF sample files: headerless interleaved I/Q, C8 (signed 8-bit) or
 C16 (signed 16-bit little-endian). A file whose name ends in .c16 or .cs16 (in
-any letter case) is C16; every other file is C8.
+any letter case) is C16; every other file is C8, unless SigMF metadata
+describes it: then its core:datatype decides, and playback also reads ci8,
+ci16_le, cu8 (unsigned 8-bit) and cf32_le (32-bit float, 1.0 full scale). The
+metadata of INPUT is INPUT's name with the extension sigmf-meta, when its
+core:dataset (or, without one, NAME.sigmf-data) is INPUT.
 
 Commands:
   playback INPUT OUTPUT
@@ -143,9 +147,9 @@ Commands:
                      2 MHz up)
       Without either option the rate is taken from the capture-settings file
       next to INPUT (INPUT's name with the extension TXT or txt) when there is
-      one, otherwise the factor is 1.
-      Prints factor=, input_samples=, output_samples= and peak= (the input's
-      largest magnitude as a fraction of full scale).
+      one, else from INPUT's SigMF metadata, otherwise the factor is 1.
+      Prints format=, factor=, input_samples=, output_samples= and peak= (the
+      input's largest magnitude as a fraction of full scale).
 
   c16 INPUT OUTPUT
       Writes the C8 capture INPUT as a C16 file (every value times 256).

@@ -8,6 +8,6 @@
 #include <optional>
 
 // The reason `options` would read or write samples under the wrong format's name, judged
-// by file names with the same rule as the window's (a .c16 or .cs16 name is C16, any other
-// C8); none when the formats fit.
+// with the same rule as the window's (an input's SigMF metadata, else its name: a .c16 or
+// .cs16 name is C16, any other C8); none when the formats fit.
 std::optional<QString> formatRefusal(const ConvertOptions &options);

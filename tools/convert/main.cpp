@@ -7,7 +7,8 @@
 #include "TidewellVersion.h"
 
 #include "conversion/ConversionJobs.h"
-#include "metadata/Sidecar.h"
+#include "conversion/SampleFormats.h"
+#include "metadata/FileMetadata.h"
 #include "settings/CommandLine.h"
 
 #include <QCoreApplication>
@@ -110,23 +111,26 @@ std::FILE *summaryStream(const QString &output)
 struct FactorChoice
 {
     qint64 factor = 1;
-    std::optional<QString> note;
+    QStringList notes;
 };
 
 FactorChoice chooseFactor(const ConvertOptions &options)
 {
     if (options.factor)
-        return {*options.factor, std::nullopt};
+        return {*options.factor, {}};
     if (options.rateMHz)
-        return {factorForRate(*options.rateMHz), std::nullopt};
-    if (const auto sidecar = readSidecar(options.input)) {
-        const qint64 rate = sidecar->first.sampleRateHz;
-        const qint64 factor = factorForRate(double(rate) / 1e6);
-        return {
-            factor,
-            u"sample rate %1 Hz from %2: factor %3"_s.arg(rate).arg(sidecar->second).arg(factor)};
-    }
-    return {1, std::nullopt};
+        return {factorForRate(*options.rateMHz), {}};
+    const CaptureSettingsSearch search = findCaptureSettings(options.input);
+    if (search.problem)
+        return {1, {*search.problem}};
+    if (!search.found)
+        return {1, {}};
+    const qint64 rate = search.found->metadata.sampleRateHz;
+    const qint64 factor = factorForRate(double(rate) / 1e6);
+    FactorChoice choice{factor, search.found->notes};
+    choice.notes.prepend(
+        u"sample rate %1 Hz from %2: factor %3"_s.arg(rate).arg(search.found->location).arg(factor));
+    return choice;
 }
 
 int runConversion(const ConvertOptions &options)
@@ -137,10 +141,15 @@ int runConversion(const ConvertOptions &options)
         return fail(*refusal);
 
     qint64 factor = 1;
+    SampleFormat format = SampleFormat::C8;
     if (options.command == ConvertCommand::Playback) {
+        const FileSampleFormat found = transmitFileFormat(options.input);
+        if (!found.format)
+            return fail(u"cannot convert "_s + options.input + u": "_s + found.problem);
+        format = *found.format;
         const FactorChoice choice = chooseFactor(options);
-        if (choice.note)
-            print(stderr, u"tidewell-convert: "_s + *choice.note + u'\n');
+        for (const QString &note : choice.notes)
+            print(stderr, u"tidewell-convert: "_s + note + u'\n');
         if (choice.factor > largestFactor)
             return fail(
                 u"a factor of %1 is above the largest, %2"_s.arg(choice.factor).arg(largestFactor));
@@ -153,8 +162,8 @@ int runConversion(const ConvertOptions &options)
     const CancelCheck cancelled = [] { return interrupted.load(); };
     const ConversionOutcome outcome =
         options.command == ConvertCommand::Playback
-            ? convertForPlayback(options.input, options.output, factor, progress, cancelled,
-                                 SourceRule::AnyReadable, OutputDevices::WriteThrough)
+            ? convertForPlayback(options.input, options.output, format, factor, progress,
+                                 cancelled, SourceRule::AnyReadable, OutputDevices::WriteThrough)
             : convertC8FileToC16(options.input, options.output, progress, cancelled,
                                  SourceRule::AnyReadable, OutputDevices::WriteThrough);
     bar.finish();
@@ -163,7 +172,9 @@ int runConversion(const ConvertOptions &options)
 
     std::FILE *summary = summaryStream(options.output);
     if (options.command == ConvertCommand::Playback) {
-        print(summary, u"factor=%1\ninput_samples=%2\noutput_samples=%3\npeak=%4\n"_s.arg(factor)
+        print(summary, u"format=%1\nfactor=%2\ninput_samples=%3\noutput_samples=%4\npeak=%5\n"_s
+                           .arg(sampleFormatName(format))
+                           .arg(factor)
                           .arg(outcome.samples)
                           .arg(outcome.samples * factor)
                           .arg(plainNumber(outcome.peak)));

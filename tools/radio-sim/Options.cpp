@@ -5,7 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <limits>
+#include <getopt.h>
 #include <system_error>
 
 namespace radiosim {
@@ -20,28 +20,33 @@ constexpr std::array<double, 16> basebandFiltersHz{
 // Beyond this a sample count would overflow the byte count (two bytes per sample).
 constexpr std::uint64_t maxSampleCount = std::uint64_t{1} << 62;
 
+// The short options of the transfer tool; a leading '+' stops at the first word that is
+// no option, and ':' reports a missing value apart from an unknown option.
+constexpr const char *shortOptions = "+:d:r:t:f:s:b:a:p:l:g:x:n:Rh";
+
+enum LongOnly { helpOption = 256, versionOption };
+// Long options: one row each.
+constexpr std::array<option, 3> longOptions{{
+    {"help", no_argument, nullptr, helpOption},
+    {"version", no_argument, nullptr, versionOption},
+    {nullptr, 0, nullptr, 0},
+}};
+
 std::string quoted(char option, const std::string &value)
 {
     return std::string("-") + option + " '" + value + "'";
 }
 
-std::optional<double> parseNumber(const std::string &text)
+template <typename Number> std::optional<Number> parse(const std::string &text)
 {
-    double value = 0;
-    const char *end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-template <typename Integer> std::optional<Integer> parseInteger(const std::string &text)
-{
-    Integer value = 0;
+    Number value{};
     const char *end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
+    if constexpr (std::is_floating_point_v<Number>)
+        if (!std::isfinite(value))
+            return std::nullopt;
     return value;
 }
 
@@ -61,222 +66,197 @@ double nearestFilterHz(double requestedHz)
     return chosen;
 }
 
-class Parser
+// Checks one option's value and stores it; gives the error, or an empty string.
+class Values
 {
 public:
-    explicit Parser(const std::vector<std::string> &arguments) : m_arguments(arguments) {}
+    explicit Values(ParseResult &result) : m_result(result), m_options(result.options) {}
 
-    ParseResult run()
+    std::string set(char option, const std::string &value)
     {
-        while (m_index < m_arguments.size() && m_result.error.empty()) {
-            const std::string &argument = m_arguments[m_index++];
-            if (argument == "--help") {
-                m_result.action = Action::help;
-                return m_result;
-            }
-            if (argument == "--version") {
-                m_result.action = Action::version;
-                return m_result;
-            }
-            if (argument == "--")
-                break;
-            if (argument.size() < 2 || argument[0] != '-') {
-                m_result.error = "unexpected argument '" + argument + "'";
-            } else if (argument[1] == '-') {
-                m_result.error = "unknown option '" + argument + "'";
-            } else {
-                shortOptions(argument);
-            }
+        switch (option) {
+        case 'd':
+            m_options.serialNumber = value;
+            return {};
+        case 'r':
+        case 't':
+            return mode(option, value);
+        case 'f':
+            return hertz(option, value, 1e6, 6000e6, "frequency", "1 to 6000 MHz",
+                         m_options.frequencyHz);
+        case 's':
+            return hertz(option, value, 2e6, 20e6, "sample rate", "2 to 20 MHz",
+                         m_options.sampleRateHz);
+        case 'b':
+            return basebandFilter(value);
+        case 'a':
+            return switchValue(option, value, "RF amplifier", m_options.ampEnabled);
+        case 'p':
+            return switchValue(option, value, "antenna power", m_options.antennaPowerEnabled);
+        case 'l':
+            return gain(option, value, 40, 8, "LNA", m_options.lnaGain);
+        case 'g':
+            return gain(option, value, 62, 2, "VGA", m_options.vgaGain);
+        case 'x':
+            return gain(option, value, 47, 1, "TX VGA", m_options.txVGAGain);
+        case 'n':
+            return sampleCount(value);
         }
-        if (m_result.error.empty() && m_result.action != Action::help &&
-            m_index < m_arguments.size())
-            m_result.error = "unexpected argument '" + m_arguments[m_index] + "'";
-        if (m_result.action == Action::help)
-            return m_result;
-        if (m_result.error.empty())
-            checkDirection();
-        m_result.action = m_result.error.empty() ? Action::run : Action::fail;
-        return m_result;
+        return std::string("unknown option -") + option;
+    }
+
+    // After the last option: the run needs a direction, and a repeat needs a file.
+    std::string finish() const
+    {
+        if (m_modes.empty())
+            return "give -r FILE to receive or -t FILE to transmit";
+        if (m_options.repeatTransmit && m_options.mode == TransferMode::Transmit &&
+            m_options.path == "-")
+            return "-R cannot repeat standard input; give a file to -t";
+        return {};
     }
 
 private:
-    // Short options as getopt reads them: flags may be grouped ("-Rh"), and a value may
-    // be attached ("-f100000000") or be the next argument, whatever it starts with.
-    void shortOptions(const std::string &argument)
+    std::string mode(char option, const std::string &value)
     {
-        for (std::size_t i = 1; i < argument.size() && m_result.error.empty(); ++i) {
-            const char option = argument[i];
-            if (option == 'R') {
-                m_result.options.repeat = true;
-            } else if (option == 'h') {
-                m_result.action = Action::help;
-            } else if (std::string("drtfsbapnlgx").find(option) != std::string::npos) {
-                std::string value = argument.substr(i + 1);
-                if (value.empty()) {
-                    if (m_index >= m_arguments.size()) {
-                        m_result.error = std::string("option -") + option + " needs a value";
-                        return;
-                    }
-                    value = m_arguments[m_index++];
-                }
-                valueOption(option, value);
-                return;
-            } else {
-                m_result.error = std::string("unknown option -") + option;
-            }
-        }
+        if (value.empty())
+            return std::string("option -") + option + " needs a file name";
+        if (m_modes.find(option == 'r' ? 't' : 'r') != std::string::npos)
+            return "give only one of -r (receive) and -t (transmit)";
+        m_modes += option;
+        m_options.mode = option == 'r' ? TransferMode::Receive : TransferMode::Transmit;
+        m_options.path = value;
+        return {};
     }
 
-    void valueOption(char option, const std::string &value)
+    static std::string hertz(char option, const std::string &value, double low, double high,
+                             const char *what, const char *range, double &target)
     {
-        Options &o = m_result.options;
-        switch (option) {
-        case 'd':
-            o.serialNumber = value;
-            break;
-        case 'r':
-        case 't':
-            direction(option, value);
-            break;
-        case 'f':
-            if (auto hz = hertz(option, value, 1e6, 6000e6, "frequency", "1 to 6000 MHz"))
-                o.frequencyHz = *hz;
-            break;
-        case 's':
-            if (auto hz = hertz(option, value, 2e6, 20e6, "sample rate", "2 to 20 MHz"))
-                o.sampleRateHz = *hz;
-            break;
-        case 'b':
-            basebandFilter(value);
-            break;
-        case 'a':
-            switchValue(option, value, "RF amplifier", o.ampEnabled);
-            break;
-        case 'p':
-            switchValue(option, value, "antenna power", o.antennaPowerEnabled);
-            break;
-        case 'l':
-            gain(option, value, 40, 8, "LNA", o.lnaGainDB);
-            break;
-        case 'g':
-            gain(option, value, 62, 2, "VGA", o.vgaGainDB);
-            break;
-        case 'x':
-            gain(option, value, 47, 1, "TX VGA", o.txVgaGainDB);
-            break;
-        case 'n':
-            sampleCount(value);
-            break;
-        }
+        const auto hz = parse<double>(value);
+        if (!hz)
+            return quoted(option, value) + ": " + what + " must be a number of hertz";
+        if (*hz < low || *hz > high)
+            return quoted(option, value) + ": " + what + " must be " + range + " (" +
+                   std::to_string(std::llround(low)) + " to " + std::to_string(std::llround(high)) +
+                   " Hz)";
+        target = std::round(*hz);
+        return {};
     }
 
-    void direction(char option, const std::string &value)
+    std::string basebandFilter(const std::string &value)
     {
-        if (value.empty()) {
-            m_result.error = std::string("option -") + option + " needs a file name";
-            return;
-        }
-        const char other = option == 'r' ? 't' : 'r';
-        if (m_seen.find(other) != std::string::npos) {
-            m_result.error = "give only one of -r (receive) and -t (transmit)";
-            return;
-        }
-        m_seen += option;
-        m_result.options.direction = option == 'r' ? Direction::receive : Direction::transmit;
-        m_result.options.path = value;
-    }
-
-    std::optional<double> hertz(char option, const std::string &value, double low, double high,
-                                const char *what, const char *range)
-    {
-        const auto hz = parseNumber(value);
-        if (!hz) {
-            m_result.error = quoted(option, value) + ": " + what + " must be a number of hertz";
-            return std::nullopt;
-        }
-        if (*hz < low || *hz > high) {
-            m_result.error = quoted(option, value) + ": " + what + " must be " + range + " (" +
-                             std::to_string(std::llround(low)) + " to " +
-                             std::to_string(std::llround(high)) + " Hz)";
-            return std::nullopt;
-        }
-        return std::round(*hz);
-    }
-
-    void basebandFilter(const std::string &value)
-    {
-        const auto hz = parseNumber(value);
-        if (!hz || *hz <= 0) {
-            m_result.error =
-                quoted('b', value) + ": baseband filter must be a positive number of hertz";
-            return;
-        }
+        const auto hz = parse<double>(value);
+        if (!hz || *hz <= 0)
+            return quoted('b', value) + ": baseband filter must be a positive number of hertz";
         const double filter = nearestFilterHz(*hz);
         if (filter != *hz)
             m_result.notes.push_back("Baseband filter " + formatMHz(*hz) + " MHz is set to " +
                                      formatMHz(filter) + " MHz, the nearest the radio has.");
-        m_result.options.basebandFilterHz = filter;
+        m_options.basebandFilterHz = filter;
+        return {};
     }
 
-    void switchValue(char option, const std::string &value, const char *what, bool &target)
+    static std::string switchValue(char option, const std::string &value, const char *what,
+                                   bool &target)
     {
-        if (value != "0" && value != "1") {
-            m_result.error = quoted(option, value) + ": " + what + " must be 0 (off) or 1 (on)";
-            return;
-        }
+        if (value != "0" && value != "1")
+            return quoted(option, value) + ": " + what + " must be 0 (off) or 1 (on)";
         target = value == "1";
+        return {};
     }
 
     // The radio's gain stages move in steps: a value between steps is set to the step below.
-    void gain(char option, const std::string &value, int maxDB, int stepDB, const char *what,
-              int &target)
+    std::string gain(char option, const std::string &value, int maxDB, int stepDB, const char *what,
+                     int &target)
     {
-        const auto db = parseInteger<int>(value);
-        if (!db || *db < 0 || *db > maxDB) {
-            m_result.error = quoted(option, value) + ": " + what +
-                             " gain must be a whole number of dB from 0 to " +
-                             std::to_string(maxDB);
-            return;
-        }
+        const auto db = parse<int>(value);
+        if (!db || *db < 0 || *db > maxDB)
+            return quoted(option, value) + ": " + what +
+                   " gain must be a whole number of dB from 0 to " + std::to_string(maxDB);
         target = *db - *db % stepDB;
         if (target != *db)
             m_result.notes.push_back(std::string(what) + " gain " + std::to_string(*db) +
                                      " dB is set to " + std::to_string(target) + " dB (steps of " +
                                      std::to_string(stepDB) + " dB).");
+        return {};
     }
 
-    void sampleCount(const std::string &value)
+    std::string sampleCount(const std::string &value)
     {
-        const auto count = parseInteger<std::uint64_t>(value);
-        if (!count || *count > maxSampleCount) {
-            m_result.error = quoted('n', value) +
-                             ": number of samples must be a whole number from 0 to " +
-                             std::to_string(maxSampleCount);
-            return;
-        }
-        m_result.options.sampleLimit = *count;
+        const auto count = parse<std::uint64_t>(value);
+        if (!count || *count > maxSampleCount)
+            return quoted('n', value) + ": number of samples must be a whole number from 0 to " +
+                   std::to_string(maxSampleCount);
+        m_options.sampleCount = *count;
+        return {};
     }
 
-    void checkDirection()
-    {
-        const Options &o = m_result.options;
-        if (m_seen.empty())
-            m_result.error = "give -r FILE to receive or -t FILE to transmit";
-        else if (o.repeat && o.direction == Direction::transmit && o.path == "-")
-            m_result.error = "-R cannot repeat standard input; give a file to -t";
-    }
-
-    const std::vector<std::string> &m_arguments;
-    std::size_t m_index = 0;
-    std::string m_seen; // which of -r and -t were given
-    ParseResult m_result;
+    ParseResult &m_result;
+    Options &m_options;
+    std::string m_modes; // which of -r and -t were given
 };
+
+// A help request seen before the first bad word still wins, as it does with the tool.
+ParseResult failure(std::string error, bool help)
+{
+    ParseResult result;
+    result.action = help ? Action::help : Action::fail;
+    result.error = std::move(error);
+    return result;
+}
 
 } // namespace
 
 ParseResult parseOptions(const std::vector<std::string> &arguments)
 {
-    return Parser(arguments).run();
+    // getopt works on a mutable argv of its own; the words outlive the scan.
+    std::vector<std::string> words{"tidewell-radio-sim"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
+    ParseResult result;
+    Values values(result);
+    bool help = false;
+    optind = 0; // a fresh scan, also when called again
+    opterr = 0;
+    for (int option; (option = getopt_long(argc, argv.data(), shortOptions, longOptions.data(),
+                                           nullptr)) != -1;) {
+        switch (option) {
+        case helpOption:
+        case 'h':
+            help = true;
+            break;
+        case versionOption:
+            result.action = Action::version;
+            return result;
+        case 'R':
+            result.options.repeatTransmit = true;
+            break;
+        case ':':
+            return failure(std::string("option -") + char(optopt) + " needs a value", help);
+        case '?':
+            return failure(optopt != 0 ? std::string("unknown option -") + char(optopt)
+                                       : "unknown option '" + words[optind - 1] + "'",
+                           help);
+        default:
+            if (std::string error = values.set(char(option), optarg); !error.empty())
+                return failure(std::move(error), help);
+        }
+    }
+    if (help) {
+        result.action = Action::help;
+        return result;
+    }
+    if (optind < argc)
+        return failure("unexpected argument '" + words[optind] + "'", false);
+    if (std::string error = values.finish(); !error.empty())
+        return failure(std::move(error), false);
+    result.action = Action::run;
+    return result;
 }
 
 std::string helpText()
@@ -319,6 +299,17 @@ Environment switches for tests (on when set to anything but empty or 0):
   TIDEWELL_SIM_DIE_AFTER_MS=MS  ... MS milliseconds after start (default 0),
                                 even if the transfer has ended by then
   TIDEWELL_SIM_UNPACED=1        run as fast as possible instead of in real time
+  TIDEWELL_SIM_FAIL=WAY         fail as the HackRF's tool does, in its words:
+                                not-found, busy, access (USB access denied),
+                                usb (a USB error while setting up), stall (no
+                                bytes for a second), write (a failed write)
+  TIDEWELL_SIM_DISK_FULL_AFTER=BYTES  receive: stop writing there and exit 0,
+                                as the tool does on a full disk
+  TIDEWELL_SIM_DROPPED_FRAMES=N receive: report N dropped frames early on
+  TIDEWELL_SIM_BOARDS=N         boards listed as hackrf_info (default 1)
+
+Started through a link named hackrf_info, it lists its boards as hackrf_info does
+("No HackRF boards found." with TIDEWELL_SIM_NO_DEVICE or no boards).
 )";
 }
 

@@ -9,11 +9,12 @@
 
 namespace radiosim {
 
-enum class Direction { receive, transmit };
+// The same words as the application's settings use.
+enum class TransferMode { Receive, Transmit };
 
 struct Options
 {
-    Direction direction = Direction::receive;
+    TransferMode mode = TransferMode::Receive;
     std::string path; // "-" means standard output (receive) or standard input (transmit)
     std::string serialNumber;
     double frequencyHz = 900'000'000.0;
@@ -21,11 +22,11 @@ struct Options
     std::optional<double> basebandFilterHz;
     bool ampEnabled = false;
     bool antennaPowerEnabled = false;
-    int lnaGainDB = 16;
-    int vgaGainDB = 20;
-    int txVgaGainDB = 0;
-    std::optional<std::uint64_t> sampleLimit;
-    bool repeat = false;
+    int lnaGain = 16;
+    int vgaGain = 20;
+    int txVGAGain = 0;
+    std::optional<std::uint64_t> sampleCount; // -n: stop after this many samples
+    bool repeatTransmit = false;
 };
 
 enum class Action { run, help, version, fail };
@@ -38,6 +39,7 @@ struct ParseResult
     std::vector<std::string> notes; // values the radio adjusts, worth telling the user
 };
 
+// `arguments` are the words after the program name.
 ParseResult parseOptions(const std::vector<std::string> &arguments);
 
 std::string helpText();

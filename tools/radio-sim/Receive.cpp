@@ -2,6 +2,7 @@
 // Receiving: simulated samples into a file or standard output, in real time.
 #include "Receive.h"
 
+#include "Faults.h"
 #include "Interrupt.h"
 #include "Output.h"
 #include "Pacer.h"
@@ -60,6 +61,13 @@ int writeFailed(int error, const std::string &path, std::uint64_t bytes)
     return 1;
 }
 
+std::uint64_t roomLeft(const TestSwitches &switches, std::uint64_t written)
+{
+    if (!switches.diskFullAfterBytes)
+        return std::numeric_limits<std::uint64_t>::max();
+    return *switches.diskFullAfterBytes - std::min(*switches.diskFullAfterBytes, written);
+}
+
 } // namespace
 
 int receive(const Options &options, const TestSwitches &switches)
@@ -72,14 +80,14 @@ int receive(const Options &options, const TestSwitches &switches)
         deepenPipe(fd);
 
     const std::size_t block = blockSamples(options.sampleRateHz, paced);
-    const FrontEnd frontEnd{options.lnaGainDB, options.vgaGainDB, options.ampEnabled};
+    const FrontEnd frontEnd{options.lnaGain, options.vgaGain, options.ampEnabled};
     const ReceivedSignal signal(frontEnd, options.sampleRateHz, periodSamples, block);
     std::vector<std::int8_t> samples(2 * block);
 
     Pacer pacer(options.sampleRateHz, paced);
     Status status;
     std::uint64_t remaining =
-        options.sampleLimit.value_or(std::numeric_limits<std::uint64_t>::max());
+        options.sampleCount.value_or(std::numeric_limits<std::uint64_t>::max());
     std::uint64_t done = 0;
     bool interrupted = false;
     while (remaining > 0 && !interrupted) {
@@ -87,12 +95,21 @@ int receive(const Options &options, const TestSwitches &switches)
             static_cast<std::size_t>(std::min<std::uint64_t>(block, remaining));
         const int peak = signal.render(done, count, samples.data());
         pacer.waitFor(done + count);
+        // A staged full disk takes only part of the block; the tool then stops and exits 0.
+        const std::size_t bytes = static_cast<std::size_t>(
+            std::min<std::uint64_t>(2 * count, roomLeft(switches, status.bytes())));
         std::size_t written = 0;
-        if (const int error = writeAll(fd, samples.data(), 2 * count, written))
+        if (const int error = writeAll(fd, samples.data(), bytes, written))
             return writeFailed(error, options.path, status.bytes() + written);
+        status.add(bytes, peak);
+        if (bytes < 2 * count)
+            break;
+        if (done == 0 && switches.failure == Failure::writeFailure)
+            return radiosim::writeFailed();
+        if (done == 0 && switches.droppedFrames > 0)
+            std::fprintf(stderr, "dropped frames: [%d]\n", switches.droppedFrames);
         done += count;
         remaining -= count;
-        status.add(2 * count, peak);
         interrupted = interruptRequested();
         if (!interrupted)
             status.reportIfDue();

@@ -88,7 +88,7 @@ int convert(const std::int16_t *values, std::size_t count, std::int16_t gain, st
 
 double FrontEnd::peakDBFS() const
 {
-    return antennaLevelDBFS + lnaGainDB + vgaGainDB + (ampEnabled ? ampGainDB : 0.0);
+    return antennaLevelDBFS + lnaGain + vgaGain + (ampEnabled ? ampGainDB : 0.0);
 }
 
 double fadingDB(double seconds)

@@ -10,8 +10,8 @@ namespace radiosim {
 
 struct FrontEnd
 {
-    int lnaGainDB = 16;
-    int vgaGainDB = 20;
+    int lnaGain = 16;
+    int vgaGain = 20;
     bool ampEnabled = false;
 
     // The signal's peak at the converter, in dBFS, before it saturates and without the

@@ -32,21 +32,39 @@ bool isOn(const char *value)
     return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
-std::optional<int> nonNegative(const char *value)
+// A whole number of at least zero, the whole text.
+template <typename Number> std::optional<Number> wholeNumber(const char *value)
 {
-    int number = 0;
+    Number number = 0;
     const char *end = value + std::strlen(value);
     auto [ptr, ec] = std::from_chars(value, end, number);
-    if (*value == '\0' || ec != std::errc() || ptr != end || number < 0)
+    if (*value == '\0' || ec != std::errc() || ptr != end || std::cmp_less(number, 0))
         return std::nullopt;
     return number;
 }
 
+constexpr std::array<std::pair<const char *, Failure>, 6> failureNames{{
+    {"not-found", Failure::notFound},
+    {"busy", Failure::busy},
+    {"access", Failure::accessDenied},
+    {"usb", Failure::usbError},
+    {"stall", Failure::stall},
+    {"write", Failure::writeFailure},
+}};
+
 } // namespace
+
+std::optional<Failure> failureNamed(const std::string &name)
+{
+    for (const auto &[text, failure] : failureNames)
+        if (name == text)
+            return failure;
+    return std::nullopt;
+}
 
 std::optional<int> signalNumber(const std::string &text)
 {
-    if (auto number = nonNegative(text.c_str())) {
+    if (auto number = wholeNumber<int>(text.c_str())) {
         for (const auto &s : fatalSignals)
             if (s.number == *number)
                 return *number;
@@ -72,7 +90,7 @@ SwitchesResult readTestSwitches(const char *(*lookup)(const char *name))
     s.unpaced = isOn(lookup("TIDEWELL_SIM_UNPACED"));
 
     if (const char *lines = lookup("TIDEWELL_SIM_PRINT_LINES"); lines && *lines) {
-        if (auto count = nonNegative(lines))
+        if (auto count = wholeNumber<int>(lines))
             s.printLines = *count;
         else
             result.error = std::string("TIDEWELL_SIM_PRINT_LINES='") + lines +
@@ -85,11 +103,37 @@ SwitchesResult readTestSwitches(const char *(*lookup)(const char *name))
                            "': must be a signal that ends a process, such as 9, KILL or SIGSEGV";
     }
     if (const char *after = lookup("TIDEWELL_SIM_DIE_AFTER_MS"); after && *after) {
-        if (auto ms = nonNegative(after))
+        if (auto ms = wholeNumber<int>(after))
             s.dieAfter = std::chrono::milliseconds(*ms);
         else
             result.error = std::string("TIDEWELL_SIM_DIE_AFTER_MS='") + after +
                            "': must be a whole number of milliseconds";
+    }
+    if (const char *name = lookup("TIDEWELL_SIM_FAIL"); name && *name) {
+        s.failure = failureNamed(name);
+        if (!s.failure)
+            result.error = std::string("TIDEWELL_SIM_FAIL='") + name +
+                           "': must be not-found, busy, access, usb, stall or write";
+    }
+    if (const char *bytes = lookup("TIDEWELL_SIM_DISK_FULL_AFTER"); bytes && *bytes) {
+        s.diskFullAfterBytes = wholeNumber<std::uint64_t>(bytes);
+        if (!s.diskFullAfterBytes)
+            result.error = std::string("TIDEWELL_SIM_DISK_FULL_AFTER='") + bytes +
+                           "': must be a whole number of bytes";
+    }
+    if (const char *frames = lookup("TIDEWELL_SIM_DROPPED_FRAMES"); frames && *frames) {
+        if (auto count = wholeNumber<int>(frames))
+            s.droppedFrames = *count;
+        else
+            result.error = std::string("TIDEWELL_SIM_DROPPED_FRAMES='") + frames +
+                           "': must be a whole number of frames";
+    }
+    if (const char *boards = lookup("TIDEWELL_SIM_BOARDS"); boards && *boards) {
+        if (auto count = wholeNumber<int>(boards))
+            s.boards = *count;
+        else
+            result.error = std::string("TIDEWELL_SIM_BOARDS='") + boards +
+                           "': must be a whole number of boards";
     }
     return result;
 }

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace radiosim {
+
+// The ways the radio can fail, each with the transfer tool's own words.
+enum class Failure { notFound, busy, accessDenied, usbError, stall, writeFailure };
 
 struct TestSwitches
 {
@@ -19,6 +23,10 @@ struct TestSwitches
     std::optional<int> dieSignal;
     std::chrono::milliseconds dieAfter{0};
     std::string pidFile; // written with this process's pid at start; empty: none
+    std::optional<Failure> failure;
+    std::optional<std::uint64_t> diskFullAfterBytes; // receive: writes stop there, exit 0
+    int droppedFrames = 0;                           // reported once, early in the run
+    int boards = 1;                                  // boards listed as hackrf_info
 };
 
 struct SwitchesResult
@@ -32,5 +40,7 @@ struct SwitchesResult
 SwitchesResult readTestSwitches(const char *(*lookup)(const char *name));
 
 std::optional<int> signalNumber(const std::string &text);
+
+std::optional<Failure> failureNamed(const std::string &name);
 
 } // namespace radiosim

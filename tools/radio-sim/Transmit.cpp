@@ -80,7 +80,7 @@ int transmit(const Options &options, const TestSwitches &switches)
     Pacer pacer(options.sampleRateHz, paced);
     Status status;
     const std::uint64_t limit =
-        options.sampleLimit ? 2 * *options.sampleLimit : std::numeric_limits<std::uint64_t>::max();
+        options.sampleCount ? 2 * *options.sampleCount : std::numeric_limits<std::uint64_t>::max();
     std::uint64_t bytesThisPass = 0;
     bool interrupted = false;
     while (status.bytes() < limit && !interrupted) {
@@ -100,7 +100,7 @@ int transmit(const Options &options, const TestSwitches &switches)
             break;
         if (static_cast<std::size_t>(got) < want) {
             // End of file: a repeat starts over, unless there is nothing to repeat.
-            if (!options.repeat || bytesThisPass == 0)
+            if (!options.repeatTransmit || bytesThisPass == 0)
                 break;
             if (lseek(fd, 0, SEEK_SET) != 0) {
                 std::fprintf(stderr,
@@ -112,7 +112,7 @@ int transmit(const Options &options, const TestSwitches &switches)
         }
         status.reportIfDue();
     }
-    if (options.repeat && status.bytes() == 0 && !interrupted)
+    if (options.repeatTransmit && status.bytes() == 0 && !interrupted)
         std::fprintf(stderr, "The transmit file '%s' is empty: nothing to repeat.\n",
                      options.path.c_str());
     status.finish(interrupted);

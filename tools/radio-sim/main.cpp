@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tidewell-radio-sim: a simulated radio that stands in for the HackRF transfer tool.
+#include "BoardList.h"
 #include "DelayedDeath.h"
+#include "Faults.h"
 #include "Interrupt.h"
 #include "Options.h"
 #include "Receive.h"
@@ -37,6 +39,13 @@ void printLines(int count, std::FILE *stream)
 
 int main(int argc, char **argv)
 {
+    // One binary, two programs: started through a link named hackrf_info, it lists boards.
+    const std::string program = argv[0];
+    if (program.substr(program.find_last_of('/') + 1) == "hackrf_info") {
+        const SwitchesResult read =
+            readTestSwitches([](const char *name) -> const char * { return std::getenv(name); });
+        return read.error.empty() ? listBoards(read.switches) : usageError(read.error);
+    }
     const ParseResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
     case Action::help:
@@ -75,14 +84,20 @@ int main(int argc, char **argv)
         std::fputs("Radio is busy.\n", stderr);
         return 1;
     }
+    if (switches.failure) {
+        if (const int code = failBeforeTransfer(*switches.failure); code >= 0)
+            return code;
+        if (*switches.failure == Failure::stall)
+            return stall();
+    }
     if (switches.dieSignal)
         dieLater(*switches.dieSignal, switches.dieAfter);
 
-    const bool samplesOnStdout = options.direction == Direction::receive && options.path == "-";
+    const bool samplesOnStdout = options.mode == TransferMode::Receive && options.path == "-";
     printLines(switches.printLines, samplesOnStdout ? stderr : stdout);
 
-    const int code = options.direction == Direction::receive ? receive(options, switches)
-                                                             : transmit(options, switches);
+    const int code = options.mode == TransferMode::Receive ? receive(options, switches)
+                                                           : transmit(options, switches);
     if (switches.dieSignal)
         awaitDeath();
     return code;

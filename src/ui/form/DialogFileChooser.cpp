@@ -37,11 +37,14 @@ void DialogFileChooser::chooseSaveFile(QWidget *parent, const SaveFileRequest &r
     openPanel(dialog, std::move(answer));
 }
 
-void DialogFileChooser::chooseOpenFile(QWidget *parent, const QString &startFolder, Answer answer)
+void DialogFileChooser::chooseOpenFile(QWidget *parent, const QString &startFolder,
+                                       const QStringList &nameFilters, Answer answer)
 {
     auto *dialog = new QFileDialog(parent);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    if (!nameFilters.isEmpty())
+        dialog->setNameFilters(nameFilters);
     if (!startFolder.isEmpty())
         dialog->setDirectory(startFolder);
     openPanel(dialog, std::move(answer));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form/FileChoices.h"
 
+#include "metadata/FileMetadata.h"
 #include "settings/SettingsStore.h"
 
 #include "ui/form/CaptureName.h"
@@ -15,6 +16,12 @@ using namespace Qt::StringLiterals;
 SaveFileRequest captureFileRequest()
 {
     return {u"capture"_s, {u"C8 I/Q samples (*.c8)"_s, u"All files (*)"_s}, u"c8"_s, QString()};
+}
+
+QStringList transmitFileFilters()
+{
+    return {u"Sample files (*.c8 *.c16 *.cs16 *.sigmf-data *.sigmf-meta)"_s,
+            u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s, u"All files (*)"_s};
 }
 
 QString folderOfPath(const QString &path)
@@ -46,7 +53,12 @@ void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *par
     };
     const QString startFolder = windowPreferences ? windowPreferences->lastFolder() : QString();
     if (transmit) {
-        chooser.chooseOpenFile(parent, startFolder, write);
+        chooser.chooseOpenFile(parent, startFolder, transmitFileFilters(),
+                               [write](std::optional<QString> path) {
+                                   // Picking SigMF metadata means its recording.
+                                   write(path ? std::optional(transmitFileForChoice(*path))
+                                              : std::nullopt);
+                               });
     } else {
         SaveFileRequest request = captureFileRequest();
         request.startFolder = startFolder;
@@ -71,7 +83,7 @@ void proposeCaptureName(SettingsStore &store, WindowPreferences &windowPreferenc
 void chooseExecutable(SettingsStore &store, FileChooser &chooser, QWidget *parent)
 {
     QPointer<SettingsStore> target(&store);
-    chooser.chooseOpenFile(parent, folderOfPath(store.settings().executablePath),
+    chooser.chooseOpenFile(parent, folderOfPath(store.settings().executablePath), {},
                            [target](std::optional<QString> path) {
                                if (path && target)
                                    target->update(

@@ -12,10 +12,14 @@ class WindowPreferences;
 // The panel of a receive file: "capture" with the C8 type proposed, other names allowed.
 SaveFileRequest captureFileRequest();
 
+// The panel of a transmit file: the radio's formats and SigMF recordings, or any file.
+QStringList transmitFileFilters();
+
 // The folder part of a path (its last component removed), or empty when it has none.
 QString folderOfPath(const QString &path);
 
-// Transmit: an existing file of any type; receive: a new or existing file name.
+// Transmit: an existing file (a SigMF metadata file stands for its recording); receive: a
+// new or existing file name.
 // The confirmed path is written to `filePath`; a cancel changes nothing. With window
 // preferences, the panel opens in the folder last used, which the choice then updates,
 // and a transmit file joins the recent files.

@@ -28,6 +28,8 @@ public:
 
     // A new or existing file name to write into.
     virtual void chooseSaveFile(QWidget *parent, const SaveFileRequest &request, Answer answer) = 0;
-    // One existing file, of any type; an empty `startFolder` leaves the panel's own default.
-    virtual void chooseOpenFile(QWidget *parent, const QString &startFolder, Answer answer) = 0;
+    // One existing file; an empty `startFolder` leaves the panel's own default. The first
+    // of `nameFilters` is selected; without any, every file is listed.
+    virtual void chooseOpenFile(QWidget *parent, const QString &startFolder,
+                                const QStringList &nameFilters, Answer answer) = 0;
 };

@@ -2,14 +2,15 @@
 #include "ui/form/TransferSection.h"
 
 #include "run/RunController.h"
+#include "run/RunStatus.h"
 #include "run/TransferNotes.h"
 #include "settings/SettingsStore.h"
 #include "ui/form/CaptureName.h"
 #include "ui/form/FileChoices.h"
-#include "ui/shell/IconLabel.h"
 #include "ui/form/ModeSelector.h"
 #include "ui/form/NumberField.h"
 #include "ui/form/SettingBinding.h"
+#include "ui/shell/IconLabel.h"
 #include "ui/shell/Symbols.h"
 
 #include <QCheckBox>
@@ -30,13 +31,15 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
     : QGroupBox(u"Transfer"_s, parent), m_store(store), m_controller(controller),
       m_windowPreferences(windowPreferences),
       m_form(new QFormLayout(this)), m_mode(new ModeSelector(this)), m_note(new IconLabel(this)),
-      m_limit(new QCheckBox(u"Limit Number of Samples"_s, this)), m_samples(new IntegerField(this)),
-      m_repeat(new QCheckBox(u"Repeat Transmission"_s, this)), m_loaded(new IconLabel(this))
+      m_summary(new IconLabel(this)), m_limit(new QCheckBox(u"Limit Number of Samples"_s, this)),
+      m_samples(new IntegerField(this)), m_repeat(new QCheckBox(u"Repeat Transmission"_s, this)),
+      m_loaded(new IconLabel(this))
 {
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->addRow(u"Mode"_s, m_mode);
     m_form->addRow(u"Output File"_s, makeFileRow());
     m_form->addRow(m_note);
+    m_form->addRow(m_summary);
     m_form->addRow(makeC16Row());
     m_form->addRow(m_limit);
     m_form->addRow(u"Samples"_s, m_samples);
@@ -72,7 +75,25 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
             [this] { refresh(m_store.settings()); });
     connect(&m_controller, &RunController::loadedSettingsFileNameChanged, this,
             &TransferSection::refreshLoadedLabel);
+    const RunStatus &status = m_controller.status();
+    connect(&status, &RunStatus::summaryChanged, this, &TransferSection::refreshSummary);
+    connect(&status, &RunStatus::activeChanged, this, &TransferSection::refreshSummary);
     refresh(m_store.settings());
+    refreshSummary();
+}
+
+void TransferSection::refreshSummary()
+{
+    const RunStatus &status = m_controller.status();
+    const std::optional<RunSummary> &summary = status.lastSummary();
+    const bool shown = summary && !status.isActive();
+    if (shown) {
+        if (summary->failed)
+            m_summary->setContent(Symbol::ExclamationTriangle, summary->text, Tone::Orange);
+        else
+            m_summary->setContent(Symbol::CheckmarkCircle, summary->text, Tone::Secondary);
+    }
+    m_form->setRowVisible(m_summary, shown);
 }
 
 QWidget *TransferSection::makeFileRow()

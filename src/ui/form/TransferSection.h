@@ -33,6 +33,8 @@ public:
     // Proposes a fresh capture name (receive mode only).
     QToolButton *nameButton() const { return m_name; }
     IconLabel *playbackNoteLabel() const { return m_note; }
+    // How the last run went, until the next one starts.
+    IconLabel *runSummaryLabel() const { return m_summary; }
     QCheckBox *c16Toggle() const { return m_c16; }
     QCheckBox *limitToggle() const { return m_limit; }
     IntegerField *samplesField() const { return m_samples; }
@@ -47,6 +49,7 @@ public:
 private:
     void refresh(const TransferSettings &settings);
     void refreshLoadedLabel();
+    void refreshSummary();
     QWidget *makeFileRow();
     QWidget *makeC16Row();
 
@@ -60,6 +63,7 @@ private:
     QToolButton *m_name = nullptr;
     QWidget *m_fileRow = nullptr;
     IconLabel *m_note = nullptr;
+    IconLabel *m_summary = nullptr;
     QCheckBox *m_c16 = nullptr;
     QWidget *m_c16Row = nullptr;
     QCheckBox *m_limit = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/log/LogView.h"
 #include "ui/log/OutputBox.h"
 #include "ui/log/SelectableText.h"
+#include "ui/shell/RunStatusBar.h"
 #include "ui/shell/TransferToolBar.h"
 #include "ui/shell/WindowPreferences.h"
 #include "ui/signal/SignalLevelPanel.h"
@@ -34,6 +35,7 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
       m_controller(new RunController(store, this))
 {
     m_toolBar = new TransferToolBar(*m_controller, this);
+    m_statusBar = new RunStatusBar(m_controller->status(), store, this);
     m_form = new TransferForm(store, *m_controller, chooser, *m_windowPreferences);
     m_command = new CommandBox(store, this);
     m_output = new OutputBox(*m_controller, this);
@@ -121,6 +123,7 @@ void ContentView::rememberRun()
 // while the views bound to its runner and monitor still exist.
 ContentView::~ContentView()
 {
+    delete m_statusBar;
     delete m_controller;
 }
 
@@ -172,4 +175,9 @@ void ContentView::refreshMode()
 {
     m_levelGroup->setVisible(m_store.settings().mode == TransferMode::Receive);
     m_signalArea->setVisible(!m_levelGroup->isHidden() || m_extraSignalViews > 0);
+}
+
+RunStatusBar *ContentView::runStatusBar() const
+{
+    return m_statusBar;
 }

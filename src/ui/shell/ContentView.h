@@ -5,6 +5,7 @@
 // and to the signal views once there are more than the level group.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class CommandBox;
@@ -15,6 +16,7 @@ class QScrollArea;
 class QSplitter;
 class QVBoxLayout;
 class RunController;
+class RunStatusBar;
 class SettingsStore;
 class SignalLevelPanel;
 class TransferForm;
@@ -37,6 +39,7 @@ public:
     RunController &controller() const { return *m_controller; }
     // Made here because it acts on this view's models; the window places it.
     TransferToolBar *toolBar() const { return m_toolBar; }
+    RunStatusBar *runStatusBar() const;
     TransferForm *form() const { return m_form; }
     WindowPreferences &windowPreferences() const { return *m_windowPreferences; }
     QScrollArea *formScrollArea() const { return m_formScroll; }
@@ -65,6 +68,8 @@ private:
     WindowPreferences *m_windowPreferences = nullptr;
     RunController *m_controller = nullptr;
     TransferToolBar *m_toolBar = nullptr;
+    // Placed in the window's status bar; goes before the controller whose figures it shows.
+    QPointer<RunStatusBar> m_statusBar;
     TransferForm *m_form = nullptr;
     QScrollArea *m_formScroll = nullptr;
     CommandBox *m_command = nullptr;

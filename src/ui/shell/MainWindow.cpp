@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/MainWindow.h"
 
+#include "metadata/FileMetadata.h"
+
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/TransferForm.h"
 #include "ui/shell/ContentView.h"
+#include "ui/shell/RunStatusBar.h"
 #include "ui/shell/TransferToolBar.h"
 #include "ui/shell/WindowPreferences.h"
 
@@ -14,6 +17,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace {
@@ -42,6 +46,8 @@ MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *pare
     setAcceptDrops(true);
     addToolBar(Qt::TopToolBarArea, m_content->toolBar());
     setCentralWidget(m_content);
+    // The run's figures on the left; the status bar's right end is free for warnings.
+    statusBar()->addWidget(m_content->runStatusBar(), 1);
 }
 
 bool MainWindow::acceptsDrop(const QMimeData *data) const
@@ -68,11 +74,13 @@ void MainWindow::dropFile(const QString &path, bool asCaptureName)
     }
     if (!info.isFile())
         return;
-    preferences.rememberFolderOf(info.absoluteFilePath());
-    preferences.addRecentFile(info.absoluteFilePath());
+    // Dropped SigMF metadata stands for its recording.
+    const QString file = transmitFileForChoice(info.absoluteFilePath());
+    preferences.rememberFolderOf(file);
+    preferences.addRecentFile(file);
     store.update([&](TransferSettings &s) {
         s.mode = TransferMode::Transmit;
-        s.filePath = info.absoluteFilePath();
+        s.filePath = file;
     });
 }
 

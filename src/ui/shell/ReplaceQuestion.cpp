@@ -4,6 +4,7 @@
 
 #include "conversion/C16Copy.h"
 #include "metadata/Sidecar.h"
+#include "metadata/SigMF.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ bool startWouldReplace(bool receiving, const QString &filePath)
     return receiving && !filePath.isEmpty() && (info.exists() || info.isSymLink());
 }
 
-void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy,
+void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy, bool withSigMF,
                   std::function<void()> replace)
 {
     const QFileInfo info(filePath);
@@ -29,10 +30,13 @@ void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy,
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(u"Replace File"_s);
     box->setText(u"Replace the existing "_s + info.fileName() + u"?"_s);
-    const QString sidecar = QFileInfo(sidecarLocation(filePath)).fileName();
-    QString companions = u"its settings file "_s + sidecar;
+    QStringList written{u"its settings file "_s + QFileInfo(sidecarLocation(filePath)).fileName()};
+    if (withSigMF)
+        written << u"its SigMF metadata "_s + QFileInfo(sigmfMetaLocation(filePath)).fileName();
     if (withC16Copy)
-        companions += u" and its 16-bit copy "_s + QFileInfo(c16CopyLocation(filePath)).fileName();
+        written << u"its 16-bit copy "_s + QFileInfo(c16CopyLocation(filePath)).fileName();
+    const QString last = written.takeLast();
+    const QString companions = written.isEmpty() ? last : written.join(u", "_s) + u" and "_s + last;
     box->setInformativeText(u"A new recording overwrites it and "_s + companions + u", in "_s +
                             QDir::toNativeSeparators(info.absolutePath()) + u"."_s);
     QPushButton *replaceButton = box->addButton(u"Replace"_s, QMessageBox::DestructiveRole);

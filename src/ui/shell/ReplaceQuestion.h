@@ -12,7 +12,8 @@ class QWidget;
 bool startWouldReplace(bool receiving, const QString &filePath);
 
 // Asks, window-modal over `parent`, whether to replace `filePath` (and, named too, its
-// settings file and, with `withC16Copy`, its 16-bit copy); Cancel is the default and Escape
-// cancels. `replace` runs, on the main thread, only when the user chose Replace.
-void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy,
+// settings file, with `withSigMF` its SigMF metadata and with `withC16Copy` its 16-bit
+// copy); Cancel is the default and Escape cancels. `replace` runs, on the main thread,
+// only when the user chose Replace.
+void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy, bool withSigMF,
                   std::function<void()> replace);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/SettingsView.h"
 
+#include "devices/BoardSearch.h"
 #include "settings/SettingsStore.h"
 #include "settings/ToolLocation.h"
 #include "ui/form/FileChoices.h"
@@ -10,11 +11,13 @@
 #include "ui/shell/WindowPreferences.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,16 +49,14 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     m_warning->setContent(Symbol::ExclamationTriangle, u"No executable found at this path."_s, Tone::Orange);
     m_form->addRow(m_warning);
 
-    m_serial = new QLineEdit(section);
-    m_serial->setPlaceholderText(u"Any HackRF"_s);
-    m_serial->setToolTip(u"The serial number of the HackRF to use when several are connected; "
-                         u"empty for any"_s);
-    m_form->addRow(u"Serial Number"_s, m_serial);
+    m_form->addRow(u"Serial Number"_s, makeSerialRow(section));
+    m_boardStatus = new IconLabel(section);
+    m_form->addRow(m_boardStatus);
+    m_form->setRowVisible(m_boardStatus, false);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(section);
-    if (windowPreferences)
-        column->addWidget(makeRecordingSection(*windowPreferences));
+    column->addWidget(makeRecordingSection(windowPreferences));
 
     connect(m_path, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.executablePath = text; });
@@ -63,6 +64,13 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     connect(m_serial, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.serialNumber = text; });
     });
+    connect(m_boards, &QComboBox::activated, this, [this](int index) {
+        const QString serial = m_boards->itemText(index);
+        m_store.update([&](TransferSettings &s) { s.serialNumber = serial; });
+    });
+    connect(m_refresh, &QToolButton::clicked, this, &SettingsView::refreshBoards);
+    connect(m_search, &BoardSearch::searchingChanged, this, &SettingsView::showBoards);
+    connect(m_search, &BoardSearch::listingChanged, this, &SettingsView::showBoards);
     connect(m_choose, &QPushButton::clicked, this,
             [this, &chooser] { chooseExecutable(m_store, chooser, window()); });
     // Read the store rather than the signal's argument: a reaction to one change may already
@@ -72,10 +80,88 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     refresh(m_store.settings());
 }
 
-QWidget *SettingsView::makeRecordingSection(WindowPreferences &preferences)
+QWidget *SettingsView::makeSerialRow(QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_boards = new QComboBox(row);
+    m_boards->setEditable(true);
+    m_boards->setInsertPolicy(QComboBox::NoInsert);
+    m_boards->setAccessibleName(u"Serial Number"_s);
+    m_serial = m_boards->lineEdit();
+    m_serial->setPlaceholderText(u"Any HackRF"_s);
+    m_boards->setToolTip(u"The serial number of the HackRF to use when several are connected, "
+                         u"typed or picked from the boards hackrf_info lists; empty for any"_s);
+    m_refresh = new QToolButton(row);
+    m_refresh->setIcon(themedIcon(Symbol::ArrowCirclePath, style()));
+    m_refresh->setToolTip(u"Look for connected HackRF boards again (hackrf_info)"_s);
+    m_refresh->setAccessibleName(u"Refresh"_s);
+    m_search = new BoardSearch(this);
+    layout->addWidget(m_boards, 1);
+    layout->addWidget(m_refresh);
+    return row;
+}
+
+void SettingsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_searchedOnce)
+        refreshBoards();
+}
+
+void SettingsView::refreshBoards()
+{
+    m_searchedOnce = true;
+    m_search->start(infoToolPath(m_store.settings().executablePath));
+}
+
+void SettingsView::showBoards()
+{
+    m_refresh->setEnabled(!m_search->isSearching());
+    if (m_search->isSearching()) {
+        m_boardStatus->setContent(std::nullopt, u"Looking for connected boards\u2026"_s,
+                                  Tone::Secondary);
+        m_form->setRowVisible(m_boardStatus, true);
+        return;
+    }
+    const std::optional<BoardListing> &listing = m_search->listing();
+    if (!listing)
+        return;
+    // Refilling the list must not change what the field holds.
+    const QString typed = m_serial->text();
+    m_boards->clear();
+    for (const HackRFBoard &board : listing->boards) {
+        m_boards->addItem(board.serialNumber);
+        m_boards->setItemData(m_boards->count() - 1, board.boardName, Qt::ToolTipRole);
+    }
+    m_boards->setEditText(typed);
+    const qsizetype found = listing->boards.size();
+    QString text = listing->message.value_or(QString());
+    if (found > 0)
+        text = (found == 1 ? u"1 board found"_s : QString::number(found) + u" boards found"_s) +
+               u": pick one from the list, or type a serial number."_s +
+               (text.isEmpty() ? QString() : u' ' + text);
+    m_boardStatus->setContent(std::nullopt, text, Tone::Secondary);
+    m_form->setRowVisible(m_boardStatus, !text.isEmpty());
+}
+
+QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences)
 {
     auto *section = new QGroupBox(u"Recording"_s, this);
     auto *layout = new QVBoxLayout(section);
+    m_sigmf = new QCheckBox(u"Write SigMF metadata (.sigmf-meta) beside every recording"_s,
+                            section);
+    m_sigmf->setToolTip(u"A metadata file that analysis tools read, in addition to the "
+                        u"capture-settings .TXT file"_s);
+    m_sigmf->setChecked(m_store.writesSigMFMetadata());
+    layout->addWidget(m_sigmf);
+    connect(m_sigmf, &QCheckBox::toggled, &m_store, &SettingsStore::setWritesSigMFMetadata);
+    connect(&m_store, &SettingsStore::writesSigMFMetadataChanged, m_sigmf, &QCheckBox::setChecked);
+    if (!windowPreferences)
+        return section;
+
+    WindowPreferences &preferences = *windowPreferences;
     m_nameEveryRecording =
         new QCheckBox(u"Name every new recording from the time, frequency and sample rate"_s,
                       section);

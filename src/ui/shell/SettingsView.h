@@ -4,12 +4,15 @@
 
 #include <QWidget>
 
+class BoardSearch;
 class FileChooser;
 class IconLabel;
+class QCheckBox;
+class QComboBox;
+class QToolButton;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
-class QCheckBox;
 class SettingsStore;
 class WindowPreferences;
 struct TransferSettings;
@@ -30,11 +33,24 @@ public:
     IconLabel *missingToolWarning() const { return m_warning; }
     bool isWarningShown() const;
     QLineEdit *serialField() const { return m_serial; }
+    QCheckBox *sigmfSwitch() const { return m_sigmf; }
     QCheckBox *nameEveryRecordingToggle() const { return m_nameEveryRecording; }
+    // The connected boards, offered for the serial number; typing stays possible.
+    QComboBox *boardPicker() const { return m_boards; }
+    QToolButton *refreshBoardsButton() const { return m_refresh; }
+    IconLabel *boardStatus() const { return m_boardStatus; }
+    // Asks hackrf_info again, beside the transfer tool in use or in the usual places.
+    void refreshBoards();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh(const TransferSettings &settings);
-    QWidget *makeRecordingSection(WindowPreferences &preferences);
+    QWidget *makeSerialRow(QWidget *parent);
+    void showBoards();
+    // The SigMF switch, and with window preferences the naming of new recordings.
+    QWidget *makeRecordingSection(WindowPreferences *windowPreferences);
 
     SettingsStore &m_store;
     QFormLayout *m_form = nullptr;
@@ -42,5 +58,11 @@ private:
     QPushButton *m_choose = nullptr;
     IconLabel *m_warning = nullptr;
     QLineEdit *m_serial = nullptr;
+    QComboBox *m_boards = nullptr;
+    QToolButton *m_refresh = nullptr;
+    IconLabel *m_boardStatus = nullptr;
+    BoardSearch *m_search = nullptr;
+    bool m_searchedOnce = false;
+    QCheckBox *m_sigmf = nullptr;
     QCheckBox *m_nameEveryRecording = nullptr;
 };

@@ -97,6 +97,7 @@ void TransferToolBar::start()
     }
     // Nothing starts, and nothing is written, unless the user says so.
     askToReplace(window(), settings.filePath, settings.saveC16Copy,
+                 m_controller.store().writesSigMFMetadata(),
                  [controller = QPointer<RunController>(&m_controller)] {
                      if (controller)
                          controller->startRun();

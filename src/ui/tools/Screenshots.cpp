@@ -8,17 +8,20 @@
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
-#include "ui/shell/ContentView.h"
 #include "ui/form/DialogFileChooser.h"
+#include "ui/shell/AppShell.h"
+#include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
-#include "ui/shell/AppShell.h"
+#include "ui/shell/SettingsView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -71,7 +74,8 @@ bool run(const QString &radio, const QString &output)
     // The command shown reads like one for the real tool.
     QDir(home.path()).mkpath(u"bin"_s);
     const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
-    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
+    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool) ||
+        !QFile::link(QFileInfo(radio).absoluteFilePath(), home.filePath(u"bin/hackrf_info"_s)))
         return fail("could not link the simulated radio");
     QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
     SettingsStore store(preferences);
@@ -89,7 +93,10 @@ bool run(const QString &radio, const QString &output)
     DialogFileChooser chooser;
     MainWindow window(store, chooser);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.resize(1040, 760);
+    if (qEnvironmentVariableIsSet("TIDEWELL_SCREENSHOTS_DARK"))
+        window.resize(window.minimumSizeHint());
+    else
+        window.resize(1040, 760);
     window.show();
     RunController &controller = window.content()->controller();
 
@@ -134,7 +141,27 @@ bool run(const QString &radio, const QString &output)
     if (!save(&window, output, u"transmit.png"_s))
         return false;
 
+    // Playing it back in a loop: the status line counts the passes.
+    store.update([](TransferSettings &s) { s.repeatTransmit = true; });
+    controller.startRun();
+    if (!waitUntil([&] { return controller.runner().isRunning(); }, 30000))
+        return fail("the transmit did not start");
+    settle(1500);
+    if (!save(&window, output, u"transmit-running.png"_s))
+        return false;
+    controller.stopRun();
+    if (!waitUntil([&] { return !controller.runner().isRunning(); }, 10000))
+        return fail("the transmit did not stop");
+    store.update([](TransferSettings &s) { s.repeatTransmit = false; });
+
     SettingsDialog dialog(store, chooser, &window);
+    qputenv("TIDEWELL_SIM_BOARDS", "2");
+    dialog.show();
+    if (!waitUntil([&] { return dialog.view()->boardPicker()->count() == 2; }, 10000))
+        return fail("the simulated boards were not listed");
+    if (!save(&dialog, output, u"settings-boards.png"_s))
+        return false;
+    dialog.hide();
     store.update(
         [](TransferSettings &s) { s.executablePath = u"/opt/homebrew/bin/hackrf_transfer"_s; });
     dialog.show();
@@ -244,6 +271,9 @@ int main(int argc, char *argv[])
                    stderr);
         return 2;
     }
+    // The README's pictures in the dark palette at the smallest window size, for checking.
+    if (qEnvironmentVariableIsSet("TIDEWELL_SCREENSHOTS_DARK"))
+        QApplication::setPalette(darkPalette());
     QDir().mkpath(args[2]);
     if (reviewing)
         return review(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The HackRF boards hackrf_info lists: where that tool is, and what its output says.
+#include "devices/BoardList.h"
+
+#include "process/FailureHints.h"
+#include "settings/ToolLocation.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString noBoards = u"No HackRF boards found."_s;
+
+QString besideTool(const QString &toolPath)
+{
+    return QFileInfo(toolPath).path() + u"/hackrf_info"_s;
+}
+
+} // namespace
+
+BoardListing parseBoardList(const QStringList &lines)
+{
+    static const QRegularExpression serial(u"^\\s*Serial number:\\s*(\\S+)"_s);
+    static const QRegularExpression board(u"^\\s*Board ID Number:\\s*\\d+\\s*\\((.*)\\)"_s);
+    BoardListing listing;
+    for (const QString &line : lines) {
+        if (const auto match = serial.match(line); match.hasMatch())
+            listing.boards.append({match.captured(1), QString()});
+        else if (const auto name = board.match(line); name.hasMatch() && !listing.boards.isEmpty())
+            listing.boards.last().boardName = name.captured(1).trimmed();
+        else if (line.trimmed() == noBoards)
+            listing.message = noBoards;
+    }
+    // A board that could not be opened is listed without its serial number.
+    if (const std::optional<FailureCause> cause = recognisedCause(lines); cause && !listing.message)
+        listing.message = causeHint(*cause);
+    return listing;
+}
+
+QString infoToolPath(const QString &transferToolPath)
+{
+    QStringList candidates{besideTool(transferToolPath)};
+    for (const QString &path : toolSearchPaths())
+        candidates << besideTool(path);
+    for (const QString &candidate : candidates)
+        if (isExecutableFile(candidate))
+            return candidate;
+    return candidates.first();
+}

@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SigMF metadata: the .sigmf-meta file written beside every capture, and its reading.
+#include "metadata/SigMF.h"
+
+#include "TidewellVersion.h"
+#include "files/DerivedNames.h"
+#include "files/SafeFileWriter.h"
+#include "settings/Blanks.h"
+#include "settings/CommandLine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A metadata file with many annotations can be large, but not this large; it is read
+// whole on the main thread.
+constexpr qint64 maxMetaBytes = 16 << 20;
+// The schema's bounds for rates and frequencies.
+constexpr double largestHertz = 1e12;
+
+QString extensionKey(QStringView field)
+{
+    return sigmfExtensionName % u':' % field;
+}
+
+QString onOff(bool on)
+{
+    return on ? u"on"_s : u"off"_s;
+}
+
+QString description(const SigMFRecording &recording)
+{
+    return u"HackRF receive through hackrf_transfer: LNA gain %1 dB, VGA gain %2 dB, "
+           "RF amplifier %3, antenna power %4."_s.arg(recording.lnaGainDB)
+        .arg(recording.vgaGainDB)
+        .arg(onOff(recording.ampEnabled), onOff(recording.antennaPowerEnabled));
+}
+
+QString resolvedPath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// A JSON number rounded half away from zero to whole hertz, within ±10^12.
+std::optional<qint64> wholeHertz(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::abs(number) > largestHertz)
+        return std::nullopt;
+    return qint64(std::round(number));
+}
+
+// A name of a file in the metadata's own folder, nothing that reaches elsewhere.
+bool isBareFileName(const QString &name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+using Parse = std::variant<SigMFDescription, QString>;
+
+Parse describeGlobal(const QJsonObject &global, SigMFDescription &description)
+{
+    const QJsonValue datatype = global.value(u"core:datatype");
+    if (!datatype.isString() || datatype.toString().isEmpty())
+        return u"core:datatype is missing or not a text"_s;
+    description.datatype = datatype.toString();
+
+    const QJsonValue rate = global.value(u"core:sample_rate");
+    if (rate.isUndefined())
+        return u"core:sample_rate is missing"_s;
+    const std::optional<qint64> rateHz = wholeHertz(rate);
+    if (!rateHz)
+        return u"core:sample_rate is not a number of hertz"_s;
+    if (*rateHz <= 0)
+        return u"core:sample_rate is not above 0 Hz"_s;
+    description.metadata.sampleRateHz = *rateHz;
+
+    const QJsonValue channels = global.value(u"core:num_channels");
+    if (!channels.isUndefined()) {
+        const double count = channels.toDouble(0.0);
+        if (!channels.isDouble() || count < 1 || count > 1e15 || count != std::floor(count))
+            return u"core:num_channels is not a whole number above 0"_s;
+        description.channels = qint64(count);
+    }
+
+    const QJsonValue dataset = global.value(u"core:dataset");
+    if (!dataset.isUndefined()) {
+        if (!dataset.isString())
+            return u"core:dataset is not a text"_s;
+        if (!isBareFileName(dataset.toString()))
+            return u"core:dataset \"%1\" is not the name of a file beside the metadata"_s.arg(
+                dataset.toString());
+        description.datasetName = dataset.toString();
+    }
+    return description;
+}
+
+Parse describeCaptures(const QJsonValue &captures, SigMFDescription &description)
+{
+    if (!captures.isArray())
+        return u"captures is missing or not an array"_s;
+    const QJsonArray segments = captures.toArray();
+    if (segments.isEmpty())
+        return u"captures holds no capture segment"_s;
+    std::optional<qint64> first;
+    for (const QJsonValue &segment : segments) {
+        if (!segment.isObject())
+            return u"captures holds something other than a capture segment"_s;
+        const QJsonValue frequency = segment.toObject().value(u"core:frequency");
+        if (first) {
+            const std::optional<qint64> later = wholeHertz(frequency);
+            if (!frequency.isUndefined() && !later)
+                return u"a capture segment's core:frequency is not a number of hertz"_s;
+            description.frequencyChanges = description.frequencyChanges || (later && later != first);
+            continue;
+        }
+        if (frequency.isUndefined())
+            return u"the first capture segment has no core:frequency"_s;
+        first = wholeHertz(frequency);
+        if (!first)
+            return u"the first capture segment's core:frequency is not a number of hertz"_s;
+        if (*first <= 0)
+            return u"the first capture segment's core:frequency is not above 0 Hz"_s;
+    }
+    description.metadata.centerFrequencyHz = *first;
+    return description;
+}
+
+} // namespace
+
+std::optional<SigMFRecording> sigmfRecording(const TransferSettings &settings,
+                                             const QString &capture, const QDateTime &startedAt)
+{
+    const std::optional<CaptureMetadata> metadata = fromSettings(settings);
+    if (!metadata)
+        return std::nullopt;
+    SigMFRecording recording;
+    recording.metadata = *metadata;
+    recording.datasetName = QFileInfo(capture).fileName();
+    recording.serialNumber = trimmedBlanks(settings.serialNumber).toString();
+    recording.startedAt = startedAt;
+    recording.lnaGainDB = settings.lnaGain;
+    recording.vgaGainDB = settings.vgaGain;
+    recording.ampEnabled = settings.ampEnabled;
+    recording.antennaPowerEnabled = settings.antennaPowerEnabled;
+    if (settings.basebandFilterMHz) {
+        recording.basebandFilterHz = hertz(*settings.basebandFilterMHz);
+        if (!recording.basebandFilterHz)
+            return std::nullopt;
+    }
+    return recording;
+}
+
+QByteArray formatSigMFMeta(const SigMFRecording &recording)
+{
+    const QString hardware = recording.serialNumber.isEmpty()
+                                 ? u"HackRF"_s
+                                 : u"HackRF, serial number "_s + recording.serialNumber;
+    const QJsonObject extension{{u"name"_s, sigmfExtensionName.toString()},
+                                {u"version"_s, sigmfExtensionVersion.toString()},
+                                {u"optional"_s, true}};
+    const QJsonObject global{
+        {u"core:datatype"_s, u"ci8"_s},
+        {u"core:sample_rate"_s, recording.metadata.sampleRateHz},
+        {u"core:version"_s, sigmfVersion.toString()},
+        {u"core:dataset"_s, recording.datasetName},
+        {u"core:recorder"_s, u"Tidewell " TIDEWELL_VERSION ""_s},
+        {u"core:hw"_s, hardware},
+        {u"core:description"_s, description(recording)},
+        {u"core:extensions"_s, QJsonArray{extension}},
+    };
+
+    QJsonObject capture{
+        {u"core:sample_start"_s, 0},
+        {u"core:frequency"_s, recording.metadata.centerFrequencyHz},
+        {u"core:datetime"_s, recording.startedAt.toUTC().toString(Qt::ISODateWithMs)},
+        {extensionKey(u"lna_gain_db"), recording.lnaGainDB},
+        {extensionKey(u"vga_gain_db"), recording.vgaGainDB},
+        {extensionKey(u"amp_enabled"), recording.ampEnabled},
+        {extensionKey(u"antenna_power_enabled"), recording.antennaPowerEnabled},
+    };
+    if (recording.basebandFilterHz)
+        capture.insert(extensionKey(u"baseband_filter_hz"), *recording.basebandFilterHz);
+
+    const QJsonObject meta{
+        {u"global"_s, global},
+        {u"captures"_s, QJsonArray{capture}},
+        {u"annotations"_s, QJsonArray{}},
+    };
+    return QJsonDocument(meta).toJson(QJsonDocument::Indented);
+}
+
+QString sigmfMetaLocation(const QString &file)
+{
+    return derivedFilePath(file, u"sigmf-meta");
+}
+
+SigMFWriteResult writeSigMFMeta(const SigMFRecording &recording, const QString &capture)
+{
+    const QString meta = sigmfMetaLocation(capture);
+    if (resolvedPath(meta).toLower() == resolvedPath(capture).toLower())
+        return {{},
+                u"The capture file already has a .sigmf-meta extension, so its SigMF metadata "
+                "would overwrite it."_s};
+
+    if (std::optional<QString> error = writeFileSafely(meta, formatSigMFMeta(recording)))
+        return {{}, std::move(error)};
+    return {meta, std::nullopt};
+}
+
+std::variant<SigMFDescription, QString> parseSigMFMeta(const QByteArray &json)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        return u"it is not JSON (%1 at byte %2)"_s.arg(error.errorString()).arg(error.offset);
+    if (!document.isObject())
+        return u"it is not a JSON object"_s;
+    const QJsonObject root = document.object();
+    const QJsonValue global = root.value(u"global");
+    if (!global.isObject())
+        return u"the global object is missing"_s;
+
+    SigMFDescription description;
+    Parse parsed = describeGlobal(global.toObject(), description);
+    if (std::holds_alternative<QString>(parsed))
+        return parsed;
+    return describeCaptures(root.value(u"captures"), description);
+}
+
+std::optional<SampleFormat> sampleFormatForDatatype(QStringView datatype, qint64 channels)
+{
+    if (channels != 1)
+        return std::nullopt;
+    if (datatype == u"ci8")
+        return SampleFormat::C8;
+    if (datatype == u"ci16_le")
+        return SampleFormat::C16;
+    if (datatype == u"cu8")
+        return SampleFormat::CU8;
+    if (datatype == u"cf32_le")
+        return SampleFormat::CF32;
+    return std::nullopt;
+}
+
+QString unplayableDatatypeReason(const QString &datatype, qint64 channels)
+{
+    if (channels > 1 && sampleFormatForDatatype(datatype))
+        return u"the samples are %1 in %2 channels; Tidewell plays one channel of ci8, ci16_le, "
+               "cu8 or cf32_le"_s.arg(datatype)
+            .arg(channels);
+    QStringList kinds;
+    if (datatype.startsWith(u'r'))
+        kinds << u"real-valued"_s;
+    if (datatype.endsWith(u"_be"))
+        kinds << u"big-endian"_s;
+    if (channels > 1)
+        kinds << u"%1 channels"_s.arg(channels);
+    const QString kind = kinds.isEmpty() ? QString() : u" ("_s + kinds.join(u", "_s) + u')';
+    return u"the sample format %1%2 is not supported; Tidewell plays ci8, ci16_le, cu8 and "
+           "cf32_le"_s.arg(datatype, kind);
+}
+
+QString datasetOfMeta(const QString &meta, const SigMFDescription &description)
+{
+    if (description.datasetName)
+        return QFileInfo(meta).dir().filePath(*description.datasetName);
+    return derivedFilePath(meta, u"sigmf-data");
+}
+
+std::variant<SigMFDescription, QString> readSigMFMeta(const QString &meta)
+{
+    // Anything but a regular file (a folder, a pipe that would block) is no metadata.
+    const QFileInfo info(meta);
+    if (!info.isFile())
+        return u"it is not a regular file"_s;
+    if (info.size() > maxMetaBytes)
+        return u"it is larger than 16 MiB"_s;
+    QFile file(meta);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const QByteArray bytes = file.read(maxMetaBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (bytes.size() > maxMetaBytes)
+        return u"it is larger than 16 MiB"_s;
+    return parseSigMFMeta(bytes);
+}

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SigMF metadata: the .sigmf-meta file written beside every capture, and its reading.
+#pragma once
+
+#include "conversion/SampleFormats.h"
+#include "metadata/CaptureMetadata.h"
+#include "settings/TransferSettings.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <optional>
+#include <variant>
+
+// The SigMF release the written files follow.
+inline constexpr QStringView sigmfVersion = u"1.2.5";
+// The extension that holds the receive settings SigMF has no core field for.
+inline constexpr QStringView sigmfExtensionName = u"tidewell";
+inline constexpr QStringView sigmfExtensionVersion = u"1.0.0";
+
+// What the metadata of one recording holds.
+struct SigMFRecording
+{
+    CaptureMetadata metadata;
+    QString datasetName;  // the capture's file name
+    QString serialNumber; // empty when any HackRF was used
+    QDateTime startedAt;  // when the run started
+    qint64 lnaGainDB = 0;
+    qint64 vgaGainDB = 0;
+    bool ampEnabled = false;
+    bool antennaPowerEnabled = false;
+    std::optional<qint64> basebandFilterHz;
+};
+
+// The recording to `capture` with `settings`; none when a frequency, rate or filter has
+// no hertz count.
+std::optional<SigMFRecording> sigmfRecording(const TransferSettings &settings,
+                                             const QString &capture, const QDateTime &startedAt);
+
+// The JSON text of the metadata: a non-conforming dataset (the capture keeps its own
+// name), one capture segment and no annotations.
+QByteArray formatSigMFMeta(const SigMFRecording &recording);
+
+// /data/rec.c8 -> /data/rec.sigmf-meta (the same rule as the capture-settings file).
+QString sigmfMetaLocation(const QString &file);
+
+struct SigMFWriteResult
+{
+    QString location;             // the file written, on success
+    std::optional<QString> error; // the failure's description
+};
+SigMFWriteResult writeSigMFMeta(const SigMFRecording &recording, const QString &capture);
+
+// What Tidewell reads from a metadata file.
+struct SigMFDescription
+{
+    // Frequency of the first capture segment, rate of the global object, in whole hertz.
+    CaptureMetadata metadata;
+    QString datatype;
+    qint64 channels = 1;
+    // core:dataset, a file name beside the metadata; none for a conforming dataset.
+    std::optional<QString> datasetName;
+    // A later capture segment has another frequency than the first.
+    bool frequencyChanges = false;
+
+    friend bool operator==(const SigMFDescription &, const SigMFDescription &) = default;
+};
+
+// The description, or what is wrong with the text (one line, no final period).
+std::variant<SigMFDescription, QString> parseSigMFMeta(const QByteArray &json);
+
+// The format Tidewell plays for a datatype and channel count: ci8, ci16_le, cu8 and
+// cf32_le in one channel; none for anything else.
+std::optional<SampleFormat> sampleFormatForDatatype(QStringView datatype, qint64 channels = 1);
+// Why a datatype (and channel count) cannot be played, naming it (no final period).
+QString unplayableDatatypeReason(const QString &datatype, qint64 channels = 1);
+
+// The dataset a metadata file describes: core:dataset in its folder, or else the file of
+// the same name with the extension "sigmf-data".
+QString datasetOfMeta(const QString &meta, const SigMFDescription &description);
+
+// Reads and parses the metadata file at `meta`: the description, or why it cannot be
+// used (unreadable, too large, or bad metadata). Never fails otherwise.
+std::variant<SigMFDescription, QString> readSigMFMeta(const QString &meta);

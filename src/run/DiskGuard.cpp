@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Free space for a recording: the check before it starts, and the reserve it stops at.
+#include "run/DiskGuard.h"
+
+#include "run/RunFormat.h"
+#include "settings/CommandLine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+using namespace Qt::StringLiterals;
+
+qint64 reserveBytes(double sampleRateHz)
+{
+    const double stream = 2.0 * sampleRateHz * reserveSeconds;
+    if (!std::isfinite(stream) || stream <= double(minimumReserveBytes))
+        return minimumReserveBytes;
+    return qint64(std::ceil(stream));
+}
+
+std::optional<qint64> freeBytes(const QString &path)
+{
+    struct statvfs info = {};
+    if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
+}
+
+std::optional<qint64> spaceForCapture(const QString &capturePath)
+{
+    const QFileInfo capture(capturePath);
+    struct stat existing = {};
+    const bool exists =
+        ::stat(QFile::encodeName(capture.absoluteFilePath()).constData(), &existing) == 0;
+    // A device or a pipe takes the samples without filling the disk it is named on.
+    if (exists && !S_ISREG(existing.st_mode))
+        return std::nullopt;
+    std::optional<qint64> space = freeBytes(capture.absolutePath());
+    // The tool truncates the file it records into, which frees what it holds.
+    if (space && exists)
+        *space += qint64(existing.st_blocks) * 512;
+    return space;
+}
+
+std::optional<qint64> expectedCaptureBytes(const TransferSettings &settings)
+{
+    if (!settings.limitSamples || settings.sampleCount < 0 ||
+        settings.sampleCount > std::numeric_limits<qint64>::max() / 2)
+        return std::nullopt;
+    return 2 * settings.sampleCount;
+}
+
+std::optional<QString> receiveRefusal(const TransferSettings &settings,
+                                      std::optional<qint64> available)
+{
+    const std::optional<qint64> rateHz = hertz(settings.sampleRateMHz);
+    if (settings.mode != TransferMode::Receive || !available || !rateHz)
+        return std::nullopt;
+    const qint64 reserve = reserveBytes(double(*rateHz));
+    const QString folder = QFileInfo(settings.filePath).absolutePath();
+    const QString free = formatBytes(double(*available));
+    if (const std::optional<qint64> expected = expectedCaptureBytes(settings)) {
+        if (*expected <= *available - reserve)
+            return std::nullopt;
+        return u"Not enough free space to record: "_s + QLocale().toString(settings.sampleCount) +
+               u" samples need "_s + formatBytes(double(*expected)) + u" plus a reserve of "_s +
+               formatBytes(double(reserve)) + u", and "_s + folder + u" has "_s + free +
+               u" free."_s;
+    }
+    if (*available > reserve)
+        return std::nullopt;
+    return u"Not enough free space to record: "_s + folder + u" has "_s + free +
+           u" free, no more than the reserve of "_s + formatBytes(double(reserve)) +
+           u" a recording keeps."_s;
+}

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's status line: how the run in progress is going, and before a run what it
+// will take (a transmit's air time, the free space for a recording).
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class RunStatus;
+class SettingsStore;
+
+class RunStatusBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RunStatusBar(RunStatus &status, SettingsStore &store, QWidget *parent = nullptr);
+
+    QString text() const;
+    // Shown while the run has a known end.
+    QProgressBar *progressBar() const { return m_progress; }
+
+private:
+    void refresh();
+
+    RunStatus &m_status;
+    SettingsStore &m_store;
+    QLabel *m_text = nullptr;
+    QProgressBar *m_progress = nullptr;
+};
+
+struct RunFigures;
+struct TransferSettings;
+
+// The status line's words for a run in progress, and for the form before Start.
+QString runStatusText(const RunFigures &figures);
+QString idleStatusText(const TransferSettings &settings);

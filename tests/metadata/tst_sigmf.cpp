@@ -1,0 +1,817 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests of the SigMF metadata: what is written (checked field by field and against the
+// schema), its reading, bad metadata, the datatypes, and the order in which the files
+// beside a sample file are consulted.
+#include "TidewellVersion.h"
+#include "metadata/FileMetadata.h"
+#include "metadata/SigMF.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+using namespace TestSupport;
+
+Q_DECLARE_METATYPE(SampleFormat)
+
+namespace {
+
+const QString schemaFolder = QStringLiteral(TIDEWELL_TEST_SOURCE_DIR "/sigmf");
+
+SigMFRecording recording(const QString &dataset = u"rec.c8"_s)
+{
+    SigMFRecording recording;
+    recording.metadata = {433920000, 2000000};
+    recording.datasetName = dataset;
+    recording.startedAt = QDateTime(QDate(2026, 12, 22), QTime(9, 30, 15, 250), Qt::UTC);
+    recording.lnaGainDB = 24;
+    recording.vgaGainDB = 30;
+    return recording;
+}
+
+// A small valid metadata text from another recorder, with `global` and the first capture
+// segment edited by the callers.
+QByteArray otherToolMeta(const QJsonObject &globalChanges = {},
+                         const QJsonObject &captureChanges = {},
+                         const QJsonArray &laterSegments = {})
+{
+    QJsonObject global{{u"core:datatype"_s, u"ci16_le"_s},
+                       {u"core:sample_rate"_s, 500000},
+                       {u"core:version"_s, u"1.2.0"_s}};
+    for (auto it = globalChanges.begin(); it != globalChanges.end(); ++it) {
+        if (it.value().isNull())
+            global.remove(it.key());
+        else
+            global.insert(it.key(), it.value());
+    }
+    QJsonObject capture{{u"core:sample_start"_s, 0}, {u"core:frequency"_s, 915000000}};
+    for (auto it = captureChanges.begin(); it != captureChanges.end(); ++it) {
+        if (it.value().isNull())
+            capture.remove(it.key());
+        else
+            capture.insert(it.key(), it.value());
+    }
+    QJsonArray captures{capture};
+    for (const QJsonValue &segment : laterSegments)
+        captures.append(segment);
+    return QJsonDocument(QJsonObject{{u"global"_s, global},
+                                     {u"captures"_s, captures},
+                                     {u"annotations"_s, QJsonArray{}}})
+        .toJson();
+}
+
+QString describe(const std::variant<SigMFDescription, QString> &parsed)
+{
+    if (const auto *reason = std::get_if<QString>(&parsed))
+        return u"error: "_s + *reason;
+    const auto &d = std::get<SigMFDescription>(parsed);
+    return u"%1 Hz at %2 Hz, %3 ×%4, dataset %5%6"_s.arg(d.metadata.centerFrequencyHz)
+        .arg(d.metadata.sampleRateHz)
+        .arg(d.datatype)
+        .arg(d.channels)
+        .arg(d.datasetName.value_or(u"(none)"_s), d.frequencyChanges ? u", changes"_s : QString());
+}
+
+// The interpreter that has the system's jsonschema, or nothing.
+QString python()
+{
+    if (QFileInfo(u"/usr/bin/python3"_s).isExecutable())
+        return u"/usr/bin/python3"_s;
+    return QStandardPaths::findExecutable(u"python3"_s);
+}
+
+} // namespace
+
+class SigMFTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    // Exit status of the schema check of `files`; 77 when it cannot run.
+    int validate(const QStringList &files, QString *errors = nullptr) const;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void recordingFromSettings();
+    void writtenFields_data();
+    void writtenFields();
+    void writtenMetaValidatesAgainstSchema_data();
+    void writtenMetaValidatesAgainstSchema();
+    void schemaCheckRejectsBadMeta();
+    void writeBesideCapture();
+    void writeRefusesMetaCapture_data();
+    void writeRefusesMetaCapture();
+    void writeOverFolderFails();
+    void writtenMetaReadsBack();
+
+    void goodMetadata_data();
+    void goodMetadata();
+    void badMetadata_data();
+    void badMetadata();
+    void unreadableMetaFiles();
+    void datatypes_data();
+    void datatypes();
+
+    void readOrder_data();
+    void readOrder();
+    void transmitFormats_data();
+    void transmitFormats();
+    void pickedMetaSelectsItsDataset_data();
+    void pickedMetaSelectsItsDataset();
+
+    void fuzzedMetadataIsHandled();
+};
+
+int SigMFTest::validate(const QStringList &files, QString *errors) const
+{
+    const QString interpreter = python();
+    if (interpreter.isEmpty())
+        return 77;
+    QProcess process;
+    process.start(interpreter, QStringList{schemaFolder + u"/validate-sigmf.py"_s,
+                                           schemaFolder + u"/sigmf-schema.json"_s} +
+                                   files);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    if (errors)
+        *errors = QString::fromUtf8(process.readAllStandardError());
+    return process.exitCode();
+}
+
+void SigMFTest::recordingFromSettings()
+{
+    TransferSettings settings;
+    settings.frequencyMHz = 433.92;
+    settings.sampleRateMHz = 0.5;
+    settings.serialNumber = u" 0000000000000000a06063c8234e925f\t"_s;
+    settings.basebandFilterMHz = 1.75;
+    settings.lnaGain = 32;
+    settings.vgaGain = 12;
+    settings.ampEnabled = true;
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+
+    const std::optional<SigMFRecording> made = sigmfRecording(settings, u"/data/rec.c8"_s, start);
+
+    QVERIFY(made.has_value());
+    QCOMPARE(made->metadata, (CaptureMetadata{433920000, 500000}));
+    QCOMPARE(made->datasetName, u"rec.c8"_s);
+    QCOMPARE(made->serialNumber, u"0000000000000000a06063c8234e925f"_s);
+    QCOMPARE(made->startedAt, start);
+    QCOMPARE(made->basebandFilterHz, std::optional<qint64>(1750000));
+    QVERIFY(made->ampEnabled && !made->antennaPowerEnabled);
+    QCOMPARE(made->lnaGainDB, 32);
+    QCOMPARE(made->vgaGainDB, 12);
+
+    settings.basebandFilterMHz = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY(!sigmfRecording(settings, u"/data/rec.c8"_s, start));
+}
+
+void SigMFTest::writtenFields_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("switches");
+    QTest::addColumn<QString>("hardware");
+    QTest::newRow("any HackRF, all off") << QString() << false << u"HackRF"_s;
+    QTest::newRow("serial number, all on")
+        << u"0000000000000000a06063c8234e925f"_s << true
+        << u"HackRF, serial number 0000000000000000a06063c8234e925f"_s;
+}
+
+void SigMFTest::writtenFields()
+{
+    QFETCH(QString, serial);
+    QFETCH(bool, switches);
+    QFETCH(QString, hardware);
+    SigMFRecording written = recording();
+    written.serialNumber = serial;
+    written.ampEnabled = switches;
+    written.antennaPowerEnabled = switches;
+    if (switches)
+        written.basebandFilterHz = 1750000;
+
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(formatSigMFMeta(written), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject root = document.object();
+    QCOMPARE(root.keys(), (QStringList{u"annotations"_s, u"captures"_s, u"global"_s}));
+    QCOMPARE(root.value(u"annotations"), QJsonValue(QJsonArray{}));
+
+    const QJsonObject global = root.value(u"global").toObject();
+    QCOMPARE(global.value(u"core:datatype"), u"ci8"_s);
+    QCOMPARE(global.value(u"core:sample_rate").toDouble(), 2000000.0);
+    QCOMPARE(global.value(u"core:version"), u"1.2.5"_s);
+    QCOMPARE(global.value(u"core:dataset"), u"rec.c8"_s);
+    QCOMPARE(global.value(u"core:recorder"), u"Tidewell " TIDEWELL_VERSION ""_s);
+    QCOMPARE(global.value(u"core:hw"), hardware);
+    const QString onOrOff = switches ? u"on"_s : u"off"_s;
+    QCOMPARE(global.value(u"core:description").toString(),
+             u"HackRF receive through hackrf_transfer: LNA gain 24 dB, VGA gain 30 dB, RF "
+             "amplifier "_s + onOrOff + u", antenna power "_s + onOrOff + u"."_s);
+    QCOMPARE(global.value(u"core:extensions"),
+             QJsonValue(QJsonArray{QJsonObject{
+                 {u"name"_s, u"tidewell"_s}, {u"version"_s, u"1.0.0"_s}, {u"optional"_s, true}}}));
+
+    const QJsonArray captures = root.value(u"captures").toArray();
+    QCOMPARE(captures.size(), 1);
+    const QJsonObject capture = captures.first().toObject();
+    QCOMPARE(capture.value(u"core:sample_start").toInteger(-1), 0);
+    QCOMPARE(capture.value(u"core:frequency").toDouble(), 433920000.0);
+    QCOMPARE(capture.value(u"core:datetime"), u"2026-12-22T09:30:15.250Z"_s);
+    QCOMPARE(capture.value(u"tidewell:lna_gain_db").toInteger(-1), 24);
+    QCOMPARE(capture.value(u"tidewell:vga_gain_db").toInteger(-1), 30);
+    QCOMPARE(capture.value(u"tidewell:amp_enabled"), switches);
+    QCOMPARE(capture.value(u"tidewell:antenna_power_enabled"), switches);
+    QCOMPARE(capture.contains(u"tidewell:baseband_filter_hz"), switches);
+    if (switches)
+        QCOMPARE(capture.value(u"tidewell:baseband_filter_hz").toInteger(), 1750000);
+    // Every extension field carries the declared extension's name.
+    for (const QString &key : capture.keys())
+        QVERIFY2(key.startsWith(u"core:"_s) || key.startsWith(u"tidewell:"_s), qPrintable(key));
+}
+
+void SigMFTest::writtenMetaValidatesAgainstSchema_data()
+{
+    QTest::addColumn<QString>("capture");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("filter");
+    QTest::newRow("rec.c8") << u"rec.c8"_s << QString() << false;
+    QTest::newRow("serial and filter") << u"rec.c8"_s << u"000000000000000075b068dc317bae07"_s
+                                       << true;
+    QTest::newRow("spaces and accents") << u"Übung 2 – Bake.c8"_s << QString() << false;
+    QTest::newRow("no extension") << u"capture"_s << QString() << true;
+    QTest::newRow("conforming name") << u"rec.sigmf-data"_s << QString() << false;
+}
+
+void SigMFTest::writtenMetaValidatesAgainstSchema()
+{
+    QFETCH(QString, capture);
+    QFETCH(QString, serial);
+    QFETCH(bool, filter);
+    TransferSettings settings;
+    settings.frequencyMHz = 7250.0;
+    settings.sampleRateMHz = 20.0;
+    settings.serialNumber = serial;
+    if (filter)
+        settings.basebandFilterMHz = 15.0;
+    const auto made = sigmfRecording(settings, path(capture), QDateTime::currentDateTimeUtc());
+    QVERIFY(made.has_value());
+    const SigMFWriteResult result = writeSigMFMeta(*made, path(capture));
+    QCOMPARE(result.error, std::nullopt);
+
+    QString errors;
+    const int status = validate({result.location}, &errors);
+    if (status == 77)
+        QSKIP("python3 with jsonschema is not installed (scripts/install-deps installs it)");
+    QVERIFY2(status == 0, qPrintable(errors));
+}
+
+// The check above means something only if the checker turns bad metadata down.
+void SigMFTest::schemaCheckRejectsBadMeta()
+{
+    QJsonObject root = QJsonDocument::fromJson(formatSigMFMeta(recording())).object();
+    QJsonObject global = root.value(u"global").toObject();
+    global.remove(u"core:version");
+    global.insert(u"core:sample_rate"_s, 0);
+    root.insert(u"global"_s, global);
+    writeFile(path(u"bad.sigmf-meta"_s), QJsonDocument(root).toJson());
+
+    QString errors;
+    const int status = validate({path(u"bad.sigmf-meta"_s)}, &errors);
+    if (status == 77)
+        QSKIP("python3 with jsonschema is not installed (scripts/install-deps installs it)");
+    QCOMPARE(status, 1);
+    QVERIFY2(errors.contains(u"core:version"_s) && errors.contains(u"sample_rate"_s),
+             qPrintable(errors));
+}
+
+void SigMFTest::writeBesideCapture()
+{
+    QCOMPARE(sigmfMetaLocation(u"/data/rec.c8"_s), u"/data/rec.sigmf-meta"_s);
+    QCOMPARE(sigmfMetaLocation(u"/data/rec.day2.c8"_s), u"/data/rec.day2.sigmf-meta"_s);
+    QCOMPARE(sigmfMetaLocation(u"/data/my.runs/rec"_s), u"/data/my.runs/rec.sigmf-meta"_s);
+    QCOMPARE(sigmfMetaLocation(u"/data/rec.sigmf-data"_s), u"/data/rec.sigmf-meta"_s);
+
+    writeFile(path(u"rec.sigmf-meta"_s), "an older and much longer file " + QByteArray(4096, 'x'));
+    const SigMFWriteResult result = writeSigMFMeta(recording(), path(u"rec.c8"_s));
+    QCOMPARE(result.error, std::nullopt);
+    QCOMPARE(result.location, path(u"rec.sigmf-meta"_s));
+    QCOMPARE(readFile(result.location), formatSigMFMeta(recording()));
+    QCOMPARE(entries(m_dir->path()), QStringList{u"rec.sigmf-meta"_s});
+}
+
+void SigMFTest::writeRefusesMetaCapture_data()
+{
+    QTest::addColumn<QString>("capture");
+    QTest::newRow("rec.sigmf-meta") << u"rec.sigmf-meta"_s;
+    QTest::newRow("REC.SIGMF-META") << u"REC.SIGMF-META"_s;
+}
+
+void SigMFTest::writeRefusesMetaCapture()
+{
+    QFETCH(QString, capture);
+    writeFile(path(capture), "samples");
+    const SigMFWriteResult result = writeSigMFMeta(recording(capture), path(capture));
+    QCOMPARE(result.error, u"The capture file already has a .sigmf-meta extension, so its SigMF "
+                           "metadata would overwrite it."_s);
+    QVERIFY(result.location.isEmpty());
+    QCOMPARE(readFile(path(capture)), "samples");
+    QCOMPARE(entries(m_dir->path()), QStringList{capture});
+}
+
+void SigMFTest::writeOverFolderFails()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(u"rec.sigmf-meta"_s));
+    const SigMFWriteResult result = writeSigMFMeta(recording(), path(u"rec.c8"_s));
+    QVERIFY(result.error && !result.error->trimmed().isEmpty());
+    QVERIFY(result.location.isEmpty());
+    QVERIFY(QFileInfo(path(u"rec.sigmf-meta"_s)).isDir());
+    QCOMPARE(entries(m_dir->path()), QStringList{u"rec.sigmf-meta"_s});
+}
+
+void SigMFTest::writtenMetaReadsBack()
+{
+    const QString capture = path(u"rec.day2.c8"_s);
+    const SigMFWriteResult result = writeSigMFMeta(recording(u"rec.day2.c8"_s), capture);
+    QCOMPARE(result.error, std::nullopt);
+
+    const auto read = readSigMFMeta(result.location);
+    QCOMPARE(describe(read), describe(SigMFDescription{
+                                 {433920000, 2000000}, u"ci8"_s, 1, u"rec.day2.c8"_s, false}));
+    QCOMPARE(datasetOfMeta(result.location, std::get<SigMFDescription>(read)), capture);
+}
+
+void SigMFTest::goodMetadata_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("conforming, integers")
+        << otherToolMeta() << u"915000000 Hz at 500000 Hz, ci16_le ×1, dataset (none)"_s;
+    QTest::newRow("float rate and frequency, rounded")
+        << otherToolMeta({{u"core:sample_rate"_s, 2.4e6 + 0.5}}, {{u"core:frequency"_s, 433.92e6}})
+        << u"433920000 Hz at 2400001 Hz, ci16_le ×1, dataset (none)"_s;
+    QTest::newRow("non-conforming dataset")
+        << otherToolMeta({{u"core:dataset"_s, u"capture 1.cu8"_s}, {u"core:datatype"_s, u"cu8"_s}})
+        << u"915000000 Hz at 500000 Hz, cu8 ×1, dataset capture 1.cu8"_s;
+    QTest::newRow("later segments at the same frequency")
+        << otherToolMeta({}, {},
+                         {QJsonObject{{u"core:sample_start"_s, 1000},
+                                      {u"core:frequency"_s, 915000000}},
+                          QJsonObject{{u"core:sample_start"_s, 2000}}})
+        << u"915000000 Hz at 500000 Hz, ci16_le ×1, dataset (none)"_s;
+    QTest::newRow("a later segment changes frequency")
+        << otherToolMeta({}, {},
+                         {QJsonObject{{u"core:sample_start"_s, 1000},
+                                      {u"core:frequency"_s, 916000000}}})
+        << u"915000000 Hz at 500000 Hz, ci16_le ×1, dataset (none), changes"_s;
+    QTest::newRow("unknown datatype is still metadata")
+        << otherToolMeta({{u"core:datatype"_s, u"ri16_be"_s}, {u"core:num_channels"_s, 2}})
+        << u"915000000 Hz at 500000 Hz, ri16_be ×2, dataset (none)"_s;
+    QTest::newRow("no version, extra fields")
+        << otherToolMeta({{u"core:version"_s, QJsonValue::Null}, {u"other:gain"_s, 40}},
+                         {{u"core:datetime"_s, u"2020-01-01T00:00:00Z"_s}})
+        << u"915000000 Hz at 500000 Hz, ci16_le ×1, dataset (none)"_s;
+}
+
+void SigMFTest::goodMetadata()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, description);
+    QCOMPARE(describe(parseSigMFMeta(json)), description);
+}
+
+void SigMFTest::badMetadata_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("reason");
+    const auto without = [](const QString &key) { return QJsonObject{{key, QJsonValue::Null}}; };
+
+    QTest::newRow("not JSON") << QByteArray("center_frequency=433920000\n")
+                              << u"it is not JSON (illegal value at byte 1)"_s;
+    QTest::newRow("cut off") << otherToolMeta().left(40) << u"it is not JSON"_s;
+    QTest::newRow("empty") << QByteArray() << u"it is not JSON"_s;
+    QTest::newRow("array") << QByteArray("[1, 2]") << u"it is not a JSON object"_s;
+    QTest::newRow("no global") << QByteArray(R"({"captures": [], "annotations": []})")
+                               << u"the global object is missing"_s;
+    QTest::newRow("global is text") << QByteArray(R"({"global": "ci8"})")
+                                    << u"the global object is missing"_s;
+    QTest::newRow("no datatype")
+        << otherToolMeta(without(u"core:datatype"_s)) << u"core:datatype is missing or not a text"_s;
+    QTest::newRow("datatype is a number")
+        << otherToolMeta({{u"core:datatype"_s, 8}}) << u"core:datatype is missing or not a text"_s;
+    QTest::newRow("no rate") << otherToolMeta(without(u"core:sample_rate"_s))
+                             << u"core:sample_rate is missing"_s;
+    QTest::newRow("rate is text") << otherToolMeta({{u"core:sample_rate"_s, u"500000"_s}})
+                                  << u"core:sample_rate is not a number of hertz"_s;
+    QTest::newRow("rate 0") << otherToolMeta({{u"core:sample_rate"_s, 0}})
+                            << u"core:sample_rate is not above 0 Hz"_s;
+    QTest::newRow("rate rounds to 0") << otherToolMeta({{u"core:sample_rate"_s, 0.4}})
+                                      << u"core:sample_rate is not above 0 Hz"_s;
+    QTest::newRow("negative rate") << otherToolMeta({{u"core:sample_rate"_s, -500000}})
+                                   << u"core:sample_rate is not above 0 Hz"_s;
+    QTest::newRow("huge rate") << otherToolMeta({{u"core:sample_rate"_s, 1e300}})
+                               << u"core:sample_rate is not a number of hertz"_s;
+    QTest::newRow("channels 0") << otherToolMeta({{u"core:num_channels"_s, 0}})
+                                << u"core:num_channels is not a whole number above 0"_s;
+    QTest::newRow("channels 1.5") << otherToolMeta({{u"core:num_channels"_s, 1.5}})
+                                  << u"core:num_channels is not a whole number above 0"_s;
+    QTest::newRow("dataset is a number") << otherToolMeta({{u"core:dataset"_s, 7}})
+                                         << u"core:dataset is not a text"_s;
+    QTest::newRow("dataset up a folder")
+        << otherToolMeta({{u"core:dataset"_s, u"../secret/rec.c8"_s}})
+        << u"core:dataset \"../secret/rec.c8\" is not the name of a file beside the metadata"_s;
+    QTest::newRow("dataset absolute")
+        << otherToolMeta({{u"core:dataset"_s, u"/etc/passwd"_s}})
+        << u"core:dataset \"/etc/passwd\" is not the name of a file beside the metadata"_s;
+    QTest::newRow("dataset with backslash")
+        << otherToolMeta({{u"core:dataset"_s, u"C:\\rec.c8"_s}})
+        << u"core:dataset \"C:\\rec.c8\" is not the name of a file beside the metadata"_s;
+    QTest::newRow("dataset ..") << otherToolMeta({{u"core:dataset"_s, u".."_s}})
+                                << u"core:dataset \"..\" is not the name of a file beside the "
+                                   "metadata"_s;
+    QTest::newRow("dataset empty") << otherToolMeta({{u"core:dataset"_s, u""_s}})
+                                   << u"core:dataset \"\" is not the name of a file beside the "
+                                      "metadata"_s;
+    QTest::newRow("no captures")
+        << QByteArray(R"({"global": {"core:datatype": "ci8", "core:sample_rate": 2e6}})")
+        << u"captures is missing or not an array"_s;
+    QTest::newRow("captures empty")
+        << QByteArray(R"({"global": {"core:datatype": "ci8", "core:sample_rate": 2e6},
+                          "captures": []})")
+        << u"captures holds no capture segment"_s;
+    QTest::newRow("capture is a number")
+        << QByteArray(R"({"global": {"core:datatype": "ci8", "core:sample_rate": 2e6},
+                          "captures": [5]})")
+        << u"captures holds something other than a capture segment"_s;
+    QTest::newRow("no frequency") << otherToolMeta({}, without(u"core:frequency"_s))
+                                  << u"the first capture segment has no core:frequency"_s;
+    QTest::newRow("frequency is text")
+        << otherToolMeta({}, {{u"core:frequency"_s, u"915 MHz"_s}})
+        << u"the first capture segment's core:frequency is not a number of hertz"_s;
+    QTest::newRow("frequency 0") << otherToolMeta({}, {{u"core:frequency"_s, 0}})
+                                 << u"the first capture segment's core:frequency is not above 0 Hz"_s;
+    QTest::newRow("later frequency is text")
+        << otherToolMeta({}, {}, {QJsonObject{{u"core:frequency"_s, true}}})
+        << u"a capture segment's core:frequency is not a number of hertz"_s;
+    QJsonArray arrayAsSegment;
+    arrayAsSegment.append(QJsonArray{});
+    QTest::newRow("later segment is an array")
+        << otherToolMeta({}, {}, arrayAsSegment)
+        << u"captures holds something other than a capture segment"_s;
+}
+
+void SigMFTest::badMetadata()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, reason);
+    const auto parsed = parseSigMFMeta(json);
+    QVERIFY2(std::holds_alternative<QString>(parsed), qPrintable(describe(parsed)));
+    QVERIFY2(std::get<QString>(parsed).startsWith(reason), qPrintable(describe(parsed)));
+
+    // Through the search: one line, nothing loaded.
+    writeFile(path(u"rec.sigmf-data"_s), QByteArray(16, '\0'));
+    writeFile(path(u"rec.sigmf-meta"_s), json);
+    const CaptureSettingsSearch search = findCaptureSettings(path(u"rec.sigmf-data"_s));
+    QCOMPARE(search.found.has_value(), false);
+    QVERIFY(search.problem.has_value());
+    QVERIFY2(search.problem->startsWith(u"Could not read SigMF metadata from "_s +
+                                        path(u"rec.sigmf-meta"_s) + u": "_s + reason) &&
+                 search.problem->endsWith(u'.') && !search.problem->contains(u'\n'),
+             qPrintable(*search.problem));
+    QVERIFY(!transmitFileFormat(path(u"rec.sigmf-data"_s)).format);
+}
+
+void SigMFTest::unreadableMetaFiles()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(u"folder.sigmf-meta"_s));
+    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"folder.sigmf-meta"_s))),
+             u"it is not a regular file"_s);
+    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"missing.sigmf-meta"_s))),
+             u"it is not a regular file"_s);
+    // Opening a pipe would wait for a writer.
+    QCOMPARE(::mkfifo(QFile::encodeName(path(u"pipe.sigmf-meta"_s)).constData(), 0600), 0);
+    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"pipe.sigmf-meta"_s))),
+             u"it is not a regular file"_s);
+    QFile huge(path(u"huge.sigmf-meta"_s));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((16 << 20) + 1));
+    huge.close();
+    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"huge.sigmf-meta"_s))),
+             u"it is larger than 16 MiB"_s);
+}
+
+void SigMFTest::datatypes_data()
+{
+    QTest::addColumn<QString>("datatype");
+    QTest::addColumn<qint64>("channels");
+    QTest::addColumn<std::optional<SampleFormat>>("format");
+    QTest::addColumn<QString>("reason");
+    const std::optional<SampleFormat> none;
+    const QString plays = u" is not supported; Tidewell plays ci8, ci16_le, cu8 and cf32_le"_s;
+
+    QTest::newRow("ci8") << u"ci8"_s << qint64(1) << std::optional(SampleFormat::C8) << QString();
+    QTest::newRow("ci16_le") << u"ci16_le"_s << qint64(1) << std::optional(SampleFormat::C16)
+                             << QString();
+    QTest::newRow("cu8") << u"cu8"_s << qint64(1) << std::optional(SampleFormat::CU8) << QString();
+    QTest::newRow("cf32_le") << u"cf32_le"_s << qint64(1) << std::optional(SampleFormat::CF32)
+                             << QString();
+    QTest::newRow("ci16_be") << u"ci16_be"_s << qint64(1) << none
+                             << u"the sample format ci16_be (big-endian)"_s + plays;
+    QTest::newRow("ri8") << u"ri8"_s << qint64(1) << none
+                         << u"the sample format ri8 (real-valued)"_s + plays;
+    QTest::newRow("rf32_be") << u"rf32_be"_s << qint64(1) << none
+                             << u"the sample format rf32_be (real-valued, big-endian)"_s + plays;
+    QTest::newRow("cf64_le") << u"cf64_le"_s << qint64(1) << none
+                             << u"the sample format cf64_le"_s + plays;
+    QTest::newRow("cu16_le") << u"cu16_le"_s << qint64(1) << none
+                             << u"the sample format cu16_le"_s + plays;
+    QTest::newRow("letter case counts") << u"CI8"_s << qint64(1) << none
+                                        << u"the sample format CI8"_s + plays;
+    QTest::newRow("ci8 in two channels")
+        << u"ci8"_s << qint64(2) << none
+        << u"the samples are ci8 in 2 channels; Tidewell plays one channel of ci8, ci16_le, cu8 "
+           "or cf32_le"_s;
+    QTest::newRow("ri16_le in four channels")
+        << u"ri16_le"_s << qint64(4) << none
+        << u"the sample format ri16_le (real-valued, 4 channels)"_s + plays;
+}
+
+void SigMFTest::datatypes()
+{
+    QFETCH(QString, datatype);
+    QFETCH(qint64, channels);
+    QFETCH(std::optional<SampleFormat>, format);
+    QFETCH(QString, reason);
+    QCOMPARE(sampleFormatForDatatype(datatype, channels), format);
+    if (!format)
+        QCOMPARE(unplayableDatatypeReason(datatype, channels), reason);
+}
+
+void SigMFTest::readOrder_data()
+{
+    // Files as name=content; "meta:X" is SigMF metadata of other tools at 500 kHz with
+    // dataset X ("-" for none), "bad" a broken one.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("found"); // the file read, empty for none
+    QTest::addColumn<qint64>("rateHz");
+    QTest::addColumn<bool>("problem");
+    const QString sidecar = u"center_frequency=100000000\nsample_rate=8000000\n"_s;
+
+    QTest::newRow(".TXT before the metadata")
+        << QStringList{u"rec.sigmf-data="_s, u"rec.TXT="_s + sidecar, u"rec.sigmf-meta=meta:-"_s}
+        << u"rec.sigmf-data"_s << u"rec.TXT"_s << qint64(8000000) << false;
+    QTest::newRow(".txt before the metadata")
+        << QStringList{u"rec.c8="_s, u"rec.txt="_s + sidecar, u"rec.sigmf-meta=meta:rec.c8"_s}
+        << u"rec.c8"_s << u"rec.txt"_s << qint64(8000000) << false;
+    QTest::newRow("a .TXT hides bad metadata")
+        << QStringList{u"rec.sigmf-data="_s, u"rec.TXT="_s + sidecar, u"rec.sigmf-meta=bad"_s}
+        << u"rec.sigmf-data"_s << u"rec.TXT"_s << qint64(8000000) << false;
+    QTest::newRow("conforming recording")
+        << QStringList{u"rec.sigmf-data="_s, u"rec.sigmf-meta=meta:-"_s} << u"rec.sigmf-data"_s
+        << u"rec.sigmf-meta"_s << qint64(500000) << false;
+    QTest::newRow("invalid .TXT, then the metadata")
+        << QStringList{u"rec.sigmf-data="_s, u"rec.TXT=sample_rate=0\n"_s,
+                       u"rec.sigmf-meta=meta:-"_s}
+        << u"rec.sigmf-data"_s << u"rec.sigmf-meta"_s << qint64(500000) << false;
+    QTest::newRow("non-conforming recording")
+        << QStringList{u"rec.c16="_s, u"rec.sigmf-meta=meta:rec.c16"_s} << u"rec.c16"_s
+        << u"rec.sigmf-meta"_s << qint64(500000) << false;
+    QTest::newRow("metadata of another file of the name")
+        << QStringList{u"rec.c16="_s, u"rec.sigmf-meta=meta:rec.c8"_s} << u"rec.c16"_s
+        << QString() << qint64(0) << false;
+    QTest::newRow("conforming metadata, other file of the name")
+        << QStringList{u"rec.c8="_s, u"rec.sigmf-meta=meta:-"_s} << u"rec.c8"_s << QString()
+        << qint64(0) << false;
+    QTest::newRow("bad metadata") << QStringList{u"rec.sigmf-data="_s, u"rec.sigmf-meta=bad"_s}
+                                  << u"rec.sigmf-data"_s << QString() << qint64(0) << true;
+    QTest::newRow("nothing beside") << QStringList{u"rec.sigmf-data="_s} << u"rec.sigmf-data"_s
+                                    << QString() << qint64(0) << false;
+    QTest::newRow("the metadata itself")
+        << QStringList{u"rec.sigmf-meta=meta:-"_s} << u"rec.sigmf-meta"_s << QString()
+        << qint64(0) << false;
+}
+
+void SigMFTest::readOrder()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, chosen);
+    QFETCH(QString, found);
+    QFETCH(qint64, rateHz);
+    QFETCH(bool, problem);
+    for (const QString &file : files) {
+        const QString name = file.section(u'=', 0, 0);
+        const QString content = file.section(u'=', 1);
+        if (content == u"bad")
+            writeFile(path(name), "{\"global\": ");
+        else if (content.startsWith(u"meta:"))
+            writeFile(path(name),
+                      otherToolMeta(content == u"meta:-" ? QJsonObject{}
+                                                         : QJsonObject{{u"core:dataset"_s,
+                                                                        content.sliced(5)}}));
+        else
+            writeFile(path(name), content.toUtf8());
+    }
+
+    const CaptureSettingsSearch search = findCaptureSettings(path(chosen));
+
+    QCOMPARE(search.problem.has_value(), problem);
+    QCOMPARE(search.found.has_value(), !found.isEmpty());
+    if (search.found) {
+        QCOMPARE(search.found->location, path(found));
+        QCOMPARE(search.found->metadata.sampleRateHz, rateHz);
+        QCOMPARE(search.found->notes, QStringList());
+    }
+}
+
+void SigMFTest::transmitFormats_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QByteArray>("meta"); // beside it as rec.sigmf-meta; empty for none
+    QTest::addColumn<std::optional<SampleFormat>>("format");
+    QTest::addColumn<QString>("problem");
+    const std::optional<SampleFormat> none;
+    const auto datatype = [](const QString &type, const QString &dataset = QString()) {
+        QJsonObject global{{u"core:datatype"_s, type}};
+        if (!dataset.isEmpty())
+            global.insert(u"core:dataset"_s, dataset);
+        return otherToolMeta(global);
+    };
+
+    QTest::newRow("c8 by extension") << u"rec.c8"_s << QByteArray() << std::optional(SampleFormat::C8)
+                                     << QString();
+    QTest::newRow("cs16 by extension")
+        << u"rec.cs16"_s << QByteArray() << std::optional(SampleFormat::C16) << QString();
+    QTest::newRow("datatype over extension")
+        << u"rec.c8"_s << datatype(u"ci16_le"_s, u"rec.c8"_s) << std::optional(SampleFormat::C16)
+        << QString();
+    QTest::newRow("sigmf-data ci8")
+        << u"rec.sigmf-data"_s << datatype(u"ci8"_s) << std::optional(SampleFormat::C8) << QString();
+    QTest::newRow("sigmf-data cu8")
+        << u"rec.sigmf-data"_s << datatype(u"cu8"_s) << std::optional(SampleFormat::CU8)
+        << QString();
+    QTest::newRow("sigmf-data cf32_le")
+        << u"rec.sigmf-data"_s << datatype(u"cf32_le"_s) << std::optional(SampleFormat::CF32)
+        << QString();
+    QTest::newRow("sigmf-data ri16_le")
+        << u"rec.sigmf-data"_s << datatype(u"ri16_le"_s) << none
+        << u"the sample format ri16_le (real-valued) is not supported; Tidewell plays ci8, "
+           "ci16_le, cu8 and cf32_le"_s;
+    QTest::newRow("sigmf-data without metadata")
+        << u"rec.sigmf-data"_s << QByteArray() << none
+        << u"no SigMF metadata (rec.sigmf-meta) says how its samples are stored"_s;
+    QTest::newRow("sigmf-data with bad metadata")
+        << u"rec.sigmf-data"_s << QByteArray("[]") << none
+        << u"its SigMF metadata cannot be read: it is not a JSON object"_s;
+    QTest::newRow("metadata of another file: extension")
+        << u"rec.c16"_s << datatype(u"ci8"_s, u"rec.c8"_s) << std::optional(SampleFormat::C16)
+        << QString();
+    QTest::newRow("bad metadata beside a c8: extension")
+        << u"rec.c8"_s << QByteArray("nonsense") << std::optional(SampleFormat::C8) << QString();
+}
+
+void SigMFTest::transmitFormats()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QByteArray, meta);
+    QFETCH(std::optional<SampleFormat>, format);
+    QFETCH(QString, problem);
+    writeFile(path(chosen), QByteArray(64, '\0'));
+    if (!meta.isEmpty())
+        writeFile(path(u"rec.sigmf-meta"_s), meta);
+
+    const FileSampleFormat found = transmitFileFormat(path(chosen));
+    QCOMPARE(found.format, format);
+    QCOMPARE(found.problem, problem);
+}
+
+void SigMFTest::pickedMetaSelectsItsDataset_data()
+{
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QByteArray>("meta");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("conforming") << u"rec.sigmf-meta"_s << otherToolMeta() << u"rec.sigmf-data"_s;
+    QTest::newRow("upper-case extension")
+        << u"REC.SIGMF-META"_s << otherToolMeta() << u"REC.sigmf-data"_s;
+    QTest::newRow("non-conforming")
+        << u"rec.sigmf-meta"_s << otherToolMeta({{u"core:dataset"_s, u"night run.cu8"_s}})
+        << u"night run.cu8"_s;
+    QTest::newRow("bad metadata: the conforming name")
+        << u"rec.sigmf-meta"_s << QByteArray("{") << u"rec.sigmf-data"_s;
+    QTest::newRow("a path in core:dataset is not followed")
+        << u"rec.sigmf-meta"_s << otherToolMeta({{u"core:dataset"_s, u"../../etc/passwd"_s}})
+        << u"rec.sigmf-data"_s;
+    QTest::newRow("not metadata") << u"rec.c8"_s << QByteArray() << u"rec.c8"_s;
+}
+
+void SigMFTest::pickedMetaSelectsItsDataset()
+{
+    QFETCH(QString, picked);
+    QFETCH(QByteArray, meta);
+    QFETCH(QString, selected);
+    if (!meta.isEmpty())
+        writeFile(path(picked), meta);
+    QCOMPARE(transmitFileForChoice(path(picked)), path(selected));
+}
+
+// Random damage to valid metadata, and random values in its fields: every outcome is a
+// description with usable numbers or one line saying what is wrong.
+void SigMFTest::fuzzedMetadataIsHandled()
+{
+    QRandomGenerator random(20261222);
+    const QList<QByteArray> seeds{
+        formatSigMFMeta(recording()),
+        otherToolMeta({{u"core:dataset"_s, u"x.cu8"_s}}, {},
+                      {QJsonObject{{u"core:frequency"_s, 1e9}}}),
+    };
+    const QList<QJsonValue> values{
+        QJsonValue(), QJsonValue::Null, true, 0, -1, 0.5, 1e308, -1e308, 2e6, u""_s,
+        u"ci8"_s, u"../x"_s, QJsonArray{}, QJsonArray{1, u"a"_s}, QJsonObject{},
+        QJsonObject{{u"core:frequency"_s, 1e6}}};
+    const QStringList keys{u"core:datatype"_s,     u"core:sample_rate"_s, u"core:dataset"_s,
+                           u"core:num_channels"_s, u"core:frequency"_s,   u"core:sample_start"_s};
+    const QByteArray tokens = "{}[]\",:0123456789.eE-+ntfaluse\\\x00\xff";
+
+    int described = 0;
+    int refused = 0;
+    const auto check = [&](const QByteArray &json) {
+        const auto parsed = parseSigMFMeta(json);
+        if (const auto *reason = std::get_if<QString>(&parsed)) {
+            ++refused;
+            if (reason->isEmpty() || reason->contains(u'\n'))
+                QFAIL(qPrintable(u"a reason must be one line: "_s + *reason));
+            return;
+        }
+        ++described;
+        const auto &d = std::get<SigMFDescription>(parsed);
+        if (d.metadata.sampleRateHz <= 0 || d.metadata.centerFrequencyHz <= 0 ||
+            d.datatype.isEmpty() || d.channels < 1 ||
+            (d.datasetName && (d.datasetName->contains(u'/') || d.datasetName->isEmpty())))
+            QFAIL(qPrintable(u"unusable description from "_s + QString::fromUtf8(json)));
+    };
+
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray json = seeds[random.bounded(seeds.size())];
+        switch (random.bounded(4)) {
+        case 0: // bytes changed
+            for (int n = random.bounded(1, 6); n > 0; --n)
+                json[random.bounded(json.size())] = tokens[random.bounded(tokens.size())];
+            break;
+        case 1: // cut off
+            json.truncate(random.bounded(json.size()));
+            break;
+        case 2: // bytes inserted
+            for (int n = random.bounded(1, 6); n > 0; --n)
+                json.insert(random.bounded(json.size()), tokens[random.bounded(tokens.size())]);
+            break;
+        default: { // a field of the right name with a value of any type
+            QJsonObject root = QJsonDocument::fromJson(json).object();
+            const QString key = keys[random.bounded(keys.size())];
+            const QJsonValue value = values[random.bounded(values.size())];
+            if (random.bounded(2) == 0) {
+                QJsonObject global = root.value(u"global").toObject();
+                global.insert(key, value);
+                root.insert(u"global"_s, global);
+            } else {
+                QJsonArray captures = root.value(u"captures").toArray();
+                QJsonObject first = captures.isEmpty() ? QJsonObject() : captures[0].toObject();
+                first.insert(key, value);
+                if (captures.isEmpty())
+                    captures.append(first);
+                else
+                    captures[0] = first;
+                root.insert(u"captures"_s, captures);
+            }
+            json = QJsonDocument(root).toJson(QJsonDocument::Compact);
+        }
+        }
+        check(json);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Both outcomes were reached, so the damage was neither always fatal nor always harmless.
+    QVERIFY2(described > 100 && refused > 100,
+             qPrintable(u"%1 described, %2 refused"_s.arg(described).arg(refused)));
+}
+
+QTEST_GUILESS_MAIN(SigMFTest)
+#include "tst_sigmf.moc"
