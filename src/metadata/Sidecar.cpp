@@ -5,6 +5,7 @@
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
 #include "settings/Blanks.h"
+#include "settings/LineBreaks.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,22 +36,6 @@ constexpr qint64 maxSidecarBytes = 1 << 20;
 QString resolvedPath(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool isAsciiDigit(QChar c)
@@ -172,7 +157,7 @@ std::optional<CaptureMetadata> parseSidecarText(const QString &text)
     const QStringView all(text);
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i <= all.size(); ++i) {
-        if (i < all.size() && !isLineBreak(all[i]))
+        if (i < all.size() && !isLineBreak(all[i].unicode()))
             continue;
         // Empty lines, and so the empty piece between CR and LF, are dropped.
         if (i > lineStart)

@@ -1,14 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The level reader of one launch: measures the sample pipe on a thread of its own.
+// The level meter's share of the sample stream: windows of about 100 ms of measurement.
 #include "monitor/LevelReader.h"
 
-#include "monitor/LevelMeasurement.h"
-
-#include <cerrno>
 #include <chrono>
-#include <system_error>
-#include <thread>
-#include <unistd.h>
 
 std::int64_t steadyClockNanoseconds()
 {
@@ -16,56 +10,29 @@ std::int64_t steadyClockNanoseconds()
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-namespace LevelReader {
-
-namespace {
-
-ssize_t readRetrying(int fd, void *buffer, std::size_t size)
+LevelSink::LevelSink(std::function<void(const SignalLevel &)> publish, MonotonicClock clock)
+    : m_publish(std::move(publish)), m_clock(std::move(clock)), m_windowStart(m_clock())
 {
-    ssize_t n = 0;
-    do {
-        n = ::read(fd, buffer, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
 }
 
-} // namespace
+void LevelSink::consume(const std::int8_t *bytes, std::size_t count)
+{
+    m_window.add(measureBlock(bytes, count), count);
+    const std::int64_t now = m_clock();
+    if (now - m_windowStart < windowNanoseconds)
+        return;
+    m_publish(m_window.finish());
+    m_windowStart = now;
+    m_window = LevelWindow();
+}
+
+namespace LevelReader {
 
 void readLevels(int fd, const MonotonicClock &clock,
                 const std::function<void(const SignalLevel &)> &publish)
 {
-    const auto bytes = std::make_unique_for_overwrite<std::int8_t[]>(blockBytes);
-    std::int64_t windowStart = clock();
-    LevelWindow window;
-    for (;;) {
-        const ssize_t n = readRetrying(fd, bytes.get(), blockBytes);
-        if (n <= 0)
-            return;
-        const auto count = static_cast<std::size_t>(n);
-        window.add(measureBlock(bytes.get(), count), count);
-        const std::int64_t now = clock();
-        if (now - windowStart < windowNanoseconds)
-            continue;
-        publish(window.finish());
-        windowStart = now;
-        window = LevelWindow();
-    }
-}
-
-std::optional<QString> start(UniqueFd fd, HandOff::Sender receiver,
-                             std::function<void(const SignalLevel &)> apply, MonotonicClock clock)
-{
-    try {
-        std::thread([fd = std::move(fd), receiver = std::move(receiver), apply = std::move(apply),
-                     clock = std::move(clock)] {
-            readLevels(fd.get(), clock, [&](const SignalLevel &level) {
-                receiver.post([apply, level] { apply(level); });
-            });
-        }).detach();
-    } catch (const std::system_error &error) {
-        return QString::fromLocal8Bit(error.what());
-    }
-    return std::nullopt;
+    const std::shared_ptr<StreamSink> sinks[] = {std::make_shared<LevelSink>(publish, clock)};
+    StreamReader::readStream(fd, sinks);
 }
 
 } // namespace LevelReader

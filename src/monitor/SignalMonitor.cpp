@@ -8,24 +8,9 @@
 #include "process/OutputLog.h"
 #include "process/PipeLineReader.h"
 #include "process/ProcessEnd.h"
+#include "settings/Blanks.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString trimSpacesAndTabs(const QString &line)
-{
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && isBlank(line[begin]))
-        ++begin;
-    while (end > begin && isBlank(line[end - 1]))
-        --end;
-    return line.sliced(begin, end - begin);
-}
-
-} // namespace
 
 // The process of one launch, not owned: it outlives a monitor that goes first, to finish
 // ending its tool.
@@ -181,9 +166,14 @@ void SignalMonitor::launch()
             [this](ProcessExit exit, bool) { handleEnd(exit); });
 
     ProcessEnd *end = &launch->end;
-    std::optional<QString> failure = LevelReader::start(
-        process->takeOutput(), m_handOff.sender(),
-        [this, generation](const SignalLevel &level) { applyMeasurement(generation, level); });
+    StreamSinks sinks{std::make_shared<LevelSink>(
+        [sender = m_handOff.sender(), this, generation](const SignalLevel &level) {
+            sender.post([this, generation, level] { applyMeasurement(generation, level); });
+        })};
+    if (m_sinkFactory)
+        for (auto &sink : m_sinkFactory())
+            sinks.push_back(std::move(sink));
+    std::optional<QString> failure = StreamReader::start(process->takeOutput(), std::move(sinks));
     if (!failure) {
         // The end of this launch's error stream, whatever launch is current by then.
         const auto ended = [end = QPointer(end)] {
@@ -221,7 +211,7 @@ void SignalMonitor::handleErrorLines(qint64 generation, const QStringList &lines
     if (generation != m_generation)
         return;
     for (const QString &line : lines) {
-        QString trimmed = trimSpacesAndTabs(line);
+        QString trimmed = trimmedBlanks(line).toString();
         // The usage text the tool prints after a failed open would bury the cause.
         if (!trimmed.isEmpty() && !isUsageLine(line))
             m_lastStderrLine = std::move(trimmed);
@@ -266,6 +256,11 @@ void SignalMonitor::handleEnd(ProcessExit exit)
     else
         setErrorMessage(u"Monitoring stopped: hackrf_transfer exited with status "_s +
                         QString::number(exit.status) + u'.');
+}
+
+void SignalMonitor::setStreamSinkFactory(StreamSinkFactory factory)
+{
+    m_sinkFactory = std::move(factory);
 }
 
 void SignalMonitor::applyMeasurement(qint64 generation, const SignalLevel &level)

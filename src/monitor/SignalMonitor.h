@@ -18,6 +18,7 @@
 class ChildProcess;
 class OutputLog;
 class ProcessEnd;
+class StreamSink;
 struct ProcessExit;
 
 // A state machine; one process at a time, and one timer for the restart's debounce.
@@ -66,6 +67,11 @@ public:
     // any, has exited. Completes at once when idle.
     void stop(std::function<void()> done = {});
 
+    // Makes the stream's other consumers (the spectrum) for each launch, beside the level
+    // meter; called on the main thread as a process is launched.
+    using StreamSinkFactory = std::function<std::vector<std::shared_ptr<StreamSink>>()>;
+    void setStreamSinkFactory(StreamSinkFactory factory);
+
     // Stores one finished measurement window of launch `generation` (dropped when stale).
     void applyMeasurement(qint64 generation, const SignalLevel &level);
 
@@ -106,5 +112,6 @@ private:
     std::unique_ptr<Launch> m_launch; // the one process, from launch until its end is handled
     std::vector<std::function<void()>> m_exitWaiters;
     QTimer m_restartTimer;
+    StreamSinkFactory m_sinkFactory;
     HandOff m_handOff{this};
 };

@@ -2,25 +2,11 @@
 // Cuts a byte stream into text lines, keeping partial lines and partial UTF-8 across chunks.
 #include "process/LineSplitter.h"
 
+#include "settings/LineBreaks.h"
+
 namespace {
 
 constexpr char32_t replacementCharacter = 0xFFFD;
-
-bool isLineTerminator(char32_t codePoint)
-{
-    switch (codePoint) {
-    case 0x0A:   // LF
-    case 0x0B:   // VT
-    case 0x0C:   // FF
-    case 0x0D:   // CR; the LF of a CR LF then ends an empty line, which is skipped
-    case 0x85:   // NEL
-    case 0x2028: // LS
-    case 0x2029: // PS
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -93,7 +79,7 @@ void LineSplitter::decodeByte(unsigned char byte, QStringList &lines)
 
 void LineSplitter::emitCodePoint(char32_t codePoint, QStringList &lines)
 {
-    if (isLineTerminator(codePoint)) {
+    if (isLineBreak(codePoint)) {
         endLine(lines);
     } else if (m_skippingRest) {
         return;

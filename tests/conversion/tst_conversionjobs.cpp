@@ -40,432 +40,466 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-    }
-
-    void partialLastSampleIsDropped_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("size");
-        QTest::addColumn<qint64>("samples");
-        QTest::addColumn<qint64>("outputSize");
-        QTest::newRow("C8, 5 bytes") << u"five.c8"_s << 5 << qint64(2) << qint64(4);
-        QTest::newRow("C16, 7 bytes") << u"seven.c16"_s << 7 << qint64(1) << qint64(2);
-    }
-    void partialLastSampleIsDropped()
-    {
-        QFETCH(QString, name);
-        QFETCH(int, size);
-        QFETCH(qint64, samples);
-        QFETCH(qint64, outputSize);
-        writeFile(path(name), randomBytes(size, 1));
-        const ConversionOutcome outcome = convertForPlayback(path(name), path(u"out.c8"_s), 1, {});
-        QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
-        QCOMPARE(outcome.samples, samples);
-        QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), outputSize);
-    }
-
-    void copyJobWritesTwiceTheBytes()
-    {
-        const QByteArray input = QByteArray::fromRawData("\x80\xff\x00\x01\x7f", 5);
-        writeFile(path(u"in.c8"_s), input);
-        const ConversionOutcome outcome =
-            convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {});
-        QVERIFY(outcome.succeeded());
-        QCOMPARE(outcome.samples, qint64(2));
-        QCOMPARE(readFile(path(u"out.c16"_s)),
-                 QByteArray::fromRawData("\x00\x80\x00\xff\x00\x00\x00\x01", 8));
-    }
-
-    // Reads that end inside a sample carry the partial sample into the next block; the
-    // upsampler's memory runs across blocks, so any chunking gives the one-read result.
-    void oddChunksGiveTheSameFile()
-    {
-        const QByteArray input = randomBytes(6000, 2);
-        writeFile(path(u"in.c16"_s), input);
-        const ConversionOutcome whole =
-            convertForPlayback(path(u"in.c16"_s), path(u"whole.c8"_s), 3, {});
-        QVERIFY(whole.succeeded());
-
-        PlaybackUpsampler upsampler = makePlaybackUpsampler(3);
-        QList<qint64> counts;
-        const ConversionOutcome chunked = convertSampleFile(
-            path(u"in.c16"_s), path(u"chunked.c8"_s), 4, 7, {},
-            [&](const std::byte *values, qint64 count, PageAlignedBuffer &output) {
-                counts.append(count);
-                return convertBlockToC8(values, count, output, true, upsampler, 1.0f / 256,
-                                        32768.0f);
-            });
-        QVERIFY(chunked.succeeded());
-        QCOMPARE(chunked.samples, whole.samples);
-        QCOMPARE(chunked.peak, whole.peak);
-        for (qint64 count : counts)
-            QVERIFY(count % 2 == 0 && count > 0);
-        QCOMPARE(readFile(path(u"chunked.c8"_s)), readFile(path(u"whole.c8"_s)));
-        QCOMPARE(readFile(path(u"whole.c8"_s)).size(), 6000 / 4 * 2 * 3);
-    }
-
-    // However a job is spread over threads, read ahead and cut into units, its file is
-    // the one a conversion of one chunk after the other on one thread writes.
-    void anyShapeGivesTheSameFile_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("size");
-        QTest::addColumn<qint64>("factor"); // 0: the C16 copy
-        QTest::addColumn<int>("threads");
-        QTest::addColumn<int>("chunks");
-        QTest::addColumn<int>("unitBytes");
-        // Where 0 or more, the file is quiet but for one loud value (-100) there, which the
-        // job's peak must report; -1: random values at full scale.
-        QTest::addColumn<int>("loudAt");
-        // Factor 7 reads 599184-byte chunks: the files span two to three of them.
-        QTest::newRow("C8 x7, one thread, small units")
-            << u"in.c8"_s << 1300001 << qint64(7) << 1 << 2 << 4096 << -1;
-        QTest::newRow("C8 x7, five threads, units across the chunk's end")
-            << u"in.c8"_s << 1300001 << qint64(7) << 5 << 3 << 100000 << -1;
-        QTest::newRow("C8 x7, every core, default shape")
-            << u"in.c8"_s << 1300001 << qint64(7) << 0 << 0 << 262144 << -1;
-        QTest::newRow("C16 x3, three threads, many chunks ahead")
-            << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 65536 << -1;
-        QTest::newRow("C8 x1100, one-page chunks") << u"in.c8"_s << 20001 << qint64(1100) << 4
-                                                  << 3 << 262144 << -1;
-        QTest::newRow("C16 x1, four threads") << u"in.c16"_s << 9000003 << qint64(1) << 4 << 2
-                                             << 100000 << -1;
-        QTest::newRow("C8 x1, a copy, four threads")
-            << u"in.c8"_s << 9000001 << qint64(1) << 4 << 3 << 262144 << 7000001;
-        QTest::newRow("C8 x1, a copy, one thread, small units")
-            << u"in.c8"_s << 9000001 << qint64(1) << 1 << 2 << 4096 << 5000001;
-        QTest::newRow("C16 copy, three threads")
-            << u"in.c8"_s << 9000001 << qint64(0) << 3 << 2 << 100000 << -1;
-    }
-    void anyShapeGivesTheSameFile()
-    {
-        QFETCH(QString, name);
-        QFETCH(int, size);
-        QFETCH(qint64, factor);
-        QFETCH(int, threads);
-        QFETCH(int, chunks);
-        QFETCH(int, unitBytes);
-        QFETCH(int, loudAt);
-        QByteArray input = randomBytes(size, 9);
-        if (loudAt >= 0) {
-            for (char &value : input)
-                value = char(value / 4);
-            input[loudAt] = char(-100);
-        }
-        writeFile(path(name), input);
-        const bool sixteenBit = name.endsWith(u"16"_s);
-
-        // The reference: one block after the other, on this thread.
-        PlaybackUpsampler upsampler =
-            factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
-        upsampler.threadCount = 1;
-        const ConversionOutcome expected =
-            factor == 0 ? convertSampleFile(path(name), path(u"expected"_s), 2, 4194304, {},
-                                            convertC8BlockToC16)
-                        : convertSampleFile(
-                              path(name), path(u"expected"_s), sixteenBit ? 4 : 2,
-                              playbackChunkSize(factor), {},
-                              [&](const std::byte *values, qint64 count, PageAlignedBuffer &out) {
-                                  return convertBlockToC8(values, count, out, sixteenBit,
-                                                          upsampler, sixteenBit ? 1.0f / 256 : 1.0f,
-                                                          sixteenBit ? 32768.0f : 128.0f);
-                              });
-        QVERIFY(expected.succeeded());
-
-        PipelineShape shape;
-        shape.threads = threads;
-        shape.chunksInFlight = std::size_t(chunks);
-        shape.unitOutputBytes = std::size_t(unitBytes);
-        QList<double> reports;
-        const ProgressCallback progress = [&reports](double fraction) { reports.append(fraction); };
-        const ConversionOutcome outcome =
-            factor == 0
-                ? convertC8FileToC16(path(name), path(u"out"_s), progress, {},
-                                     SourceRule::AnyReadable, OutputDevices::Replace, shape)
-                : convertForPlayback(path(name), path(u"out"_s), factor, progress, {},
-                                     SourceRule::AnyReadable, OutputDevices::Replace, shape);
-        QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
-        QCOMPARE(outcome.samples, expected.samples);
-        if (factor != 0)
-            QCOMPARE(outcome.peak, expected.peak);
-        if (loudAt >= 0)
-            QCOMPARE(outcome.peak, 100.0 / 128);
-        QVERIFY(readFile(path(u"out"_s)) == readFile(path(u"expected"_s)));
-        QVERIFY(!reports.isEmpty());
-        QVERIFY(std::is_sorted(reports.begin(), reports.end()));
-        QCOMPARE(reports.last(), 1.0);
-    }
-
-    void outputSizeFollowsFormatAndFactor_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<qint64>("factor");
-        QTest::addColumn<qint64>("outputSize");
-        QTest::newRow("C16, factor 1") << u"in.cs16"_s << qint64(1) << qint64(50000);
-        QTest::newRow("C8, factor 4") << u"in.c8"_s << qint64(4) << qint64(400000);
-        QTest::newRow("C16, factor 7") << u"in.c16"_s << qint64(7) << qint64(350000);
-    }
-    void outputSizeFollowsFormatAndFactor()
-    {
-        QFETCH(QString, name);
-        QFETCH(qint64, factor);
-        QFETCH(qint64, outputSize);
-        writeFile(path(name), randomBytes(100000, 3));
-        const ConversionOutcome outcome =
-            convertForPlayback(path(name), path(u"out.c8"_s), factor, {});
-        QVERIFY(outcome.succeeded());
-        QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), outputSize);
-    }
-
-    void clippedValuesAreCounted_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<qint64>("factor");
-        QTest::newRow("C16 played as it is") << u"in.c16"_s << qint64(1);
-        QTest::newRow("C16 upsampled") << u"in.cs16"_s << qint64(3);
-    }
-
-    // Of 1,000 values, the 30 at or beyond 32640 round past 127 and clip; 32639 and
-    // -32768 fit. A C8 source never clips.
-    void clippedValuesAreCounted()
-    {
-        QFETCH(QString, name);
-        QFETCH(qint64, factor);
-        QByteArray bytes;
-        for (int index = 0; index < 1000; ++index) {
-            const qint16 value = index < 10   ? qint16(32767)
-                                 : index < 30 ? qint16(32640)
-                                 : index < 40 ? qint16(32639)
-                                 : index < 50 ? qint16(-32768)
-                                              : qint16(index);
-            bytes.append(char(quint16(value) & 0xff)).append(char(quint16(value) >> 8));
-        }
-        writeFile(path(name), bytes);
-        ConversionOutcome outcome = convertForPlayback(path(name), path(u"out.c8"_s), factor, {});
-        QVERIFY(outcome.succeeded());
-        QCOMPARE(outcome.samples, 500);
-        QCOMPARE(outcome.clippedValues, 30);
-
-        writeFile(path(u"in.c8"_s), QByteArray(1000, '\x7f'));
-        outcome = convertForPlayback(path(u"in.c8"_s), path(u"out.c8"_s), factor, {});
-        QCOMPARE(outcome.clippedValues, 0);
-    }
-
-    void progressFollowsTheChunks()
-    {
-        writeFile(path(u"big.c8"_s), QByteArray(10000000, '\x10'));
-        QList<double> reports;
-        const ConversionOutcome outcome =
-            convertC8FileToC16(path(u"big.c8"_s), path(u"big.c16"_s),
-                               [&reports](double fraction) { reports.append(fraction); });
-        QVERIFY(outcome.succeeded());
-        QCOMPARE(outcome.samples, qint64(5000000));
-        QCOMPARE(reports.size(), 3);
-        QCOMPARE(reports[0], 0.4194304);
-        QCOMPARE(reports[1], 0.8388608);
-        QCOMPARE(reports[2], 1.0);
-    }
-
-    void playbackChunkSizes_data()
-    {
-        QTest::addColumn<qint64>("factor");
-        QTest::addColumn<qint64>("chunk");
-        QTest::newRow("0") << qint64(0) << qint64(4194304);
-        QTest::newRow("1") << qint64(1) << qint64(4194304);
-        QTest::newRow("2") << qint64(2) << qint64(2097152);
-        QTest::newRow("3") << qint64(3) << qint64(1398100);
-        QTest::newRow("1024") << qint64(1024) << qint64(4096);
-        QTest::newRow("1025") << qint64(1025) << qint64(4096);
-        QTest::newRow("200") << qint64(200) << qint64(20968);
-    }
-    void playbackChunkSizes()
-    {
-        QFETCH(qint64, factor);
-        QFETCH(qint64, chunk);
-        QCOMPARE(playbackChunkSize(factor), chunk);
-    }
-
-    void emptySourceGivesEmptyDestination()
-    {
-        writeFile(path(u"empty.c16"_s), {});
-        int reports = 0;
-        const ConversionOutcome outcome = convertForPlayback(
-            path(u"empty.c16"_s), path(u"out.c8"_s), 4, [&reports](double) { ++reports; });
-        QVERIFY(outcome.succeeded());
-        QCOMPARE(outcome.samples, qint64(0));
-        QCOMPARE(outcome.peak, 0.0);
-        QCOMPARE(reports, 0);
-        QVERIFY(QFileInfo(path(u"out.c8"_s)).isFile());
-        QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), qint64(0));
-    }
-
-    void growingSourceIsReadToItsEnd()
-    {
-        writeFile(path(u"growing.c8"_s), QByteArray(5000000, '\x01'));
-        QList<double> reports;
-        const ConversionOutcome outcome =
-            convertC8FileToC16(path(u"growing.c8"_s), path(u"out.c16"_s), [&](double fraction) {
-                if (reports.isEmpty()) {
-                    QFile file(path(u"growing.c8"_s));
-                    if (file.open(QIODevice::Append))
-                        file.write(QByteArray(6000000, '\x02'));
-                }
-                reports.append(fraction);
-            });
-        QVERIFY(outcome.succeeded());
-        QCOMPARE(outcome.samples, qint64(5500000));
-        QCOMPARE(QFileInfo(path(u"out.c16"_s)).size(), qint64(22000000));
-        QVERIFY(reports.size() >= 3);
-        for (double fraction : reports)
-            QVERIFY(fraction <= 1.0);
-        QCOMPARE(reports.last(), 1.0);
-    }
-
-    void cancellationLeavesNothing_data()
-    {
-        QTest::addColumn<int>("allowedChecks");
-        QTest::newRow("before the first read") << 0;
-        QTest::newRow("after a chunk") << 1;
-    }
-    void cancellationLeavesNothing()
-    {
-        QFETCH(int, allowedChecks);
-        writeFile(path(u"in.c8"_s), QByteArray(9000000, '\x05'));
-        int checks = 0;
-        const ConversionOutcome outcome = convertForPlayback(
-            path(u"in.c8"_s), path(u"out.c8"_s), 2, {}, [&] { return checks++ >= allowedChecks; });
-        QVERIFY(!outcome.succeeded());
-        QVERIFY(outcome.cancelled);
-        QCOMPARE(*outcome.error, u"The conversion was cancelled."_s);
-        QCOMPARE(checks, allowedChecks + 1);
-        QVERIFY(!exists(path(u"out.c8"_s)));
-    }
-
-    void existingDestinationIsReplaced()
-    {
-        writeFile(path(u"in.c8"_s), QByteArray(10, '\x03'));
-        writeFile(path(u"out.c16"_s), QByteArray(1000, '\x7f'));
-        QVERIFY(convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {}).succeeded());
-        QCOMPARE(readFile(path(u"out.c16"_s)), QByteArray("\x00\x03", 2).repeated(10));
-    }
-
-    void linkAtDestinationIsReplacedNotFollowed()
-    {
-        writeFile(path(u"in.c8"_s), QByteArray(10, '\x03'));
-        writeFile(path(u"target"_s), "keep me");
-        QVERIFY(QFile::link(path(u"target"_s), path(u"out.c16"_s)));
-        QVERIFY(convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {}).succeeded());
-        QVERIFY(!QFileInfo(path(u"out.c16"_s)).isSymLink());
-        QCOMPARE(QFileInfo(path(u"out.c16"_s)).size(), qint64(20));
-        QCOMPARE(readFile(path(u"target"_s)), QByteArray("keep me"));
-    }
-
-    // A second name of the source at the destination would be unlinked and, on any
-    // failure, the source's data lost with it.
-    void sourceIsNeverItsOwnDestination()
-    {
-        const QByteArray input = randomBytes(1000, 4);
-        writeFile(path(u"in.c8"_s), input);
-        QVERIFY(::link(QFile::encodeName(path(u"in.c8"_s)),
-                       QFile::encodeName(path(u"alias.c8"_s))) == 0);
-        for (const QString &destination : {path(u"in.c8"_s), path(u"alias.c8"_s)}) {
-            const ConversionOutcome outcome =
-                convertForPlayback(path(u"in.c8"_s), destination, 1, {});
-            QVERIFY(!outcome.succeeded());
-            QVERIFY2(outcome.error->contains(destination), qPrintable(*outcome.error));
-        }
-        QCOMPARE(readFile(path(u"in.c8"_s)), input);
-        QCOMPARE(readFile(path(u"alias.c8"_s)), input);
-    }
-
-    void missingSourceCreatesNothing()
-    {
-        const ConversionOutcome outcome =
-            convertForPlayback(path(u"absent.c16"_s), path(u"out.c8"_s), 1, {});
-        QVERIFY(!outcome.succeeded());
-        QVERIFY(!outcome.cancelled);
-        QCOMPARE(*outcome.error,
-                 u"Could not read "_s + path(u"absent.c16"_s) + u": No such file or directory"_s);
-        QVERIFY(!exists(path(u"out.c8"_s)));
-    }
-
-    void destinationCannotBeCreated_data()
-    {
-        QTest::addColumn<QString>("destination");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("missing folder")
-            << u"no/such/folder/out.c8"_s << u"No such file or directory"_s;
-        QTest::newRow("folder in the way") << u"folder"_s << u"Is a directory"_s;
-    }
-    void destinationCannotBeCreated()
-    {
-        QFETCH(QString, destination);
-        QFETCH(QString, reason);
-        QVERIFY(QDir(m_dir->path()).mkpath(u"folder"_s));
-        writeFile(path(u"in.c8"_s), QByteArray(100, '\x01'));
-        const ConversionOutcome outcome =
-            convertForPlayback(path(u"in.c8"_s), path(destination), 1, {});
-        QVERIFY(!outcome.succeeded());
-        QCOMPARE(*outcome.error, u"Could not create "_s + path(destination) + u": "_s + reason);
-        QVERIFY(QFileInfo(path(u"folder"_s)).isDir());
-    }
-
-    // A full file system, staged with a small tmpfs (root only), and a file-size limit,
-    // which needs no privileges.
-    void writeFailureLeavesNothing_data()
-    {
-        QTest::addColumn<bool>("useTmpfs");
-        QTest::addColumn<bool>("copy"); // a C8 playback copy, by the kernel where it can
-        QTest::newRow("full tmpfs") << true << false;
-        QTest::newRow("file size limit") << false << false;
-        QTest::newRow("full tmpfs, copy") << true << true;
-        QTest::newRow("file size limit, copy") << false << true;
-    }
-    void writeFailureLeavesNothing()
-    {
-        QFETCH(bool, useTmpfs);
-        QFETCH(bool, copy);
-        writeFile(path(u"in.c8"_s), randomBytes(1 << 20, 5));
-        QString destination = path(copy ? u"out.c8"_s : u"out.c16"_s);
-        const auto convert = [&] {
-            return copy ? convertForPlayback(path(u"in.c8"_s), destination, 1, {})
-                        : convertC8FileToC16(path(u"in.c8"_s), destination, {});
-        };
-        const QString mountPoint = path(u"small"_s);
-        rlimit previousLimit{};
-        ConversionOutcome outcome;
-        if (useTmpfs) {
-            QVERIFY(QDir().mkpath(mountPoint));
-            if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s,
-                                               u"tmpfs"_s, mountPoint}) != 0)
-                QSKIP("mounting a small tmpfs needs root");
-            destination = mountPoint + QFileInfo(destination).fileName().prepend(u'/');
-            outcome = convert();
-            QVERIFY(!exists(destination));
-            QCOMPARE(QProcess::execute(u"umount"_s, {mountPoint}), 0);
-            QVERIFY2(outcome.error && outcome.error->endsWith(u": No space left on device"_s),
-                     qPrintable(outcome.error.value_or(QString())));
-        } else {
-            QCOMPARE(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-            rlimit small = previousLimit;
-            small.rlim_cur = 100000;
-            const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-            outcome = convert();
-            setrlimit(RLIMIT_FSIZE, &previousLimit);
-            std::signal(SIGXFSZ, previousHandler);
-            QVERIFY2(outcome.error && outcome.error->endsWith(u": File too large"_s),
-                     qPrintable(outcome.error.value_or(QString())));
-        }
-        QVERIFY(!outcome.cancelled);
-        QVERIFY(outcome.error->startsWith(u"Could not write "_s + destination));
-        QVERIFY(!exists(destination));
-    }
+    void init();
+    void partialLastSampleIsDropped_data();
+    void partialLastSampleIsDropped();
+    void copyJobWritesTwiceTheBytes();
+    void oddChunksGiveTheSameFile();
+    void anyShapeGivesTheSameFile_data();
+    void anyShapeGivesTheSameFile();
+    void outputSizeFollowsFormatAndFactor_data();
+    void outputSizeFollowsFormatAndFactor();
+    void clippedValuesAreCounted_data();
+    void clippedValuesAreCounted();
+    void progressFollowsTheChunks();
+    void playbackChunkSizes_data();
+    void playbackChunkSizes();
+    void emptySourceGivesEmptyDestination();
+    void growingSourceIsReadToItsEnd();
+    void cancellationLeavesNothing_data();
+    void cancellationLeavesNothing();
+    void existingDestinationIsReplaced();
+    void linkAtDestinationIsReplacedNotFollowed();
+    void sourceIsNeverItsOwnDestination();
+    void missingSourceCreatesNothing();
+    void destinationCannotBeCreated_data();
+    void destinationCannotBeCreated();
+    void writeFailureLeavesNothing_data();
+    void writeFailureLeavesNothing();
 };
+
+void ConversionJobsTest::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+}
+
+void ConversionJobsTest::partialLastSampleIsDropped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qint64>("samples");
+    QTest::addColumn<qint64>("outputSize");
+    QTest::newRow("C8, 5 bytes") << u"five.c8"_s << 5 << qint64(2) << qint64(4);
+    QTest::newRow("C16, 7 bytes") << u"seven.c16"_s << 7 << qint64(1) << qint64(2);
+}
+
+void ConversionJobsTest::partialLastSampleIsDropped()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(qint64, samples);
+    QFETCH(qint64, outputSize);
+    writeFile(path(name), randomBytes(size, 1));
+    const ConversionOutcome outcome = convertForPlayback(path(name), path(u"out.c8"_s), 1, {});
+    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+    QCOMPARE(outcome.samples, samples);
+    QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), outputSize);
+}
+
+void ConversionJobsTest::copyJobWritesTwiceTheBytes()
+{
+    const QByteArray input = QByteArray::fromRawData("\x80\xff\x00\x01\x7f", 5);
+    writeFile(path(u"in.c8"_s), input);
+    const ConversionOutcome outcome =
+        convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {});
+    QVERIFY(outcome.succeeded());
+    QCOMPARE(outcome.samples, qint64(2));
+    QCOMPARE(readFile(path(u"out.c16"_s)),
+             QByteArray::fromRawData("\x00\x80\x00\xff\x00\x00\x00\x01", 8));
+}
+
+// Reads that end inside a sample carry the partial sample into the next block; the
+// upsampler's memory runs across blocks, so any chunking gives the one-read result.
+void ConversionJobsTest::oddChunksGiveTheSameFile()
+{
+    const QByteArray input = randomBytes(6000, 2);
+    writeFile(path(u"in.c16"_s), input);
+    const ConversionOutcome whole =
+        convertForPlayback(path(u"in.c16"_s), path(u"whole.c8"_s), 3, {});
+    QVERIFY(whole.succeeded());
+
+    PlaybackUpsampler upsampler = makePlaybackUpsampler(3);
+    QList<qint64> counts;
+    const ConversionOutcome chunked = convertSampleFile(
+        path(u"in.c16"_s), path(u"chunked.c8"_s), 4, 7, {},
+        [&](const std::byte *values, qint64 count, PageAlignedBuffer &output) {
+            counts.append(count);
+            return convertBlockToC8(values, count, output, true, upsampler, 1.0f / 256,
+                                    32768.0f);
+        });
+    QVERIFY(chunked.succeeded());
+    QCOMPARE(chunked.samples, whole.samples);
+    QCOMPARE(chunked.peak, whole.peak);
+    for (qint64 count : counts)
+        QVERIFY(count % 2 == 0 && count > 0);
+    QCOMPARE(readFile(path(u"chunked.c8"_s)), readFile(path(u"whole.c8"_s)));
+    QCOMPARE(readFile(path(u"whole.c8"_s)).size(), 6000 / 4 * 2 * 3);
+}
+
+// However a job is spread over threads, read ahead and cut into units, its file is
+// the one a conversion of one chunk after the other on one thread writes.
+void ConversionJobsTest::anyShapeGivesTheSameFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qint64>("factor"); // 0: the C16 copy
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("chunks");
+    QTest::addColumn<int>("unitBytes");
+    // Where 0 or more, the file is quiet but for one loud value (-100) there, which the
+    // job's peak must report; -1: random values at full scale.
+    QTest::addColumn<int>("loudAt");
+    // Factor 7 reads 599184-byte chunks: the files span two to three of them.
+    QTest::newRow("C8 x7, one thread, small units")
+        << u"in.c8"_s << 1300001 << qint64(7) << 1 << 2 << 4096 << -1;
+    QTest::newRow("C8 x7, five threads, units across the chunk's end")
+        << u"in.c8"_s << 1300001 << qint64(7) << 5 << 3 << 100000 << -1;
+    QTest::newRow("C8 x7, every core, default shape")
+        << u"in.c8"_s << 1300001 << qint64(7) << 0 << 0 << 262144 << -1;
+    QTest::newRow("C16 x3, three threads, many chunks ahead")
+        << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 65536 << -1;
+    QTest::newRow("C8 x1100, one-page chunks") << u"in.c8"_s << 20001 << qint64(1100) << 4
+                                              << 3 << 262144 << -1;
+    QTest::newRow("C16 x1, four threads") << u"in.c16"_s << 9000003 << qint64(1) << 4 << 2
+                                         << 100000 << -1;
+    QTest::newRow("C8 x1, a copy, four threads")
+        << u"in.c8"_s << 9000001 << qint64(1) << 4 << 3 << 262144 << 7000001;
+    QTest::newRow("C8 x1, a copy, one thread, small units")
+        << u"in.c8"_s << 9000001 << qint64(1) << 1 << 2 << 4096 << 5000001;
+    QTest::newRow("C16 copy, three threads")
+        << u"in.c8"_s << 9000001 << qint64(0) << 3 << 2 << 100000 << -1;
+}
+
+void ConversionJobsTest::anyShapeGivesTheSameFile()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(qint64, factor);
+    QFETCH(int, threads);
+    QFETCH(int, chunks);
+    QFETCH(int, unitBytes);
+    QFETCH(int, loudAt);
+    QByteArray input = randomBytes(size, 9);
+    if (loudAt >= 0) {
+        for (char &value : input)
+            value = char(value / 4);
+        input[loudAt] = char(-100);
+    }
+    writeFile(path(name), input);
+    const bool sixteenBit = name.endsWith(u"16"_s);
+
+    // The reference: one block after the other, on this thread.
+    PlaybackUpsampler upsampler =
+        factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
+    upsampler.threadCount = 1;
+    const ConversionOutcome expected =
+        factor == 0 ? convertSampleFile(path(name), path(u"expected"_s), 2, 4194304, {},
+                                        convertC8BlockToC16)
+                    : convertSampleFile(
+                          path(name), path(u"expected"_s), sixteenBit ? 4 : 2,
+                          playbackChunkSize(factor), {},
+                          [&](const std::byte *values, qint64 count, PageAlignedBuffer &out) {
+                              return convertBlockToC8(values, count, out, sixteenBit,
+                                                      upsampler, sixteenBit ? 1.0f / 256 : 1.0f,
+                                                      sixteenBit ? 32768.0f : 128.0f);
+                          });
+    QVERIFY(expected.succeeded());
+
+    PipelineShape shape;
+    shape.threads = threads;
+    shape.chunksInFlight = std::size_t(chunks);
+    shape.unitOutputBytes = std::size_t(unitBytes);
+    QList<double> reports;
+    const ProgressCallback progress = [&reports](double fraction) { reports.append(fraction); };
+    const ConversionOutcome outcome =
+        factor == 0
+            ? convertC8FileToC16(path(name), path(u"out"_s), progress, {},
+                                 SourceRule::AnyReadable, OutputDevices::Replace, shape)
+            : convertForPlayback(path(name), path(u"out"_s), factor, progress, {},
+                                 SourceRule::AnyReadable, OutputDevices::Replace, shape);
+    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+    QCOMPARE(outcome.samples, expected.samples);
+    if (factor != 0)
+        QCOMPARE(outcome.peak, expected.peak);
+    if (loudAt >= 0)
+        QCOMPARE(outcome.peak, 100.0 / 128);
+    QVERIFY(readFile(path(u"out"_s)) == readFile(path(u"expected"_s)));
+    QVERIFY(!reports.isEmpty());
+    QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+    QCOMPARE(reports.last(), 1.0);
+}
+
+void ConversionJobsTest::outputSizeFollowsFormatAndFactor_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("factor");
+    QTest::addColumn<qint64>("outputSize");
+    QTest::newRow("C16, factor 1") << u"in.cs16"_s << qint64(1) << qint64(50000);
+    QTest::newRow("C8, factor 4") << u"in.c8"_s << qint64(4) << qint64(400000);
+    QTest::newRow("C16, factor 7") << u"in.c16"_s << qint64(7) << qint64(350000);
+}
+
+void ConversionJobsTest::outputSizeFollowsFormatAndFactor()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, factor);
+    QFETCH(qint64, outputSize);
+    writeFile(path(name), randomBytes(100000, 3));
+    const ConversionOutcome outcome =
+        convertForPlayback(path(name), path(u"out.c8"_s), factor, {});
+    QVERIFY(outcome.succeeded());
+    QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), outputSize);
+}
+
+void ConversionJobsTest::clippedValuesAreCounted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("factor");
+    QTest::newRow("C16 played as it is") << u"in.c16"_s << qint64(1);
+    QTest::newRow("C16 upsampled") << u"in.cs16"_s << qint64(3);
+}
+
+// Of 1,000 values, the 30 at or beyond 32640 round past 127 and clip; 32639 and
+// -32768 fit. A C8 source never clips.
+void ConversionJobsTest::clippedValuesAreCounted()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, factor);
+    QByteArray bytes;
+    for (int index = 0; index < 1000; ++index) {
+        const qint16 value = index < 10   ? qint16(32767)
+                             : index < 30 ? qint16(32640)
+                             : index < 40 ? qint16(32639)
+                             : index < 50 ? qint16(-32768)
+                                          : qint16(index);
+        bytes.append(char(quint16(value) & 0xff)).append(char(quint16(value) >> 8));
+    }
+    writeFile(path(name), bytes);
+    ConversionOutcome outcome = convertForPlayback(path(name), path(u"out.c8"_s), factor, {});
+    QVERIFY(outcome.succeeded());
+    QCOMPARE(outcome.samples, 500);
+    QCOMPARE(outcome.clippedValues, 30);
+
+    writeFile(path(u"in.c8"_s), QByteArray(1000, '\x7f'));
+    outcome = convertForPlayback(path(u"in.c8"_s), path(u"out.c8"_s), factor, {});
+    QCOMPARE(outcome.clippedValues, 0);
+}
+
+void ConversionJobsTest::progressFollowsTheChunks()
+{
+    writeFile(path(u"big.c8"_s), QByteArray(10000000, '\x10'));
+    QList<double> reports;
+    const ConversionOutcome outcome =
+        convertC8FileToC16(path(u"big.c8"_s), path(u"big.c16"_s),
+                           [&reports](double fraction) { reports.append(fraction); });
+    QVERIFY(outcome.succeeded());
+    QCOMPARE(outcome.samples, qint64(5000000));
+    QCOMPARE(reports.size(), 3);
+    QCOMPARE(reports[0], 0.4194304);
+    QCOMPARE(reports[1], 0.8388608);
+    QCOMPARE(reports[2], 1.0);
+}
+
+void ConversionJobsTest::playbackChunkSizes_data()
+{
+    QTest::addColumn<qint64>("factor");
+    QTest::addColumn<qint64>("chunk");
+    QTest::newRow("0") << qint64(0) << qint64(4194304);
+    QTest::newRow("1") << qint64(1) << qint64(4194304);
+    QTest::newRow("2") << qint64(2) << qint64(2097152);
+    QTest::newRow("3") << qint64(3) << qint64(1398100);
+    QTest::newRow("1024") << qint64(1024) << qint64(4096);
+    QTest::newRow("1025") << qint64(1025) << qint64(4096);
+    QTest::newRow("200") << qint64(200) << qint64(20968);
+}
+
+void ConversionJobsTest::playbackChunkSizes()
+{
+    QFETCH(qint64, factor);
+    QFETCH(qint64, chunk);
+    QCOMPARE(playbackChunkSize(factor), chunk);
+}
+
+void ConversionJobsTest::emptySourceGivesEmptyDestination()
+{
+    writeFile(path(u"empty.c16"_s), {});
+    int reports = 0;
+    const ConversionOutcome outcome = convertForPlayback(
+        path(u"empty.c16"_s), path(u"out.c8"_s), 4, [&reports](double) { ++reports; });
+    QVERIFY(outcome.succeeded());
+    QCOMPARE(outcome.samples, qint64(0));
+    QCOMPARE(outcome.peak, 0.0);
+    QCOMPARE(reports, 0);
+    QVERIFY(QFileInfo(path(u"out.c8"_s)).isFile());
+    QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), qint64(0));
+}
+
+void ConversionJobsTest::growingSourceIsReadToItsEnd()
+{
+    writeFile(path(u"growing.c8"_s), QByteArray(5000000, '\x01'));
+    QList<double> reports;
+    const ConversionOutcome outcome =
+        convertC8FileToC16(path(u"growing.c8"_s), path(u"out.c16"_s), [&](double fraction) {
+            if (reports.isEmpty()) {
+                QFile file(path(u"growing.c8"_s));
+                if (file.open(QIODevice::Append))
+                    file.write(QByteArray(6000000, '\x02'));
+            }
+            reports.append(fraction);
+        });
+    QVERIFY(outcome.succeeded());
+    QCOMPARE(outcome.samples, qint64(5500000));
+    QCOMPARE(QFileInfo(path(u"out.c16"_s)).size(), qint64(22000000));
+    QVERIFY(reports.size() >= 3);
+    for (double fraction : reports)
+        QVERIFY(fraction <= 1.0);
+    QCOMPARE(reports.last(), 1.0);
+}
+
+void ConversionJobsTest::cancellationLeavesNothing_data()
+{
+    QTest::addColumn<int>("allowedChecks");
+    QTest::newRow("before the first read") << 0;
+    QTest::newRow("after a chunk") << 1;
+}
+
+void ConversionJobsTest::cancellationLeavesNothing()
+{
+    QFETCH(int, allowedChecks);
+    writeFile(path(u"in.c8"_s), QByteArray(9000000, '\x05'));
+    int checks = 0;
+    const ConversionOutcome outcome = convertForPlayback(
+        path(u"in.c8"_s), path(u"out.c8"_s), 2, {}, [&] { return checks++ >= allowedChecks; });
+    QVERIFY(!outcome.succeeded());
+    QVERIFY(outcome.cancelled);
+    QCOMPARE(*outcome.error, u"The conversion was cancelled."_s);
+    QCOMPARE(checks, allowedChecks + 1);
+    QVERIFY(!exists(path(u"out.c8"_s)));
+}
+
+void ConversionJobsTest::existingDestinationIsReplaced()
+{
+    writeFile(path(u"in.c8"_s), QByteArray(10, '\x03'));
+    writeFile(path(u"out.c16"_s), QByteArray(1000, '\x7f'));
+    QVERIFY(convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {}).succeeded());
+    QCOMPARE(readFile(path(u"out.c16"_s)), QByteArray("\x00\x03", 2).repeated(10));
+}
+
+void ConversionJobsTest::linkAtDestinationIsReplacedNotFollowed()
+{
+    writeFile(path(u"in.c8"_s), QByteArray(10, '\x03'));
+    writeFile(path(u"target"_s), "keep me");
+    QVERIFY(QFile::link(path(u"target"_s), path(u"out.c16"_s)));
+    QVERIFY(convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {}).succeeded());
+    QVERIFY(!QFileInfo(path(u"out.c16"_s)).isSymLink());
+    QCOMPARE(QFileInfo(path(u"out.c16"_s)).size(), qint64(20));
+    QCOMPARE(readFile(path(u"target"_s)), QByteArray("keep me"));
+}
+
+// A second name of the source at the destination would be unlinked and, on any
+// failure, the source's data lost with it.
+void ConversionJobsTest::sourceIsNeverItsOwnDestination()
+{
+    const QByteArray input = randomBytes(1000, 4);
+    writeFile(path(u"in.c8"_s), input);
+    QVERIFY(::link(QFile::encodeName(path(u"in.c8"_s)),
+                   QFile::encodeName(path(u"alias.c8"_s))) == 0);
+    for (const QString &destination : {path(u"in.c8"_s), path(u"alias.c8"_s)}) {
+        const ConversionOutcome outcome =
+            convertForPlayback(path(u"in.c8"_s), destination, 1, {});
+        QVERIFY(!outcome.succeeded());
+        QVERIFY2(outcome.error->contains(destination), qPrintable(*outcome.error));
+    }
+    QCOMPARE(readFile(path(u"in.c8"_s)), input);
+    QCOMPARE(readFile(path(u"alias.c8"_s)), input);
+}
+
+void ConversionJobsTest::missingSourceCreatesNothing()
+{
+    const ConversionOutcome outcome =
+        convertForPlayback(path(u"absent.c16"_s), path(u"out.c8"_s), 1, {});
+    QVERIFY(!outcome.succeeded());
+    QVERIFY(!outcome.cancelled);
+    QCOMPARE(*outcome.error,
+             u"Could not read "_s + path(u"absent.c16"_s) + u": No such file or directory"_s);
+    QVERIFY(!exists(path(u"out.c8"_s)));
+}
+
+void ConversionJobsTest::destinationCannotBeCreated_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder")
+        << u"no/such/folder/out.c8"_s << u"No such file or directory"_s;
+    QTest::newRow("folder in the way") << u"folder"_s << u"Is a directory"_s;
+}
+
+void ConversionJobsTest::destinationCannotBeCreated()
+{
+    QFETCH(QString, destination);
+    QFETCH(QString, reason);
+    QVERIFY(QDir(m_dir->path()).mkpath(u"folder"_s));
+    writeFile(path(u"in.c8"_s), QByteArray(100, '\x01'));
+    const ConversionOutcome outcome =
+        convertForPlayback(path(u"in.c8"_s), path(destination), 1, {});
+    QVERIFY(!outcome.succeeded());
+    QCOMPARE(*outcome.error, u"Could not create "_s + path(destination) + u": "_s + reason);
+    QVERIFY(QFileInfo(path(u"folder"_s)).isDir());
+}
+
+// A full file system, staged with a small tmpfs (root only), and a file-size limit,
+// which needs no privileges.
+void ConversionJobsTest::writeFailureLeavesNothing_data()
+{
+    QTest::addColumn<bool>("useTmpfs");
+    QTest::addColumn<bool>("copy"); // a C8 playback copy
+    QTest::newRow("full tmpfs") << true << false;
+    QTest::newRow("file size limit") << false << false;
+    QTest::newRow("full tmpfs, copy") << true << true;
+    QTest::newRow("file size limit, copy") << false << true;
+}
+
+void ConversionJobsTest::writeFailureLeavesNothing()
+{
+    QFETCH(bool, useTmpfs);
+    QFETCH(bool, copy);
+    writeFile(path(u"in.c8"_s), randomBytes(1 << 20, 5));
+    QString destination = path(copy ? u"out.c8"_s : u"out.c16"_s);
+    const auto convert = [&] {
+        return copy ? convertForPlayback(path(u"in.c8"_s), destination, 1, {})
+                    : convertC8FileToC16(path(u"in.c8"_s), destination, {});
+    };
+    const QString mountPoint = path(u"small"_s);
+    rlimit previousLimit{};
+    ConversionOutcome outcome;
+    if (useTmpfs) {
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s,
+                                           u"tmpfs"_s, mountPoint}) != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        destination = mountPoint + QFileInfo(destination).fileName().prepend(u'/');
+        outcome = convert();
+        QVERIFY(!exists(destination));
+        QCOMPARE(QProcess::execute(u"umount"_s, {mountPoint}), 0);
+        QVERIFY2(outcome.error && outcome.error->endsWith(u": No space left on device"_s),
+                 qPrintable(outcome.error.value_or(QString())));
+    } else {
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+        rlimit small = previousLimit;
+        small.rlim_cur = 100000;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        outcome = convert();
+        setrlimit(RLIMIT_FSIZE, &previousLimit);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY2(outcome.error && outcome.error->endsWith(u": File too large"_s),
+                 qPrintable(outcome.error.value_or(QString())));
+    }
+    QVERIFY(!outcome.cancelled);
+    QVERIFY(outcome.error->startsWith(u"Could not write "_s + destination));
+    QVERIFY(!exists(destination));
+}
 
 QTEST_GUILESS_MAIN(ConversionJobsTest)
 #include "tst_conversionjobs.moc"

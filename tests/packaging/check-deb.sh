@@ -56,8 +56,11 @@ for c in "${commands[@]}"; do
   answer=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/$c" --version) ||
     complain "$c --version failed"
   [ "$answer" = "$c $version" ] || complain "$c --version says '$answer', the package is $version"
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/$c" --help |
-    grep -q "^Usage: $c" || complain "$c --help shows no usage line"
+  # Read all of the help before matching: grep -q would stop reading at the first match
+  # and leave the command writing into a closed pipe.
+  help=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/$c" --help) ||
+    complain "$c --help failed"
+  grep -q "^Usage: $c" <<<"$help" || complain "$c --help shows no usage line"
 done
 # The application takes no arguments of its own: anything else is refused before a window.
 if QT_QPA_PLATFORM=offscreen "$root/usr/bin/tidewell" --no-such-option 2>"$out/refusal"; then

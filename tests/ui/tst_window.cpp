@@ -767,8 +767,12 @@ void WindowTest::minimumSizes()
     QTRY_VERIFY(window.width() >= window.minimumSizeHint().width());
     QTRY_VERIFY(window.height() >= window.minimumSizeHint().height());
     QVERIFY(window.width() <= 800 && window.height() <= 600);
+    // The form scrolls when it is taller than the window allows (with the spectrum's share
+    // of the height it may just fit); either way its last row can be brought into view.
     QScrollBar *formBar = content.formScrollArea()->verticalScrollBar();
-    QTRY_VERIFY(formBar->maximum() > 0);
+    QTRY_VERIFY(content.formScrollArea()->viewport()->height() > 0 &&
+                (formBar->maximum() > 0 ||
+                 content.form()->height() <= content.formScrollArea()->viewport()->height()));
     formBar->setValue(formBar->maximum());
     QWidget *antenna = content.form()->gainSection()->antennaPowerToggle();
     const QPoint bottom = antenna->mapTo(content.formScrollArea()->viewport(), QPoint(0, 0));
@@ -1263,22 +1267,24 @@ void WindowTest::spareHeightGoesToSignalViews()
     w.view.resize(1600, 1000);
     w.view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.view));
-    // The level group keeps the height it needs; the output takes the rest.
+    // The level group keeps the height it needs; the spectrum, a signal view of its own,
+    // takes most of the rest, the output what is left.
     QGroupBox *level = w.view.signalLevelGroup();
     QTRY_VERIFY(level->height() <= level->sizeHint().height() + 2);
-    QVERIFY(!w.view.signalSplitter());
-
-    auto *spectrum = new QWidget;
-    spectrum->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    spectrum->setMinimumHeight(120);
-    w.view.addSignalView(spectrum);
     QVERIFY(w.view.signalSplitter());
+    QWidget *spectrum = w.view.spectrumGroup();
     QTRY_VERIFY(spectrum->isVisible());
     QTRY_VERIFY(spectrum->height() > w.view.outputBox()->height());
-    // In transmit mode the level group goes; the added view stays.
+
+    auto *another = new QWidget;
+    another->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    another->setMinimumHeight(60);
+    w.view.addSignalView(another);
+    QTRY_VERIFY(another->isVisible());
+    // In transmit mode the level group goes; the added views stay.
     fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
     QVERIFY(level->isHidden());
-    QVERIFY(spectrum->isVisible());
+    QVERIFY(spectrum->isVisible() && another->isVisible());
 }
 
 QTEST_MAIN(WindowTest)

@@ -2,6 +2,9 @@
 // The command line of tidewell-convert, parsed into what to do.
 #include "ConvertOptions.h"
 
+#include "spectrum/SpectrumEngine.h"
+
+#include <QCommandLineParser>
 #include <charconv>
 #include <cmath>
 
@@ -28,6 +31,14 @@ template <typename Number> std::optional<Number> parseNumber(const QString &text
     return value;
 }
 
+std::optional<double> positiveNumber(const QString &text)
+{
+    const std::optional<double> value = parseNumber<double>(text);
+    if (!value || !std::isfinite(*value) || *value <= 0.0)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<ConvertCommand> commandNamed(const QString &name)
 {
     if (name == u"playback")
@@ -36,19 +47,91 @@ std::optional<ConvertCommand> commandNamed(const QString &name)
         return ConvertCommand::C16Copy;
     if (name == u"levels")
         return ConvertCommand::Levels;
+    if (name == u"spectrum")
+        return ConvertCommand::Spectrum;
     return std::nullopt;
 }
 
-// Takes the value of --factor or --rate, given as "--factor=7" or as the next argument.
-std::optional<QString> optionValue(const QStringList &arguments, qsizetype &index,
-                                   const QString &name)
+// The options each command takes; any other is unknown to it.
+QList<QCommandLineOption> optionsOf(ConvertCommand command)
 {
-    const QString &argument = arguments[index];
-    if (argument.startsWith(name + u'='))
-        return argument.sliced(name.size() + 1);
-    if (argument != name || index + 1 >= arguments.size())
-        return std::nullopt;
-    return arguments[++index];
+    switch (command) {
+    case ConvertCommand::Playback:
+        return {{u"factor"_s, {}, u"L"_s}, {u"rate"_s, {}, u"MHZ"_s}};
+    case ConvertCommand::Spectrum:
+        return {{u"bins"_s, {}, u"N"_s},
+                {u"csv"_s, {}, u"FILE"_s},
+                {u"png"_s, {}, u"FILE"_s},
+                {u"rate"_s, {}, u"HZ"_s},
+                {u"frequency"_s, {}, u"HZ"_s}};
+    case ConvertCommand::C16Copy:
+    case ConvertCommand::Levels:
+        break;
+    }
+    return {};
+}
+
+// The parser's complaint in the words of this tool's messages.
+QString parseFailure(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString &name = unknown.first();
+        for (const QString &argument : arguments)
+            if (argument == u"--"_s + name || argument.startsWith(u"--"_s + name + u'='))
+                return u"unknown option \"%1\""_s.arg(argument);
+        return u"unknown option \"%1%2\""_s.arg(name.size() == 1 ? u"-"_s : u"--"_s, name);
+    }
+    return parser.errorText();
+}
+
+std::optional<QString> readPlaybackOptions(const QCommandLineParser &parser,
+                                           ConvertOptions &options)
+{
+    if (parser.isSet(u"factor"_s)) {
+        const std::optional<qint64> factor = parseNumber<qint64>(parser.value(u"factor"_s));
+        if (!factor || *factor < 1 || *factor > largestFactor)
+            return u"--factor needs a whole number from 1 to %1"_s.arg(largestFactor);
+        options.factor = factor;
+    }
+    if (parser.isSet(u"rate"_s)) {
+        options.rateMHz = positiveNumber(parser.value(u"rate"_s));
+        if (!options.rateMHz)
+            return u"--rate needs a sample rate in MHz above 0"_s;
+    }
+    if (options.factor && options.rateMHz)
+        return u"give either --factor or --rate, not both"_s;
+    return std::nullopt;
+}
+
+std::optional<QString> readSpectrumOptions(const QCommandLineParser &parser,
+                                           ConvertOptions &options)
+{
+    if (parser.isSet(u"bins"_s)) {
+        const std::optional<int> bins = parseNumber<int>(parser.value(u"bins"_s));
+        if (!bins || !SpectrumEngine::isValidSize(*bins))
+            return u"--bins needs a power of two from %1 to %2"_s.arg(SpectrumEngine::smallestSize)
+                .arg(SpectrumEngine::largestSize);
+        options.bins = *bins;
+    }
+    if (parser.isSet(u"rate"_s)) {
+        options.rateHz = positiveNumber(parser.value(u"rate"_s));
+        if (!options.rateHz)
+            return u"--rate needs a sample rate in Hz above 0"_s;
+    }
+    if (parser.isSet(u"frequency"_s)) {
+        const std::optional<double> frequency = parseNumber<double>(parser.value(u"frequency"_s));
+        if (!frequency || !std::isfinite(*frequency))
+            return u"--frequency needs a centre frequency in Hz"_s;
+        options.frequencyHz = frequency;
+    }
+    options.csvPath = parser.value(u"csv"_s);
+    options.pngPath = parser.value(u"png"_s);
+    if (parser.isSet(u"csv"_s) && options.csvPath.isEmpty())
+        return u"--csv needs a file name"_s;
+    if (parser.isSet(u"png"_s) && options.pngPath.isEmpty())
+        return u"--png needs a file name"_s;
+    return std::nullopt;
 }
 
 } // namespace
@@ -71,43 +154,27 @@ ParsedArguments parseConvertArguments(const QStringList &arguments)
     if (!command)
         return usageError(u"unknown command \"%1\""_s.arg(arguments.first()));
 
+    QCommandLineParser parser;
+    parser.addOptions(optionsOf(*command));
+    // The parser's first argument is the program; the command stands in for it.
+    if (!parser.parse(arguments))
+        return usageError(parseFailure(parser, arguments));
+
     ParsedArguments parsed;
     parsed.options.command = *command;
-    QStringList files;
-    bool optionsEnded = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
-            files.append(argument);
-        } else if (argument == u"--") {
-            optionsEnded = true;
-        } else if (*command == ConvertCommand::Playback && argument.startsWith(u"--factor")) {
-            const std::optional<QString> value = optionValue(arguments, i, u"--factor"_s);
-            const std::optional<qint64> factor =
-                value ? parseNumber<qint64>(*value) : std::optional<qint64>();
-            if (!value || !factor || *factor < 1 || *factor > largestFactor)
-                return usageError(
-                    u"--factor needs a whole number from 1 to %1"_s.arg(largestFactor));
-            parsed.options.factor = factor;
-        } else if (*command == ConvertCommand::Playback && argument.startsWith(u"--rate")) {
-            const std::optional<QString> value = optionValue(arguments, i, u"--rate"_s);
-            const std::optional<double> rate =
-                value ? parseNumber<double>(*value) : std::optional<double>();
-            if (!value || !rate || !std::isfinite(*rate) || *rate <= 0.0)
-                return usageError(u"--rate needs a sample rate in MHz above 0"_s);
-            parsed.options.rateMHz = rate;
-        } else {
-            return usageError(u"unknown option \"%1\""_s.arg(argument));
-        }
-    }
-    if (parsed.options.factor && parsed.options.rateMHz)
-        return usageError(u"give either --factor or --rate, not both"_s);
+    const std::optional<QString> invalid =
+        *command == ConvertCommand::Playback   ? readPlaybackOptions(parser, parsed.options)
+        : *command == ConvertCommand::Spectrum ? readSpectrumOptions(parser, parsed.options)
+                                               : std::nullopt;
+    if (invalid)
+        return usageError(*invalid);
 
-    const qsizetype wanted = *command == ConvertCommand::Levels ? 1 : 2;
+    const QStringList files = parser.positionalArguments();
+    const bool oneFile = *command == ConvertCommand::Levels || *command == ConvertCommand::Spectrum;
+    const qsizetype wanted = oneFile ? 1 : 2;
     if (files.size() != wanted)
-        return usageError(wanted == 1
-                              ? u"levels needs one INPUT file"_s
-                              : u"%1 needs an INPUT and an OUTPUT file"_s.arg(arguments.first()));
+        return usageError(oneFile ? u"%1 needs one INPUT file"_s.arg(arguments.first())
+                                  : u"%1 needs an INPUT and an OUTPUT file"_s.arg(arguments.first()));
     parsed.options.input = files[0];
     if (wanted == 2)
         parsed.options.output = files[1];
@@ -120,6 +187,8 @@ QString usageText()
     return u"Usage: tidewell-convert playback [--factor L | --rate MHZ] INPUT OUTPUT\n"
            u"  or:  tidewell-convert c16 INPUT OUTPUT\n"
            u"  or:  tidewell-convert levels INPUT\n"
+           u"  or:  tidewell-convert spectrum [--bins N] [--csv FILE] [--png FILE]\n"
+           u"                                 [--rate HZ] [--frequency HZ] INPUT\n"
            u"  or:  tidewell-convert --help | --version\n"_s;
 }
 
@@ -159,6 +228,26 @@ Commands:
       Measures the C8 file INPUT, every byte one value: prints rms_dbfs= and
       peak_dbfs= (127 is full scale, -100 the floor) and clip_fraction= (the
       share of values beyond +-126.5). An empty file is an error.
+
+  spectrum INPUT
+      The power spectrum of the whole of INPUT, every sample used: segments of
+      N samples overlapping by half, Hann window, the linear power of all
+      segments averaged. Levels are in dBFS (full scale 1.0 = int8 128, int16
+      32768): a tone of amplitude A reads 20*log10(A) on a bin centre.
+        --bins N        FFT size, a power of two from 256 to 16384 (1024)
+        --csv FILE      write the spectrum to FILE: a header line, then
+                        frequency_hz,power_dbfs per bin, ascending in
+                        frequency (standard output when neither --csv nor
+                        --png is given)
+        --png FILE      write a waterfall of the whole file to FILE: time
+                        downwards, one row per equal span of the file, at
+                        least 512 pixels wide
+        --rate HZ       the sample rate in Hz
+        --frequency HZ  the centre frequency in Hz
+      Without --rate and --frequency they are taken from the capture-settings
+      file next to INPUT; the rate is needed, the centre is 0 without one.
+      Prints bins=, samples=, segments= and rbw_hz= (the resolution
+      bandwidth) on standard error.
 
 OUTPUT is replaced once the conversion is complete (a link there is replaced,
 not followed), but never when it is INPUT itself, under any name; a failed,

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 #include <optional>
 
-enum class ConvertCommand { Playback, C16Copy, Levels };
+enum class ConvertCommand { Playback, C16Copy, Levels, Spectrum };
 
 // Above this factor a 4096-byte read would no longer keep a block's output near four
 // million values.
@@ -17,9 +17,15 @@ struct ConvertOptions
 {
     ConvertCommand command = ConvertCommand::Playback;
     QString input;
-    QString output; // empty for levels
+    QString output; // empty for levels and spectrum
     std::optional<qint64> factor;
     std::optional<double> rateMHz;
+    // spectrum
+    int bins = 1024;
+    QString csvPath; // empty: standard output, unless only a PNG is asked for
+    QString pngPath;
+    std::optional<double> rateHz;
+    std::optional<double> frequencyHz;
 };
 
 struct ParsedArguments

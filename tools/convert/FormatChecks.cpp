@@ -41,6 +41,8 @@ std::optional<QString> formatRefusal(const ConvertOptions &options)
             return options.input + u" is a "_s + sampleFormatName(*format) +
                    u" file; levels reads C8 files"_s;
         break;
+    case ConvertCommand::Spectrum: // reads either format, by the same rule
+        break;
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "ConvertOptions.h"
 #include "FileLevels.h"
 #include "FormatChecks.h"
+#include "SpectrumCommand.h"
 #include "TerminalProgress.h"
 #include "TidewellVersion.h"
 
@@ -220,5 +221,9 @@ int main(int argc, char *argv[])
     }
     if (parsed.options.command == ConvertCommand::Levels)
         return runLevels(parsed.options);
+    if (parsed.options.command == ConvertCommand::Spectrum) {
+        catchInterruptions();
+        return runSpectrum(parsed.options, [] { return interrupted.load(); });
+    }
     return runConversion(parsed.options);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the simulated antenna and front end deliver: a tone plus noise, scaled by the gains.
+// What the simulated antenna and front end deliver: a tone, a key fob's bursts and noise,
+// scaled by the gains.
 #include "SignalModel.h"
 
 #include "CpuDispatch.h"
@@ -15,10 +16,41 @@ namespace {
 // The received signal at the antenna sits this far below full scale with no gain at all.
 constexpr double antennaLevelDBFS = -56.0;
 constexpr double ampGainDB = 11.0;
-// Share of the peak carried by the tone; the rest is band noise.
-constexpr double toneShare = 0.7;
+// Shares of the peak carried by the tone and by the key fob's bursts; the rest is band
+// noise, so the peak stays where the gains put it.
+constexpr double toneShare = 0.55;
+constexpr double burstShare = 0.15;
 // Tone offset from the centre, in cycles per sample (0.123 of the sample rate).
 constexpr double toneCyclesPerSample = 0.123;
+// The key fob sends below the centre, at 0.21 of the sample rate.
+constexpr double burstCyclesPerSample = -0.21;
+
+// A key fob held down: a code of 24 bits in on-off keying, each bit 1 ms long and sent as
+// a long (1) or short (0) pulse, then 60 ms of silence, over and over. Every tenth of a
+// second holds pulses, so the level meter's peak stays where the gains put it, while a
+// waterfall row of 40 ms may fall between two codes.
+class KeyFob
+{
+public:
+    explicit KeyFob(double sampleRateHz) : m_bit(std::max(4.0, sampleRateHz * 1e-3)) {}
+
+    bool isOn(std::size_t sample) const
+    {
+        const double intoCode = std::fmod(double(sample), (codeBits + gapBits) * m_bit);
+        if (intoCode >= codeBits * m_bit)
+            return false;
+        const auto bit = static_cast<unsigned>(intoCode / m_bit);
+        const double intoBit = intoCode / m_bit - bit;
+        const bool one = (pattern >> (codeBits - 1 - bit)) & 1u;
+        return intoBit < (one ? 0.75 : 0.25);
+    }
+
+private:
+    static constexpr unsigned pattern = 0xb5a3c6;
+    static constexpr unsigned codeBits = 24;
+    static constexpr unsigned gapBits = 60;
+    double m_bit;
+};
 
 // splitmix64: small, fast and the same on every platform, so a capture is reproducible.
 class Random
@@ -105,7 +137,9 @@ ReceivedSignal::ReceivedSignal(const FrontEnd &frontEnd, double sampleRateHz,
 {
     const double peak = 127.0 * std::pow(10.0, frontEnd.peakDBFS() / 20.0);
     const double tone = toneShare * peak;
-    const double noise = (1.0 - toneShare) * peak;
+    const double burst = burstShare * peak;
+    const double noise = (1.0 - toneShare - burstShare) * peak;
+    const KeyFob fob(sampleRateHz);
     // Whole cycles per period keep the tone continuous where the period wraps; an odd
     // count keeps the tone's own cycle from being a short fraction of the period.
     double cycles = std::round(toneCyclesPerSample * static_cast<double>(periodSamples));
@@ -118,12 +152,18 @@ ReceivedSignal::ReceivedSignal(const FrontEnd &frontEnd, double sampleRateHz,
     // period and is far cheaper than a sine and a cosine per sample.
     const std::complex<double> turn = std::polar(1.0, step);
     std::complex<double> phasor = tone;
+    // The bursts' carrier, in whole cycles per period like the tone's.
+    const double burstStep =
+        2.0 * std::numbers::pi * std::round(burstCyclesPerSample * static_cast<double>(periodSamples)) /
+        static_cast<double>(periodSamples);
     for (std::size_t i = 0; i < periodSamples; ++i) {
+        const std::complex<double> keyed =
+            fob.isOn(i) ? std::polar(burst, burstStep * static_cast<double>(i)) : 0.0;
         // The converter's own noise of about one step is there whatever the gain.
-        m_values[2 * i] =
-            fixedPoint(phasor.real() + noise * random.triangular() + random.triangular());
-        m_values[2 * i + 1] =
-            fixedPoint(phasor.imag() + noise * random.triangular() + random.triangular());
+        m_values[2 * i] = fixedPoint(phasor.real() + keyed.real() + noise * random.triangular() +
+                                     random.triangular());
+        m_values[2 * i + 1] = fixedPoint(phasor.imag() + keyed.imag() +
+                                         noise * random.triangular() + random.triangular());
         // Written out: std::complex's operator* guards against infinities at some cost.
         phasor = {phasor.real() * turn.real() - phasor.imag() * turn.imag(),
                   phasor.real() * turn.imag() + phasor.imag() * turn.real()};

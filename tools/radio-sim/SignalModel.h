@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the simulated antenna and front end deliver: a tone plus noise, scaled by the gains.
+// What the simulated antenna and front end deliver: a tone, a key fob's bursts and noise,
+// scaled by the gains.
 #pragma once
 
 #include <cstddef>

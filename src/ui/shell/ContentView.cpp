@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/ContentView.h"
 
+#include "monitor/CaptureMonitor.h"
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
@@ -14,6 +15,9 @@
 #include "ui/shell/TransferToolBar.h"
 #include "ui/shell/WindowPreferences.h"
 #include "ui/signal/SignalLevelPanel.h"
+#include "ui/signal/SpectrumDisplay.h"
+#include "ui/signal/SpectrumPanel.h"
+#include "ui/signal/SpectrumSources.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -89,6 +93,23 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     row->addWidget(divider);
     row->addWidget(column, 1);
 
+    // The spectrum and the waterfall: from the monitoring stream, from the capture file
+    // while recording (which also gives the level panel its level then), or from the file
+    // picked to transmit.
+    m_capture = new CaptureMonitor(this);
+    m_levelPanel->setCaptureMonitor(m_capture);
+    m_spectrum = new SpectrumDisplay(this);
+    m_spectrumGroup = new QGroupBox(u"Spectrum"_s);
+    // It takes the height the window can spare and asks for none: the smallest window keeps
+    // the size the form and the other boxes need, and a taller one shows more spectrum.
+    m_spectrumGroup->setMinimumHeight(56);
+    m_spectrumPanel = new SpectrumPanel(*m_spectrum, m_spectrumGroup);
+    auto *spectrumLayout = new QVBoxLayout(m_spectrumGroup);
+    spectrumLayout->setContentsMargins(4, 4, 4, 4);
+    spectrumLayout->addWidget(m_spectrumPanel);
+    m_spectrumSources = new SpectrumSources(*m_controller, *m_capture, *m_spectrum, *m_spectrumPanel, this);
+    addSignalView(m_spectrumGroup);
+
     connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);
     m_toolBar->setBeforeStart([this] { nameNewRecording(); });
     connect(m_controller, &RunController::activeRunChanged, this, &ContentView::rememberRun);
@@ -123,6 +144,8 @@ void ContentView::rememberRun()
 // while the views bound to its runner and monitor still exist.
 ContentView::~ContentView()
 {
+    // The spectrum's sources hold on to the controller's monitor; they go first.
+    delete m_spectrumSources;
     delete m_statusBar;
     delete m_controller;
 }

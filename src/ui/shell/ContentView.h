@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class CaptureMonitor;
 class CommandBox;
 class FileChooser;
 class OutputBox;
@@ -19,6 +20,9 @@ class RunController;
 class RunStatusBar;
 class SettingsStore;
 class SignalLevelPanel;
+class SpectrumDisplay;
+class SpectrumPanel;
+class SpectrumSources;
 class TransferForm;
 class TransferToolBar;
 class WindowPreferences;
@@ -48,6 +52,11 @@ public:
     OutputBox *outputBox() const { return m_output; }
     // Present once a signal view has been added.
     QSplitter *signalSplitter() const { return m_splitter; }
+    QGroupBox *spectrumGroup() const { return m_spectrumGroup; }
+    SpectrumPanel *spectrumPanel() const { return m_spectrumPanel; }
+    SpectrumSources *spectrumSources() const { return m_spectrumSources; }
+    // Measures a recording from its capture file, for the level panel and the spectrum.
+    CaptureMonitor *captureMonitor() const { return m_capture; }
 
     // Adds a signal view (a spectrum, a waterfall) under the level group; the signal views
     // then take most of the height the command leaves, in a splitter with the output.
@@ -80,6 +89,11 @@ private:
     QSplitter *m_splitter = nullptr;
     QVBoxLayout *m_columnLayout = nullptr;
     OutputBox *m_output = nullptr;
+    CaptureMonitor *m_capture = nullptr;
+    SpectrumDisplay *m_spectrum = nullptr;
+    QGroupBox *m_spectrumGroup = nullptr;
+    SpectrumPanel *m_spectrumPanel = nullptr;
+    SpectrumSources *m_spectrumSources = nullptr;
     int m_extraSignalViews = 0;
     QString m_runFile;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/signal/SignalLevelPanel.h"
 
+#include "monitor/CaptureMonitor.h"
 #include "monitor/SignalMonitor.h"
 #include "ui/shell/IconLabel.h"
 #include "ui/signal/FlowRow.h"
@@ -58,6 +59,14 @@ SignalLevelPanel::SignalLevelPanel(SignalMonitor &monitor, QWidget *parent)
     refresh();
 }
 
+void SignalLevelPanel::setCaptureMonitor(CaptureMonitor *capture)
+{
+    m_capture = capture;
+    connect(capture, &CaptureMonitor::levelChanged, this, &SignalLevelPanel::refresh);
+    connect(capture, &CaptureMonitor::isFollowingChanged, this, &SignalLevelPanel::refresh);
+    refresh();
+}
+
 QString SignalLevelPanel::rmsText() const
 {
     return m_rms->text();
@@ -73,9 +82,11 @@ QString SignalLevelPanel::clippingText() const
 
 void SignalLevelPanel::refresh()
 {
-    const std::optional<SignalLevel> level = m_monitor.level();
+    // A recording is measured from its capture file, the radio being busy with it.
+    const bool recording = m_capture && m_capture->isFollowing();
+    const std::optional<SignalLevel> level = recording ? m_capture->level() : m_monitor.level();
     m_meter->setLevels(level ? std::optional(level->rmsDBFS) : std::nullopt,
-                       m_monitor.peakHoldDBFS());
+                       recording ? m_capture->peakHoldDBFS() : m_monitor.peakHoldDBFS());
     m_readOuts->setVisible(level.has_value());
     if (level) {
         m_rms->setText(formatLevel(level->rmsDBFS));
@@ -83,6 +94,7 @@ void SignalLevelPanel::refresh()
         m_clipping->setText(formatClipPercent(level->clipFraction));
     }
     const LevelAdvice advice =
-        levelAdvice(m_monitor.levelStatus(), m_monitor.errorMessage(), m_monitor.isMonitoring());
+        recording ? levelAdvice(m_capture->levelStatus(), std::nullopt, true)
+                  : levelAdvice(m_monitor.levelStatus(), m_monitor.errorMessage(), m_monitor.isMonitoring());
     m_advice->setContent(advice.symbol, advice.text, advice.tone);
 }

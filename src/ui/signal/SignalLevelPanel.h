@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class CaptureMonitor;
 class IconLabel;
 class QLabel;
 class SignalMeter;
@@ -15,6 +16,8 @@ class SignalLevelPanel : public QWidget
 
 public:
     explicit SignalLevelPanel(SignalMonitor &monitor, QWidget *parent = nullptr);
+    // While `capture` follows a recording, the panel shows its level instead.
+    void setCaptureMonitor(CaptureMonitor *capture);
 
     SignalMeter *meter() const { return m_meter; }
     IconLabel *advice() const { return m_advice; }
@@ -27,6 +30,7 @@ private:
     void refresh();
 
     SignalMonitor &m_monitor;
+    CaptureMonitor *m_capture = nullptr;
     SignalMeter *m_meter = nullptr;
     QWidget *m_readOuts = nullptr;
     QLabel *m_rms = nullptr;

@@ -13,6 +13,8 @@
 #include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
+#include "ui/signal/SpectrumDisplay.h"
+#include "ui/signal/SpectrumSources.h"
 #include "ui/shell/SettingsView.h"
 
 #include <QApplication>
@@ -104,7 +106,7 @@ bool run(const QString &radio, const QString &output)
     controller.startRun();
     if (!waitUntil([&] { return controller.runner().isRunning(); }, 10000))
         return fail("the recording did not start");
-    settle(400);
+    settle(900);
     if (!save(&window, output, u"receive-recording.png"_s))
         return false;
     if (!waitUntil(
@@ -121,7 +123,7 @@ bool run(const QString &radio, const QString &output)
     controller.startMonitoring();
     if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000))
         return fail("no level measured");
-    settle(1200);
+    settle(2500);
     if (!save(&window, output, u"receive-monitoring.png"_s))
         return false;
 
@@ -138,6 +140,9 @@ bool run(const QString &radio, const QString &output)
     });
     if (!waitUntil([&] { return controller.loadedSettingsFileName().has_value(); }, 5000))
         return fail("the capture settings were not loaded");
+    const auto *display = window.content()->findChild<SpectrumDisplay *>();
+    if (!waitUntil([&] { return display->isOverview(); }, 20000))
+        return fail("the transmit file's overview did not come");
     if (!save(&window, output, u"transmit.png"_s))
         return false;
 

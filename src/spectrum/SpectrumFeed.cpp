@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The live spectrum of a C8 stream: frames of traces and coloured waterfall rows, made on
+// the stream's thread for a view that only paints them.
+#include "spectrum/SpectrumFeed.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <span>
+
+namespace {
+
+// Weight of the newest frame in the running mean of linear power.
+float averagingWeight(SpectrumAveraging averaging)
+{
+    switch (averaging) {
+    case SpectrumAveraging::Off:
+        break;
+    case SpectrumAveraging::Light:
+        return 0.4f;
+    case SpectrumAveraging::Heavy:
+        return 0.1f;
+    }
+    return 1.0f;
+}
+
+// A decaying hold falls 10 dB a second.
+constexpr float holdDecayPerFrame = 10.0f / SpectrumFeed::framesPerSecond;
+constexpr int largestStride = 64;
+
+} // namespace
+
+std::pair<std::size_t, std::size_t> shownBins(const DisplaySpan &span, std::size_t bins)
+{
+    const auto first = std::size_t(std::clamp(std::floor(span.start * double(bins)), 0.0, double(bins - 1)));
+    const auto end = std::size_t(std::clamp(std::ceil(span.end * double(bins)), double(first + 1), double(bins)));
+    return {first, end - first};
+}
+
+SpectrumViewSettings SpectrumControls::settings() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_settings;
+}
+
+void SpectrumControls::update(const std::function<void(SpectrumViewSettings &)> &change)
+{
+    const std::lock_guard lock(m_mutex);
+    change(m_settings);
+}
+
+SpectrumFeed::SpectrumFeed(SpectrumTuning tuning, std::shared_ptr<const SpectrumControls> controls,
+                           Publish publish)
+    : m_tuning(tuning), m_controls(std::move(controls)), m_publish(std::move(publish)),
+      m_engine(tuning.bins),
+      m_pairsPerFrame(std::max<qint64>(tuning.bins, qint64(std::llround(tuning.sampleRateHz / framesPerSecond)))),
+      m_power(tuning.bins), m_average(tuning.bins), m_dbfs(tuning.bins),
+      m_frameDBFS(tuning.bins), m_holdDBFS(tuning.bins, silenceDBFS), m_scratch(tuning.bins)
+{
+}
+
+void SpectrumFeed::consume(const std::int8_t *bytes, std::size_t count)
+{
+    if (count == 0)
+        return;
+    // A pair split between two reads is completed from the next one.
+    if (m_hasCarried) {
+        const std::int8_t pair[2] = {m_carried, bytes[0]};
+        m_hasCarried = false;
+        feed(pair, 1);
+        ++bytes;
+        --count;
+    }
+    feed(bytes, count / 2);
+    if (count % 2 != 0) {
+        m_carried = bytes[count - 1];
+        m_hasCarried = true;
+    }
+}
+
+void SpectrumFeed::feed(const std::int8_t *interleaved, std::size_t pairs)
+{
+    while (pairs > 0) {
+        const auto taken = std::size_t(std::min<qint64>(qint64(pairs), m_pairsPerFrame - m_framePairs));
+        const auto started = std::chrono::steady_clock::now();
+        if (!m_paused)
+            m_engine.addC8(interleaved, taken);
+        m_busySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        interleaved += 2 * taken;
+        pairs -= taken;
+        m_framePairs += qint64(taken);
+        if (m_framePairs == m_pairsPerFrame)
+            finishFrame();
+    }
+}
+
+void SpectrumFeed::finishFrame()
+{
+    const auto started = std::chrono::steady_clock::now();
+    const SpectrumViewSettings view = m_controls->settings();
+    const qint64 firstPair = m_position;
+    m_position += m_framePairs;
+    const qint64 pairs = std::exchange(m_framePairs, 0);
+    // A paused view costs nothing but counting.
+    m_paused = view.paused;
+    if (m_engine.segmentCount() == 0 || view.paused)
+        return;
+    m_engine.takePower(m_power);
+
+    const float weight = m_hasAverage ? averagingWeight(view.averaging) : 1.0f;
+    for (std::size_t k = 0; k < m_power.size(); ++k)
+        m_average[k] += weight * (m_power[k] - m_average[k]);
+    m_hasAverage = true;
+    powerToDBFS(m_average, m_dbfs);
+    powerToDBFS(m_power, m_frameDBFS);
+
+    if (std::exchange(m_holdResets, view.holdResets) != view.holdResets)
+        std::fill(m_holdDBFS.begin(), m_holdDBFS.end(), silenceDBFS);
+    const float decay = view.peakHold == PeakHold::Decaying ? holdDecayPerFrame : 0.0f;
+    for (std::size_t k = 0; k < m_dbfs.size(); ++k)
+        m_holdDBFS[k] = std::max(m_dbfs[k], m_holdDBFS[k] - decay);
+
+    auto frame = std::make_shared<SpectrumFrame>();
+    frame->tuning = m_tuning;
+    frame->firstPair = firstPair;
+    frame->pairs = pairs;
+    frame->segmentStride = 1;
+    frame->resolutionBandwidthHz = m_tuning.sampleRateHz / m_tuning.bins * m_engine.noiseBandwidthBins();
+    // The scale follows the part of the band shown.
+    const auto [first, count] = shownBins(view.span, m_dbfs.size());
+    const auto shown = [first = first, count = count](const std::vector<float> &bins) {
+        return std::span(bins).subspan(first, count);
+    };
+    frame->span = view.span;
+    frame->range = view.automaticRange ? automaticRange(shown(m_dbfs), m_scratch) : view.manualRange;
+    const auto columns = std::size_t(std::max(1, view.columns));
+    frame->trace.resize(columns);
+    reduceToColumns(shown(m_dbfs), frame->trace);
+    if (view.peakHold != PeakHold::Off) {
+        frame->hold.resize(columns);
+        reduceToColumns(shown(m_holdDBFS), frame->hold);
+    }
+    if (view.showWaterfall) {
+        m_rowDBFS.resize(columns);
+        reduceToColumns(shown(m_frameDBFS), m_rowDBFS);
+        frame->row.resize(columns);
+        colourRow(m_rowDBFS, frame->range.lowDB, frame->range.highDB, frame->row);
+    }
+    m_busySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    frame->segmentStride = m_stride;
+    adaptStride(std::exchange(m_busySeconds, 0.0));
+    m_publish(std::move(frame));
+}
+
+// Skips segments evenly when transforming every one takes more than half the frame's
+// own duration, and goes back to every segment when there is room again.
+void SpectrumFeed::adaptStride(double busySeconds)
+{
+    const double frameSeconds = 1.0 / framesPerSecond;
+    if (busySeconds > 0.5 * frameSeconds && m_stride < largestStride)
+        m_stride *= 2;
+    else if (busySeconds < 0.15 * frameSeconds && m_stride > 1)
+        m_stride /= 2;
+    m_engine.setSegmentStride(m_stride);
+}

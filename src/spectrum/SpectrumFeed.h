@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The live spectrum of a C8 stream: frames of traces and coloured waterfall rows, made on
+// the stream's thread for a view that only paints them.
+#pragma once
+
+#include "monitor/StreamReader.h"
+#include "spectrum/SpectrumColumns.h"
+#include "spectrum/SpectrumEngine.h"
+#include "spectrum/WaterfallColours.h"
+
+#include <QtGlobal>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+enum class SpectrumAveraging { Off, Light, Heavy };
+
+// The shown part of the band, as fractions from its lowest (0) to its highest (1) frequency.
+struct DisplaySpan
+{
+    double start = 0.0;
+    double end = 1.0;
+    friend bool operator==(const DisplaySpan &, const DisplaySpan &) = default;
+};
+enum class PeakHold { Off, Decaying, Infinite };
+
+// What the view wants, set on the main thread and read by the stream's thread once per
+// frame.
+struct SpectrumViewSettings
+{
+    int columns = 512; // device pixels across the plot
+    SpectrumAveraging averaging = SpectrumAveraging::Light;
+    PeakHold peakHold = PeakHold::Decaying;
+    bool automaticRange = true;
+    DecibelRange manualRange{-100.0f, 0.0f};
+    bool showWaterfall = true;
+    bool paused = false;
+    quint64 holdResets = 0; // raised by one for every press of the reset
+    DisplaySpan span;       // the part of the band shown
+};
+
+// The first bin and the number of bins of `bins` that `span` covers, at least one.
+std::pair<std::size_t, std::size_t> shownBins(const DisplaySpan &span, std::size_t bins);
+
+class SpectrumControls
+{
+public:
+    SpectrumViewSettings settings() const;
+    void update(const std::function<void(SpectrumViewSettings &)> &change);
+
+private:
+    mutable std::mutex m_mutex;
+    SpectrumViewSettings m_settings;
+};
+
+struct SpectrumTuning
+{
+    double centreHz = 0.0;
+    double sampleRateHz = 0.0;
+    int bins = 1024;
+};
+
+// One displayed frame: 40 ms of signal at 25 frames a second.
+struct SpectrumFrame
+{
+    SpectrumTuning tuning;
+    std::vector<float> trace; // dBFS per column, after averaging
+    std::vector<float> hold;  // the peak-hold trace, empty when off
+    std::vector<WaterfallPixel> row; // the waterfall row of this frame, empty when hidden
+    DecibelRange range;       // the scale of trace and row
+    DisplaySpan span;         // the part of the band trace and row cover
+    qint64 firstPair = 0;     // stream position of the frame's first sample
+    qint64 pairs = 0;         // samples the frame covers
+    int segmentStride = 1;    // 1: every segment transformed
+    double resolutionBandwidthHz = 0.0;
+};
+
+class SpectrumFeed : public StreamSink
+{
+public:
+    static constexpr int framesPerSecond = 25;
+
+    using Publish = std::function<void(std::shared_ptr<const SpectrumFrame>)>;
+    SpectrumFeed(SpectrumTuning tuning, std::shared_ptr<const SpectrumControls> controls,
+                 Publish publish);
+
+    void consume(const std::int8_t *bytes, std::size_t count) override;
+
+private:
+    void feed(const std::int8_t *interleaved, std::size_t pairs);
+    void finishFrame();
+    void adaptStride(double busySeconds);
+
+    SpectrumTuning m_tuning;
+    std::shared_ptr<const SpectrumControls> m_controls;
+    Publish m_publish;
+    SpectrumEngine m_engine;
+    qint64 m_pairsPerFrame = 1;
+    qint64 m_framePairs = 0;
+    qint64 m_position = 0;
+    std::int8_t m_carried = 0;
+    bool m_hasCarried = false;
+    double m_busySeconds = 0.0;
+    quint64 m_holdResets = 0;
+    std::vector<float> m_power;
+    std::vector<float> m_average;
+    std::vector<float> m_dbfs;
+    std::vector<float> m_frameDBFS;
+    std::vector<float> m_holdDBFS;
+    std::vector<float> m_scratch;
+    std::vector<float> m_rowDBFS;
+    int m_stride = 1;
+    bool m_paused = false;
+    bool m_hasAverage = false;
+};

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/signal/SpectrumDisplay.h"
+
+#include "spectrum/SpectrumColumns.h"
+
+#include <cstring>
+
+SpectrumDisplay::SpectrumDisplay(QObject *parent)
+    : QObject(parent), m_controls(std::make_shared<SpectrumControls>())
+{
+    m_repaintTimer.setInterval(1000 / SpectrumFeed::framesPerSecond);
+    m_repaintTimer.setTimerType(Qt::PreciseTimer); // a coarse one may tick 5 % early
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
+        if (std::exchange(m_dirty, false))
+            Q_EMIT updated();
+        else
+            m_repaintTimer.stop();
+    });
+}
+
+SpectrumDisplay::~SpectrumDisplay() = default;
+
+std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
+                                                       std::optional<double> filterHz)
+{
+    // A restart on the same frequencies (a gain changed) continues the history, so the
+    // effect of the change shows in the waterfall.
+    const bool continues = m_hasSource && !m_isOverview && m_liveTuning &&
+                           m_liveTuning->centreHz == tuning.centreHz &&
+                           m_liveTuning->sampleRateHz == tuning.sampleRateHz &&
+                           m_liveTuning->bins == tuning.bins;
+    if (continues)
+        ++m_generation; // only frames of the earlier stream still queued are dropped
+    else
+        clear();
+    m_liveTuning = tuning;
+    m_hasSource = true;
+    m_filterHz = filterHz;
+    const quint64 generation = m_generation;
+    return std::make_shared<SpectrumFeed>(
+        tuning, m_controls,
+        [this, sender = m_handOff.sender(), generation](std::shared_ptr<const SpectrumFrame> frame) {
+            sender.post([this, generation, frame = std::move(frame)]() mutable {
+                applyFrame(generation, std::move(frame));
+            });
+        });
+}
+
+void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall,
+                                   DecibelRange range)
+{
+    clear();
+    m_hasSource = true;
+    m_isOverview = true;
+    auto frame = std::make_shared<SpectrumFrame>();
+    frame->tuning = tuning;
+    const SpectrumViewSettings view = viewSettings();
+    frame->range = range;
+    frame->trace.resize(std::size_t(std::max(1, view.columns)));
+    reduceToColumns(averageDBFS, frame->trace);
+    m_frame = std::move(frame);
+    m_waterfall = std::move(waterfall);
+    m_rowsReceived = m_waterfall.height();
+    markDirty();
+}
+
+void SpectrumDisplay::clear()
+{
+    ++m_generation; // frames of an earlier source still queued are dropped
+    m_liveTuning.reset();
+    m_frame.reset();
+    m_filterHz.reset();
+    m_isOverview = false;
+    m_hasSource = false;
+    clearHistory();
+    markDirty();
+}
+
+void SpectrumDisplay::changeView(const std::function<void(SpectrumViewSettings &)> &change)
+{
+    const DisplaySpan before = viewSettings().span;
+    m_controls->update(change);
+    // Rows of another part of the band would not line up with the new ones.
+    if (viewSettings().span != before && !m_isOverview)
+        clearHistory();
+    markDirty();
+}
+
+void SpectrumDisplay::clearHistory()
+{
+    if (!m_waterfall.isNull())
+        m_waterfall.fill(Qt::black);
+    m_ringTop = 0;
+    m_rowsReceived = 0;
+}
+
+void SpectrumDisplay::resetHold()
+{
+    changeView([](SpectrumViewSettings &view) { ++view.holdResets; });
+}
+
+void SpectrumDisplay::setWaterfallSize(int width, int height)
+{
+    if (m_isOverview || (m_waterfall.width() == width && m_waterfall.height() == height))
+        return;
+    m_waterfall = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    m_waterfall.fill(Qt::black);
+    m_ringTop = 0;
+    m_rowsReceived = 0;
+}
+
+double SpectrumDisplay::secondsPerRow() const
+{
+    if (!m_frame || m_frame->tuning.sampleRateHz <= 0.0)
+        return 0.0;
+    if (m_isOverview)
+        return 0.0;
+    return 1.0 / SpectrumFeed::framesPerSecond;
+}
+
+void SpectrumDisplay::applyFrame(quint64 generation, std::shared_ptr<const SpectrumFrame> frame)
+{
+    if (generation != m_generation)
+        return;
+    if (!frame->row.empty() && frame->span == viewSettings().span)
+        pushRow(frame->row);
+    m_frame = std::move(frame);
+    markDirty();
+}
+
+void SpectrumDisplay::pushRow(const std::vector<WaterfallPixel> &row)
+{
+    if (m_waterfall.isNull() || std::size_t(m_waterfall.width()) != row.size())
+        return;
+    m_ringTop = (m_ringTop + m_waterfall.height() - 1) % m_waterfall.height();
+    std::memcpy(m_waterfall.scanLine(m_ringTop), row.data(), row.size() * sizeof(WaterfallPixel));
+    ++m_rowsReceived;
+}
+
+// Changes are shown on the ticks of a 40 ms timer, which stops once nothing changes: at
+// most 25 repaints a second, however fast frames arrive (a capture read catching up).
+void SpectrumDisplay::markDirty()
+{
+    m_dirty = true;
+    if (!m_repaintTimer.isActive())
+        m_repaintTimer.start();
+}

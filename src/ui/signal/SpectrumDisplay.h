@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the spectrum views paint: the latest frame and the waterfall ring, fed from a
+// stream on another thread or from a file overview.
+#pragma once
+
+#include "HandOff.h"
+#include "monitor/StreamReader.h"
+#include "spectrum/SpectrumFeed.h"
+
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+class SpectrumDisplay : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int defaultBins = 2048;
+
+    explicit SpectrumDisplay(QObject *parent = nullptr);
+    ~SpectrumDisplay() override;
+
+    // A new live source: returns the sink that turns its stream into frames. The history
+    // goes unless the source is tuned as the previous live one was. `filterHz` marks the
+    // baseband filter's edges.
+    std::shared_ptr<StreamSink> startLive(SpectrumTuning tuning, std::optional<double> filterHz);
+    // A finished picture of a whole file instead of a live source, its waterfall coloured
+    // for `range`, which the trace then shares.
+    void showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall,
+                      DecibelRange range);
+    // No source: the views show their empty state.
+    void clear();
+
+    const SpectrumControls &controls() const { return *m_controls; }
+    SpectrumViewSettings viewSettings() const { return m_controls->settings(); }
+    void changeView(const std::function<void(SpectrumViewSettings &)> &change);
+    void resetHold();
+
+    // The frame to paint; none before the first one.
+    const std::shared_ptr<const SpectrumFrame> &frame() const { return m_frame; }
+    std::optional<double> filterHz() const { return m_filterHz; }
+    bool isOverview() const { return m_isOverview; }
+    bool hasSource() const { return m_hasSource; }
+
+    // Rows ring: the newest row is at ringTop(), older ones below it, wrapping.
+    const QImage &waterfall() const { return m_waterfall; }
+    int ringTop() const { return m_ringTop; }
+    int rowsReceived() const { return m_rowsReceived; }
+    // Sized in device pixels by the waterfall view; a change clears the history.
+    void setWaterfallSize(int width, int height);
+    // Seconds of signal one waterfall row stands for.
+    double secondsPerRow() const;
+
+Q_SIGNALS:
+    // At most 25 times a second, and only when something new arrived.
+    void updated();
+
+private:
+    void applyFrame(quint64 generation, std::shared_ptr<const SpectrumFrame> frame);
+    void pushRow(const std::vector<WaterfallPixel> &row);
+    void clearHistory();
+    void markDirty();
+
+    std::shared_ptr<SpectrumControls> m_controls;
+    quint64 m_generation = 0;
+    std::shared_ptr<const SpectrumFrame> m_frame;
+    std::optional<double> m_filterHz;
+    std::optional<SpectrumTuning> m_liveTuning;
+    bool m_isOverview = false;
+    bool m_hasSource = false;
+    QImage m_waterfall;
+    int m_ringTop = 0;
+    int m_rowsReceived = 0;
+    bool m_dirty = false;
+    QTimer m_repaintTimer;
+    HandOff m_handOff{this};
+};

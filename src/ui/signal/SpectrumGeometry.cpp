@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/signal/SpectrumGeometry.h"
+
+#include "spectrum/SpectrumFeed.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+QRectF plotArea(const QRectF &widgetRect, double bottomMargin)
+{
+    return widgetRect.adjusted(plotLeftMargin, 4.0, -plotRightMargin, -bottomMargin);
+}
+
+double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning)
+{
+    return frequencyAtX(x, area, tuning, DisplaySpan{});
+}
+
+double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning)
+{
+    return xOfFrequency(hertz, area, tuning, DisplaySpan{});
+}
+
+double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span)
+{
+    const double fraction = (x - area.left()) / std::max(1.0, area.width());
+    const double band = span.start + fraction * (span.end - span.start);
+    return tuning.centreHz + (band - 0.5) * tuning.sampleRateHz;
+}
+
+double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span)
+{
+    if (tuning.sampleRateHz <= 0.0 || span.end <= span.start)
+        return area.center().x();
+    const double band = (hertz - tuning.centreHz) / tuning.sampleRateHz + 0.5;
+    return area.left() + (band - span.start) / (span.end - span.start) * area.width();
+}
+
+DisplaySpan zoomedSpan(const DisplaySpan &span, double anchor, double factor, double narrowest)
+{
+    const double width = std::clamp((span.end - span.start) * factor, std::min(narrowest, 1.0), 1.0);
+    const double where = (anchor - span.start) / std::max(1e-12, span.end - span.start);
+    const double start = std::clamp(anchor - where * width, 0.0, 1.0 - width);
+    return {start, start + width};
+}
+
+DisplaySpan shiftedSpan(const DisplaySpan &span, double shift)
+{
+    const double width = span.end - span.start;
+    const double start = std::clamp(span.start + shift * width, 0.0, 1.0 - width);
+    return {start, start + width};
+}
+
+std::vector<double> axisSteps(double low, double high, int wanted)
+{
+    std::vector<double> steps;
+    const double span = high - low;
+    if (!(span > 0.0) || wanted < 1)
+        return steps;
+    const double rough = span / wanted;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = magnitude;
+    for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (magnitude * factor >= rough) {
+            step = magnitude * factor;
+            break;
+        }
+    for (double value = std::ceil(low / step) * step; value <= high + step * 1e-9; value += step)
+        steps.push_back(std::abs(value) < step * 1e-9 ? 0.0 : value);
+    return steps;
+}
+
+QString formatMegahertz(double hertz, double spanHz)
+{
+    const int decimals = spanHz >= 10e6 ? 1 : spanHz >= 1e6 ? 2 : spanHz >= 100e3 ? 3 : 4;
+    return QLocale().toString(hertz / 1e6, 'f', decimals) + u" MHz"_s;
+}

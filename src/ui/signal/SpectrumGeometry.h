@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the plot and the waterfall draw, so their columns line up, and the axis steps.
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+struct DisplaySpan;
+struct SpectrumTuning;
+
+// Room for the dB labels on the left; the waterfall keeps the same margins.
+inline constexpr double plotLeftMargin = 44.0;
+inline constexpr double plotRightMargin = 8.0;
+
+QRectF plotArea(const QRectF &widgetRect, double bottomMargin);
+
+// Frequency at a horizontal position of the plot area, and back, with `span` of the band
+// across the area (all of it by default).
+double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning);
+double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning);
+double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span);
+double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span);
+
+// `span` zoomed by `factor` (below 1 narrows it) around the band fraction `anchor`, or
+// moved by `shift` of its own width; kept within the band and at least `narrowest` wide.
+DisplaySpan zoomedSpan(const DisplaySpan &span, double anchor, double factor, double narrowest);
+DisplaySpan shiftedSpan(const DisplaySpan &span, double shift);
+
+// Grid lines of an axis from `low` to `high`: round steps, about `wanted` of them.
+std::vector<double> axisSteps(double low, double high, int wanted);
+
+// "100.250 MHz" with as many decimals as the span needs, in the user's locale.
+QString formatMegahertz(double hertz, double spanHz);

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/signal/SpectrumPanel.h"
+
+#include "ui/signal/FlowRow.h"
+#include "ui/signal/SpectrumDisplay.h"
+#include "ui/signal/SpectrumPlot.h"
+#include "ui/signal/WaterfallView.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QSpinBox *decibelBox(int value, QWidget *parent)
+{
+    auto *box = new QSpinBox(parent);
+    box->setRange(-200, 20);
+    box->setSingleStep(5);
+    box->setValue(value);
+    box->setSuffix(u" dB"_s);
+    return box;
+}
+
+} // namespace
+
+SpectrumPanel::SpectrumPanel(SpectrumDisplay &display, QWidget *parent)
+    : QWidget(parent), m_display(display)
+{
+    m_plot = new SpectrumPlot(display, this);
+    m_waterfall = new WaterfallView(display, this);
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_plot);
+    m_splitter->addWidget(m_waterfall);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
+
+    m_overviewRow = new QWidget(this);
+    auto *overview = new QHBoxLayout(m_overviewRow);
+    overview->setContentsMargins(0, 0, 0, 0);
+    auto *reading = new QLabel(u"Reading the file\u2026"_s, m_overviewRow);
+    m_overviewProgress = new QProgressBar(m_overviewRow);
+    m_overviewProgress->setRange(0, 1000);
+    m_overviewProgress->setTextVisible(false);
+    auto *cancel = new QToolButton(m_overviewRow);
+    cancel->setText(u"Cancel"_s);
+    cancel->setToolTip(u"Stop reading the file for its overview"_s);
+    connect(cancel, &QToolButton::clicked, this, &SpectrumPanel::overviewCancelRequested);
+    overview->addWidget(reading);
+    overview->addWidget(m_overviewProgress, 1);
+    overview->addWidget(cancel);
+    m_overviewRow->hide();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(makeControls());
+    column->addWidget(m_overviewRow);
+    column->addWidget(m_splitter, 1);
+    applyControls();
+}
+
+QWidget *SpectrumPanel::makeControls()
+{
+    auto *controls = new QWidget(this);
+    auto *menu = new QMenu(controls);
+    const auto choices = [menu, controls](const QString &title, const QStringList &names, int chosen,
+                                          const QString &tip) {
+        menu->addSection(title);
+        auto *group = new QActionGroup(controls);
+        for (int i = 0; i < names.size(); ++i) {
+            QAction *action = menu->addAction(names[i]);
+            action->setCheckable(true);
+            action->setChecked(i == chosen);
+            action->setToolTip(tip);
+            group->addAction(action);
+        }
+        return group;
+    };
+    m_averaging = choices(u"Averaging"_s, {u"Off"_s, u"Light"_s, u"Heavy"_s}, 1,
+                          u"Smooth the trace over successive frames, in linear power"_s);
+    m_peakHold = choices(u"Peak Hold"_s, {u"Off"_s, u"Decaying"_s, u"Infinite"_s}, 1,
+                         u"Keep the highest level of each frequency: falling slowly, or until reset"_s);
+    menu->addSection(u"Range"_s);
+    m_automaticRange = menu->addAction(u"Automatic"_s);
+    m_automaticRange->setCheckable(true);
+    m_automaticRange->setChecked(true);
+    m_automaticRange->setToolTip(u"Follow the noise floor and the strongest signal"_s);
+    auto *range = new QWidget(menu);
+    auto *rangeLayout = new QHBoxLayout(range);
+    rangeLayout->setContentsMargins(8, 2, 8, 2);
+    m_low = decibelBox(-100, range);
+    m_low->setToolTip(u"Bottom of the scale"_s);
+    m_high = decibelBox(0, range);
+    m_high->setToolTip(u"Top of the scale"_s);
+    rangeLayout->addWidget(m_low);
+    rangeLayout->addWidget(new QLabel(u"to"_s, range));
+    rangeLayout->addWidget(m_high);
+    auto *rangeAction = new QWidgetAction(menu);
+    rangeAction->setDefaultWidget(range);
+    menu->addAction(rangeAction);
+
+    m_menuButton = new QToolButton(controls);
+    m_menuButton->setText(u"Display"_s);
+    m_menuButton->setToolTip(u"Averaging, peak hold and the range of the scale"_s);
+    m_menuButton->setMenu(menu);
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_resetHold = new QToolButton(controls);
+    m_resetHold->setText(u"Reset Hold"_s);
+    m_resetHold->setToolTip(u"Start the peak hold again from the current trace"_s);
+    m_pause = new QToolButton(controls);
+    m_pause->setText(u"Pause"_s);
+    m_pause->setCheckable(true);
+    m_pause->setToolTip(u"Freeze the spectrum and the waterfall"_s);
+    m_showWaterfall = new QToolButton(controls);
+    m_showWaterfall->setText(u"Waterfall"_s);
+    m_showWaterfall->setCheckable(true);
+    m_showWaterfall->setChecked(true);
+    m_showWaterfall->setToolTip(u"Show the history of the spectrum below it"_s);
+
+    // One row, wrapping only in the narrowest window.
+    auto *row = new FlowRow(controls, 6, 4);
+    for (QWidget *widget : {static_cast<QWidget *>(m_menuButton), static_cast<QWidget *>(m_resetHold),
+                            static_cast<QWidget *>(m_pause), static_cast<QWidget *>(m_showWaterfall)})
+        row->addWidget(widget);
+
+    const auto apply = [this] { applyControls(); };
+    connect(m_averaging, &QActionGroup::triggered, this, apply);
+    connect(m_peakHold, &QActionGroup::triggered, this, apply);
+    connect(m_automaticRange, &QAction::toggled, this, apply);
+    connect(m_low, &QSpinBox::valueChanged, this, apply);
+    connect(m_high, &QSpinBox::valueChanged, this, apply);
+    connect(m_pause, &QToolButton::toggled, this, apply);
+    connect(m_showWaterfall, &QToolButton::toggled, this, apply);
+    connect(m_resetHold, &QToolButton::clicked, this, [this] { m_display.resetHold(); });
+    return controls;
+}
+
+void SpectrumPanel::applyControls()
+{
+    const auto chosen = [](const QActionGroup *group) {
+        return int(group->actions().indexOf(group->checkedAction()));
+    };
+    const bool automatic = m_automaticRange->isChecked();
+    m_low->setEnabled(!automatic);
+    m_high->setEnabled(!automatic);
+    // The top stays above the bottom.
+    m_high->setMinimum(m_low->value() + 10);
+    m_resetHold->setEnabled(chosen(m_peakHold) != 0);
+    m_waterfall->setVisible(m_showWaterfall->isChecked());
+    const auto averaging = SpectrumAveraging(std::max(0, chosen(m_averaging)));
+    const auto hold = PeakHold(std::max(0, chosen(m_peakHold)));
+    const DecibelRange manual{float(m_low->value()), float(m_high->value())};
+    const bool paused = m_pause->isChecked();
+    const bool waterfall = m_showWaterfall->isChecked();
+    m_display.changeView([=](SpectrumViewSettings &view) {
+        view.averaging = averaging;
+        view.peakHold = hold;
+        view.automaticRange = automatic;
+        view.manualRange = manual;
+        view.paused = paused;
+        view.showWaterfall = waterfall;
+    });
+}
+
+void SpectrumPanel::setOverviewProgress(std::optional<double> fraction)
+{
+    m_overviewRow->setVisible(fraction.has_value());
+    if (fraction)
+        m_overviewProgress->setValue(int(*fraction * 1000.0));
+}

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The spectrum and waterfall with their controls, and the progress of a file overview.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QProgressBar;
+class QSpinBox;
+class QSplitter;
+class QToolButton;
+class SpectrumDisplay;
+class SpectrumPlot;
+class WaterfallView;
+
+// One strip of controls above the views, so that the panel fits a small window: the
+// display choices (averaging, peak hold, range) in a menu, the frequent actions beside it.
+class SpectrumPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SpectrumPanel(SpectrumDisplay &display, QWidget *parent = nullptr);
+
+    SpectrumPlot *plot() const { return m_plot; }
+    WaterfallView *waterfall() const { return m_waterfall; }
+    QToolButton *displayMenuButton() const { return m_menuButton; }
+    // Off, Light, Heavy.
+    QActionGroup *averaging() const { return m_averaging; }
+    // Off, Decaying, Infinite.
+    QActionGroup *peakHold() const { return m_peakHold; }
+    QToolButton *resetHold() const { return m_resetHold; }
+    QAction *automaticRange() const { return m_automaticRange; }
+    QSpinBox *lowDB() const { return m_low; }
+    QSpinBox *highDB() const { return m_high; }
+    QToolButton *pause() const { return m_pause; }
+    QToolButton *showWaterfall() const { return m_showWaterfall; }
+
+    // The overview job's progress, none when no job runs.
+    void setOverviewProgress(std::optional<double> fraction);
+
+Q_SIGNALS:
+    void overviewCancelRequested();
+
+private:
+    QWidget *makeControls();
+    void applyControls();
+
+    SpectrumDisplay &m_display;
+    SpectrumPlot *m_plot = nullptr;
+    WaterfallView *m_waterfall = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QToolButton *m_menuButton = nullptr;
+    QActionGroup *m_averaging = nullptr;
+    QActionGroup *m_peakHold = nullptr;
+    QToolButton *m_resetHold = nullptr;
+    QAction *m_automaticRange = nullptr;
+    QSpinBox *m_low = nullptr;
+    QSpinBox *m_high = nullptr;
+    QToolButton *m_pause = nullptr;
+    QToolButton *m_showWaterfall = nullptr;
+    QWidget *m_overviewRow = nullptr;
+    QProgressBar *m_overviewProgress = nullptr;
+};

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/signal/WaterfallView.h"
+
+#include "ui/signal/SpectrumDisplay.h"
+#include "spectrum/WaterfallColours.h"
+#include "ui/signal/SpectrumGeometry.h"
+
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
+    : QWidget(parent), m_display(display)
+{
+    setMouseTracking(true);
+    setMinimumHeight(16);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAccessibleName(u"Waterfall"_s);
+    connect(&m_display, &SpectrumDisplay::updated, this, qOverload<>(&QWidget::update));
+}
+
+QRectF WaterfallView::rowsArea() const
+{
+    return QRectF(rect()).adjusted(plotLeftMargin, 0, -plotRightMargin, 0);
+}
+
+// Buffers are in device pixels: a move to a screen of another pixel ratio rebuilds them.
+void WaterfallView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QWindow *window = this->window()->windowHandle())
+        connect(window, &QWindow::screenChanged, this, &WaterfallView::handleScreenChange,
+                Qt::UniqueConnection);
+    sendSize();
+}
+
+void WaterfallView::handleScreenChange()
+{
+    sendSize();
+    update();
+}
+
+void WaterfallView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    sendSize();
+}
+
+// One ring row per device pixel row, as wide as the plot's columns: painted unscaled.
+void WaterfallView::sendSize()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QRectF area = rowsArea();
+    m_display.setWaterfallSize(int(std::lround(area.width() * ratio)), int(std::lround(area.height() * ratio)));
+}
+
+void WaterfallView::mouseMoveEvent(QMouseEvent *event)
+{
+    m_hover = event->position();
+    update();
+}
+
+void WaterfallView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hover.reset();
+    update();
+}
+
+QString WaterfallView::hoverText() const
+{
+    const auto &frame = m_display.frame();
+    const QRectF area = rowsArea();
+    if (!frame || !m_hover || !area.contains(*m_hover) || m_display.rowsReceived() == 0)
+        return {};
+    QString text = formatMegahertz(frequencyAtX(m_hover->x(), area, frame->tuning, frame->span),
+                                   frame->tuning.sampleRateHz * (frame->span.end - frame->span.start));
+    const double fraction = (m_hover->y() - area.top()) / std::max(1.0, area.height());
+    if (m_display.isOverview()) {
+        text += u"   "_s + QLocale().toString(fraction * 100.0, 'f', 0) + QLocale().percent() +
+                u" into the file"_s;
+    } else {
+        const double row = std::floor(fraction * area.height() * devicePixelRatioF());
+        if (row >= m_display.rowsReceived())
+            return {};
+        text += u"   "_s + QLocale().toString(row * m_display.secondsPerRow(), 'f', 2) + u" s ago"_s;
+    }
+    return text;
+}
+
+// The colour bar in the left margin: the map from the scale's bottom to its top.
+void WaterfallView::paintColourBar(QPainter &painter) const
+{
+    const auto &frame = m_display.frame();
+    if (!frame || height() < 40)
+        return;
+    static const QImage bar = [] {
+        QImage image(1, 256, QImage::Format_RGB32);
+        const auto &colours = viridisColours();
+        for (int i = 0; i < 256; ++i)
+            image.setPixel(0, 255 - i, colours[std::size_t(i)]);
+        return image;
+    }();
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.85);
+    painter.setFont(small);
+    const int textHeight = painter.fontMetrics().height();
+    const QRectF strip(plotLeftMargin - 12, textHeight, 6, height() - 2 * textHeight);
+    painter.drawImage(strip, bar);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QLocale locale;
+    painter.drawText(QRectF(0, 0, plotLeftMargin - 4, textHeight), Qt::AlignRight | Qt::AlignVCenter,
+                     locale.toString(frame->range.highDB, 'f', 0));
+    painter.drawText(QRectF(0, height() - textHeight, plotLeftMargin - 4, textHeight),
+                     Qt::AlignRight | Qt::AlignVCenter, locale.toString(frame->range.lowDB, 'f', 0));
+}
+
+void WaterfallView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF area = rowsArea();
+    const QImage &image = m_display.waterfall();
+    paintColourBar(painter);
+    painter.fillRect(area, palette().color(QPalette::Base));
+    if (image.isNull() || m_display.rowsReceived() == 0)
+        return;
+    if (m_display.isOverview()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(area, image);
+    } else {
+        // The ring from its newest row down, then the rows above it: two unscaled copies
+        // of the rows received so far.
+        const qreal ratio = devicePixelRatioF();
+        const int top = m_display.ringTop();
+        const int rows = std::min(image.height(), m_display.rowsReceived());
+        const int first = std::min(rows, image.height() - top);
+        painter.drawImage(QRectF(area.left(), area.top(), image.width() / ratio, first / ratio), image,
+                          QRectF(0, top, image.width(), first));
+        if (rows > first)
+            painter.drawImage(QRectF(area.left(), area.top() + first / ratio, image.width() / ratio,
+                                     (rows - first) / ratio),
+                              image, QRectF(0, 0, image.width(), rows - first));
+    }
+    const QString hover = hoverText();
+    if (hover.isEmpty())
+        return;
+    painter.setPen(QColor(255, 255, 255, 160));
+    painter.drawLine(QPointF(m_hover->x(), area.top()), QPointF(m_hover->x(), area.bottom()));
+    const QRectF box = painter.fontMetrics().boundingRect(hover).toRectF().adjusted(-4, -2, 4, 2)
+                           .translated(area.left() + 6 - painter.fontMetrics().boundingRect(hover).left(),
+                                       area.top() + 4 - painter.fontMetrics().boundingRect(hover).top());
+    painter.fillRect(box, palette().color(QPalette::ToolTipBase));
+    painter.setPen(palette().color(QPalette::ToolTipText));
+    painter.drawText(box, Qt::AlignCenter, hover);
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The waterfall: coloured rows of past spectra, newest on top, painted from the ring.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class QPainter;
+class SpectrumDisplay;
+
+class WaterfallView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WaterfallView(SpectrumDisplay &display, QWidget *parent = nullptr);
+
+    QString hoverText() const;
+    // Where the rows are drawn, so that callers can read pixels off a grab.
+    QRectF rowsArea() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void handleScreenChange();
+    void sendSize();
+    void paintColourBar(QPainter &painter) const;
+
+    SpectrumDisplay &m_display;
+    std::optional<QPointF> m_hover;
+};

@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The spectrum views on real frames: the tone's column in a grab of the waterfall, the
+// hover read-outs, the controls, and the three sources of the main window.
+#include "UiFixture.h"
+
+#include "monitor/CaptureMonitor.h"
+#include "monitor/SignalMonitor.h"
+#include "run/RunController.h"
+#include "ui/shell/ContentView.h"
+#include "ui/shell/IconLabel.h"
+#include "ui/signal/SignalLevelPanel.h"
+#include "ui/signal/SpectrumDisplay.h"
+#include "ui/signal/SpectrumGeometry.h"
+#include "ui/signal/SpectrumPanel.h"
+#include "ui/signal/SpectrumPlot.h"
+#include "ui/signal/SpectrumSources.h"
+#include "ui/signal/WaterfallView.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QGroupBox>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// C8 samples of a tone `cycles` per sample at amplitude 0.5, plus a little noise.
+QByteArray toneBytes(double cycles, qint64 pairs, qint64 start = 0)
+{
+    QByteArray bytes(2 * pairs, Qt::Uninitialized);
+    std::uint32_t state = 99;
+    for (qint64 n = 0; n < pairs; ++n) {
+        const auto value = std::polar(64.0, 2.0 * std::numbers::pi * cycles * double(start + n));
+        for (int part = 0; part < 2; ++part) {
+            state = state * 1664525u + 1013904223u;
+            const double noise = double(state >> 24) / 256.0 - 0.5;
+            bytes[2 * n + part] = char(std::lround((part == 0 ? value.real() : value.imag()) + noise));
+        }
+    }
+    return bytes;
+}
+
+void feed(StreamSink &sink, const QByteArray &bytes)
+{
+    // Odd-sized blocks, as a pipe delivers them.
+    for (qsizetype at = 0; at < bytes.size(); at += 65'537)
+        sink.consume(reinterpret_cast<const std::int8_t *>(bytes.constData()) + at,
+                     std::size_t(std::min<qsizetype>(65'537, bytes.size() - at)));
+}
+
+// The x of the waterfall's brightest column, summed over its top rows.
+int brightestColumn(const QImage &image, const QRectF &area, int rows)
+{
+    int best = -1;
+    double bestSum = -1;
+    for (int x = int(area.left()); x < int(area.right()); ++x) {
+        double sum = 0;
+        for (int y = 0; y < rows; ++y)
+            sum += qGray(image.pixel(x, y));
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = x;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+class SpectrumViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void toneColumnIsBrightest_data();
+    void toneColumnIsBrightest();
+    void hoverReadsFrequencyLevelAndDcNote();
+    void controlsReachTheFrames();
+    void wheelZoomsAtTheCursorAndDragPans();
+    void monitoringFeedsTheSpectrum();
+    void recordingIsWatchedFromItsFile();
+    void transmitFileGetsAnOverview();
+};
+
+void SpectrumViewTest::toneColumnIsBrightest_data()
+{
+    QTest::addColumn<double>("cycles");
+    QTest::newRow("above the centre") << 0.25;
+    QTest::newRow("below the centre") << -0.3125;
+}
+
+void SpectrumViewTest::toneColumnIsBrightest()
+{
+    QFETCH(double, cycles);
+    SpectrumDisplay display;
+    SpectrumPanel panel(display);
+    panel.resize(640, 420);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const SpectrumTuning tuning{100e6, 1e6, 1024};
+    const auto sink = display.startLive(tuning, 0.75e6);
+    feed(*sink, toneBytes(cycles, 400'000)); // ten frames of 40 ms
+    QTRY_COMPARE(display.rowsReceived(), 10);
+
+    WaterfallView &waterfall = *panel.waterfall();
+    const QImage grab = waterfall.grab().toImage();
+    const QRectF area = waterfall.rowsArea();
+    const double expectedX = xOfFrequency(tuning.centreHz + cycles * tuning.sampleRateHz, area, tuning);
+    QCOMPARE_LE(std::abs(brightestColumn(grab, area, 10) - expectedX), 2.0);
+    // Below the rows received so far, the view's plain background.
+    QCOMPARE(QColor(grab.pixel(int(expectedX), grab.height() - 1)),
+             waterfall.palette().color(QPalette::Base));
+
+    // The trace peaks at the tone too, at its level.
+    const auto &trace = display.frame()->trace;
+    const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
+    QCOMPARE_LE(std::abs((double(peak) + 0.5) / double(trace.size()) - (cycles + 0.5)), 0.01);
+    QCOMPARE_LE(std::abs(trace[std::size_t(peak)] - 20 * std::log10(0.5)), 1.5);
+
+    // A restart on the same frequencies continues the history; another tuning starts anew.
+    feed(*display.startLive(tuning, 0.75e6), toneBytes(cycles, 40'000));
+    QTRY_COMPARE(display.rowsReceived(), 11);
+    display.startLive({200e6, 1e6, 1024}, std::nullopt);
+    QCOMPARE(display.rowsReceived(), 0);
+    QVERIFY(display.frame() == nullptr);
+}
+
+void SpectrumViewTest::hoverReadsFrequencyLevelAndDcNote()
+{
+    SpectrumDisplay display;
+    SpectrumPanel panel(display);
+    panel.resize(600, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const SpectrumTuning tuning{433.92e6, 2e6, 1024};
+    feed(*display.startLive(tuning, std::nullopt), toneBytes(0.25, 200'000));
+    QTRY_VERIFY(display.frame() != nullptr);
+
+    SpectrumPlot &plot = *panel.plot();
+    const QRectF area = plotArea(plot.rect(), SpectrumPlot::bottomMargin);
+    const QPoint tone(int(xOfFrequency(434.42e6, area, tuning)), int(area.center().y()));
+    QTest::mouseMove(&plot, tone);
+    QTRY_VERIFY(plot.hoverText().startsWith(u"434.42"_s));
+    QVERIFY2(plot.hoverText().contains(u"dBFS"_s), qPrintable(plot.hoverText()));
+    QVERIFY(!plot.hoverText().contains(u"DC offset"_s));
+    QTest::mouseMove(&plot, QPoint(int(area.center().x()), int(area.center().y())));
+    QTRY_VERIFY2(plot.hoverText().contains(u"the radio's own DC offset"_s), qPrintable(plot.hoverText()));
+
+    WaterfallView &waterfall = *panel.waterfall();
+    QCOMPARE(display.rowsReceived(), 2); // 200,000 samples at 2 MHz: two whole frames
+    QTest::mouseMove(&waterfall, QPoint(tone.x(), 1));
+    QTRY_VERIFY2(waterfall.hoverText().contains(u" s ago"_s), qPrintable(waterfall.hoverText()));
+    // Below the rows received there is nothing to read.
+    QTest::mouseMove(&waterfall, QPoint(tone.x(), 20));
+    QTRY_VERIFY(waterfall.hoverText().isEmpty());
+}
+
+void SpectrumViewTest::controlsReachTheFrames()
+{
+    SpectrumDisplay display;
+    SpectrumPanel panel(display);
+    panel.resize(600, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const auto sink = display.startLive({0.0, 1e6, 1024}, std::nullopt);
+    const QByteArray frame = toneBytes(0.1, 40'000);
+
+    // Hidden, the waterfall costs nothing: frames come without rows.
+    panel.showWaterfall()->setChecked(false);
+    QVERIFY(!panel.waterfall()->isVisible());
+    feed(*sink, frame);
+    QTRY_VERIFY(display.frame() != nullptr);
+    QVERIFY(display.frame()->row.empty());
+    QCOMPARE(display.rowsReceived(), 0);
+
+    // Peak hold off leaves no hold trace; infinite keeps the highest level until reset.
+    panel.peakHold()->actions()[0]->trigger();
+    QVERIFY(!panel.resetHold()->isEnabled());
+    auto previous = display.frame();
+    feed(*sink, frame);
+    QTRY_VERIFY(display.frame() != previous);
+    QVERIFY(display.frame()->hold.empty());
+
+    panel.peakHold()->actions()[2]->trigger();
+    panel.averaging()->actions()[0]->trigger();
+    previous = display.frame();
+    feed(*sink, toneBytes(0.3, 40'000));
+    QTRY_VERIFY(display.frame() != previous);
+    const auto column = [&](double cycles) {
+        return std::size_t((cycles + 0.5) * double(display.frame()->hold.size()));
+    };
+    const float held = display.frame()->hold[column(0.3)];
+    QVERIFY(held > -20.0f);
+    // The tone moved away; the hold stays. (The first frame after the move still holds
+    // the segment that straddles it.)
+    feed(*sink, frame);
+    previous = display.frame();
+    feed(*sink, frame);
+    QTRY_VERIFY(display.frame() != previous);
+    QCOMPARE(display.frame()->hold[column(0.3)], held);
+    QVERIFY(display.frame()->trace[column(0.3)] < -40.0f);
+    panel.resetHold()->click();
+    previous = display.frame();
+    feed(*sink, frame);
+    QTRY_VERIFY(display.frame() != previous);
+    QVERIFY(display.frame()->hold[column(0.3)] < -40.0f);
+
+    // A manual range is the frame's scale; paused, nothing new arrives.
+    panel.automaticRange()->setChecked(false);
+    QVERIFY(panel.lowDB()->isEnabled());
+    panel.lowDB()->setValue(-90);
+    panel.highDB()->setValue(-10);
+    previous = display.frame();
+    feed(*sink, frame);
+    QTRY_VERIFY(display.frame() != previous);
+    QCOMPARE(display.frame()->range, (DecibelRange{-90.0f, -10.0f}));
+    panel.pause()->setChecked(true);
+    previous = display.frame();
+    feed(*sink, frame);
+    feed(*sink, frame);
+    QTest::qWait(100);
+    QCOMPARE(display.frame(), previous);
+}
+
+void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
+{
+    SpectrumDisplay display;
+    SpectrumPanel panel(display);
+    panel.resize(600, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const SpectrumTuning tuning{100e6, 1e6, 1024};
+    const auto sink = display.startLive(tuning, std::nullopt);
+    feed(*sink, toneBytes(0.2, 40'000));
+    QTRY_VERIFY(display.frame() != nullptr);
+
+    SpectrumPlot &plot = *panel.plot();
+    const QRectF area = plotArea(plot.rect(), SpectrumPlot::bottomMargin);
+    const QPointF toneAt(xOfFrequency(100.2e6, area, tuning), area.center().y());
+    const auto wheel = [&](QPointF at, int delta) {
+        QWheelEvent event(at, plot.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&plot, &event);
+    };
+    // Small touchpad deltas add up to whole notches.
+    for (int i = 0; i < 12; ++i)
+        wheel(toneAt, 40);
+    const DisplaySpan span = display.viewSettings().span;
+    QVERIFY(span.end - span.start < 0.6);
+    QVERIFY(span.start < 0.7 && span.end > 0.7); // the tone stays in view, under the cursor
+    const double toneX = xOfFrequency(100.2e6, area, tuning, span);
+    QCOMPARE_LE(std::abs(toneX - toneAt.x()), 2.0);
+
+    auto previous = display.frame();
+    feed(*sink, toneBytes(0.2, 40'000));
+    feed(*sink, toneBytes(0.2, 40'000));
+    QTRY_VERIFY(display.frame() != previous && display.frame()->span == span);
+    const auto &trace = display.frame()->trace;
+    const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
+    QCOMPARE_LE(std::abs(area.left() + (double(peak) + 0.5) * area.width() / double(trace.size()) - toneX), 3.0);
+    QCOMPARE(display.rowsReceived(), 2); // the history started again with the new span
+    QTest::mouseMove(&plot, toneAt.toPoint());
+    QTRY_VERIFY(plot.hoverText().startsWith(u"100.2"_s));
+
+    // A drag to the left moves the view up in frequency; a double click shows all.
+    QTest::mousePress(&plot, Qt::LeftButton, {}, toneAt.toPoint());
+    QTest::mouseMove(&plot, (toneAt - QPointF(100, 0)).toPoint());
+    QTest::mouseRelease(&plot, Qt::LeftButton, {}, (toneAt - QPointF(100, 0)).toPoint());
+    QVERIFY(display.viewSettings().span.start > span.start);
+    QTest::mouseDClick(&plot, Qt::LeftButton, {}, toneAt.toPoint());
+    QCOMPARE(display.viewSettings().span, DisplaySpan{});
+}
+
+void SpectrumViewTest::monitoringFeedsTheSpectrum()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    ContentView view(fixture.store(), chooser);
+    view.resize(1000, 760);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.controller().startMonitoring();
+    const auto &frame = [&]() -> const std::shared_ptr<const SpectrumFrame> & {
+        return view.findChild<SpectrumDisplay *>()->frame();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(frame() != nullptr, 20000);
+    const TransferSettings settings = fixture.store().settings();
+    QCOMPARE(frame()->tuning.centreHz, settings.frequencyMHz * 1e6);
+    QCOMPARE(frame()->tuning.sampleRateHz, settings.sampleRateMHz * 1e6);
+    // The simulated tone sits 0.123 of the rate above the centre.
+    const auto &trace = frame()->trace;
+    const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
+    QCOMPARE_LE(std::abs((double(peak) + 0.5) / double(trace.size()) - 0.623), 0.01);
+    bool stopped = false;
+    view.controller().monitor().stop([&] { stopped = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 20000);
+}
+
+// While the radio records, the level and the spectrum come from the capture file.
+void SpectrumViewTest::recordingIsWatchedFromItsFile()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    ContentView view(fixture.store(), chooser);
+    view.resize(1000, 760);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    fixture.store().update([&](TransferSettings &s) {
+        s.filePath = fixture.path(u"rec.c8"_s);
+        s.sampleRateMHz = 2.0;
+        s.limitSamples = true;
+        s.sampleCount = 60'000'000; // half a minute; stopped long before
+    });
+    view.controller().startRun();
+    CaptureMonitor &capture = *view.captureMonitor();
+    QTRY_VERIFY_WITH_TIMEOUT(capture.isFollowing(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(capture.level().has_value(), 20000);
+    auto *panel = view.findChild<SignalLevelPanel *>();
+    QVERIFY(panel->readOuts()->isVisibleTo(panel));
+    QVERIFY(!panel->advice()->text().startsWith(u"Click Monitor"_s));
+    auto *display = view.findChild<SpectrumDisplay *>();
+    QTRY_VERIFY_WITH_TIMEOUT(display->frame() != nullptr, 20000);
+    const auto &trace = display->frame()->trace;
+    const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
+    QCOMPARE_LE(std::abs((double(peak) + 0.5) / double(trace.size()) - 0.623), 0.01);
+
+    view.controller().stopRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!capture.isFollowing(), 20000);
+    QVERIFY(!capture.level());
+    QTRY_VERIFY_WITH_TIMEOUT(panel->advice()->text().startsWith(u"Click Monitor"_s), 20000);
+}
+
+void SpectrumViewTest::transmitFileGetsAnOverview()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    const QString file = fixture.writeFile(u"send.c8"_s, toneBytes(-0.25, 300'000));
+    ContentView view(fixture.store(), chooser);
+    view.resize(1000, 760);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy finished(view.spectrumSources(), &SpectrumSources::overviewFinished);
+    fixture.store().update([&](TransferSettings &s) {
+        s.mode = TransferMode::Transmit;
+        s.filePath = file;
+        s.sampleRateMHz = 2.0;
+    });
+    QVERIFY(view.spectrumGroup()->isVisible());
+    QVERIFY(finished.wait(20000));
+    auto *display = view.findChild<SpectrumDisplay *>();
+    QVERIFY(display->isOverview());
+    QCOMPARE(display->waterfall().height(), SpectrumSources::overviewRows);
+    const auto &trace = display->frame()->trace;
+    const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
+    QCOMPARE_LE(std::abs((double(peak) + 0.5) / double(trace.size()) - 0.25), 0.01);
+
+    // A cancelled reading shows nothing, even when it ends after a later one.
+    const QString large = fixture.writeFile(u"large.c8"_s, toneBytes(-0.25, 4'000'000));
+    const QString other = fixture.writeFile(u"other.c8"_s, toneBytes(0.25, 100'000));
+    finished.clear();
+    fixture.store().update([&](TransferSettings &s) { s.filePath = large; });
+    QVERIFY(view.spectrumSources()->isReadingOverview());
+    QVERIFY(!display->isOverview());
+    Q_EMIT view.spectrumPanel()->overviewCancelRequested();
+    QVERIFY(!view.spectrumSources()->isReadingOverview());
+    fixture.store().update([&](TransferSettings &s) { s.filePath = other; });
+    QVERIFY(finished.wait(20000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.size(), 1);
+    const auto &otherTrace = display->frame()->trace;
+    const auto otherPeak = std::max_element(otherTrace.begin(), otherTrace.end()) - otherTrace.begin();
+    QCOMPARE_LE(std::abs((double(otherPeak) + 0.5) / double(otherTrace.size()) - 0.75), 0.01);
+
+    // Back to receive: the overview goes.
+    fixture.store().update([&](TransferSettings &s) { s.mode = TransferMode::Receive; });
+    QVERIFY(!display->isOverview());
+}
+
+QTEST_MAIN(SpectrumViewTest)
+#include "tst_spectrum.moc"
