@@ -28,12 +28,7 @@ private:
     }
 
 private Q_SLOTS:
-    // The messages below are written for the C locale, whatever the environment says.
-    void initTestCase()
-    {
-        QVERIFY(m_tools.isValid());
-        QLocale::setDefault(QLocale::c());
-    }
+    void initTestCase();
     void cleanup();
 
     void fixedSearchList();
@@ -45,6 +40,13 @@ private Q_SLOTS:
     void rules();
     void transmitRateMessageFollowsLocale();
 };
+
+// The messages below are written for the C locale, whatever the environment says.
+void TestValidation::initTestCase()
+{
+    QVERIFY(m_tools.isValid());
+    QLocale::setDefault(QLocale::c());
+}
 
 void TestValidation::cleanup()
 {
