@@ -196,7 +196,7 @@ ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
     case PipelineResult::Failure::read:
         return failed(describe(u"Could not read"_s, source, result.error));
     case PipelineResult::Failure::write:
-        // The writer's own description when it wrote; the kernel copy's error otherwise.
+        // The writer's own description when it wrote; the write's error otherwise.
         return failed(output.errorString().isEmpty()
                           ? describe(u"Could not write"_s, output.destination(), result.error)
                           : output.errorString());
@@ -312,22 +312,20 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
     PipelineShape withDefaults = shape;
     if (withDefaults.chunksInFlight == 0)
         withDefaults.chunksInFlight = 3;
-    return withFiles(
-        source, destination, rule, devices, isCancelled,
-        [&](int input, SafeFileWriter &output, qint64 inputSize) {
-            const PipelineFiles files = pipelineFiles(input, output, inputSize);
-            if (format == SampleFormat::C8 && factor < 2 && !output.isStream()) {
-                // A copy, byte for byte: left to the kernel where it can.
-                bool supported = true;
-                const PipelineResult copied = copyC8File(files, std::size_t(chunkSize), shape,
-                                                         progress, isCancelled, supported);
-                if (supported)
-                    return outcomeOf(copied, source, output);
-            }
-            return outcomeOf(runConversionPipeline(files, std::size_t(chunkSize), conversion,
-                                                   withDefaults, progress, isCancelled),
-                             source, output);
-        });
+    if (format == SampleFormat::C8 && factor < 2) {
+        // A copy, byte for byte: the units only find the peak, and what was read is written.
+        conversion.unchanged = true;
+        conversion.convert = [](const std::byte *values, std::size_t count, std::byte *,
+                                std::vector<float> &) {
+            UnitStatistics statistics;
+            statistics.peak = double(
+                float(kernel::c8Peak(reinterpret_cast<const std::int8_t *>(values), count)) /
+                128.0f);
+            return statistics;
+        };
+    }
+    return pipelined(source, destination, chunkSize, conversion, withDefaults, progress,
+                     isCancelled, rule, devices);
 }
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,

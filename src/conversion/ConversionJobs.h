@@ -74,8 +74,8 @@ QString cancellationDescription();
 // Run on the calling (background) thread. An existing destination entry is replaced by
 // the new file only once it is complete; a link in its place is replaced, never written
 // through. Both read ahead, convert on every core and write as they go; memory stays
-// bounded by the shape whatever the file's size. A C8 file with a factor of 1 is copied
-// by the kernel where the file systems allow it.
+// bounded by the shape whatever the file's size. A C8 file with a factor of 1 is written
+// from the buffers it was read into, its peak found in them.
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
                                      qint64 factor, const ProgressCallback &progress,
                                      const CancelCheck &isCancelled = {},

@@ -4,7 +4,6 @@
 #include "conversion/ConversionPipeline.h"
 
 #include "conversion/PageAlignedBuffer.h"
-#include "conversion/PolyphaseKernel.h"
 #include "conversion/WorkerThreads.h"
 #include "process/UniqueFd.h"
 
@@ -19,7 +18,6 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <thread>
-#include <variant>
 #include <unistd.h>
 
 namespace {
@@ -42,12 +40,74 @@ int convertingThreads()
     return available > 2 ? available - 1 : available;
 }
 
+// Input values of one work unit: a whole number of samples, about the output asked for.
+std::size_t unitValues(const PipelineShape &shape, const UnitConversion &conversion)
+{
+    return std::max<std::size_t>(
+        2, shape.unitOutputBytes / std::max<std::size_t>(1, conversion.outputPerValue) / 2 * 2);
+}
+
+// The values carried between reads: the partial sample a read ended in, and the history
+// of values before the next chunk's first, which a unit's filter reads.
+class ChunkFraming
+{
+public:
+    ChunkFraming(const UnitConversion &conversion)
+        : m_sampleSize(std::size_t(conversion.bytesPerSample)),
+          m_history(conversion.historyValues * (m_sampleSize / 2), conversion.historyFill)
+    {
+    }
+
+    // Places the carried partial sample and the history before the `got` bytes read at
+    // `readAt` (which has room before it) and returns where the whole samples start;
+    // `usable` is then their length in bytes.
+    std::byte *frame(std::byte *readAt, std::size_t got, std::size_t &usable)
+    {
+        std::byte *const pending = readAt - m_carry.size();
+        std::copy(m_carry.begin(), m_carry.end(), pending);
+        std::copy(m_history.begin(), m_history.end(), pending - m_history.size());
+        const std::size_t pendingLength = m_carry.size() + got;
+        usable = pendingLength / m_sampleSize * m_sampleSize;
+        m_carry.assign(pending + usable, pending + pendingLength);
+        // The history of the next chunk: the last values before its first, which reach
+        // back into this chunk's own history when the read was short.
+        if (usable > 0)
+            std::copy(pending + usable - m_history.size(), pending + usable, m_history.begin());
+        return pending;
+    }
+
+private:
+    const std::size_t m_sampleSize;
+    std::vector<std::byte> m_history;
+    std::vector<std::byte> m_carry;
+};
+
+// False when the job stops or is cancelled first. A slow source (a pipe) is waited on
+// with a wake-up (`wake`, where valid), since nothing can interrupt a read from another
+// thread, and is polled for cancellation too, as a signal would end a read waiting in a
+// job reading in turn.
+bool waitForInput(int input, int wake, const std::function<bool()> &stopOrCancel)
+{
+    for (;;) {
+        pollfd waiting[2] = {{input, POLLIN, 0}, {wake, POLLIN, 0}};
+        const int ready = ::poll(waiting, wake >= 0 ? 2 : 1, slowSourcePollMilliseconds);
+        if (ready < 0 && errno != EINTR)
+            return true; // the read reports what is wrong
+        if (ready > 0 && wake >= 0 && waiting[1].revents != 0)
+            return false;
+        if (ready > 0 && waiting[0].revents != 0)
+            return true;
+        if (stopOrCancel())
+            return false;
+    }
+}
+
 // One read of the source, cut into units for the workers, and its output.
 struct Chunk
 {
     PageAlignedBuffer input;  // a page for the history and carry, then the read
     PageAlignedBuffer output; // the chunk's output, each unit writing its own part
-    const std::byte *values = nullptr; // the chunk's first whole sample
+    std::byte *values = nullptr; // the chunk's first whole sample
     std::size_t valueCount = 0;
     std::size_t outputBytes = 0;
     std::vector<char> unitDone; // each unit's output is ready to be written
@@ -69,10 +129,8 @@ public:
              const CancelCheck &isCancelled)
         : m_files(files), m_chunkSize(chunkSize), m_conversion(conversion), m_progress(progress),
           m_isCancelled(isCancelled), m_chunks(std::max<std::size_t>(2, shape.chunksInFlight)),
-          m_unitValues(std::max<std::size_t>(
-              2, shape.unitOutputBytes / std::max<std::size_t>(1, conversion.outputPerValue) / 2 *
-                     2)),
-          m_history(conversion.historyValues * valueSize(), conversion.historyFill),
+          m_unitValues(unitValues(shape, conversion)),
+          m_framing(conversion),
           m_workers(shape.threads > 0 ? shape.threads : convertingThreads())
     {
         m_scratch.resize(m_workers.count());
@@ -112,7 +170,8 @@ public:
             chunk.input.resize(page + m_chunkSize);
             // A carried partial sample makes a chunk up to one sample longer than its read.
             const std::size_t longest = m_chunkSize + std::size_t(m_conversion.bytesPerSample);
-            chunk.output.resize(longest / valueSize() * m_conversion.outputPerValue);
+            if (!m_conversion.unchanged)
+                chunk.output.resize(longest / valueSize() * m_conversion.outputPerValue);
         }
         m_reader = std::thread([this] { readAhead(); });
         for (;;) {
@@ -138,7 +197,7 @@ public:
                 const std::size_t first = unit * m_unitValues * m_conversion.outputPerValue;
                 const std::size_t bytes =
                     std::min(m_unitValues * m_conversion.outputPerValue, chunk->outputBytes - first);
-                if (!write(chunk->output.data() + first, bytes))
+                if (!write(outputOf(*chunk) + first, bytes))
                     return failure(PipelineResult::Failure::write, errno);
             }
             m_result.samples += chunk->samples;
@@ -160,6 +219,10 @@ private:
     std::size_t valueSize() const { return std::size_t(m_conversion.bytesPerSample) / 2; }
     std::size_t slot(std::size_t chunk) const { return chunk % m_chunks.size(); }
     bool cancelled() const { return m_isCancelled && m_isCancelled(); }
+    std::byte *outputOf(Chunk &chunk) const
+    {
+        return m_conversion.unchanged ? chunk.values : chunk.output.data();
+    }
     bool write(const std::byte *bytes, std::size_t count) const
     {
         return m_files.write ? m_files.write(bytes, count) : writeAll(m_files.output, bytes, count);
@@ -190,7 +253,8 @@ private:
             };
             ssize_t got = -1;
             errno = EINTR;
-            if (waitForInput(stopOrCancel))
+            if (!m_wakeReader.isValid() ||
+                waitForInput(m_files.input, m_wakeReader.get(), stopOrCancel))
                 got = readRetrying(m_files.input, readAt, m_chunkSize, stopOrCancel);
             const int error = errno;
             if (got <= 0) {
@@ -217,43 +281,15 @@ private:
         }
     }
 
-    // False when the job stops or is cancelled first. A slow source (a pipe) is waited on
-    // with a wake-up from the job's thread, which cannot interrupt a read, and is polled
-    // for cancellation too, as a signal would end a read waiting in a job reading in turn.
-    bool waitForInput(const std::function<bool()> &stopOrCancel) const
-    {
-        if (!m_wakeReader.isValid())
-            return true;
-        for (;;) {
-            pollfd waiting[2] = {{m_files.input, POLLIN, 0}, {m_wakeReader.get(), POLLIN, 0}};
-            const int ready = ::poll(waiting, 2, slowSourcePollMilliseconds);
-            if (ready < 0 && errno != EINTR)
-                return true; // the read reports what is wrong
-            if (ready > 0 && waiting[1].revents != 0)
-                return false;
-            if (ready > 0 && waiting[0].revents != 0)
-                return true;
-            if (stopOrCancel())
-                return false;
-        }
-    }
-
     // Places the carried partial sample and the history before the read, and hands out
     // the whole samples in units. Runs on the reader's thread.
     void cut(Chunk &chunk, std::byte *readAt, std::size_t got, qint64 bytesRead)
     {
-        const std::size_t sampleSize = std::size_t(m_conversion.bytesPerSample);
-        std::byte *const pending = readAt - m_carry.size();
-        std::copy(m_carry.begin(), m_carry.end(), pending);
-        std::copy(m_history.begin(), m_history.end(), pending - m_history.size());
-        const std::size_t pendingLength = m_carry.size() + got;
-        const std::size_t usable = pendingLength / sampleSize * sampleSize;
-        m_carry.assign(pending + usable, pending + pendingLength);
+        std::size_t usable = 0;
+        std::byte *const pending = m_framing.frame(readAt, got, usable);
         if (usable == 0)
             return;
-        // The history of the next chunk: the last values before its first, which reach
-        // back into this chunk's own history when the read was short.
-        std::copy(pending + usable - m_history.size(), pending + usable, m_history.begin());
+        const std::size_t sampleSize = std::size_t(m_conversion.bytesPerSample);
 
         const std::size_t values = usable / valueSize();
         const std::size_t units = (values + m_unitValues - 1) / m_unitValues;
@@ -284,7 +320,7 @@ private:
         if (!m_abandoned.load(std::memory_order_relaxed))
             statistics = m_conversion.convert(
                 chunk.values + first * valueSize(), count,
-                chunk.output.data() + first * m_conversion.outputPerValue, m_scratch[worker]);
+                outputOf(chunk) + first * m_conversion.outputPerValue, m_scratch[worker]);
         {
             const std::lock_guard lock(m_mutex);
             chunk.statistics.add(statistics);
@@ -312,9 +348,7 @@ private:
 
     std::vector<Chunk> m_chunks;
     const std::size_t m_unitValues;
-    // The reader's own.
-    std::vector<std::byte> m_history;
-    std::vector<std::byte> m_carry;
+    ChunkFraming m_framing; // the reader's own
 
     PipelineResult m_result;
     std::vector<std::vector<float>> m_scratch;
@@ -355,175 +389,82 @@ bool writeAll(int fd, const std::byte *bytes, std::size_t count)
     return true;
 }
 
+namespace {
+
+// The job on its own thread alone, for one converting thread: read, convert and write in
+// turn, each unit written as soon as it is converted, while its output is in the cache.
+// Handing work to other threads would only add switches on one core. The same chunks,
+// units, progress and cancellation points as the pipeline's.
+PipelineResult convertInTurn(const PipelineFiles &files, std::size_t chunkSize,
+                             const UnitConversion &conversion, const PipelineShape &shape,
+                             const ProgressCallback &progress, const CancelCheck &isCancelled)
+{
+    const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
+    if (cancelled())
+        return failure(PipelineResult::Failure::cancelled);
+    const std::size_t page = PageAlignedBuffer::pageSize();
+    const std::size_t valueSize = std::size_t(conversion.bytesPerSample) / 2;
+    const std::size_t perUnit = unitValues(shape, conversion);
+    PageAlignedBuffer input(page + chunkSize);
+    PageAlignedBuffer output(conversion.unchanged ? 0 : perUnit * conversion.outputPerValue);
+    std::byte *const readAt = input.data() + page;
+    std::vector<float> scratch;
+    ChunkFraming framing(conversion);
+    const bool pollable = [&files] {
+        struct stat attributes
+        {
+        };
+        return ::fstat(files.input, &attributes) == 0 && !S_ISREG(attributes.st_mode);
+    }();
+
+    PipelineResult result;
+    qint64 bytesRead = 0;
+    for (;;) {
+        errno = EINTR;
+        const ssize_t got = !pollable || waitForInput(files.input, -1, cancelled)
+                                ? readRetrying(files.input, readAt, chunkSize, cancelled)
+                                : -1;
+        if (got < 0 && errno == EINTR)
+            return failure(PipelineResult::Failure::cancelled);
+        if (got < 0)
+            return failure(PipelineResult::Failure::read, errno);
+        if (got == 0)
+            break;
+        bytesRead += got;
+        std::size_t usable = 0;
+        std::byte *const values = framing.frame(readAt, std::size_t(got), usable);
+        if (usable == 0)
+            continue;
+        const std::size_t valueCount = usable / valueSize;
+        for (std::size_t first = 0; first < valueCount; first += perUnit) {
+            const std::size_t count = std::min(perUnit, valueCount - first);
+            std::byte *const unit = values + first * valueSize;
+            std::byte *const converted = conversion.unchanged ? unit : output.data();
+            result.statistics.add(conversion.convert(unit, count, converted, scratch));
+            const std::size_t bytes = count * conversion.outputPerValue;
+            if (!(files.write ? files.write(converted, bytes)
+                              : writeAll(files.output, converted, bytes)))
+                return failure(PipelineResult::Failure::write, errno);
+        }
+        result.samples += qint64(usable / std::size_t(conversion.bytesPerSample));
+        if (files.inputSize > 0 && progress)
+            progress(std::min(1.0, double(bytesRead) / double(files.inputSize)));
+        if (cancelled())
+            return failure(PipelineResult::Failure::cancelled);
+    }
+    return result;
+}
+
+} // namespace
+
 PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chunkSize,
                                      const UnitConversion &conversion, const PipelineShape &shape,
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled)
 {
+    const int threads = shape.threads > 0 ? shape.threads : convertingThreads();
+    if (threads == 1)
+        return convertInTurn(files, chunkSize, conversion, shape, progress, isCancelled);
     Pipeline pipeline(files, chunkSize, conversion, shape, progress, isCancelled);
     return pipeline.run();
-}
-
-namespace {
-
-// Errors of the first copy_file_range that mean these files cannot be copied that way
-// (other file systems, a pipe, an old kernel), not that the copy failed.
-[[maybe_unused]] bool meansUnsupported(int error)
-{
-    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
-}
-
-// The peak of a file's 8-bit values, found in ranges on the worker threads while the file
-// is copied: the ranges are read back from the page cache, where the copy left them.
-class PeakFinder
-{
-public:
-    PeakFinder(int input, int threads) : m_input(input), m_workers(threads)
-    {
-        m_buffers.resize(m_workers.count());
-    }
-    ~PeakFinder() { m_abandoned.store(true); }
-
-    // Waits while many ranges are still queued, so that memory stays bounded.
-    void add(qint64 first, qint64 end)
-    {
-        for (; first < end; first += rangeBytes) {
-            const qint64 rangeEnd = std::min(end, first + rangeBytes);
-            {
-                std::unique_lock lock(m_mutex);
-                m_done.wait(lock, [this] { return m_queued < 4 * m_workers.count(); });
-                ++m_queued;
-            }
-            m_workers.post(
-                [this, first, rangeEnd](std::size_t worker) { measure(first, rangeEnd, worker); });
-        }
-    }
-
-    // The peak magnitude of every range added, or the errno of a failed read.
-    std::variant<int, int> finish()
-    {
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [this] { return m_queued == 0; });
-        if (m_error)
-            return std::variant<int, int>(std::in_place_index<1>, *m_error);
-        return std::variant<int, int>(std::in_place_index<0>, m_peak);
-    }
-
-private:
-    static constexpr qint64 rangeBytes = 1048576;
-    // Read in pieces that stay in the second-level cache until measured.
-    static constexpr std::size_t pieceBytes = 131072;
-
-    void measure(qint64 first, qint64 end, std::size_t worker)
-    {
-        int peak = 0;
-        std::optional<int> error;
-        PageAlignedBuffer &buffer = m_buffers[worker];
-        buffer.resize(pieceBytes);
-        while (first < end && !error && !m_abandoned.load(std::memory_order_relaxed)) {
-            const ssize_t got = ::pread(m_input, buffer.data(),
-                                        std::min(pieceBytes, std::size_t(end - first)),
-                                        off_t(first));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                error = got < 0 ? errno : EIO;
-                break;
-            }
-            peak = std::max(
-                peak, kernel::c8Peak(reinterpret_cast<const std::int8_t *>(buffer.data()),
-                                     std::size_t(got)));
-            first += got;
-        }
-        {
-            const std::lock_guard lock(m_mutex);
-            m_peak = std::max(m_peak, peak);
-            if (error && !m_error)
-                m_error = error;
-            --m_queued;
-        }
-        m_done.notify_all();
-    }
-
-    const int m_input;
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    std::size_t m_queued = 0;
-    int m_peak = 0;
-    std::optional<int> m_error;
-    std::atomic<bool> m_abandoned = false;
-    std::vector<PageAlignedBuffer> m_buffers;
-    WorkerThreads m_workers;
-};
-
-} // namespace
-
-PipelineResult copyC8File(const PipelineFiles &files, std::size_t chunkSize,
-                          const PipelineShape &shape, const ProgressCallback &progress,
-                          const CancelCheck &isCancelled, bool &supported)
-{
-    const auto regular = [](int fd) {
-        struct stat attributes
-        {
-        };
-        return ::fstat(fd, &attributes) == 0 && S_ISREG(attributes.st_mode);
-    };
-    supported = regular(files.input) && regular(files.output);
-    if (!supported)
-        return {};
-    const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
-    if (cancelled())
-        return failure(PipelineResult::Failure::cancelled);
-#ifdef __linux__
-    PeakFinder peaks(files.input, shape.threads);
-    qint64 copied = 0;
-    qint64 measured = 0;
-    for (;;) {
-        std::size_t inChunk = 0;
-        while (inChunk < chunkSize) {
-            const ssize_t got = ::copy_file_range(files.input, nullptr, files.output, nullptr,
-                                                  chunkSize - inChunk, 0);
-            if (got < 0 && errno == EINTR) {
-                if (cancelled())
-                    return failure(PipelineResult::Failure::cancelled);
-                continue;
-            }
-            if (got < 0 && copied == 0 && meansUnsupported(errno)) {
-                supported = false;
-                return {};
-            }
-            if (got < 0)
-                return failure(PipelineResult::Failure::write, errno);
-            if (got == 0)
-                break;
-            inChunk += std::size_t(got);
-            copied += got;
-        }
-        if (inChunk == 0)
-            break;
-        // Whole samples only: a last odd byte is cut off below.
-        peaks.add(measured, copied / 2 * 2);
-        measured = copied / 2 * 2;
-        if (files.inputSize > 0 && progress)
-            progress(std::min(1.0, double(copied) / double(files.inputSize)));
-        if (cancelled())
-            return failure(PipelineResult::Failure::cancelled);
-    }
-    if (copied % 2 != 0 && ::ftruncate(files.output, off_t(copied - 1)) != 0)
-        return failure(PipelineResult::Failure::write, errno);
-    const std::variant<int, int> peak = peaks.finish();
-    if (peak.index() == 1)
-        return failure(PipelineResult::Failure::read, std::get<1>(peak));
-    PipelineResult result;
-    result.samples = copied / 2;
-    result.statistics.peak = double(float(std::get<0>(peak)) / 128.0f);
-    return result;
-#else
-    (void)files;
-    (void)chunkSize;
-    (void)shape;
-    (void)progress;
-    supported = false;
-    return {};
-#endif
 }

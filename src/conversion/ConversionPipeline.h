@@ -40,6 +40,9 @@ struct UnitConversion
     // for unsigned 8-bit samples).
     std::byte historyFill{0};
     std::size_t outputPerValue = 1;
+    // The output is the input itself, as it was read: `convert` only measures it and is
+    // given its own values as the output. One output byte per input byte then.
+    bool unchanged = false;
     UnitConverter convert;
 };
 
@@ -47,7 +50,7 @@ struct UnitConversion
 using OutputWriter = std::function<bool(const std::byte *bytes, std::size_t count)>;
 
 // The opened files of a job: the output is written in order, by `write` where given
-// (a SafeFileWriter's) and else by write() on `output`, which the kernel copy uses too.
+// (a SafeFileWriter's) and else by write() on `output`.
 struct PipelineFiles
 {
     int input = -1;
@@ -67,19 +70,13 @@ struct PipelineResult
 
 // Reads `chunkSize` bytes at a time, as the sequential job does: progress is reported
 // once per chunk, in order, once its output is written, and cancellation is polled before
-// the first read and after every chunk. A partial last sample is dropped.
+// the first read and after every chunk. A partial last sample is dropped. With one
+// converting thread (one usable core, or a shape asking for one) the job's own thread
+// reads, converts and writes in turn.
 PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chunkSize,
                                      const UnitConversion &conversion, const PipelineShape &shape,
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled);
-
-// A C8 file copied unchanged by the kernel (copy_file_range) from `input` to `output`, in
-// chunks, while the threads find its peak. `supported` is false, and nothing has been
-// read or written, where the files are no regular files or the file systems offer no
-// such copy; the caller then converts instead.
-PipelineResult copyC8File(const PipelineFiles &files, std::size_t chunkSize,
-                          const PipelineShape &shape, const ProgressCallback &progress,
-                          const CancelCheck &isCancelled, bool &supported);
 
 // read() retried after a signal, unless the signal was the request to cancel: a read
 // waiting on a slow source (a pipe) is interrupted then too.

@@ -147,23 +147,28 @@ void ConversionJobsTest::anyShapeGivesTheSameFile_data()
     QTest::addColumn<int>("threads");
     QTest::addColumn<int>("chunks");
     QTest::addColumn<int>("unitBytes");
+    // Where 0 or more, the file is quiet but for one loud value (-100) there, which the
+    // job's peak must report; -1: random values at full scale.
+    QTest::addColumn<int>("loudAt");
     // Factor 7 reads 599184-byte chunks: the files span two to three of them.
     QTest::newRow("C8 x7, one thread, small units")
-        << u"in.c8"_s << 1300001 << qint64(7) << 1 << 2 << 4096;
+        << u"in.c8"_s << 1300001 << qint64(7) << 1 << 2 << 4096 << -1;
     QTest::newRow("C8 x7, five threads, units across the chunk's end")
-        << u"in.c8"_s << 1300001 << qint64(7) << 5 << 3 << 100000;
+        << u"in.c8"_s << 1300001 << qint64(7) << 5 << 3 << 100000 << -1;
     QTest::newRow("C8 x7, every core, default shape")
-        << u"in.c8"_s << 1300001 << qint64(7) << 0 << 0 << 262144;
+        << u"in.c8"_s << 1300001 << qint64(7) << 0 << 0 << 262144 << -1;
     QTest::newRow("C16 x3, three threads, many chunks ahead")
-        << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 65536;
+        << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 65536 << -1;
     QTest::newRow("C8 x1100, one-page chunks") << u"in.c8"_s << 20001 << qint64(1100) << 4
-                                              << 3 << 262144;
+                                              << 3 << 262144 << -1;
     QTest::newRow("C16 x1, four threads") << u"in.c16"_s << 9000003 << qint64(1) << 4 << 2
-                                         << 100000;
-    QTest::newRow("C8 x1, the kernel's copy")
-        << u"in.c8"_s << 9000001 << qint64(1) << 4 << 3 << 262144;
+                                         << 100000 << -1;
+    QTest::newRow("C8 x1, a copy, four threads")
+        << u"in.c8"_s << 9000001 << qint64(1) << 4 << 3 << 262144 << 7000001;
+    QTest::newRow("C8 x1, a copy, one thread, small units")
+        << u"in.c8"_s << 9000001 << qint64(1) << 1 << 2 << 4096 << 5000001;
     QTest::newRow("C16 copy, three threads")
-        << u"in.c8"_s << 9000001 << qint64(0) << 3 << 2 << 100000;
+        << u"in.c8"_s << 9000001 << qint64(0) << 3 << 2 << 100000 << -1;
 }
 
 void ConversionJobsTest::anyShapeGivesTheSameFile()
@@ -174,7 +179,14 @@ void ConversionJobsTest::anyShapeGivesTheSameFile()
     QFETCH(int, threads);
     QFETCH(int, chunks);
     QFETCH(int, unitBytes);
-    writeFile(path(name), randomBytes(size, 9));
+    QFETCH(int, loudAt);
+    QByteArray input = randomBytes(size, 9);
+    if (loudAt >= 0) {
+        for (char &value : input)
+            value = char(value / 4);
+        input[loudAt] = char(-100);
+    }
+    writeFile(path(name), input);
     const bool sixteenBit = name.endsWith(u"16"_s);
 
     // The reference: one block after the other, on this thread.
@@ -210,6 +222,8 @@ void ConversionJobsTest::anyShapeGivesTheSameFile()
     QCOMPARE(outcome.samples, expected.samples);
     if (factor != 0)
         QCOMPARE(outcome.peak, expected.peak);
+    if (loudAt >= 0)
+        QCOMPARE(outcome.peak, 100.0 / 128);
     QVERIFY(readFile(path(u"out"_s)) == readFile(path(u"expected"_s)));
     QVERIFY(!reports.isEmpty());
     QVERIFY(std::is_sorted(reports.begin(), reports.end()));
@@ -439,7 +453,7 @@ void ConversionJobsTest::destinationCannotBeCreated()
 void ConversionJobsTest::writeFailureLeavesNothing_data()
 {
     QTest::addColumn<bool>("useTmpfs");
-    QTest::addColumn<bool>("copy"); // a C8 playback copy, by the kernel where it can
+    QTest::addColumn<bool>("copy"); // a C8 playback copy
     QTest::newRow("full tmpfs") << true << false;
     QTest::newRow("file size limit") << false << false;
     QTest::newRow("full tmpfs, copy") << true << true;

@@ -70,145 +70,155 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-    }
-
-    void valuesBecomeC8_data()
-    {
-        QTest::addColumn<SampleFormat>("format");
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::addColumn<double>("peak"); // below 0: not checked
-
-        QTest::newRow("ci8 as it is")
-            << SampleFormat::C8 << signedBytes({-128, 127, 0, -1}) << signedBytes({-128, 127, 0, -1})
-            << 1.0;
-        QTest::newRow("ci16_le divided by 256, halves to even")
-            << SampleFormat::C16 << shorts({256, -256, 32767, -32768, 128, 384})
-            << signedBytes({1, -1, 127, -128, 0, 2}) << 1.0;
-        QTest::newRow("cu8 minus 128")
-            << SampleFormat::CU8 << unsignedBytes({0, 128, 255, 127, 1, 129})
-            << signedBytes({-128, 0, 127, -1, -127, 1}) << 1.0;
-        QTest::newRow("cu8 quiet")
-            << SampleFormat::CU8 << unsignedBytes({128, 128, 144, 112})
-            << signedBytes({0, 0, 16, -16}) << 0.125;
-        QTest::newRow("cf32_le times 128")
-            << SampleFormat::CF32 << floats({0.5f, -0.5f, 0.25f, -0.0078125f})
-            << signedBytes({64, -64, 32, -1}) << 0.5;
-        QTest::newRow("cf32_le halves to even")
-            << SampleFormat::CF32 << floats({0.00390625f, 0.01171875f, -0.01171875f, -0.00390625f})
-            << signedBytes({0, 2, -2, 0}) << 0.01171875;
-        QTest::newRow("cf32_le clipped")
-            << SampleFormat::CF32 << floats({1.0f, -1.0f, 0.99609375f, -1.00390625f, 2.0f, -7.5f})
-            << signedBytes({127, -128, 127, -128, 127, -128}) << 7.5;
-        QTest::newRow("cf32_le not finite")
-            << SampleFormat::CF32
-            << floats({std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 0.0f})
-            << signedBytes({0, 127, -128, 0}) << -1.0;
-        QTest::newRow("cf32_le partial last sample dropped")
-            << SampleFormat::CF32 << floats({0.5f, 0.5f, 0.25f}) << signedBytes({64, 64}) << 0.5;
-        QTest::newRow("cu8 partial last sample dropped")
-            << SampleFormat::CU8 << unsignedBytes({138, 118, 200}) << signedBytes({10, -10})
-            << 0.078125;
-    }
-    void valuesBecomeC8()
-    {
-        QFETCH(SampleFormat, format);
-        QFETCH(QByteArray, input);
-        QFETCH(QByteArray, expected);
-        QFETCH(double, peak);
-        writeFile(path(u"in"_s), input);
-
-        const ConversionOutcome outcome =
-            convertForPlayback(path(u"in"_s), path(u"out.c8"_s), format, 1, {});
-
-        QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
-        QCOMPARE(readFile(path(u"out.c8"_s)), expected);
-        QCOMPARE(outcome.samples, expected.size() / 2);
-        if (peak >= 0)
-            QCOMPARE(outcome.peak, peak);
-    }
-
-    // The same signal as cf32_le and as ci16_le (v / 32768 against v), or as cu8 and as
-    // ci8 (v + 128 against v), must play identically, upsampled or not: the scales are
-    // powers of two, so the filter sees the very same floats.
-    void otherFormatsMatchTheRadiosFormats_data()
-    {
-        QTest::addColumn<qint64>("factor");
-        QTest::addColumn<int>("unitOutputBytes"); // small: many units on several threads
-        QTest::newRow("factor 1") << qint64(1) << 262144;
-        QTest::newRow("factor 3") << qint64(3) << 262144;
-        QTest::newRow("factor 4, small units") << qint64(4) << 3000;
-        QTest::newRow("factor 9") << qint64(9) << 262144;
-        QTest::newRow("factor 9, small units") << qint64(9) << 5000;
-    }
-    void otherFormatsMatchTheRadiosFormats()
-    {
-        QFETCH(qint64, factor);
-        QFETCH(int, unitOutputBytes);
-        PipelineShape shape;
-        shape.threads = 3;
-        shape.unitOutputBytes = std::size_t(unitOutputBytes);
-        const QByteArray sixteen = randomBytes(2 * 20002, 11);
-        QByteArray asFloats;
-        for (qsizetype i = 0; i < sixteen.size(); i += 2) {
-            const auto value = qint16(quint16(quint8(sixteen[i])) | quint16(quint8(sixteen[i + 1])) << 8);
-            const float scaled = float(value) / 32768.0f;
-            char bytes[4];
-            std::memcpy(bytes, &scaled, 4);
-            asFloats.append(bytes, 4);
-        }
-        const QByteArray eight = randomBytes(30002, 12);
-        QByteArray asUnsigned = eight;
-        for (char &value : asUnsigned)
-            value = char(quint8(qint8(value) + 128));
-
-        writeFile(path(u"in.c16"_s), sixteen);
-        writeFile(path(u"in.cf32"_s), asFloats);
-        writeFile(path(u"in.c8"_s), eight);
-        writeFile(path(u"in.cu8"_s), asUnsigned);
-        const auto convert = [&](const QString &name, SampleFormat format) {
-            const ConversionOutcome outcome =
-                convertForPlayback(path(name), path(name + u".out"_s), format, factor, {}, {},
-                                   SourceRule::AnyReadable, OutputDevices::Replace, shape);
-            return outcome.succeeded() ? readFile(path(name + u".out"_s)) : QByteArray("failed");
-        };
-
-        const QByteArray fromSixteen = convert(u"in.c16"_s, SampleFormat::C16);
-        QCOMPARE(fromSixteen.size(), 20002 * factor);
-        QVERIFY(convert(u"in.cf32"_s, SampleFormat::CF32) == fromSixteen);
-        const QByteArray fromEight = convert(u"in.c8"_s, SampleFormat::C8);
-        QCOMPARE(fromEight.size(), 30002 * factor);
-        QVERIFY(convert(u"in.cu8"_s, SampleFormat::CU8) == fromEight);
-    }
-
-    // Clipping is counted as for C16: by the scaled value before the filter, halves to even.
-    void cf32ClippedValuesAreCounted()
-    {
-        writeFile(path(u"in"_s), floats({1.0f, -1.0f, 0.99609375f, -1.00390625f, 2.0f, -7.5f,
-                                         0.99f, std::numeric_limits<float>::quiet_NaN()}));
-        for (qint64 factor : {1, 3}) {
-            const ConversionOutcome outcome =
-                convertForPlayback(path(u"in"_s), path(u"out.c8"_s), SampleFormat::CF32, factor, {});
-            QVERIFY(outcome.succeeded());
-            QCOMPARE(outcome.clippedValues, 4); // 1.0, 0.99609375, 2.0 and -7.5
-        }
-    }
-
-    void formatSizesAndNames()
-    {
-        QCOMPARE(bytesPerSample(SampleFormat::C8), 2);
-        QCOMPARE(bytesPerSample(SampleFormat::CU8), 2);
-        QCOMPARE(bytesPerSample(SampleFormat::C16), 4);
-        QCOMPARE(bytesPerSample(SampleFormat::CF32), 8);
-        QCOMPARE(sampleFormatName(SampleFormat::CF32), u"cf32_le"_s);
-        QCOMPARE(sampleFormatByExtension(u"/a.b/rec.Cs16"_s), SampleFormat::C16);
-        QCOMPARE(sampleFormatByExtension(u"/a.c16/rec"_s), SampleFormat::C8);
-    }
+    void init();
+    void valuesBecomeC8_data();
+    void valuesBecomeC8();
+    void otherFormatsMatchTheRadiosFormats_data();
+    void otherFormatsMatchTheRadiosFormats();
+    void cf32ClippedValuesAreCounted();
+    void formatSizesAndNames();
 };
+
+void OtherFormatsTest::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+}
+
+void OtherFormatsTest::valuesBecomeC8_data()
+{
+    QTest::addColumn<SampleFormat>("format");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<double>("peak"); // below 0: not checked
+
+    QTest::newRow("ci8 as it is")
+        << SampleFormat::C8 << signedBytes({-128, 127, 0, -1}) << signedBytes({-128, 127, 0, -1})
+        << 1.0;
+    QTest::newRow("ci16_le divided by 256, halves to even")
+        << SampleFormat::C16 << shorts({256, -256, 32767, -32768, 128, 384})
+        << signedBytes({1, -1, 127, -128, 0, 2}) << 1.0;
+    QTest::newRow("cu8 minus 128")
+        << SampleFormat::CU8 << unsignedBytes({0, 128, 255, 127, 1, 129})
+        << signedBytes({-128, 0, 127, -1, -127, 1}) << 1.0;
+    QTest::newRow("cu8 quiet")
+        << SampleFormat::CU8 << unsignedBytes({128, 128, 144, 112})
+        << signedBytes({0, 0, 16, -16}) << 0.125;
+    QTest::newRow("cf32_le times 128")
+        << SampleFormat::CF32 << floats({0.5f, -0.5f, 0.25f, -0.0078125f})
+        << signedBytes({64, -64, 32, -1}) << 0.5;
+    QTest::newRow("cf32_le halves to even")
+        << SampleFormat::CF32 << floats({0.00390625f, 0.01171875f, -0.01171875f, -0.00390625f})
+        << signedBytes({0, 2, -2, 0}) << 0.01171875;
+    QTest::newRow("cf32_le clipped")
+        << SampleFormat::CF32 << floats({1.0f, -1.0f, 0.99609375f, -1.00390625f, 2.0f, -7.5f})
+        << signedBytes({127, -128, 127, -128, 127, -128}) << 7.5;
+    QTest::newRow("cf32_le not finite")
+        << SampleFormat::CF32
+        << floats({std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 0.0f})
+        << signedBytes({0, 127, -128, 0}) << -1.0;
+    QTest::newRow("cf32_le partial last sample dropped")
+        << SampleFormat::CF32 << floats({0.5f, 0.5f, 0.25f}) << signedBytes({64, 64}) << 0.5;
+    QTest::newRow("cu8 partial last sample dropped")
+        << SampleFormat::CU8 << unsignedBytes({138, 118, 200}) << signedBytes({10, -10})
+        << 0.078125;
+}
+
+void OtherFormatsTest::valuesBecomeC8()
+{
+    QFETCH(SampleFormat, format);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    QFETCH(double, peak);
+    writeFile(path(u"in"_s), input);
+
+    const ConversionOutcome outcome =
+        convertForPlayback(path(u"in"_s), path(u"out.c8"_s), format, 1, {});
+
+    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+    QCOMPARE(readFile(path(u"out.c8"_s)), expected);
+    QCOMPARE(outcome.samples, expected.size() / 2);
+    if (peak >= 0)
+        QCOMPARE(outcome.peak, peak);
+}
+
+// The same signal as cf32_le and as ci16_le (v / 32768 against v), or as cu8 and as
+// ci8 (v + 128 against v), must play identically, upsampled or not: the scales are
+// powers of two, so the filter sees the very same floats.
+void OtherFormatsTest::otherFormatsMatchTheRadiosFormats_data()
+{
+    QTest::addColumn<qint64>("factor");
+    QTest::addColumn<int>("unitOutputBytes"); // small: many units on several threads
+    QTest::newRow("factor 1") << qint64(1) << 262144;
+    QTest::newRow("factor 3") << qint64(3) << 262144;
+    QTest::newRow("factor 4, small units") << qint64(4) << 3000;
+    QTest::newRow("factor 9") << qint64(9) << 262144;
+    QTest::newRow("factor 9, small units") << qint64(9) << 5000;
+}
+
+void OtherFormatsTest::otherFormatsMatchTheRadiosFormats()
+{
+    QFETCH(qint64, factor);
+    QFETCH(int, unitOutputBytes);
+    PipelineShape shape;
+    shape.threads = 3;
+    shape.unitOutputBytes = std::size_t(unitOutputBytes);
+    const QByteArray sixteen = randomBytes(2 * 20002, 11);
+    QByteArray asFloats;
+    for (qsizetype i = 0; i < sixteen.size(); i += 2) {
+        const auto value = qint16(quint16(quint8(sixteen[i])) | quint16(quint8(sixteen[i + 1])) << 8);
+        const float scaled = float(value) / 32768.0f;
+        char bytes[4];
+        std::memcpy(bytes, &scaled, 4);
+        asFloats.append(bytes, 4);
+    }
+    const QByteArray eight = randomBytes(30002, 12);
+    QByteArray asUnsigned = eight;
+    for (char &value : asUnsigned)
+        value = char(quint8(qint8(value) + 128));
+
+    writeFile(path(u"in.c16"_s), sixteen);
+    writeFile(path(u"in.cf32"_s), asFloats);
+    writeFile(path(u"in.c8"_s), eight);
+    writeFile(path(u"in.cu8"_s), asUnsigned);
+    const auto convert = [&](const QString &name, SampleFormat format) {
+        const ConversionOutcome outcome =
+            convertForPlayback(path(name), path(name + u".out"_s), format, factor, {}, {},
+                               SourceRule::AnyReadable, OutputDevices::Replace, shape);
+        return outcome.succeeded() ? readFile(path(name + u".out"_s)) : QByteArray("failed");
+    };
+
+    const QByteArray fromSixteen = convert(u"in.c16"_s, SampleFormat::C16);
+    QCOMPARE(fromSixteen.size(), 20002 * factor);
+    QVERIFY(convert(u"in.cf32"_s, SampleFormat::CF32) == fromSixteen);
+    const QByteArray fromEight = convert(u"in.c8"_s, SampleFormat::C8);
+    QCOMPARE(fromEight.size(), 30002 * factor);
+    QVERIFY(convert(u"in.cu8"_s, SampleFormat::CU8) == fromEight);
+}
+
+// Clipping is counted as for C16: by the scaled value before the filter, halves to even.
+void OtherFormatsTest::cf32ClippedValuesAreCounted()
+{
+    writeFile(path(u"in"_s), floats({1.0f, -1.0f, 0.99609375f, -1.00390625f, 2.0f, -7.5f,
+                                     0.99f, std::numeric_limits<float>::quiet_NaN()}));
+    for (qint64 factor : {1, 3}) {
+        const ConversionOutcome outcome =
+            convertForPlayback(path(u"in"_s), path(u"out.c8"_s), SampleFormat::CF32, factor, {});
+        QVERIFY(outcome.succeeded());
+        QCOMPARE(outcome.clippedValues, 4); // 1.0, 0.99609375, 2.0 and -7.5
+    }
+}
+
+void OtherFormatsTest::formatSizesAndNames()
+{
+    QCOMPARE(bytesPerSample(SampleFormat::C8), 2);
+    QCOMPARE(bytesPerSample(SampleFormat::CU8), 2);
+    QCOMPARE(bytesPerSample(SampleFormat::C16), 4);
+    QCOMPARE(bytesPerSample(SampleFormat::CF32), 8);
+    QCOMPARE(sampleFormatName(SampleFormat::CF32), u"cf32_le"_s);
+    QCOMPARE(sampleFormatByExtension(u"/a.b/rec.Cs16"_s), SampleFormat::C16);
+    QCOMPARE(sampleFormatByExtension(u"/a.c16/rec"_s), SampleFormat::C8);
+}
 
 QTEST_GUILESS_MAIN(OtherFormatsTest)
 #include "tst_otherformats.moc"

@@ -41,120 +41,129 @@ class BoardListTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void parses_data()
-    {
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<BoardListing>("listing");
-        // hackrf_info 2022.09's layout: "Found HackRF", "Index: %d", "Serial number: %s",
-        // "Board ID Number: %d (%s)", then the firmware and part lines.
-        const QStringList header{u"hackrf_info version: 2022.09.1"_s,
-                                 u"libhackrf version: 2022.09.1 (0.7)"_s};
-        QTest::newRow("no boards, as the installed tool prints it")
-            << header + QStringList{u"No HackRF boards found."_s}
-            << BoardListing{{}, u"No HackRF boards found."_s};
-        QTest::newRow("two boards")
-            << header + QStringList{u"Found HackRF"_s,
-                                    u"Index: 0"_s,
-                                    u"Serial number: 0000000000000000457863c82b3e5c5f"_s,
-                                    u"Board ID Number: 2 (HackRF One)"_s,
-                                    u"Firmware Version: 2022.09.1 (API:1.07)"_s,
-                                    u"Part ID Number: 0xa000cb3c 0x004d4756"_s,
-                                    u"Found HackRF"_s,
-                                    u"Index: 1"_s,
-                                    u"Serial number: 000000000000000014d463dc2f5d5ae1"_s,
-                                    u"Board ID Number: 4 (rad1o)"_s}
-            << BoardListing{{{u"0000000000000000457863c82b3e5c5f"_s, u"HackRF One"_s},
-                             {u"000000000000000014d463dc2f5d5ae1"_s, u"rad1o"_s}},
-                            std::nullopt};
-        QTest::newRow("a board that may not be opened")
-            << header +
-                   QStringList{
-                       u"Found HackRF"_s, u"Index: 0"_s,
-                       u"hackrf_open() failed: Access denied (insufficient permissions) (-1000)"_s}
-            << BoardListing{{}, causeHint(FailureCause::AccessDenied)};
-    }
-
-    void parses()
-    {
-        QFETCH(QStringList, lines);
-        QFETCH(BoardListing, listing);
-        QCOMPARE(parseBoardList(lines), listing);
-    }
-
-    // The installed tool, with no radio attached here.
-    void realToolWithoutRadio()
-    {
-        const QString tool = u"/usr/bin/hackrf_info"_s;
-        if (!QFileInfo(tool).isExecutable())
-            QSKIP("hackrf_info is not installed");
-        const BoardListing listing = parseBoardList(outputOf(tool));
-        if (!listing.boards.isEmpty())
-            QSKIP("a HackRF is attached");
-        QCOMPARE(listing.message, std::optional(u"No HackRF boards found."_s));
-    }
-
-    void simulatorsList()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"TIDEWELL_SIM_BOARDS"_s, u"2"_s);
-        const BoardListing listing = parseBoardList(outputOf(simulatorInfo, environment));
-        QCOMPARE(listing.boards.size(), 2);
-        QCOMPARE(listing.boards[0],
-                 (HackRFBoard{u"0000000000000000a06063c8234e925f"_s, u"HackRF One"_s}));
-        QVERIFY(listing.boards[1].serialNumber != listing.boards[0].serialNumber);
-        QCOMPARE(listing.message, std::nullopt);
-    }
-
-    // Beside the transfer tool in use first, so the simulator's link is found for it.
-    void infoToolBesideTheTransferTool()
-    {
-        QCOMPARE(infoToolPath(QString::fromUtf8(TIDEWELL_RADIO_SIM)), simulatorInfo);
-        QTemporaryDir empty;
-        const QString fallback = infoToolPath(empty.filePath(u"hackrf_transfer"_s));
-        QVERIFY(fallback == empty.filePath(u"hackrf_info"_s) ||
-                (fallback.endsWith(u"bin/hackrf_info"_s) && QFileInfo(fallback).isExecutable()));
-    }
-
-    void searchRunsTheTool()
-    {
-        BoardSearch search;
-        QSignalSpy listed(&search, &BoardSearch::listingChanged);
-        search.start(simulatorInfo);
-        QVERIFY(search.isSearching());
-        search.start(simulatorInfo); // ignored while the first runs
-        QVERIFY(listed.wait(timeout));
-        QVERIFY(!search.isSearching());
-        QCOMPARE(listed.count(), 1);
-        QVERIFY(search.listing());
-        QCOMPARE(search.listing()->boards.size(), 1);
-    }
-
-    void searchReportsAMissingTool()
-    {
-        QTemporaryDir empty;
-        BoardSearch search;
-        search.start(empty.filePath(u"hackrf_info"_s));
-        QVERIFY(search.listing() && search.listing()->boards.isEmpty());
-        QVERIFY2(search.listing()->message->startsWith(u"Could not run "_s +
-                                                       empty.filePath(u"hackrf_info"_s)),
-                 qPrintable(*search.listing()->message));
-    }
-
-    // A tool that does not answer is ended after the time-out, and the picker says so.
-    void searchGivesUpOnASilentTool()
-    {
-        QTemporaryDir folder;
-        const QString script =
-            TestSupport::writeScript(folder.filePath(u"hackrf_info"_s), "exec sleep 60\n");
-        QVERIFY(!script.isEmpty());
-        BoardSearch search;
-        QSignalSpy listed(&search, &BoardSearch::listingChanged);
-        search.start(script);
-        QVERIFY(listed.wait(BoardSearch::timeoutMilliseconds + timeout));
-        QVERIFY2(search.listing()->message->endsWith(u" did not answer within 5 seconds."_s),
-                 qPrintable(*search.listing()->message));
-    }
+    void parses_data();
+    void parses();
+    void realToolWithoutRadio();
+    void simulatorsList();
+    void infoToolBesideTheTransferTool();
+    void searchRunsTheTool();
+    void searchReportsAMissingTool();
+    void searchGivesUpOnASilentTool();
 };
+
+void BoardListTest::parses_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<BoardListing>("listing");
+    // hackrf_info 2022.09's layout: "Found HackRF", "Index: %d", "Serial number: %s",
+    // "Board ID Number: %d (%s)", then the firmware and part lines.
+    const QStringList header{u"hackrf_info version: 2022.09.1"_s,
+                             u"libhackrf version: 2022.09.1 (0.7)"_s};
+    QTest::newRow("no boards, as the installed tool prints it")
+        << header + QStringList{u"No HackRF boards found."_s}
+        << BoardListing{{}, u"No HackRF boards found."_s};
+    QTest::newRow("two boards")
+        << header + QStringList{u"Found HackRF"_s,
+                                u"Index: 0"_s,
+                                u"Serial number: 0000000000000000457863c82b3e5c5f"_s,
+                                u"Board ID Number: 2 (HackRF One)"_s,
+                                u"Firmware Version: 2022.09.1 (API:1.07)"_s,
+                                u"Part ID Number: 0xa000cb3c 0x004d4756"_s,
+                                u"Found HackRF"_s,
+                                u"Index: 1"_s,
+                                u"Serial number: 000000000000000014d463dc2f5d5ae1"_s,
+                                u"Board ID Number: 4 (rad1o)"_s}
+        << BoardListing{{{u"0000000000000000457863c82b3e5c5f"_s, u"HackRF One"_s},
+                         {u"000000000000000014d463dc2f5d5ae1"_s, u"rad1o"_s}},
+                        std::nullopt};
+    QTest::newRow("a board that may not be opened")
+        << header +
+               QStringList{
+                   u"Found HackRF"_s, u"Index: 0"_s,
+                   u"hackrf_open() failed: Access denied (insufficient permissions) (-1000)"_s}
+        << BoardListing{{}, causeHint(FailureCause::AccessDenied)};
+}
+
+void BoardListTest::parses()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(BoardListing, listing);
+    QCOMPARE(parseBoardList(lines), listing);
+}
+
+// The installed tool, with no radio attached here.
+void BoardListTest::realToolWithoutRadio()
+{
+    const QString tool = u"/usr/bin/hackrf_info"_s;
+    if (!QFileInfo(tool).isExecutable())
+        QSKIP("hackrf_info is not installed");
+    const BoardListing listing = parseBoardList(outputOf(tool));
+    if (!listing.boards.isEmpty())
+        QSKIP("a HackRF is attached");
+    QCOMPARE(listing.message, std::optional(u"No HackRF boards found."_s));
+}
+
+void BoardListTest::simulatorsList()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TIDEWELL_SIM_BOARDS"_s, u"2"_s);
+    const BoardListing listing = parseBoardList(outputOf(simulatorInfo, environment));
+    QCOMPARE(listing.boards.size(), 2);
+    QCOMPARE(listing.boards[0],
+             (HackRFBoard{u"0000000000000000a06063c8234e925f"_s, u"HackRF One"_s}));
+    QVERIFY(listing.boards[1].serialNumber != listing.boards[0].serialNumber);
+    QCOMPARE(listing.message, std::nullopt);
+}
+
+// Beside the transfer tool in use first, so the simulator's link is found for it.
+void BoardListTest::infoToolBesideTheTransferTool()
+{
+    QCOMPARE(infoToolPath(QString::fromUtf8(TIDEWELL_RADIO_SIM)), simulatorInfo);
+    QTemporaryDir empty;
+    const QString fallback = infoToolPath(empty.filePath(u"hackrf_transfer"_s));
+    QVERIFY(fallback == empty.filePath(u"hackrf_info"_s) ||
+            (fallback.endsWith(u"bin/hackrf_info"_s) && QFileInfo(fallback).isExecutable()));
+}
+
+void BoardListTest::searchRunsTheTool()
+{
+    BoardSearch search;
+    QSignalSpy listed(&search, &BoardSearch::listingChanged);
+    search.start(simulatorInfo);
+    QVERIFY(search.isSearching());
+    search.start(simulatorInfo); // ignored while the first runs
+    QVERIFY(listed.wait(timeout));
+    QVERIFY(!search.isSearching());
+    QCOMPARE(listed.count(), 1);
+    QVERIFY(search.listing());
+    QCOMPARE(search.listing()->boards.size(), 1);
+}
+
+void BoardListTest::searchReportsAMissingTool()
+{
+    QTemporaryDir empty;
+    BoardSearch search;
+    search.start(empty.filePath(u"hackrf_info"_s));
+    QVERIFY(search.listing() && search.listing()->boards.isEmpty());
+    QVERIFY2(search.listing()->message->startsWith(u"Could not run "_s +
+                                                   empty.filePath(u"hackrf_info"_s)),
+             qPrintable(*search.listing()->message));
+}
+
+// A tool that does not answer is ended after the time-out, and the picker says so.
+void BoardListTest::searchGivesUpOnASilentTool()
+{
+    QTemporaryDir folder;
+    const QString script =
+        TestSupport::writeScript(folder.filePath(u"hackrf_info"_s), "exec sleep 60\n");
+    QVERIFY(!script.isEmpty());
+    BoardSearch search;
+    QSignalSpy listed(&search, &BoardSearch::listingChanged);
+    search.start(script);
+    QVERIFY(listed.wait(BoardSearch::timeoutMilliseconds + timeout));
+    QVERIFY2(search.listing()->message->endsWith(u" did not answer within 5 seconds."_s),
+             qPrintable(*search.listing()->message));
+}
 
 QTEST_GUILESS_MAIN(BoardListTest)
 #include "tst_boardlist.moc"

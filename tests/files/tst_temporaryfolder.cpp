@@ -81,112 +81,129 @@ private:
     QByteArray m_runtime;
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir.emplace();
-        m_runtime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir->path()));
-    }
-    void cleanup() { qputenv("XDG_RUNTIME_DIR", m_runtime); }
-
-    void rootFollowsTheEnvironment_data()
-    {
-        QTest::addColumn<QString>("runtime");
-        QTest::addColumn<QString>("root");
-        const QString fallback = u"{dir}/tmp/Tidewell-"_s + QString::number(::geteuid());
-        QTest::newRow("runtime folder") << u"{dir}/run"_s << u"{dir}/run/Tidewell"_s;
-        QTest::newRow("no runtime folder") << QString() << fallback;
-        QTest::newRow("relative runtime folder") << u"run"_s << fallback;
-        QTest::newRow("missing runtime folder") << u"{dir}/gone"_s << fallback;
-        QTest::newRow("another user's runtime folder") << u"{dir}/theirs"_s << fallback;
-    }
-    void rootFollowsTheEnvironment()
-    {
-        QFETCH(QString, runtime);
-        QFETCH(QString, root);
-        runtime.replace(u"{dir}"_s, m_dir->path());
-        root.replace(u"{dir}"_s, m_dir->path());
-        QVERIFY(QDir(m_dir->path()).mkpath(u"run"_s) && QDir(m_dir->path()).mkpath(u"tmp"_s));
-        QVERIFY(QDir(m_dir->path()).mkpath(u"theirs"_s));
-        if (runtime.endsWith(u"/theirs"_s) &&
-            ::chown(QFile::encodeName(runtime).constData(), ::geteuid() + 1, gid_t(-1)) != 0)
-            QSKIP("giving a folder to another user needs root");
-        const QByteArray previousTmp = qgetenv("TMPDIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-        qputenv("TMPDIR", QFile::encodeName(m_dir->filePath(u"tmp"_s)));
-        const QString got = temporaryFolderRoot();
-        qputenv("TMPDIR", previousTmp);
-        QCOMPARE(got, root);
-    }
-
-    // The folders of Tidewells that ended are removed by the next one; a running one's stay.
-    void onlyEndedTidewellsLoseTheirFolders()
-    {
-        const QString root = temporaryFolderRoot();
-        QString otherFolder;
-        ChildGuard other{startOtherTidewell(otherFolder)};
-        QVERIFY(other.pid > 0);
-        QVERIFY(!otherFolder.isEmpty());
-        const QString dead = root + u"/2147483000"_s;
-        QVERIFY(QDir().mkpath(dead));
-        QVERIFY(writeFile(dead + u"/.owner"_s, {}));
-        QVERIFY(writeFile(dead + u"/old.c8"_s, "left over"));
-        QVERIFY(writeFile(root + u"/notes.txt"_s, "not ours to remove"));
-
-        const ProcessFolder own = processTemporaryFolder();
-        QCOMPARE(own.error, std::nullopt);
-        QCOMPARE(own.path, root + u'/' + QString::number(QCoreApplication::applicationPid()));
-        QVERIFY(!QFileInfo::exists(dead));
-        QVERIFY(QFileInfo::exists(otherFolder + u"/rec.c8"_s));
-        QVERIFY(QFileInfo::exists(root + u"/notes.txt"_s));
-
-        stop(std::exchange(other.pid, -1));
-        QString nextFolder;
-        ChildGuard next{startOtherTidewell(nextFolder)};
-        QVERIFY(next.pid > 0);
-        QVERIFY(!QFileInfo::exists(otherFolder));
-        QVERIFY(QFileInfo::exists(nextFolder + u"/rec.c8"_s));
-        QVERIFY(QFileInfo::exists(own.path));
-    }
-
-    void folderMustBePrivate_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("fit");
-        QTest::newRow("0700") << 0700 << true;
-        QTest::newRow("0770, open to its group") << 0770 << false;
-        QTest::newRow("0710, group may enter") << 0710 << false;
-        QTest::newRow("0701, others may enter") << 0701 << false;
-    }
-    void folderMustBePrivate()
-    {
-        QFETCH(int, mode);
-        QFETCH(bool, fit);
-        const QString folder = m_dir->filePath(u"private"_s);
-        QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
-        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
-        const std::optional<QString> reason = makePrivateFolder(folder);
-        QCOMPARE(reason.has_value(), !fit);
-        if (reason)
-            QCOMPARE(*reason, u"the folder "_s + folder + u" is not a private folder of this user"_s);
-    }
-
-    void playbackFileName_data()
-    {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("C16") << u"/data/rec.cs16"_s << u"rec.c8"_s;
-        QTest::newRow("C8") << u"/data/rec.c8"_s << u"rec.c8"_s;
-        QTest::newRow("no extension") << u"/data/rec"_s << u"rec.c8"_s;
-        QTest::newRow("leading dot") << u"/data/.a"_s << u".a.c8"_s;
-    }
-    void playbackFileName()
-    {
-        QFETCH(QString, source);
-        QFETCH(QString, name);
-        QCOMPARE(playbackFileIn(u"/f"_s, source), u"/f/"_s + name);
-    }
+    void init();
+    void cleanup();
+    void rootFollowsTheEnvironment_data();
+    void rootFollowsTheEnvironment();
+    void onlyEndedTidewellsLoseTheirFolders();
+    void folderMustBePrivate_data();
+    void folderMustBePrivate();
+    void playbackFileName_data();
+    void playbackFileName();
 };
+
+void TemporaryFolderTest::init()
+{
+    m_dir.emplace();
+    m_runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir->path()));
+}
+
+void TemporaryFolderTest::cleanup()
+{
+    qputenv("XDG_RUNTIME_DIR", m_runtime);
+}
+
+void TemporaryFolderTest::rootFollowsTheEnvironment_data()
+{
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<QString>("root");
+    const QString fallback = u"{dir}/tmp/Tidewell-"_s + QString::number(::geteuid());
+    QTest::newRow("runtime folder") << u"{dir}/run"_s << u"{dir}/run/Tidewell"_s;
+    QTest::newRow("no runtime folder") << QString() << fallback;
+    QTest::newRow("relative runtime folder") << u"run"_s << fallback;
+    QTest::newRow("missing runtime folder") << u"{dir}/gone"_s << fallback;
+    QTest::newRow("another user's runtime folder") << u"{dir}/theirs"_s << fallback;
+}
+
+void TemporaryFolderTest::rootFollowsTheEnvironment()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, root);
+    runtime.replace(u"{dir}"_s, m_dir->path());
+    root.replace(u"{dir}"_s, m_dir->path());
+    QVERIFY(QDir(m_dir->path()).mkpath(u"run"_s) && QDir(m_dir->path()).mkpath(u"tmp"_s));
+    QVERIFY(QDir(m_dir->path()).mkpath(u"theirs"_s));
+    if (runtime.endsWith(u"/theirs"_s) &&
+        ::chown(QFile::encodeName(runtime).constData(), ::geteuid() + 1, gid_t(-1)) != 0)
+        QSKIP("giving a folder to another user needs root");
+    const QByteArray previousTmp = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    qputenv("TMPDIR", QFile::encodeName(m_dir->filePath(u"tmp"_s)));
+    const QString got = temporaryFolderRoot();
+    qputenv("TMPDIR", previousTmp);
+    QCOMPARE(got, root);
+}
+
+// The folders of Tidewells that ended are removed by the next one; a running one's stay.
+void TemporaryFolderTest::onlyEndedTidewellsLoseTheirFolders()
+{
+    const QString root = temporaryFolderRoot();
+    QString otherFolder;
+    ChildGuard other{startOtherTidewell(otherFolder)};
+    QVERIFY(other.pid > 0);
+    QVERIFY(!otherFolder.isEmpty());
+    const QString dead = root + u"/2147483000"_s;
+    QVERIFY(QDir().mkpath(dead));
+    QVERIFY(writeFile(dead + u"/.owner"_s, {}));
+    QVERIFY(writeFile(dead + u"/old.c8"_s, "left over"));
+    QVERIFY(writeFile(root + u"/notes.txt"_s, "not ours to remove"));
+
+    const ProcessFolder own = processTemporaryFolder();
+    QCOMPARE(own.error, std::nullopt);
+    QCOMPARE(own.path, root + u'/' + QString::number(QCoreApplication::applicationPid()));
+    QVERIFY(!QFileInfo::exists(dead));
+    QVERIFY(QFileInfo::exists(otherFolder + u"/rec.c8"_s));
+    QVERIFY(QFileInfo::exists(root + u"/notes.txt"_s));
+
+    stop(std::exchange(other.pid, -1));
+    QString nextFolder;
+    ChildGuard next{startOtherTidewell(nextFolder)};
+    QVERIFY(next.pid > 0);
+    QVERIFY(!QFileInfo::exists(otherFolder));
+    QVERIFY(QFileInfo::exists(nextFolder + u"/rec.c8"_s));
+    QVERIFY(QFileInfo::exists(own.path));
+}
+
+void TemporaryFolderTest::folderMustBePrivate_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("0700") << 0700 << true;
+    QTest::newRow("0770, open to its group") << 0770 << false;
+    QTest::newRow("0710, group may enter") << 0710 << false;
+    QTest::newRow("0701, others may enter") << 0701 << false;
+}
+
+void TemporaryFolderTest::folderMustBePrivate()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, fit);
+    const QString folder = m_dir->filePath(u"private"_s);
+    QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+    const std::optional<QString> reason = makePrivateFolder(folder);
+    QCOMPARE(reason.has_value(), !fit);
+    if (reason)
+        QCOMPARE(*reason, u"the folder "_s + folder + u" is not a private folder of this user"_s);
+}
+
+void TemporaryFolderTest::playbackFileName_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("C16") << u"/data/rec.cs16"_s << u"rec.c8"_s;
+    QTest::newRow("C8") << u"/data/rec.c8"_s << u"rec.c8"_s;
+    QTest::newRow("no extension") << u"/data/rec"_s << u"rec.c8"_s;
+    QTest::newRow("leading dot") << u"/data/.a"_s << u".a.c8"_s;
+}
+
+void TemporaryFolderTest::playbackFileName()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, name);
+    QCOMPARE(playbackFileIn(u"/f"_s, source), u"/f/"_s + name);
+}
 
 QTEST_GUILESS_MAIN(TemporaryFolderTest)
 #include "tst_temporaryfolder.moc"

@@ -106,12 +106,7 @@ private:
     int validate(const QStringList &files, QString *errors = nullptr) const;
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-    }
-
+    void init();
     void recordingFromSettings();
     void writtenFields_data();
     void writtenFields();
@@ -156,6 +151,12 @@ int SigMFTest::validate(const QStringList &files, QString *errors) const
     if (errors)
         *errors = QString::fromUtf8(process.readAllStandardError());
     return process.exitCode();
+}
+
+void SigMFTest::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
 }
 
 void SigMFTest::recordingFromSettings()

@@ -209,600 +209,46 @@ class RadioSimTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Each test function gets a folder of its own, so no file of one is seen by another.
-    void init()
-    {
-        m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_folder->isValid());
-    }
-
-    void argumentErrors_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("mentions");
-        const QStringList rx{u"-r"_s, u"capture.c8"_s};
-        QTest::newRow("frequency below 1 MHz")
-            << rx + QStringList{u"-f"_s, u"999999"_s} << u"frequency"_s;
-        QTest::newRow("frequency above 6000 MHz")
-            << rx + QStringList{u"-f"_s, u"6000000001"_s} << u"frequency"_s;
-        QTest::newRow("frequency with a unit")
-            << rx + QStringList{u"-f"_s, u"100M"_s} << u"frequency"_s;
-        QTest::newRow("receive rate below 2 MHz")
-            << rx + QStringList{u"-s"_s, u"1999999"_s} << u"sample rate"_s;
-        QTest::newRow("receive rate above 20 MHz")
-            << rx + QStringList{u"-s"_s, u"20000001"_s} << u"sample rate"_s;
-        QTest::newRow("transmit rate below 2 MHz")
-            << QStringList{u"-t"_s, u"play.c8"_s, u"-s"_s, u"1000000"_s} << u"sample rate"_s;
-        QTest::newRow("LNA above 40") << rx + QStringList{u"-l"_s, u"41"_s} << u"LNA"_s;
-        QTest::newRow("LNA negative") << rx + QStringList{u"-l"_s, u"-8"_s} << u"LNA"_s;
-        QTest::newRow("LNA not a number") << rx + QStringList{u"-l"_s, u"abc"_s} << u"LNA"_s;
-        QTest::newRow("VGA above 62") << rx + QStringList{u"-g"_s, u"63"_s} << u"VGA"_s;
-        QTest::newRow("TX VGA above 47") << rx + QStringList{u"-x"_s, u"48"_s} << u"TX VGA"_s;
-        QTest::newRow("amplifier 2") << rx + QStringList{u"-a"_s, u"2"_s} << u"amplifier"_s;
-        QTest::newRow("antenna power yes") << rx + QStringList{u"-p"_s, u"yes"_s} << u"antenna"_s;
-        QTest::newRow("sample count not whole") << rx + QStringList{u"-n"_s, u"1.5"_s} << u"-n"_s;
-        QTest::newRow("receive and transmit")
-            << rx + QStringList{u"-t"_s, u"play.c8"_s} << u"only one of -r"_s;
-        QTest::newRow("neither receive nor transmit")
-            << QStringList{u"-f"_s, u"100000000"_s} << u"-r FILE"_s;
-        QTest::newRow("unknown short option") << rx + QStringList{u"-Z"_s} << u"-Z"_s;
-        QTest::newRow("unknown long option") << rx + QStringList{u"--gain=3"_s} << u"--gain=3"_s;
-        QTest::newRow("value missing at the end") << rx + QStringList{u"-f"_s} << u"-f"_s;
-        QTest::newRow("stray argument") << rx + QStringList{u"extra"_s} << u"extra"_s;
-    }
-
-    // A bad argument stops the program before it touches any file.
-    void argumentErrors()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, mentions);
-        const Finished run = runSim(arguments, {}, folder());
-        QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.exitCode, 1);
-        QVERIFY(run.out.isEmpty());
-        QVERIFY2(QString::fromUtf8(run.err).contains(mentions), run.err.constData());
-        QCOMPARE(QDir(folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-    }
-
-    void rangeLimitsAccepted_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("lowest") << QStringList{u"-f"_s, u"1000000"_s, u"-s"_s, u"2000000"_s,
-                                               u"-l"_s, u"0"_s,       u"-g"_s, u"0"_s,
-                                               u"-x"_s, u"0"_s};
-        QTest::newRow("highest") << QStringList{u"-f"_s, u"6000000000"_s, u"-s"_s, u"20000000"_s,
-                                                u"-l"_s, u"40"_s,         u"-g"_s, u"62"_s,
-                                                u"-x"_s, u"47"_s};
-        QTest::newRow("floating-point hertz, attached values, serial")
-            << QStringList{u"-f2.4e9"_s,
-                           u"-s"_s,
-                           u"2.5e6"_s,
-                           u"-b"_s,
-                           u"1750000"_s,
-                           u"-d"_s,
-                           u"0000000000000000a06063c8234e925f"_s,
-                           u"-a1"_s,
-                           u"-p"_s,
-                           u"1"_s};
-        QTest::newRow("clustered flag and value, a value that starts with a dash")
-            << QStringList{u"-Rl8"_s, u"-g20"_s, u"-d"_s, u"-0001"_s, u"--"_s};
-    }
-
-    void rangeLimitsAccepted()
-    {
-        QFETCH(QStringList, arguments);
-        const Finished run = runSim(QStringList{u"-r"_s, u"-"_s, u"-n"_s, u"10"_s} + arguments);
-        QVERIFY2(run.exitCode == 0, run.err.constData());
-        QCOMPARE(run.out.size(), 20);
-    }
-
-    void helpAndVersion()
-    {
-        const Finished version = runSim({u"--version"_s});
-        QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.out, QByteArray("tidewell-radio-sim " TIDEWELL_VERSION "\n"));
-
-        const Finished help = runSim({u"--help"_s});
-        QCOMPARE(help.exitCode, 0);
-        for (const char *word : {"-r FILE",
-                                 "-t FILE",
-                                 "-f HZ",
-                                 "-s HZ",
-                                 "-b HZ",
-                                 "-a 0|1",
-                                 "-p 0|1",
-                                 "-l DB",
-                                 "-g DB",
-                                 "-x DB",
-                                 "-n COUNT",
-                                 "-R",
-                                 "-d SERIAL",
-                                 "TIDEWELL_SIM_NO_DEVICE",
-                                 "TIDEWELL_SIM_BUSY",
-                                 "TIDEWELL_SIM_IGNORE_SIGINT",
-                                 "TIDEWELL_SIM_PRINT_LINES",
-                                 "TIDEWELL_SIM_DIE_SIGNAL",
-                                 "TIDEWELL_SIM_DIE_AFTER_MS",
-                                 "TIDEWELL_SIM_UNPACED",
-                                 "TIDEWELL_SIM_FAIL",
-                                 "TIDEWELL_SIM_DISK_FULL_AFTER",
-                                 "TIDEWELL_SIM_DROPPED_FRAMES",
-                                 "TIDEWELL_SIM_BOARDS",
-                                 "hackrf_info"})
-            QVERIFY2(help.out.contains(word), word);
-    }
-
-    void exactSampleCount_data()
-    {
-        QTest::addColumn<bool>("toFile");
-        QTest::addColumn<qint64>("samples");
-        QTest::newRow("file, odd count over several blocks") << true << qint64(1'000'003);
-        QTest::newRow("standard output, part of one block") << false << qint64(4'097);
-        QTest::newRow("standard output, several periods") << false << qint64(3'000'001);
-        QTest::newRow("file, none") << true << qint64(0);
-    }
-
-    void exactSampleCount()
-    {
-        QFETCH(bool, toFile);
-        QFETCH(qint64, samples);
-        const QString path = inFolder(u"capture.c8"_s);
-        const Finished run =
-            runSim({u"-r"_s, toFile ? path : u"-"_s, u"-n"_s, QString::number(samples)}, unpaced);
-        QVERIFY2(run.exitCode == 0, run.err.constData());
-        const qint64 size = toFile ? QFileInfo(path).size() : run.out.size();
-        QCOMPARE(size, 2 * samples);
-        QVERIFY2(lastLine(run.err).startsWith(statusPrefix(2 * samples)), run.err.constData());
-    }
-
-    void realTimePacing_data()
-    {
-        QTest::addColumn<qint64>("rate");
-        QTest::newRow("2 MHz") << qint64(2'000'000);
-        QTest::newRow("20 MHz") << qint64(20'000'000);
-    }
-
-    void realTimePacing()
-    {
-#ifdef TIDEWELL_THREAD_SANITIZER
-        QSKIP("The simulator built with ThreadSanitizer is too slow to keep real time.");
-#endif
-        QFETCH(qint64, rate);
-        const qint64 samples = rate * 3 / 2;
-        QElapsedTimer timer;
-        timer.start();
-        const Finished run = runSim({u"-r"_s, u"/dev/null"_s, u"-s"_s, QString::number(rate),
-                                     u"-n"_s, QString::number(samples)});
-        const qint64 elapsedMs = timer.elapsed();
-        QVERIFY2(run.exitCode == 0, run.err.constData());
-        QVERIFY2(lastLine(run.err).startsWith(statusPrefix(2 * samples)), run.err.constData());
-        QVERIFY2(elapsedMs >= 1350 && elapsedMs <= 1650, qPrintable(QString::number(elapsedMs)));
-    }
-
-    void levelFollowsGains_data()
-    {
-        QTest::addColumn<int>("lna");
-        QTest::addColumn<int>("vga");
-        QTest::addColumn<bool>("amp");
-        QTest::addColumn<Level>("expected");
-        QTest::newRow("no gain") << 0 << 0 << false << Level::weak;
-        QTest::newRow("LNA 0, VGA 20") << 0 << 20 << false << Level::weak;
-        QTest::newRow("LNA 8, VGA 20") << 8 << 20 << false << Level::good;
-        QTest::newRow("defaults 16/20") << 16 << 20 << false << Level::good;
-        QTest::newRow("LNA 32, VGA 20") << 32 << 20 << false << Level::good;
-        QTest::newRow("LNA 40, VGA 20") << 40 << 20 << false << Level::clipping;
-        QTest::newRow("40/62 with the amplifier") << 40 << 62 << true << Level::clipping;
-    }
-
-    void levelFollowsGains()
-    {
-        QFETCH(int, lna);
-        QFETCH(int, vga);
-        QFETCH(bool, amp);
-        QFETCH(Level, expected);
-        const Finished run =
-            runSim({u"-r"_s, u"-"_s, u"-l"_s, QString::number(lna), u"-g"_s, QString::number(vga),
-                    u"-a"_s, amp ? u"1"_s : u"0"_s, u"-n"_s, u"500000"_s},
-                   unpaced);
-        QVERIFY2(run.exitCode == 0, run.err.constData());
-        QCOMPARE(run.out.size(), 1'000'000);
-        double peak = 0;
-        double clipped = 0;
-        const Level level = judge(run.out, peak, clipped);
-        QVERIFY2(level == expected,
-                 qPrintable(u"peak %1 dBFS, %2 clipped"_s.arg(peak).arg(clipped)));
-    }
-
-    // The meter sees a signal, not silence: at the defaults there is a tone over noise
-    // whose I and Q differ, with values of both signs.
-    void receivedSignalIsToneAndNoise()
-    {
-        const Finished run = runSim({u"-r"_s, u"-"_s, u"-n"_s, u"100000"_s}, unpaced);
-        QCOMPARE(run.out.size(), 200'000);
-        qint64 differing = 0;
-        int lowest = 0;
-        int highest = 0;
-        for (qsizetype i = 0; i + 1 < run.out.size(); i += 2) {
-            const int in = static_cast<signed char>(run.out[i]);
-            const int quadrature = static_cast<signed char>(run.out[i + 1]);
-            differing += in != quadrature ? 1 : 0;
-            lowest = std::min(lowest, in);
-            highest = std::max(highest, in);
-        }
-        QVERIFY(differing > 50'000);
-        QVERIFY(lowest < -5 && highest > 5);
-    }
-
-    // Successive windows of a tenth of a second read a little differently, as with a
-    // real antenna, while every peak stays near LNA + VGA - 56 dBFS. At 20 MHz such a
-    // window holds about two periods of the precomputed signal.
-    void levelMovesBetweenWindows_data()
-    {
-        QTest::addColumn<qint64>("rate");
-        QTest::addColumn<int>("windows");
-        QTest::newRow("2 MHz") << qint64(2'000'000) << 30;
-        QTest::newRow("20 MHz") << qint64(20'000'000) << 10;
-    }
-
-    void levelMovesBetweenWindows()
-    {
-        QFETCH(qint64, rate);
-        QFETCH(int, windows);
-        const qint64 windowSamples = rate / 10;
-        const Finished run =
-            runSim({u"-r"_s, u"-"_s, u"-s"_s, QString::number(rate), u"-l"_s, u"32"_s, u"-g"_s,
-                    u"20"_s, u"-n"_s, QString::number(windows * windowSamples)},
-                   unpaced);
-        QVERIFY2(run.exitCode == 0, run.err.constData());
-        QCOMPARE(run.out.size(), 2 * windows * windowSamples);
-
-        constexpr double nominalPeakDBFS = 32 + 20 - 56;
-        QList<double> peaks;
-        QList<qint64> sumsOfSquares;
-        for (int w = 0; w < windows; ++w) {
-            const QByteArray window = run.out.mid(2 * w * windowSamples, 2 * windowSamples);
-            double peak = 0;
-            double clipped = 0;
-            QCOMPARE(judge(window, peak, clipped), Level::good);
-            QVERIFY2(std::abs(peak - nominalPeakDBFS) <= 1.2, qPrintable(QString::number(peak)));
-            peaks.append(peak);
-            qint64 squares = 0;
-            for (const char byte : window)
-                squares += qint64(static_cast<signed char>(byte)) * static_cast<signed char>(byte);
-            sumsOfSquares.append(squares);
-        }
-        for (int w = 1; w < windows; ++w)
-            QVERIFY2(sumsOfSquares[w] != sumsOfSquares[w - 1], qPrintable(QString::number(w)));
-        const auto [lowest, highest] = std::minmax_element(peaks.cbegin(), peaks.cend());
-        QVERIFY2(*highest - *lowest >= 0.3, qPrintable(u"%1 to %2"_s.arg(*lowest).arg(*highest)));
-    }
-
-    void interruptWritesClosingLine()
-    {
-        const QString path = inFolder(u"capture.c8"_s);
-        QProcess process;
-        startSim(process, {u"-r"_s, path, u"-s"_s, u"2000000"_s});
-        QByteArray err;
-        QVERIFY(awaitStatusLine(process, err));
-        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-        const Finished run = awaitFinished(process);
-        QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.exitCode, 0);
-        const qint64 bytes = interruptedAfter(err + run.err);
-        QVERIFY2(bytes > 0, QByteArray(err + run.err).constData());
-        QCOMPARE(bytes % 2, 0);
-        QCOMPARE(QFileInfo(path).size(), bytes);
-    }
-
-    // SIGINT while the reader lags leaves a write half done: the block still goes out
-    // whole before the program stops.
-    void interruptFinishesBlockedBlock()
-    {
-        OutputPipe pipe;
-        QVERIFY(pipe.readFd >= 0);
-        QProcess process;
-        pipe.attach(process);
-        startSim(process, {u"-r"_s, u"-"_s, u"-s"_s, u"20000000"_s});
-        QVERIFY(process.waitForStarted());
-        pipe.closeWrite();
-        // A block is 256 KiB at 20 MHz, more than the pipe holds: the first write stalls.
-        QTRY_VERIFY_WITH_TIMEOUT(pipe.buffered() >= 4096, finishTimeoutMs);
-        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-        const qint64 drained = pipe.drain();
-        const Finished run = awaitFinished(process);
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(interruptedAfter(run.err), drained);
-        QCOMPARE(drained, qint64(256 * 1024));
-    }
-
-    void terminateEndsAtOnce_data()
-    {
-        QTest::addColumn<bool>("ignoreInterrupt");
-        QTest::newRow("plain") << false;
-        QTest::newRow("SIGINT ignored") << true;
-    }
-
-    void terminateEndsAtOnce()
-    {
-        QFETCH(bool, ignoreInterrupt);
-        QProcess process;
-        startSim(process, {u"-r"_s, u"/dev/null"_s},
-                 ignoreInterrupt ? Environment{{u"TIDEWELL_SIM_IGNORE_SIGINT"_s, u"1"_s}}
-                                 : Environment{});
-        QVERIFY(process.waitForStarted());
-        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-        const Finished run = awaitFinished(process);
-        QCOMPARE(run.status, QProcess::CrashExit);
-        QCOMPARE(run.exitCode, SIGTERM);
-    }
-
-    void ignoredInterruptLetsRunFinish()
-    {
-        const QString path = inFolder(u"capture.c8"_s);
-        QProcess process;
-        startSim(process, {u"-r"_s, path, u"-s"_s, u"2000000"_s, u"-n"_s, u"5000000"_s},
-                 {{u"TIDEWELL_SIM_IGNORE_SIGINT"_s, u"1"_s}});
-        QByteArray err;
-        QVERIFY(awaitStatusLine(process, err));
-        QCOMPARE(process.state(), QProcess::Running);
-        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-        const Finished run = awaitFinished(process);
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(QFileInfo(path).size(), qint64(10'000'000));
-        QCOMPARE(interruptedAfter(err + run.err), -1);
-    }
-
-    void radioFaults_data()
-    {
-        QTest::addColumn<QString>("variable");
-        QTest::addColumn<QByteArray>("message");
-        QTest::newRow("no radio") << u"TIDEWELL_SIM_NO_DEVICE"_s << QByteArray("No radio found.\n");
-        QTest::newRow("radio busy") << u"TIDEWELL_SIM_BUSY"_s << QByteArray("Radio is busy.\n");
-    }
-
-    void radioFaults()
-    {
-        QFETCH(QString, variable);
-        QFETCH(QByteArray, message);
-        const Finished run = runSim({u"-r"_s, u"capture.c8"_s}, {{variable, u"1"_s}}, folder());
-        QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, message);
-        QVERIFY(!QFileInfo::exists(inFolder(u"capture.c8"_s)));
-    }
-
-    // The failures in the transfer tool's own words (hackrf_transfer 2022.09), so that
-    // what recognises them can be driven by a real process.
-    void stagedFailures_data()
-    {
-        QTest::addColumn<QString>("way");
-        QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<bool>("usageFollows");
-        QTest::newRow("not found")
-            << u"not-found"_s << QByteArray("hackrf_open() failed: HackRF not found (-5)\n")
-            << true;
-        QTest::newRow("busy") << u"busy"_s << QByteArray("hackrf_open() failed: HackRF busy (-6)\n")
-                              << true;
-        QTest::newRow("access denied")
-            << u"access"_s
-            << QByteArray(
-                   "hackrf_open() failed: Access denied (insufficient permissions) (-1000)\n")
-            << true;
-        QTest::newRow("USB error")
-            << u"usb"_s
-            << QByteArray("hackrf_set_sample_rate() failed: Input/Output Error (-1000)\n") << false;
-        QTest::newRow("stall") << u"stall"_s
-                               << QByteArray("Couldn't transfer any bytes for one second.\n")
-                               << false;
-        QTest::newRow("write") << u"write"_s << QByteArray("write failed\n") << false;
-    }
-
-    void stagedFailures()
-    {
-        QFETCH(QString, way);
-        QFETCH(QByteArray, line);
-        QFETCH(bool, usageFollows);
-        const Finished run =
-            runSim({u"-r"_s, u"capture.c8"_s}, {{u"TIDEWELL_SIM_FAIL"_s, way}}, folder());
-        QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.exitCode, 1);
-        const qsizetype at = run.err.indexOf(line);
-        QVERIFY2(at >= 0, run.err.constData());
-        QCOMPARE(run.err.indexOf("Usage:\n") == at + line.size(), usageFollows);
-    }
-
-    // The tool's answer to a full disk: writes stop short and it exits 0.
-    void stagedFullDisk()
-    {
-        const QString capture = inFolder(u"capture.c8"_s);
-        const Finished run =
-            runSim({u"-r"_s, capture, u"-n"_s, u"100000"_s},
-                   unpaced + Environment{{u"TIDEWELL_SIM_DISK_FULL_AFTER"_s, u"12345"_s}});
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(QFileInfo(capture).size(), 12345);
-    }
-
-    void listsBoardsAsHackRFInfo_data()
-    {
-        QTest::addColumn<Environment>("environment");
-        QTest::addColumn<int>("boards");
-        QTest::addColumn<int>("exitCode");
-        QTest::newRow("one board") << Environment{} << 1 << 0;
-        QTest::newRow("three boards") << Environment{{u"TIDEWELL_SIM_BOARDS"_s, u"3"_s}} << 3 << 0;
-        QTest::newRow("none") << Environment{{u"TIDEWELL_SIM_NO_DEVICE"_s, u"1"_s}} << 0 << 1;
-    }
-
-    // One binary: started through the link named hackrf_info, it answers as that tool.
-    void listsBoardsAsHackRFInfo()
-    {
-        QFETCH(Environment, environment);
-        QFETCH(int, boards);
-        QFETCH(int, exitCode);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const auto &[name, value] : environment)
-            env.insert(name, value);
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QFileInfo(QString::fromUtf8(TIDEWELL_RADIO_SIM)).path() + u"/hackrf_info"_s,
-                      QStringList{});
-        const Finished run = awaitFinished(process);
-        QCOMPARE(run.exitCode, exitCode);
-        QCOMPARE(run.out.count("Serial number: 0000000000000000"), boards);
-        QCOMPARE(run.out.count("Board ID Number: 2 (HackRF One)\n"), boards);
-        QCOMPARE(run.out.contains("No HackRF boards found.\n"), boards == 0);
-    }
-
-    void printedLines_data()
-    {
-        QTest::addColumn<bool>("samplesOnStdout");
-        QTest::newRow("receive into a file: lines on standard output") << false;
-        QTest::newRow("samples on standard output: lines on standard error") << true;
-    }
-
-    void printedLines()
-    {
-        QFETCH(bool, samplesOnStdout);
-        const QString target = samplesOnStdout ? u"-"_s : inFolder(u"capture.c8"_s);
-        const Finished run = runSim({u"-r"_s, target, u"-n"_s, u"1000"_s},
-                                    {{u"TIDEWELL_SIM_PRINT_LINES"_s, u"3"_s}, unpaced.first()});
-        QCOMPARE(run.exitCode, 0);
-        const QByteArray lines = "line 1\nline 2\nline 3\n";
-        if (samplesOnStdout) {
-            QVERIFY(run.err.startsWith(lines));
-            QCOMPARE(run.out.size(), 2000);
-        } else {
-            QCOMPARE(run.out, lines);
-        }
-    }
-
-    void diesBySignal_data()
-    {
-        QTest::addColumn<QString>("signal");
-        QTest::addColumn<int>("number");
-        QTest::addColumn<QString>("afterMs");
-        QTest::addColumn<QString>("samples");
-        QTest::newRow("KILL while receiving") << u"KILL"_s << SIGKILL << u"200"_s << QString();
-        QTest::newRow("SIGSEGV at once") << u"SIGSEGV"_s << SIGSEGV << QString() << QString();
-        QTest::newRow("6 after the run has ended") << u"6"_s << SIGABRT << u"300"_s << u"10"_s;
-    }
-
-    void diesBySignal()
-    {
-        QFETCH(QString, signal);
-        QFETCH(int, number);
-        QFETCH(QString, afterMs);
-        QFETCH(QString, samples);
-        Environment environment{{u"TIDEWELL_SIM_DIE_SIGNAL"_s, signal}};
-        if (!afterMs.isEmpty())
-            environment.append({u"TIDEWELL_SIM_DIE_AFTER_MS"_s, afterMs});
-        QStringList arguments{u"-r"_s, u"/dev/null"_s};
-        if (!samples.isEmpty())
-            arguments << u"-n"_s << samples;
-        const Finished run = runSim(arguments, environment);
-        QCOMPARE(run.status, QProcess::CrashExit);
-        QCOMPARE(run.exitCode, number);
-    }
-
-    void badSwitchValues_data()
-    {
-        QTest::addColumn<QString>("variable");
-        QTest::addColumn<QString>("value");
-        QTest::newRow("lines not a number") << u"TIDEWELL_SIM_PRINT_LINES"_s << u"many"_s;
-        QTest::newRow("signal that does not end a process")
-            << u"TIDEWELL_SIM_DIE_SIGNAL"_s << u"CHLD"_s;
-        QTest::newRow("negative delay") << u"TIDEWELL_SIM_DIE_AFTER_MS"_s << u"-5"_s;
-    }
-
-    void badSwitchValues()
-    {
-        QFETCH(QString, variable);
-        QFETCH(QString, value);
-        const Finished run =
-            runSim({u"-r"_s, u"/dev/null"_s, u"-n"_s, u"1"_s}, {{variable, value}});
-        QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.exitCode, 1);
-        QVERIFY2(QString::fromUtf8(run.err).contains(variable), run.err.constData());
-    }
-
-    void transmitOnce_data()
-    {
-        QTest::addColumn<QStringList>("extra");
-        QTest::addColumn<qint64>("bytes");
-        QTest::newRow("whole file") << QStringList() << qint64(40'000);
-        QTest::newRow("limited by -n") << QStringList{u"-n"_s, u"5000"_s} << qint64(10'000);
-        QTest::newRow("repeated up to -n")
-            << QStringList{u"-R"_s, u"-n"_s, u"50001"_s} << qint64(100'002);
-    }
-
-    void transmitOnce()
-    {
-        QFETCH(QStringList, extra);
-        QFETCH(qint64, bytes);
-        const QString path = inFolder(u"play.c8"_s);
-        writeFile(path, QByteArray(40'000, '\x40'));
-        const Finished run = runSim(QStringList{u"-t"_s, path, u"-s"_s, u"2000000"_s} + extra);
-        QVERIFY2(run.exitCode == 0, run.err.constData());
-        QVERIFY2(lastLine(run.err).startsWith(statusPrefix(bytes)), run.err.constData());
-    }
-
-    void transmitRepeatsUntilInterrupted()
-    {
-        const QString path = inFolder(u"play.c8"_s);
-        writeFile(path, QByteArray(40'000, '\x40'));
-        QProcess process;
-        startSim(process, {u"-t"_s, path, u"-s"_s, u"2000000"_s, u"-R"_s});
-        QByteArray err;
-        QVERIFY(awaitStatusLine(process, err));
-        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-        const Finished run = awaitFinished(process);
-        QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.exitCode, 0);
-        QVERIFY2(interruptedAfter(err + run.err) > 40'000, QByteArray(err + run.err).constData());
-    }
-
-    void transmitFileProblems_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("missing file") << u"missing.c8"_s;
-        QTest::newRow("folder") << u"."_s;
-    }
-
-    void transmitFileProblems()
-    {
-        QFETCH(QString, name);
-        const QString path = inFolder(name);
-        const Finished run = runSim({u"-t"_s, path});
-        QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.exitCode, 1);
-        QVERIFY2(QString::fromUtf8(run.err).contains(path), run.err.constData());
-    }
-
-    // A reader that goes away ends the run with one line, not a stream of errors.
-    void closedReaderEndsQuietly()
-    {
-        OutputPipe pipe;
-        QVERIFY(pipe.readFd >= 0);
-        QProcess process;
-        pipe.attach(process);
-        startSim(process, {u"-r"_s, u"-"_s}, unpaced);
-        QVERIFY(process.waitForStarted());
-        pipe.closeWrite();
-        QTRY_VERIFY_WITH_TIMEOUT(pipe.buffered() > 0, finishTimeoutMs);
-        pipe.closeRead();
-        const Finished run = awaitFinished(process);
-        QCOMPARE(run.status, QProcess::NormalExit);
-        QVERIFY(run.exitCode == 0 || run.exitCode == 1);
-        QVERIFY2(run.err.count('\n') <= 2, run.err.constData());
-    }
-
-    void writeFailureIsReported()
-    {
-        const Finished run = runSim({u"-r"_s, u"/dev/full"_s, u"-n"_s, u"1000"_s}, unpaced);
-        QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("/dev/full"), run.err.constData());
-    }
-
+    void init();
+    void argumentErrors_data();
+    void argumentErrors();
+    void rangeLimitsAccepted_data();
+    void rangeLimitsAccepted();
+    void helpAndVersion();
+    void exactSampleCount_data();
+    void exactSampleCount();
+    void realTimePacing_data();
+    void realTimePacing();
+    void levelFollowsGains_data();
+    void levelFollowsGains();
+    void receivedSignalIsToneAndNoise();
+    void levelMovesBetweenWindows_data();
+    void levelMovesBetweenWindows();
+    void interruptWritesClosingLine();
+    void interruptFinishesBlockedBlock();
+    void terminateEndsAtOnce_data();
+    void terminateEndsAtOnce();
+    void ignoredInterruptLetsRunFinish();
+    void radioFaults_data();
+    void radioFaults();
+    void stagedFailures_data();
+    void stagedFailures();
+    void stagedFullDisk();
+    void listsBoardsAsHackRFInfo_data();
+    void listsBoardsAsHackRFInfo();
+    void printedLines_data();
+    void printedLines();
+    void diesBySignal_data();
+    void diesBySignal();
+    void badSwitchValues_data();
+    void badSwitchValues();
+    void transmitOnce_data();
+    void transmitOnce();
+    void transmitRepeatsUntilInterrupted();
+    void transmitFileProblems_data();
+    void transmitFileProblems();
+    void closedReaderEndsQuietly();
+    void writeFailureIsReported();
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString folder() const
@@ -814,6 +260,600 @@ private:
         return m_folder->filePath(name);
     }
 };
+
+// Each test function gets a folder of its own, so no file of one is seen by another.
+void RadioSimTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+}
+
+void RadioSimTest::argumentErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("mentions");
+    const QStringList rx{u"-r"_s, u"capture.c8"_s};
+    QTest::newRow("frequency below 1 MHz")
+        << rx + QStringList{u"-f"_s, u"999999"_s} << u"frequency"_s;
+    QTest::newRow("frequency above 6000 MHz")
+        << rx + QStringList{u"-f"_s, u"6000000001"_s} << u"frequency"_s;
+    QTest::newRow("frequency with a unit")
+        << rx + QStringList{u"-f"_s, u"100M"_s} << u"frequency"_s;
+    QTest::newRow("receive rate below 2 MHz")
+        << rx + QStringList{u"-s"_s, u"1999999"_s} << u"sample rate"_s;
+    QTest::newRow("receive rate above 20 MHz")
+        << rx + QStringList{u"-s"_s, u"20000001"_s} << u"sample rate"_s;
+    QTest::newRow("transmit rate below 2 MHz")
+        << QStringList{u"-t"_s, u"play.c8"_s, u"-s"_s, u"1000000"_s} << u"sample rate"_s;
+    QTest::newRow("LNA above 40") << rx + QStringList{u"-l"_s, u"41"_s} << u"LNA"_s;
+    QTest::newRow("LNA negative") << rx + QStringList{u"-l"_s, u"-8"_s} << u"LNA"_s;
+    QTest::newRow("LNA not a number") << rx + QStringList{u"-l"_s, u"abc"_s} << u"LNA"_s;
+    QTest::newRow("VGA above 62") << rx + QStringList{u"-g"_s, u"63"_s} << u"VGA"_s;
+    QTest::newRow("TX VGA above 47") << rx + QStringList{u"-x"_s, u"48"_s} << u"TX VGA"_s;
+    QTest::newRow("amplifier 2") << rx + QStringList{u"-a"_s, u"2"_s} << u"amplifier"_s;
+    QTest::newRow("antenna power yes") << rx + QStringList{u"-p"_s, u"yes"_s} << u"antenna"_s;
+    QTest::newRow("sample count not whole") << rx + QStringList{u"-n"_s, u"1.5"_s} << u"-n"_s;
+    QTest::newRow("receive and transmit")
+        << rx + QStringList{u"-t"_s, u"play.c8"_s} << u"only one of -r"_s;
+    QTest::newRow("neither receive nor transmit")
+        << QStringList{u"-f"_s, u"100000000"_s} << u"-r FILE"_s;
+    QTest::newRow("unknown short option") << rx + QStringList{u"-Z"_s} << u"-Z"_s;
+    QTest::newRow("unknown long option") << rx + QStringList{u"--gain=3"_s} << u"--gain=3"_s;
+    QTest::newRow("value missing at the end") << rx + QStringList{u"-f"_s} << u"-f"_s;
+    QTest::newRow("stray argument") << rx + QStringList{u"extra"_s} << u"extra"_s;
+}
+
+// A bad argument stops the program before it touches any file.
+void RadioSimTest::argumentErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, mentions);
+    const Finished run = runSim(arguments, {}, folder());
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(QString::fromUtf8(run.err).contains(mentions), run.err.constData());
+    QCOMPARE(QDir(folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void RadioSimTest::rangeLimitsAccepted_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("lowest") << QStringList{u"-f"_s, u"1000000"_s, u"-s"_s, u"2000000"_s,
+                                           u"-l"_s, u"0"_s,       u"-g"_s, u"0"_s,
+                                           u"-x"_s, u"0"_s};
+    QTest::newRow("highest") << QStringList{u"-f"_s, u"6000000000"_s, u"-s"_s, u"20000000"_s,
+                                            u"-l"_s, u"40"_s,         u"-g"_s, u"62"_s,
+                                            u"-x"_s, u"47"_s};
+    QTest::newRow("floating-point hertz, attached values, serial")
+        << QStringList{u"-f2.4e9"_s,
+                       u"-s"_s,
+                       u"2.5e6"_s,
+                       u"-b"_s,
+                       u"1750000"_s,
+                       u"-d"_s,
+                       u"0000000000000000a06063c8234e925f"_s,
+                       u"-a1"_s,
+                       u"-p"_s,
+                       u"1"_s};
+    QTest::newRow("clustered flag and value, a value that starts with a dash")
+        << QStringList{u"-Rl8"_s, u"-g20"_s, u"-d"_s, u"-0001"_s, u"--"_s};
+}
+
+void RadioSimTest::rangeLimitsAccepted()
+{
+    QFETCH(QStringList, arguments);
+    const Finished run = runSim(QStringList{u"-r"_s, u"-"_s, u"-n"_s, u"10"_s} + arguments);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.out.size(), 20);
+}
+
+void RadioSimTest::helpAndVersion()
+{
+    const Finished version = runSim({u"--version"_s});
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QByteArray("tidewell-radio-sim " TIDEWELL_VERSION "\n"));
+
+    const Finished help = runSim({u"--help"_s});
+    QCOMPARE(help.exitCode, 0);
+    for (const char *word : {"-r FILE",
+                             "-t FILE",
+                             "-f HZ",
+                             "-s HZ",
+                             "-b HZ",
+                             "-a 0|1",
+                             "-p 0|1",
+                             "-l DB",
+                             "-g DB",
+                             "-x DB",
+                             "-n COUNT",
+                             "-R",
+                             "-d SERIAL",
+                             "TIDEWELL_SIM_NO_DEVICE",
+                             "TIDEWELL_SIM_BUSY",
+                             "TIDEWELL_SIM_IGNORE_SIGINT",
+                             "TIDEWELL_SIM_PRINT_LINES",
+                             "TIDEWELL_SIM_DIE_SIGNAL",
+                             "TIDEWELL_SIM_DIE_AFTER_MS",
+                             "TIDEWELL_SIM_UNPACED",
+                             "TIDEWELL_SIM_FAIL",
+                             "TIDEWELL_SIM_DISK_FULL_AFTER",
+                             "TIDEWELL_SIM_DROPPED_FRAMES",
+                             "TIDEWELL_SIM_BOARDS",
+                             "hackrf_info"})
+        QVERIFY2(help.out.contains(word), word);
+}
+
+void RadioSimTest::exactSampleCount_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<qint64>("samples");
+    QTest::newRow("file, odd count over several blocks") << true << qint64(1'000'003);
+    QTest::newRow("standard output, part of one block") << false << qint64(4'097);
+    QTest::newRow("standard output, several periods") << false << qint64(3'000'001);
+    QTest::newRow("file, none") << true << qint64(0);
+}
+
+void RadioSimTest::exactSampleCount()
+{
+    QFETCH(bool, toFile);
+    QFETCH(qint64, samples);
+    const QString path = inFolder(u"capture.c8"_s);
+    const Finished run =
+        runSim({u"-r"_s, toFile ? path : u"-"_s, u"-n"_s, QString::number(samples)}, unpaced);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const qint64 size = toFile ? QFileInfo(path).size() : run.out.size();
+    QCOMPARE(size, 2 * samples);
+    QVERIFY2(lastLine(run.err).startsWith(statusPrefix(2 * samples)), run.err.constData());
+}
+
+void RadioSimTest::realTimePacing_data()
+{
+    QTest::addColumn<qint64>("rate");
+    QTest::newRow("2 MHz") << qint64(2'000'000);
+    QTest::newRow("20 MHz") << qint64(20'000'000);
+}
+
+void RadioSimTest::realTimePacing()
+{
+#ifdef TIDEWELL_THREAD_SANITIZER
+    QSKIP("The simulator built with ThreadSanitizer is too slow to keep real time.");
+#endif
+    QFETCH(qint64, rate);
+    const qint64 samples = rate * 3 / 2;
+    QElapsedTimer timer;
+    timer.start();
+    const Finished run = runSim({u"-r"_s, u"/dev/null"_s, u"-s"_s, QString::number(rate),
+                                 u"-n"_s, QString::number(samples)});
+    const qint64 elapsedMs = timer.elapsed();
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(lastLine(run.err).startsWith(statusPrefix(2 * samples)), run.err.constData());
+    QVERIFY2(elapsedMs >= 1350 && elapsedMs <= 1650, qPrintable(QString::number(elapsedMs)));
+}
+
+void RadioSimTest::levelFollowsGains_data()
+{
+    QTest::addColumn<int>("lna");
+    QTest::addColumn<int>("vga");
+    QTest::addColumn<bool>("amp");
+    QTest::addColumn<Level>("expected");
+    QTest::newRow("no gain") << 0 << 0 << false << Level::weak;
+    QTest::newRow("LNA 0, VGA 20") << 0 << 20 << false << Level::weak;
+    QTest::newRow("LNA 8, VGA 20") << 8 << 20 << false << Level::good;
+    QTest::newRow("defaults 16/20") << 16 << 20 << false << Level::good;
+    QTest::newRow("LNA 32, VGA 20") << 32 << 20 << false << Level::good;
+    QTest::newRow("LNA 40, VGA 20") << 40 << 20 << false << Level::clipping;
+    QTest::newRow("40/62 with the amplifier") << 40 << 62 << true << Level::clipping;
+}
+
+void RadioSimTest::levelFollowsGains()
+{
+    QFETCH(int, lna);
+    QFETCH(int, vga);
+    QFETCH(bool, amp);
+    QFETCH(Level, expected);
+    const Finished run =
+        runSim({u"-r"_s, u"-"_s, u"-l"_s, QString::number(lna), u"-g"_s, QString::number(vga),
+                u"-a"_s, amp ? u"1"_s : u"0"_s, u"-n"_s, u"500000"_s},
+               unpaced);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.out.size(), 1'000'000);
+    double peak = 0;
+    double clipped = 0;
+    const Level level = judge(run.out, peak, clipped);
+    QVERIFY2(level == expected,
+             qPrintable(u"peak %1 dBFS, %2 clipped"_s.arg(peak).arg(clipped)));
+}
+
+// The meter sees a signal, not silence: at the defaults there is a tone over noise
+// whose I and Q differ, with values of both signs.
+void RadioSimTest::receivedSignalIsToneAndNoise()
+{
+    const Finished run = runSim({u"-r"_s, u"-"_s, u"-n"_s, u"100000"_s}, unpaced);
+    QCOMPARE(run.out.size(), 200'000);
+    qint64 differing = 0;
+    int lowest = 0;
+    int highest = 0;
+    for (qsizetype i = 0; i + 1 < run.out.size(); i += 2) {
+        const int in = static_cast<signed char>(run.out[i]);
+        const int quadrature = static_cast<signed char>(run.out[i + 1]);
+        differing += in != quadrature ? 1 : 0;
+        lowest = std::min(lowest, in);
+        highest = std::max(highest, in);
+    }
+    QVERIFY(differing > 50'000);
+    QVERIFY(lowest < -5 && highest > 5);
+}
+
+// Successive windows of a tenth of a second read a little differently, as with a
+// real antenna, while every peak stays near LNA + VGA - 56 dBFS. At 20 MHz such a
+// window holds about two periods of the precomputed signal.
+void RadioSimTest::levelMovesBetweenWindows_data()
+{
+    QTest::addColumn<qint64>("rate");
+    QTest::addColumn<int>("windows");
+    QTest::newRow("2 MHz") << qint64(2'000'000) << 30;
+    QTest::newRow("20 MHz") << qint64(20'000'000) << 10;
+}
+
+void RadioSimTest::levelMovesBetweenWindows()
+{
+    QFETCH(qint64, rate);
+    QFETCH(int, windows);
+    const qint64 windowSamples = rate / 10;
+    const Finished run =
+        runSim({u"-r"_s, u"-"_s, u"-s"_s, QString::number(rate), u"-l"_s, u"32"_s, u"-g"_s,
+                u"20"_s, u"-n"_s, QString::number(windows * windowSamples)},
+               unpaced);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.out.size(), 2 * windows * windowSamples);
+
+    constexpr double nominalPeakDBFS = 32 + 20 - 56;
+    QList<double> peaks;
+    QList<qint64> sumsOfSquares;
+    for (int w = 0; w < windows; ++w) {
+        const QByteArray window = run.out.mid(2 * w * windowSamples, 2 * windowSamples);
+        double peak = 0;
+        double clipped = 0;
+        QCOMPARE(judge(window, peak, clipped), Level::good);
+        QVERIFY2(std::abs(peak - nominalPeakDBFS) <= 1.2, qPrintable(QString::number(peak)));
+        peaks.append(peak);
+        qint64 squares = 0;
+        for (const char byte : window)
+            squares += qint64(static_cast<signed char>(byte)) * static_cast<signed char>(byte);
+        sumsOfSquares.append(squares);
+    }
+    for (int w = 1; w < windows; ++w)
+        QVERIFY2(sumsOfSquares[w] != sumsOfSquares[w - 1], qPrintable(QString::number(w)));
+    const auto [lowest, highest] = std::minmax_element(peaks.cbegin(), peaks.cend());
+    QVERIFY2(*highest - *lowest >= 0.3, qPrintable(u"%1 to %2"_s.arg(*lowest).arg(*highest)));
+}
+
+void RadioSimTest::interruptWritesClosingLine()
+{
+    const QString path = inFolder(u"capture.c8"_s);
+    QProcess process;
+    startSim(process, {u"-r"_s, path, u"-s"_s, u"2000000"_s});
+    QByteArray err;
+    QVERIFY(awaitStatusLine(process, err));
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const Finished run = awaitFinished(process);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    const qint64 bytes = interruptedAfter(err + run.err);
+    QVERIFY2(bytes > 0, QByteArray(err + run.err).constData());
+    QCOMPARE(bytes % 2, 0);
+    QCOMPARE(QFileInfo(path).size(), bytes);
+}
+
+// SIGINT while the reader lags leaves a write half done: the block still goes out
+// whole before the program stops.
+void RadioSimTest::interruptFinishesBlockedBlock()
+{
+    OutputPipe pipe;
+    QVERIFY(pipe.readFd >= 0);
+    QProcess process;
+    pipe.attach(process);
+    startSim(process, {u"-r"_s, u"-"_s, u"-s"_s, u"20000000"_s});
+    QVERIFY(process.waitForStarted());
+    pipe.closeWrite();
+    // A block is 256 KiB at 20 MHz, more than the pipe holds: the first write stalls.
+    QTRY_VERIFY_WITH_TIMEOUT(pipe.buffered() >= 4096, finishTimeoutMs);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const qint64 drained = pipe.drain();
+    const Finished run = awaitFinished(process);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(interruptedAfter(run.err), drained);
+    QCOMPARE(drained, qint64(256 * 1024));
+}
+
+void RadioSimTest::terminateEndsAtOnce_data()
+{
+    QTest::addColumn<bool>("ignoreInterrupt");
+    QTest::newRow("plain") << false;
+    QTest::newRow("SIGINT ignored") << true;
+}
+
+void RadioSimTest::terminateEndsAtOnce()
+{
+    QFETCH(bool, ignoreInterrupt);
+    QProcess process;
+    startSim(process, {u"-r"_s, u"/dev/null"_s},
+             ignoreInterrupt ? Environment{{u"TIDEWELL_SIM_IGNORE_SIGINT"_s, u"1"_s}}
+                             : Environment{});
+    QVERIFY(process.waitForStarted());
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const Finished run = awaitFinished(process);
+    QCOMPARE(run.status, QProcess::CrashExit);
+    QCOMPARE(run.exitCode, SIGTERM);
+}
+
+void RadioSimTest::ignoredInterruptLetsRunFinish()
+{
+    const QString path = inFolder(u"capture.c8"_s);
+    QProcess process;
+    startSim(process, {u"-r"_s, path, u"-s"_s, u"2000000"_s, u"-n"_s, u"5000000"_s},
+             {{u"TIDEWELL_SIM_IGNORE_SIGINT"_s, u"1"_s}});
+    QByteArray err;
+    QVERIFY(awaitStatusLine(process, err));
+    QCOMPARE(process.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const Finished run = awaitFinished(process);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QFileInfo(path).size(), qint64(10'000'000));
+    QCOMPARE(interruptedAfter(err + run.err), -1);
+}
+
+void RadioSimTest::radioFaults_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("no radio") << u"TIDEWELL_SIM_NO_DEVICE"_s << QByteArray("No radio found.\n");
+    QTest::newRow("radio busy") << u"TIDEWELL_SIM_BUSY"_s << QByteArray("Radio is busy.\n");
+}
+
+void RadioSimTest::radioFaults()
+{
+    QFETCH(QString, variable);
+    QFETCH(QByteArray, message);
+    const Finished run = runSim({u"-r"_s, u"capture.c8"_s}, {{variable, u"1"_s}}, folder());
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, message);
+    QVERIFY(!QFileInfo::exists(inFolder(u"capture.c8"_s)));
+}
+
+// The failures in the transfer tool's own words (hackrf_transfer 2022.09), so that
+// what recognises them can be driven by a real process.
+void RadioSimTest::stagedFailures_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("usageFollows");
+    QTest::newRow("not found")
+        << u"not-found"_s << QByteArray("hackrf_open() failed: HackRF not found (-5)\n")
+        << true;
+    QTest::newRow("busy") << u"busy"_s << QByteArray("hackrf_open() failed: HackRF busy (-6)\n")
+                          << true;
+    QTest::newRow("access denied")
+        << u"access"_s
+        << QByteArray(
+               "hackrf_open() failed: Access denied (insufficient permissions) (-1000)\n")
+        << true;
+    QTest::newRow("USB error")
+        << u"usb"_s
+        << QByteArray("hackrf_set_sample_rate() failed: Input/Output Error (-1000)\n") << false;
+    QTest::newRow("stall") << u"stall"_s
+                           << QByteArray("Couldn't transfer any bytes for one second.\n")
+                           << false;
+    QTest::newRow("write") << u"write"_s << QByteArray("write failed\n") << false;
+}
+
+void RadioSimTest::stagedFailures()
+{
+    QFETCH(QString, way);
+    QFETCH(QByteArray, line);
+    QFETCH(bool, usageFollows);
+    const Finished run =
+        runSim({u"-r"_s, u"capture.c8"_s}, {{u"TIDEWELL_SIM_FAIL"_s, way}}, folder());
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    const qsizetype at = run.err.indexOf(line);
+    QVERIFY2(at >= 0, run.err.constData());
+    QCOMPARE(run.err.indexOf("Usage:\n") == at + line.size(), usageFollows);
+}
+
+// The tool's answer to a full disk: writes stop short and it exits 0.
+void RadioSimTest::stagedFullDisk()
+{
+    const QString capture = inFolder(u"capture.c8"_s);
+    const Finished run =
+        runSim({u"-r"_s, capture, u"-n"_s, u"100000"_s},
+               unpaced + Environment{{u"TIDEWELL_SIM_DISK_FULL_AFTER"_s, u"12345"_s}});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QFileInfo(capture).size(), 12345);
+}
+
+void RadioSimTest::listsBoardsAsHackRFInfo_data()
+{
+    QTest::addColumn<Environment>("environment");
+    QTest::addColumn<int>("boards");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("one board") << Environment{} << 1 << 0;
+    QTest::newRow("three boards") << Environment{{u"TIDEWELL_SIM_BOARDS"_s, u"3"_s}} << 3 << 0;
+    QTest::newRow("none") << Environment{{u"TIDEWELL_SIM_NO_DEVICE"_s, u"1"_s}} << 0 << 1;
+}
+
+// One binary: started through the link named hackrf_info, it answers as that tool.
+void RadioSimTest::listsBoardsAsHackRFInfo()
+{
+    QFETCH(Environment, environment);
+    QFETCH(int, boards);
+    QFETCH(int, exitCode);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : environment)
+        env.insert(name, value);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QFileInfo(QString::fromUtf8(TIDEWELL_RADIO_SIM)).path() + u"/hackrf_info"_s,
+                  QStringList{});
+    const Finished run = awaitFinished(process);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out.count("Serial number: 0000000000000000"), boards);
+    QCOMPARE(run.out.count("Board ID Number: 2 (HackRF One)\n"), boards);
+    QCOMPARE(run.out.contains("No HackRF boards found.\n"), boards == 0);
+}
+
+void RadioSimTest::printedLines_data()
+{
+    QTest::addColumn<bool>("samplesOnStdout");
+    QTest::newRow("receive into a file: lines on standard output") << false;
+    QTest::newRow("samples on standard output: lines on standard error") << true;
+}
+
+void RadioSimTest::printedLines()
+{
+    QFETCH(bool, samplesOnStdout);
+    const QString target = samplesOnStdout ? u"-"_s : inFolder(u"capture.c8"_s);
+    const Finished run = runSim({u"-r"_s, target, u"-n"_s, u"1000"_s},
+                                {{u"TIDEWELL_SIM_PRINT_LINES"_s, u"3"_s}, unpaced.first()});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray lines = "line 1\nline 2\nline 3\n";
+    if (samplesOnStdout) {
+        QVERIFY(run.err.startsWith(lines));
+        QCOMPARE(run.out.size(), 2000);
+    } else {
+        QCOMPARE(run.out, lines);
+    }
+}
+
+void RadioSimTest::diesBySignal_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("afterMs");
+    QTest::addColumn<QString>("samples");
+    QTest::newRow("KILL while receiving") << u"KILL"_s << SIGKILL << u"200"_s << QString();
+    QTest::newRow("SIGSEGV at once") << u"SIGSEGV"_s << SIGSEGV << QString() << QString();
+    QTest::newRow("6 after the run has ended") << u"6"_s << SIGABRT << u"300"_s << u"10"_s;
+}
+
+void RadioSimTest::diesBySignal()
+{
+    QFETCH(QString, signal);
+    QFETCH(int, number);
+    QFETCH(QString, afterMs);
+    QFETCH(QString, samples);
+    Environment environment{{u"TIDEWELL_SIM_DIE_SIGNAL"_s, signal}};
+    if (!afterMs.isEmpty())
+        environment.append({u"TIDEWELL_SIM_DIE_AFTER_MS"_s, afterMs});
+    QStringList arguments{u"-r"_s, u"/dev/null"_s};
+    if (!samples.isEmpty())
+        arguments << u"-n"_s << samples;
+    const Finished run = runSim(arguments, environment);
+    QCOMPARE(run.status, QProcess::CrashExit);
+    QCOMPARE(run.exitCode, number);
+}
+
+void RadioSimTest::badSwitchValues_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("lines not a number") << u"TIDEWELL_SIM_PRINT_LINES"_s << u"many"_s;
+    QTest::newRow("signal that does not end a process")
+        << u"TIDEWELL_SIM_DIE_SIGNAL"_s << u"CHLD"_s;
+    QTest::newRow("negative delay") << u"TIDEWELL_SIM_DIE_AFTER_MS"_s << u"-5"_s;
+}
+
+void RadioSimTest::badSwitchValues()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    const Finished run =
+        runSim({u"-r"_s, u"/dev/null"_s, u"-n"_s, u"1"_s}, {{variable, value}});
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(variable), run.err.constData());
+}
+
+void RadioSimTest::transmitOnce_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("whole file") << QStringList() << qint64(40'000);
+    QTest::newRow("limited by -n") << QStringList{u"-n"_s, u"5000"_s} << qint64(10'000);
+    QTest::newRow("repeated up to -n")
+        << QStringList{u"-R"_s, u"-n"_s, u"50001"_s} << qint64(100'002);
+}
+
+void RadioSimTest::transmitOnce()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(qint64, bytes);
+    const QString path = inFolder(u"play.c8"_s);
+    writeFile(path, QByteArray(40'000, '\x40'));
+    const Finished run = runSim(QStringList{u"-t"_s, path, u"-s"_s, u"2000000"_s} + extra);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(lastLine(run.err).startsWith(statusPrefix(bytes)), run.err.constData());
+}
+
+void RadioSimTest::transmitRepeatsUntilInterrupted()
+{
+    const QString path = inFolder(u"play.c8"_s);
+    writeFile(path, QByteArray(40'000, '\x40'));
+    QProcess process;
+    startSim(process, {u"-t"_s, path, u"-s"_s, u"2000000"_s, u"-R"_s});
+    QByteArray err;
+    QVERIFY(awaitStatusLine(process, err));
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const Finished run = awaitFinished(process);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(interruptedAfter(err + run.err) > 40'000, QByteArray(err + run.err).constData());
+}
+
+void RadioSimTest::transmitFileProblems_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << u"missing.c8"_s;
+    QTest::newRow("folder") << u"."_s;
+}
+
+void RadioSimTest::transmitFileProblems()
+{
+    QFETCH(QString, name);
+    const QString path = inFolder(name);
+    const Finished run = runSim({u"-t"_s, path});
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(path), run.err.constData());
+}
+
+// A reader that goes away ends the run with one line, not a stream of errors.
+void RadioSimTest::closedReaderEndsQuietly()
+{
+    OutputPipe pipe;
+    QVERIFY(pipe.readFd >= 0);
+    QProcess process;
+    pipe.attach(process);
+    startSim(process, {u"-r"_s, u"-"_s}, unpaced);
+    QVERIFY(process.waitForStarted());
+    pipe.closeWrite();
+    QTRY_VERIFY_WITH_TIMEOUT(pipe.buffered() > 0, finishTimeoutMs);
+    pipe.closeRead();
+    const Finished run = awaitFinished(process);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY(run.exitCode == 0 || run.exitCode == 1);
+    QVERIFY2(run.err.count('\n') <= 2, run.err.constData());
+}
+
+void RadioSimTest::writeFailureIsReported()
+{
+    const Finished run = runSim({u"-r"_s, u"/dev/full"_s, u"-n"_s, u"1000"_s}, unpaced);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("/dev/full"), run.err.constData());
+}
 
 QTEST_GUILESS_MAIN(RadioSimTest)
 #include "tst_radiosim.moc"

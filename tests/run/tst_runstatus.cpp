@@ -45,7 +45,7 @@ class RunStatusTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -85,6 +85,11 @@ private:
     std::unique_ptr<QSignalSpy> m_summaries;
     QString m_mount;
 };
+
+void RunStatusTest::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
 void RunStatusTest::init()
 {

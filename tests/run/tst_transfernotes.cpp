@@ -30,8 +30,8 @@ class TransferNotesTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+    void init();
+    void cleanupTestCase();
 
     void notes_data();
     void notes();
@@ -42,6 +42,16 @@ private Q_SLOTS:
     void sigmfRecordingNotes_data();
     void sigmfRecordingNotes();
 };
+
+void TransferNotesTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TransferNotesTest::cleanupTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
 
 void TransferNotesTest::notes_data()
 {

@@ -39,8 +39,8 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_tools.isValid()); }
-    void init() { m_preferencesDir = std::make_unique<QTemporaryDir>(); }
+    void initTestCase();
+    void init();
 
     void loadFallbacks_data();
     void loadFallbacks();
@@ -54,6 +54,16 @@ private Q_SLOTS:
     void failedSaveIsToldOnce();
     void equalValueNeitherSavesNorSignals();
 };
+
+void TestSettingsStore::initTestCase()
+{
+    QVERIFY(m_tools.isValid());
+}
+
+void TestSettingsStore::init()
+{
+    m_preferencesDir = std::make_unique<QTemporaryDir>();
+}
 
 void TestSettingsStore::loadFallbacks_data()
 {

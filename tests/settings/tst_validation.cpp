@@ -28,13 +28,8 @@ private:
     }
 
 private Q_SLOTS:
-    // The messages below are written for the C locale, whatever the environment says.
-    void initTestCase()
-    {
-        QVERIFY(m_tools.isValid());
-        QLocale::setDefault(QLocale::c());
-    }
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void initTestCase();
+    void cleanup();
 
     void fixedSearchList();
     void executableTest_data();
@@ -45,6 +40,18 @@ private Q_SLOTS:
     void rules();
     void transmitRateMessageFollowsLocale();
 };
+
+// The messages below are written for the C locale, whatever the environment says.
+void TestValidation::initTestCase()
+{
+    QVERIFY(m_tools.isValid());
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestValidation::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
 
 void TestValidation::fixedSearchList()
 {

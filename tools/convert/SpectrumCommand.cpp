@@ -6,7 +6,7 @@
 
 #include "conversion/SampleFormats.h"
 #include "files/SafeFileWriter.h"
-#include "metadata/Sidecar.h"
+#include "metadata/FileMetadata.h"
 #include "spectrum/FileSpectrum.h"
 #include "spectrum/SpectrumColumns.h"
 #include "spectrum/SpectrumEngine.h"
@@ -47,13 +47,17 @@ struct Tuning
 };
 
 // Where the rate and centre of a capture are looked up when the command line leaves them
-// out: the capture-settings file next to it.
+// out: the capture-settings file next to it, else its SigMF metadata. What is wrong with
+// bad metadata is said on the way.
 std::optional<Tuning> recordedTuning(const QString &input)
 {
-    const auto sidecar = readSidecar(input);
-    if (!sidecar)
+    const CaptureSettingsSearch search = findCaptureSettings(input);
+    if (search.problem)
+        printError(*search.problem);
+    if (!search.found)
         return std::nullopt;
-    return Tuning{double(sidecar->first.sampleRateHz), double(sidecar->first.centerFrequencyHz)};
+    const CaptureMetadata &metadata = search.found->metadata;
+    return Tuning{double(metadata.sampleRateHz), double(metadata.centerFrequencyHz)};
 }
 
 // Replaces `path` as a whole: the earlier file stays until the new one is complete, and a
@@ -99,11 +103,23 @@ QString spectrumCsv(const std::vector<float> &dbfs, double centreHz, double samp
 
 int runSpectrum(const ConvertOptions &options, const std::function<bool()> &cancelled)
 {
+    // The samples' format: by the input's SigMF metadata, else by its name.
+    const FileSampleFormat format = transmitFileFormat(options.input);
+    if (!format.format) {
+        printError(u"cannot read "_s + options.input + u": "_s + format.problem);
+        return 1;
+    }
+    if (*format.format != SampleFormat::C8 && *format.format != SampleFormat::C16) {
+        printError(options.input + u" is a "_s + sampleFormatName(*format.format) +
+                   u" file; spectrum reads C8 and C16 files"_s);
+        return 1;
+    }
     const std::optional<Tuning> recorded =
         options.rateHz && options.frequencyHz ? std::nullopt : recordedTuning(options.input);
     if (!options.rateHz && !recorded) {
         printError(u"the sample rate of "_s + options.input +
-                   u" is unknown: give --rate or put its capture-settings file next to it"_s);
+                   u" is unknown: give --rate or put its capture-settings file or SigMF "
+                   "metadata next to it"_s);
         return 1;
     }
     const Tuning tuning{options.rateHz.value_or(recorded ? recorded->sampleRateHz : 0.0),
@@ -112,7 +128,7 @@ int runSpectrum(const ConvertOptions &options, const std::function<bool()> &canc
     const bool wantsPng = !options.pngPath.isEmpty();
     FileSpectrumRequest request;
     request.bins = options.bins;
-    request.sixteenBit = isSixteenBitFile(options.input);
+    request.sixteenBit = *format.format == SampleFormat::C16;
     request.columns = wantsPng ? std::max(smallestImageWidth, options.bins) : 1;
     request.rows = wantsPng ? largestImageRows : 1;
 

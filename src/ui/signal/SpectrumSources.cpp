@@ -2,6 +2,7 @@
 #include "ui/signal/SpectrumSources.h"
 
 #include "conversion/SampleFormats.h"
+#include "metadata/FileMetadata.h"
 #include "monitor/CaptureMonitor.h"
 #include "monitor/SignalMonitor.h"
 #include "run/RunController.h"
@@ -21,9 +22,18 @@ FileOverview readOverview(const QString &path, SpectrumTuning tuning, int column
                           const std::function<void(double)> &progress,
                           const std::function<bool()> &cancelled)
 {
+    // The samples' format: by the file's SigMF metadata, else by its name. The overview
+    // reads the radio's own two.
+    const FileSampleFormat format = transmitFileFormat(path);
+    if (format.format != SampleFormat::C8 && format.format != SampleFormat::C16) {
+        FileOverview overview;
+        overview.tuning = tuning;
+        overview.error = format.format ? sampleFormatName(*format.format) : format.problem;
+        return overview;
+    }
     FileSpectrumRequest request;
     request.bins = tuning.bins;
-    request.sixteenBit = isSixteenBitFile(path);
+    request.sixteenBit = format.format == SampleFormat::C16;
     request.rows = SpectrumSources::overviewRows;
     request.columns = columns;
     FileSpectrum spectrum = computeFileSpectrum(path, request, progress, cancelled);
