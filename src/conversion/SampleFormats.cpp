@@ -37,8 +37,10 @@ QString sampleFormatName(SampleFormat format)
 
 const QSet<QString> &sixteenBitExtensions()
 {
-    static const QSet<QString> extensions{u"c16"_s, u"cs16"_s};
-    return extensions;
+    // Never destroyed: conversion and overview workers may still read it while the
+    // program's statics are torn down at exit.
+    static const auto *const extensions = new QSet<QString>{u"c16"_s, u"cs16"_s};
+    return *extensions;
 }
 
 bool isSixteenBitFile(const QString &path)
