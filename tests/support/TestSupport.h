@@ -24,6 +24,17 @@ QByteArray randomBytes(qsizetype count, quint32 seed);
 // Every entry of `folder` but "." and "..", hidden and special files included, by name.
 QStringList entries(const QString &folder);
 
+// What a program run to its end printed, and its exit code (-1 when it crashed or did
+// not end within two minutes).
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+// Runs `program` with `arguments` in `folder` and waits for it.
+ProgramRun runProgram(const QString &program, const QStringList &arguments, const QString &folder);
+
 // Our child has ended but is not reaped yet. Leaves it as it is.
 bool isUnreapedExit(pid_t pid);
 // The child has been reaped (it is no longer ours to wait for).
