@@ -2,6 +2,7 @@
 // tidewell-convert spectrum: the averaged spectrum of a file as CSV, its waterfall as PNG.
 #include "SpectrumCommand.h"
 
+#include "PngEncoding.h"
 #include "TerminalProgress.h"
 
 #include "conversion/SampleFormats.h"
@@ -12,13 +13,13 @@
 #include "spectrum/SpectrumEngine.h"
 #include "spectrum/WaterfallColours.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <unistd.h>
+#include <variant>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -72,20 +73,14 @@ std::optional<QString> writeOutput(const QString &path, const QByteArray &bytes)
     return std::nullopt;
 }
 
-QByteArray waterfallPng(const FileSpectrum &spectrum, DecibelRange range)
+std::variant<QByteArray, QString> waterfallPng(const FileSpectrum &spectrum, DecibelRange range)
 {
-    QImage image(spectrum.columns, spectrum.rowCount, QImage::Format_RGB32);
-    for (int row = 0; row < spectrum.rowCount; ++row) {
-        const auto values = std::span(spectrum.rowsDBFS)
-                                .subspan(std::size_t(row) * spectrum.columns, std::size_t(spectrum.columns));
-        colourRow(values, range.lowDB, range.highDB,
-                  std::span(reinterpret_cast<WaterfallPixel *>(image.scanLine(row)), std::size_t(spectrum.columns)));
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    const auto columns = std::size_t(spectrum.columns);
+    std::vector<WaterfallPixel> pixels(columns * std::size_t(spectrum.rowCount));
+    for (std::size_t row = 0; row < std::size_t(spectrum.rowCount); ++row)
+        colourRow(std::span(spectrum.rowsDBFS).subspan(row * columns, columns), range.lowDB,
+                  range.highDB, std::span(pixels).subspan(row * columns, columns));
+    return encodePng(spectrum.columns, spectrum.rowCount, pixels);
 }
 
 } // namespace
@@ -158,7 +153,12 @@ int runSpectrum(const ConvertOptions &options, const std::function<bool()> &canc
     if (wantsPng) {
         std::vector<float> scratch(spectrum.averageDBFS.size());
         const DecibelRange range = automaticRange(spectrum.averageDBFS, scratch);
-        if (const auto failure = writeOutput(options.pngPath, waterfallPng(spectrum, range))) {
+        const auto png = waterfallPng(spectrum, range);
+        if (const auto *reason = std::get_if<QString>(&png)) {
+            printError(u"could not encode the waterfall of "_s + options.input + u": "_s + *reason);
+            return 1;
+        }
+        if (const auto failure = writeOutput(options.pngPath, std::get<QByteArray>(png))) {
             printError(*failure);
             return 1;
         }
