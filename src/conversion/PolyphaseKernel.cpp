@@ -24,6 +24,22 @@
 #define TIDEWELL_PIN_VECTORS
 #endif
 
+// The C8 output on the x86 levels uses the processors' minimum, conversion and saturating
+// packs, which no portable code compiles to. GCC checks its builtins where the code ends
+// up, after inlining; Clang where they are written, so there they carry AVX2 themselves
+// and are inlined into the x86 levels' filters, which have it.
+#ifdef TIDEWELL_X86_LEVELS
+#include <immintrin.h>
+#if defined(__clang__)
+#define TIDEWELL_X86_INLINE [[gnu::target("avx2")]] inline
+#else
+#define TIDEWELL_X86_INLINE [[gnu::always_inline]] inline
+// Outside the x86 levels' functions GCC warns of the builtins' vector results, which
+// never cross a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+#endif
+
 namespace kernel {
 namespace {
 
@@ -178,9 +194,131 @@ struct Rounding
     std::memcpy(&raw, &value, sizeof(raw));
 }
 
+#ifdef TIDEWELL_X86_LEVELS
+// The nearest integer, halves to even, of each value clipped to 127 at most. A NaN stays
+// a NaN, and it or a value below the integers' range converts to the smallest integer:
+// the saturating packs below take all of these to -128, as roundToC8 does.
+TIDEWELL_X86_INLINE void roundX86(const Vector &value, __v8si &rounded)
+{
+    constexpr Vector high = {127, 127, 127, 127, 127, 127, 127, 127};
+    // high < value ? high : value, so the value where either is a NaN.
+    rounded = __builtin_ia32_cvtps2dq256(__builtin_ia32_minps256(high, value));
+}
+
+// Bytes a0 a1 b0 b1 c0 c1 d0 d1 | a2 a3 b2 b3 c2 c3 d2 d3, each an I/Q pair: a vector's
+// four samples two per 128-bit half.
+TIDEWELL_X86_INLINE void packX86(const Vector &a, const Vector &b, const Vector &c,
+                                 const Vector &d, __v32qi &bytes)
+{
+    __v8si rounded[4];
+    roundX86(a, rounded[0]);
+    roundX86(b, rounded[1]);
+    roundX86(c, rounded[2]);
+    roundX86(d, rounded[3]);
+    bytes = __builtin_ia32_packsswb256(__builtin_ia32_packssdw256(rounded[0], rounded[1]),
+                                       __builtin_ia32_packssdw256(rounded[2], rounded[3]));
+}
+
+// The C8 output of a whole pass on the x86 levels: its samples' runs of B pairs, `stride`
+// bytes apart, or one span where the group holds every branch.
+template <qint64 B, std::size_t V>
+TIDEWELL_X86_INLINE void storeX86(const Vector (&acc)[B][V], std::size_t stride,
+                                  std::int8_t *base)
+{
+    const bool contiguous = stride == 2 * std::size_t(B);
+    if constexpr (B == 4) {
+#pragma GCC unroll 12
+        for (std::size_t v = 0; v < V; ++v) {
+            __v32qi bytes;
+            packX86(acc[0][v], acc[1][v], acc[2][v], acc[3][v], bytes);
+            const auto runs = Words64(__builtin_shufflevector(
+                bytes, bytes, 0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 16, 17, 20, 21,
+                24, 25, 28, 29, 18, 19, 22, 23, 26, 27, 30, 31));
+            std::int8_t *out = base + 4 * v * stride;
+            if (contiguous) {
+                std::memcpy(out, &runs, sizeof(runs));
+                continue;
+            }
+#pragma GCC unroll 4
+            for (std::size_t s = 0; s < 4; ++s) {
+                const std::uint64_t run = runs[s];
+                std::memcpy(out + s * stride, &run, sizeof(run));
+            }
+        }
+    } else if constexpr (B == 3) {
+#pragma GCC unroll 12
+        for (std::size_t v = 0; v < V; ++v) {
+            __v32qi bytes;
+            packX86(acc[0][v], acc[1][v], acc[2][v], acc[2][v], bytes);
+            std::int8_t *out = base + 4 * v * stride;
+            if (contiguous) {
+                // The four runs of six bytes together; all but the last row write eight
+                // bytes more, which the next row overwrites.
+                const auto halves = __v8si(__builtin_shufflevector(
+                    bytes, bytes, 0, 1, 4, 5, 8, 9, 2, 3, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 20,
+                    21, 24, 25, 18, 19, 22, 23, 26, 27, 28, 29, 30, 31));
+                const auto runs = Bytes32(__builtin_shufflevector(halves, halves, 0, 1, 2, 4, 5, 6, 3, 7));
+                if (v + 1 < V) {
+                    std::memcpy(out, &runs, sizeof(runs));
+                } else {
+                    std::memcpy(out, &runs, 24);
+                }
+                continue;
+            }
+            // Each run of six bytes in a word of eight.
+            const auto runs = Words64(__builtin_shufflevector(
+                bytes, bytes, 0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 16, 17, 20, 21,
+                24, 25, 28, 29, 18, 19, 22, 23, 26, 27, 30, 31));
+#pragma GCC unroll 4
+            for (std::size_t s = 0; s < 4; ++s) {
+                const std::uint64_t run = runs[s];
+                std::memcpy(out + s * stride, &run, 6);
+            }
+        }
+    } else if constexpr (B == 2) {
+        // Two rows at a time: their eight runs of four bytes in order.
+#pragma GCC unroll 6
+        for (std::size_t v = 0; v < V; v += 2) {
+            __v32qi bytes;
+            packX86(acc[0][v], acc[1][v], acc[0][v + 1], acc[1][v + 1], bytes);
+            const auto pairs = Words64(__builtin_shufflevector(
+                bytes, bytes, 0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 16, 17, 20, 21,
+                18, 19, 22, 23, 24, 25, 28, 29, 26, 27, 30, 31));
+            const auto runs = Words32(__builtin_shufflevector(pairs, pairs, 0, 2, 1, 3));
+            std::int8_t *out = base + 4 * v * stride;
+            if (contiguous) {
+                std::memcpy(out, &runs, sizeof(runs));
+                continue;
+            }
+#pragma GCC unroll 8
+            for (std::size_t s = 0; s < 8; ++s) {
+                const std::uint32_t run = runs[s];
+                std::memcpy(out + s * stride, &run, sizeof(run));
+            }
+        }
+    } else {
+        static_assert(B == 1);
+        // Four rows at a time; pair k holds sample 4·(k / 2 % 4) + 2·(k / 8) + k % 2.
+#pragma GCC unroll 3
+        for (std::size_t v = 0; v < V; v += 4) {
+            __v32qi bytes;
+            packX86(acc[0][v], acc[0][v + 1], acc[0][v + 2], acc[0][v + 3], bytes);
+            const auto runs = Words16(bytes);
+            std::int8_t *out = base + 4 * v * stride;
+#pragma GCC unroll 16
+            for (std::size_t k = 0; k < 16; ++k) {
+                const std::uint16_t run = runs[k];
+                std::memcpy(out + (4 * (k / 2 % 4) + 2 * (k / 8) + k % 2) * stride, &run,
+                            sizeof(run));
+            }
+        }
+    }
+}
+#endif
+
 // Each pass writes its samples' runs of B pairs; where the group holds every branch,
 // a pass's output is one contiguous span.
-template <qint64 B, std::size_t V>
+template <cpu::Level L, qint64 B, std::size_t V>
 [[gnu::always_inline]] inline void store(const Vector (&acc)[B][V], std::size_t firstSample,
                                          std::size_t samples, qint64 factor, qint64 firstBranch,
                                          std::int8_t *output)
@@ -188,6 +326,14 @@ template <qint64 B, std::size_t V>
     constexpr std::size_t run = 2 * std::size_t(B);
     const auto f = std::size_t(factor);
     std::int8_t *base = output + 2 * (firstSample * f + std::size_t(firstBranch));
+#ifdef TIDEWELL_X86_LEVELS
+    if constexpr (L != cpu::Level::baseline) {
+        if (samples == passSamples(B)) {
+            storeX86<B, V>(acc, 2 * f, base);
+            return;
+        }
+    }
+#endif
 #pragma GCC unroll 12
     for (std::size_t v = 0; v < V; ++v) {
         const Rounding k;
@@ -225,7 +371,7 @@ template <qint64 B, std::size_t V>
 
 // The float output: per vector, the accumulators (branch-major) transposed into runs
 // of B pairs per sample.
-template <qint64 B, std::size_t V>
+template <cpu::Level, qint64 B, std::size_t V>
 [[gnu::always_inline]] inline void store(const Vector (&acc)[B][V], std::size_t firstSample,
                                          std::size_t samples, qint64 factor, qint64 firstBranch,
                                          float *output)
@@ -288,7 +434,7 @@ template <qint64 B, std::size_t V>
 
 // One tile through one group of B branches, in as many passes as the accumulators
 // allow: with fewer branches, more values fit at once.
-template <qint64 B, bool Pinned, typename Out>
+template <cpu::Level L, qint64 B, typename Out>
 [[gnu::always_inline]] inline void filterTile(const float *x, const float *coefficients,
                                               std::size_t firstSample, std::size_t samples,
                                               qint64 factor, qint64 firstBranch, Out *output)
@@ -305,13 +451,13 @@ template <qint64 B, bool Pinned, typename Out>
                            "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
 #endif
         Vector acc[B][V] = {};
-        accumulate<B, V, Pinned>(x + 2 * done, coefficients, acc);
-        store<B, V>(acc, firstSample + done, std::min(pass, samples - done), factor, firstBranch,
+        accumulate<B, V, L == cpu::Level::x86v3>(x + 2 * done, coefficients, acc);
+        store<L, B, V>(acc, firstSample + done, std::min(pass, samples - done), factor, firstBranch,
                     output);
     }
 }
 
-template <bool Pinned, typename Out>
+template <cpu::Level L, typename Out>
 [[gnu::always_inline]] inline void
 filterRange(const float *working, std::size_t valueCount, const float *coefficients, qint64 factor,
             std::size_t firstTile, std::size_t endTile, Out *output)
@@ -323,18 +469,18 @@ filterRange(const float *working, std::size_t valueCount, const float *coefficie
         const float *x = working + first;
         const float *group = coefficients;
         for (qint64 p = 0; p < whole; p += branchGroup) {
-            filterTile<4, Pinned>(x, group, first / 2, samples, factor, p, output);
+            filterTile<L, 4>(x, group, first / 2, samples, factor, p, output);
             group += taps * branchGroup;
         }
         switch (factor - whole) {
         case 3:
-            filterTile<3, Pinned>(x, group, first / 2, samples, factor, whole, output);
+            filterTile<L, 3>(x, group, first / 2, samples, factor, whole, output);
             break;
         case 2:
-            filterTile<2, Pinned>(x, group, first / 2, samples, factor, whole, output);
+            filterTile<L, 2>(x, group, first / 2, samples, factor, whole, output);
             break;
         case 1:
-            filterTile<1, Pinned>(x, group, first / 2, samples, factor, whole, output);
+            filterTile<L, 1>(x, group, first / 2, samples, factor, whole, output);
             break;
         default:
             break;
@@ -390,7 +536,8 @@ template <typename Out>
 void filterBaseline(const float *working, std::size_t valueCount, const float *coefficients,
                     qint64 factor, std::size_t firstTile, std::size_t endTile, Out *output)
 {
-    filterRange<false>(working, valueCount, coefficients, factor, firstTile, endTile, output);
+    filterRange<cpu::Level::baseline>(working, valueCount, coefficients, factor, firstTile, endTile,
+                                  output);
 }
 
 #ifdef TIDEWELL_X86_LEVELS
@@ -402,7 +549,7 @@ filterV4(const float *working, std::size_t valueCount, const float *coefficients
          std::size_t firstTile, std::size_t endTile, Out *output)
 {
     // Thirty-two registers: no shortage to work around.
-    filterRange<false>(working, valueCount, coefficients, factor, firstTile, endTile, output);
+    filterRange<cpu::Level::x86v4>(working, valueCount, coefficients, factor, firstTile, endTile, output);
 }
 
 template <typename Out>
@@ -410,7 +557,7 @@ template <typename Out>
 filterV3(const float *working, std::size_t valueCount, const float *coefficients, qint64 factor,
          std::size_t firstTile, std::size_t endTile, Out *output)
 {
-    filterRange<true>(working, valueCount, coefficients, factor, firstTile, endTile, output);
+    filterRange<cpu::Level::x86v3>(working, valueCount, coefficients, factor, firstTile, endTile, output);
 }
 #endif
 
