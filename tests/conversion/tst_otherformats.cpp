@@ -76,6 +76,8 @@ private Q_SLOTS:
     void otherFormatsMatchTheRadiosFormats_data();
     void otherFormatsMatchTheRadiosFormats();
     void cf32ClippedValuesAreCounted();
+    void cf32NotFiniteValuesUpsampled_data();
+    void cf32NotFiniteValuesUpsampled();
     void formatSizesAndNames();
 };
 
@@ -207,6 +209,39 @@ void OtherFormatsTest::cf32ClippedValuesAreCounted()
         QVERIFY(outcome.succeeded());
         QCOMPARE(outcome.clippedValues, 4); // 1.0, 0.99609375, 2.0 and -7.5
     }
+}
+
+// Through the filter a NaN plays as 0 and everything else is bounded before it, so that
+// infinities and the largest floats clip like any loud value.
+void OtherFormatsTest::cf32NotFiniteValuesUpsampled_data()
+{
+    QTest::addColumn<qint64>("factor");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("2") << qint64(2)
+                       << QByteArray::fromHex("000000c0007f407f808080807f7f7f7f808080807f7f7f7f");
+    QTest::newRow("3") << qint64(3)
+                       << QByteArray::fromHex("000000d800b0007f287f507f8080808080807f7f7f7f7f7f"
+                                              "8080808080807f7f7f7f7f7f");
+    QTest::newRow("7") << qint64(7)
+                       << QByteArray::fromHex("000000fc00e600bf0097008e00c50051047f1a7f417f697f"
+                                              "727f3b7faf808080808080808080808080807f7f7f7f7f7f"
+                                              "7f7f7f7f7f7f7f7f80808080808080808080808080807f7f"
+                                              "7f7f7f7f7f7f7f7f7f7f7f7f");
+}
+
+void OtherFormatsTest::cf32NotFiniteValuesUpsampled()
+{
+    QFETCH(qint64, factor);
+    QFETCH(QByteArray, expected);
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    writeFile(path(u"in"_s), floats({nan, infinity, -infinity, 1e30f, -1e30f, -0.0f, 0.0f, 0.999f,
+                                     -1.0f, 3.4e38f, 1.0f, -0.5f}));
+
+    const ConversionOutcome outcome =
+        convertForPlayback(path(u"in"_s), path(u"out.c8"_s), SampleFormat::CF32, factor, {});
+
+    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+    QCOMPARE(readFile(path(u"out.c8"_s)), expected);
 }
 
 void OtherFormatsTest::formatSizesAndNames()

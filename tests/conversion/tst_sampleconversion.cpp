@@ -8,8 +8,10 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -128,6 +130,8 @@ private Q_SLOTS:
     void peakIsTakenFromTheInput();
     void upsampledC8IsClippedThenRounded_data();
     void upsampledC8IsClippedThenRounded();
+    void upsampledC8RoundsEveryValue_data();
+    void upsampledC8RoundsEveryValue();
     void filterShape_data();
     void filterShape();
     void matchesZeroStuffingConvolution_data();
@@ -327,6 +331,49 @@ void SampleConversionTest::upsampledC8IsClippedThenRounded()
         QVERIFY2(std::abs(float(bytes[i]) - bounded) <= 0.5f, qPrintable(QString::number(i)));
     }
     QVERIFY(clipped > 0);
+}
+
+// Each C8 value is the float path's value clipped to -128 … 127, a NaN as -128, then
+// rounded to the nearest integer, halves to even: in whole passes of the filter and in
+// a block's partial last one, for loud values and for values no recording brings.
+void SampleConversionTest::upsampledC8RoundsEveryValue_data()
+{
+    QTest::addColumn<qint64>("factor");
+    for (qint64 factor : {2, 3, 4, 5, 6, 7, 8, 13, 200})
+        QTest::newRow(qPrintable(QString::number(factor))) << factor;
+}
+
+void SampleConversionTest::upsampledC8RoundsEveryValue()
+{
+    QFETCH(qint64, factor);
+    std::vector<float> input = randomValues(2 * 1001, 9);
+    for (float &value : input)
+        value *= 1.25f;
+    std::fill(input.begin() + 1500, input.begin() + 1700, 0.0f);
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    const float unusual[] = {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity,
+                             3e38f, -3e38f, -0.0f};
+    for (std::size_t k = 0; k < std::size(unusual); ++k)
+        input[200 * k + 37] = unusual[k];
+
+    PlaybackUpsampler viaFloat = makePlaybackUpsampler(factor);
+    const std::vector<float> filtered = viaFloat.upsampleBlock(input);
+    PlaybackUpsampler viaC8 = makePlaybackUpsampler(factor);
+    std::copy(input.begin(), input.end(), viaC8.beginBlock(input.size()));
+    std::vector<std::int8_t> output(filtered.size());
+    viaC8.finishBlockToC8(input.size(), output.data());
+
+    std::vector<std::int8_t> expected;
+    int notFinite = 0;
+    for (float value : filtered) {
+        notFinite += !std::isfinite(value);
+        value = value > -128.0f ? value : -128.0f;
+        value = value < 127.0f ? value : 127.0f;
+        expected.push_back(std::int8_t(std::nearbyint(value)));
+    }
+    QVERIFY(notFinite > 0);
+    const auto mismatch = std::mismatch(output.begin(), output.end(), expected.begin());
+    QCOMPARE(mismatch.first - output.begin(), std::ptrdiff_t(output.size()));
 }
 
 void SampleConversionTest::filterShape_data()
