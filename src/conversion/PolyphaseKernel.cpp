@@ -265,14 +265,16 @@ TIDEWELL_X86_INLINE void storeX86(const Vector (&acc)[B][V], std::size_t stride,
                 }
                 continue;
             }
-            // Each run of six bytes in a word of eight.
+            // Each run of six bytes in a word of eight, all of which are written but for
+            // the pass's last sample: the two more fall on the next sample's first branch,
+            // which its group writes afterwards.
             const auto runs = Words64(__builtin_shufflevector(
                 bytes, bytes, 0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 16, 17, 20, 21,
                 24, 25, 28, 29, 18, 19, 22, 23, 26, 27, 30, 31));
 #pragma GCC unroll 4
             for (std::size_t s = 0; s < 4; ++s) {
                 const std::uint64_t run = runs[s];
-                std::memcpy(out + s * stride, &run, 6);
+                std::memcpy(out + s * stride, &run, v + 1 < V || s < 3 ? 8 : 6);
             }
         }
     } else if constexpr (B == 2) {
@@ -467,23 +469,26 @@ filterRange(const float *working, std::size_t valueCount, const float *coefficie
         const std::size_t first = tile * tileValues;
         const std::size_t samples = std::min(tileValues, valueCount - first) / 2;
         const float *x = working + first;
+        // The group left over first: its stores may run into the next sample's first
+        // branches, which the whole groups then write.
+        const float *rest = coefficients + taps * whole;
+        switch (factor - whole) {
+        case 3:
+            filterTile<L, 3>(x, rest, first / 2, samples, factor, whole, output);
+            break;
+        case 2:
+            filterTile<L, 2>(x, rest, first / 2, samples, factor, whole, output);
+            break;
+        case 1:
+            filterTile<L, 1>(x, rest, first / 2, samples, factor, whole, output);
+            break;
+        default:
+            break;
+        }
         const float *group = coefficients;
         for (qint64 p = 0; p < whole; p += branchGroup) {
             filterTile<L, 4>(x, group, first / 2, samples, factor, p, output);
             group += taps * branchGroup;
-        }
-        switch (factor - whole) {
-        case 3:
-            filterTile<L, 3>(x, group, first / 2, samples, factor, whole, output);
-            break;
-        case 2:
-            filterTile<L, 2>(x, group, first / 2, samples, factor, whole, output);
-            break;
-        case 1:
-            filterTile<L, 1>(x, group, first / 2, samples, factor, whole, output);
-            break;
-        default:
-            break;
         }
     }
 }
