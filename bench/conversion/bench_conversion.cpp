@@ -131,12 +131,12 @@ void fmaPeak(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * qint64(fmaRounds) * fmaChains * 8);
 }
 
-// Factors 2, 7 and 200; threads 1 and 0 (every core).
+// Factors 2, 3, 7 and 200; threads 1 and 0 (every core).
 void factorsAndThreads(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->ArgNames({"factor", "threads"});
     for (qint64 threads : {1, 0})
-        for (qint64 factor : {2, 7, 200})
+        for (qint64 factor : {2, 3, 7, 200})
             benchmark->Args({factor, threads});
     benchmark->UseRealTime()->Unit(benchmark::kMillisecond);
 }
