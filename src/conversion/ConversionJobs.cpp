@@ -219,6 +219,7 @@ PipelineFiles pipelineFiles(int input, SafeFileWriter &output, qint64 inputSize)
     files.write = [&output](const std::byte *bytes, std::size_t count) {
         return output.write(bytes, count);
     };
+    files.placeable = !output.isStream();
     return files;
 }
 
