@@ -43,6 +43,14 @@ int convertingThreads(bool inPlace)
     return available > 2 && !inPlace ? available - 1 : available;
 }
 
+std::size_t chunksInFlight(const PipelineShape &shape, bool inPlace)
+{
+    const std::size_t count = inPlace && shape.chunksInFlightInPlace > 0
+                                  ? shape.chunksInFlightInPlace
+                                  : shape.chunksInFlight;
+    return std::max<std::size_t>(2, count);
+}
+
 // The output of the whole samples of a source of `inputSize` bytes.
 qint64 expectedOutputBytes(qint64 inputSize, const UnitConversion &conversion)
 {
@@ -146,7 +154,7 @@ public:
              const PipelineShape &shape, const ProgressCallback &progress,
              const CancelCheck &isCancelled, std::unique_ptr<MappedOutput> mapped)
         : m_files(files), m_chunkSize(chunkSize), m_conversion(conversion), m_progress(progress),
-          m_isCancelled(isCancelled), m_chunks(std::max<std::size_t>(2, shape.chunksInFlight)),
+          m_isCancelled(isCancelled), m_chunks(chunksInFlight(shape, mapped != nullptr)),
           m_unitValues(unitValues(shape, conversion)),
           m_framing(conversion),
           m_mapped(std::move(mapped)),
