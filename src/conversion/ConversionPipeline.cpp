@@ -360,18 +360,20 @@ private:
         const std::size_t count = std::min(m_unitValues, chunk.valueCount - first);
         std::byte *into = outputOf(chunk) + first * m_conversion.outputPerValue;
         char done = inChunk;
-        if (m_mapped) {
-            if (std::byte *placed =
-                    m_mapped->place(chunk.outputOffset + qint64(first * m_conversion.outputPerValue),
-                                    count * m_conversion.outputPerValue)) {
-                into = placed;
-                done = inPlace;
-            }
-        }
         UnitStatistics statistics;
-        if (!m_abandoned.load(std::memory_order_relaxed))
+        if (!m_abandoned.load(std::memory_order_relaxed)) {
+            if (m_mapped) {
+                const qint64 offset =
+                    chunk.outputOffset + qint64(first * m_conversion.outputPerValue);
+                if (std::byte *placed =
+                        m_mapped->place(offset, count * m_conversion.outputPerValue)) {
+                    into = placed;
+                    done = inPlace;
+                }
+            }
             statistics = m_conversion.convert(chunk.values + first * valueSize(), count, into,
                                               m_scratch[worker]);
+        }
         {
             const std::lock_guard lock(m_mutex);
             chunk.statistics.add(statistics);
