@@ -219,6 +219,7 @@ PipelineFiles pipelineFiles(int input, SafeFileWriter &output, qint64 inputSize)
     files.write = [&output](const std::byte *bytes, std::size_t count) {
         return output.write(bytes, count);
     };
+    files.placeable = !output.isStream();
     return files;
 }
 
@@ -308,10 +309,13 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
         }
         return statistics;
     };
-    // Three: one being read, one converted, one written.
+    // Three: one being read, one converted, one written. With the output written in
+    // place its chunks need no output buffer, and more in flight keep every core busy.
     PipelineShape withDefaults = shape;
     if (withDefaults.chunksInFlight == 0)
         withDefaults.chunksInFlight = 3;
+    if (withDefaults.chunksInFlightInPlace == 0 && shape.chunksInFlight == 0)
+        withDefaults.chunksInFlightInPlace = 6;
     if (format == SampleFormat::C8 && factor < 2) {
         // A copy, byte for byte: the units only find the peak, and what was read is written.
         conversion.unchanged = true;

@@ -61,6 +61,8 @@ struct PipelineShape
     int threads = 0;                      // converting threads; 0: one per usable core
     std::size_t chunksInFlight = 0;       // chunks read ahead, converted or written (2 or
                                           // more); 0: the job's own choice
+    std::size_t chunksInFlightInPlace = 0; // the same where the workers write the output
+                                           // in place; 0: as chunksInFlight
     std::size_t unitOutputBytes = 262144; // output of one work unit handed to a thread, about
 };
 

@@ -3,6 +3,7 @@
 // writes each unit's output at its place in the destination as soon as it is ready.
 #include "conversion/ConversionPipeline.h"
 
+#include "conversion/MappedOutput.h"
 #include "conversion/PageAlignedBuffer.h"
 #include "conversion/WorkerThreads.h"
 #include "process/UniqueFd.h"
@@ -12,8 +13,9 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <sys/stat.h>
@@ -33,11 +35,27 @@ PipelineResult failure(PipelineResult::Failure kind, int error = 0)
 constexpr int slowSourcePollMilliseconds = 100;
 
 // One core is left to the job's thread, whose writes bound the job once the conversion
-// runs on every other core; on two cores both convert.
-int convertingThreads()
+// runs on every other core; on two cores both convert. Output written in place leaves
+// the job's thread little to do: every core converts then.
+int convertingThreads(bool inPlace)
 {
     const int available = WorkerThreads::available();
-    return available > 2 ? available - 1 : available;
+    return available > 2 && !inPlace ? available - 1 : available;
+}
+
+std::size_t chunksInFlight(const PipelineShape &shape, bool inPlace)
+{
+    const std::size_t count = inPlace && shape.chunksInFlightInPlace > 0
+                                  ? shape.chunksInFlightInPlace
+                                  : shape.chunksInFlight;
+    return std::max<std::size_t>(2, count);
+}
+
+// The output of the whole samples of a source of `inputSize` bytes.
+qint64 expectedOutputBytes(qint64 inputSize, const UnitConversion &conversion)
+{
+    const qint64 samples = inputSize / conversion.bytesPerSample;
+    return samples * 2 * qint64(conversion.outputPerValue);
 }
 
 // Input values of one work unit: a whole number of samples, about the output asked for.
@@ -110,28 +128,37 @@ struct Chunk
     std::byte *values = nullptr; // the chunk's first whole sample
     std::size_t valueCount = 0;
     std::size_t outputBytes = 0;
-    std::vector<char> unitDone; // each unit's output is ready to be written
+    std::vector<char> unitDone; // each unit's output: 0 not yet, else a UnitOutput
     UnitStatistics statistics;
     qint64 samples = 0;
-    qint64 bytesRead = 0; // of the source, once this chunk was read
+    qint64 bytesRead = 0;    // of the source, once this chunk was read
+    qint64 outputOffset = 0; // of its first output byte in the destination
+};
+
+enum UnitOutput : char {
+    inChunk = 1, // in the chunk's output, to be written
+    inPlace = 2, // written into the destination's mapped pages
 };
 
 // Three kinds of thread share a ring of chunks: a reader that reads ahead into free
 // chunks and hands out their units, the workers that convert units as they come, and
 // the job's own thread, which writes the units in order as they are done, reports
-// progress once per chunk and polls for cancellation. The writes stay on one thread: concurrent writes
-// to one file wait on each other in the kernel, spinning.
+// progress once per chunk and polls for cancellation. The writes stay on one thread:
+// concurrent writes to one file wait on each other in the kernel, spinning. Where the
+// destination is mapped, the workers write their units into it instead, and the job's
+// thread writes only a unit whose pages could not be had.
 class Pipeline
 {
 public:
     Pipeline(const PipelineFiles &files, std::size_t chunkSize, const UnitConversion &conversion,
              const PipelineShape &shape, const ProgressCallback &progress,
-             const CancelCheck &isCancelled)
+             const CancelCheck &isCancelled, std::unique_ptr<MappedOutput> mapped)
         : m_files(files), m_chunkSize(chunkSize), m_conversion(conversion), m_progress(progress),
-          m_isCancelled(isCancelled), m_chunks(std::max<std::size_t>(2, shape.chunksInFlight)),
+          m_isCancelled(isCancelled), m_chunks(chunksInFlight(shape, mapped != nullptr)),
           m_unitValues(unitValues(shape, conversion)),
           m_framing(conversion),
-          m_workers(shape.threads > 0 ? shape.threads : convertingThreads())
+          m_mapped(std::move(mapped)),
+          m_workers(shape.threads > 0 ? shape.threads : convertingThreads(m_mapped != nullptr))
     {
         m_scratch.resize(m_workers.count());
         int ends[2] = {-1, -1};
@@ -190,16 +217,27 @@ public:
             }
             // Unit by unit, as each is ready: its output is still in a cache then.
             for (std::size_t unit = 0; unit < chunk->unitDone.size(); ++unit) {
+                char done = 0;
                 {
                     std::unique_lock lock(m_mutex);
                     m_changed.wait(lock, [chunk, unit] { return chunk->unitDone[unit] != 0; });
+                    done = chunk->unitDone[unit];
                 }
+                if (done == inPlace)
+                    continue;
                 const std::size_t first = unit * m_unitValues * m_conversion.outputPerValue;
                 const std::size_t bytes =
                     std::min(m_unitValues * m_conversion.outputPerValue, chunk->outputBytes - first);
-                if (!write(outputOf(*chunk) + first, bytes))
+                const bool written =
+                    m_mapped ? writeAllAt(m_files.output, outputOf(*chunk) + first, bytes,
+                                          chunk->outputOffset + qint64(first))
+                             : write(outputOf(*chunk) + first, bytes);
+                if (!written)
                     return failure(PipelineResult::Failure::write, errno);
             }
+            m_outputBytes += qint64(chunk->outputBytes);
+            if (m_mapped)
+                m_mapped->release(chunk->outputOffset, chunk->outputBytes);
             m_result.samples += chunk->samples;
             m_result.statistics.add(chunk->statistics);
             if (m_files.inputSize > 0 && m_progress)
@@ -212,6 +250,8 @@ public:
             if (cancelled())
                 return failure(PipelineResult::Failure::cancelled);
         }
+        if (m_mapped && !m_mapped->finish(m_outputBytes))
+            return failure(PipelineResult::Failure::write, errno);
         return m_result;
     }
 
@@ -299,6 +339,8 @@ private:
         chunk.statistics = {};
         chunk.samples = qint64(usable / sampleSize);
         chunk.bytesRead = bytesRead;
+        chunk.outputOffset = m_outputCut;
+        m_outputCut += qint64(chunk.outputBytes);
         {
             const std::lock_guard lock(m_mutex);
             chunk.unitDone.assign(units, 0);
@@ -316,15 +358,26 @@ private:
     {
         const std::size_t first = unit * m_unitValues;
         const std::size_t count = std::min(m_unitValues, chunk.valueCount - first);
+        std::byte *into = outputOf(chunk) + first * m_conversion.outputPerValue;
+        char done = inChunk;
         UnitStatistics statistics;
-        if (!m_abandoned.load(std::memory_order_relaxed))
-            statistics = m_conversion.convert(
-                chunk.values + first * valueSize(), count,
-                outputOf(chunk) + first * m_conversion.outputPerValue, m_scratch[worker]);
+        if (!m_abandoned.load(std::memory_order_relaxed)) {
+            if (m_mapped) {
+                const qint64 offset =
+                    chunk.outputOffset + qint64(first * m_conversion.outputPerValue);
+                if (std::byte *placed =
+                        m_mapped->place(offset, count * m_conversion.outputPerValue)) {
+                    into = placed;
+                    done = inPlace;
+                }
+            }
+            statistics = m_conversion.convert(chunk.values + first * valueSize(), count, into,
+                                              m_scratch[worker]);
+        }
         {
             const std::lock_guard lock(m_mutex);
             chunk.statistics.add(statistics);
-            chunk.unitDone[unit] = 1;
+            chunk.unitDone[unit] = done;
         }
         m_changed.notify_all();
     }
@@ -349,6 +402,9 @@ private:
     std::vector<Chunk> m_chunks;
     const std::size_t m_unitValues;
     ChunkFraming m_framing; // the reader's own
+    qint64 m_outputCut = 0;   // output bytes of the chunks handed out; the reader's own
+    qint64 m_outputBytes = 0; // output bytes of the chunks done; the job thread's own
+    std::unique_ptr<MappedOutput> m_mapped;
 
     PipelineResult m_result;
     std::vector<std::vector<float>> m_scratch;
@@ -385,6 +441,26 @@ bool writeAll(int fd, const std::byte *bytes, std::size_t count)
         }
         bytes += written;
         count -= std::size_t(written);
+    }
+    return true;
+}
+
+bool writeAllAt(int fd, const std::byte *bytes, std::size_t count, qint64 offset)
+{
+    while (count > 0) {
+        const ssize_t written = ::pwrite(fd, bytes, count, off_t(offset));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes += written;
+        count -= std::size_t(written);
+        offset += written;
     }
     return true;
 }
@@ -462,9 +538,14 @@ PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chu
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled)
 {
-    const int threads = shape.threads > 0 ? shape.threads : convertingThreads();
+    const int threads = shape.threads > 0 ? shape.threads : convertingThreads(false);
     if (threads == 1)
         return convertInTurn(files, chunkSize, conversion, shape, progress, isCancelled);
-    Pipeline pipeline(files, chunkSize, conversion, shape, progress, isCancelled);
+    std::unique_ptr<MappedOutput> mapped;
+    if (files.placeable && files.inputSize > 0 && !conversion.unchanged)
+        mapped = MappedOutput::open(files.output,
+                                    expectedOutputBytes(files.inputSize, conversion));
+    Pipeline pipeline(files, chunkSize, conversion, shape, progress, isCancelled,
+                      std::move(mapped));
     return pipeline.run();
 }

@@ -57,6 +57,10 @@ struct PipelineFiles
     int output = -1;
     qint64 inputSize = 0; // 0 when unknown: no progress is reported
     OutputWriter write;
+    // `output` is a new, empty regular file of the job's own (a SafeFileWriter's
+    // temporary, open for reading and writing): on a memory file system every converting
+    // thread may then write its units in place, and nothing goes through `write`.
+    bool placeable = false;
 };
 
 struct PipelineResult
@@ -84,3 +88,5 @@ ssize_t readRetrying(int fd, std::byte *into, std::size_t count, const CancelChe
 
 // write() of every byte, retried after a signal; false with errno set on a failure.
 bool writeAll(int fd, const std::byte *bytes, std::size_t count);
+// The same with pwrite() at `offset`.
+bool writeAllAt(int fd, const std::byte *bytes, std::size_t count, qint64 offset);

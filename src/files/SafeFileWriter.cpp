@@ -158,8 +158,9 @@ bool SafeFileWriter::openTemporary()
     removeAbandonedTemporaries(m_destination);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = temporaryName(m_destination);
+        // Readable too, so that a job may map it and write its pages in place.
         const int fd = ::open(name.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <csignal>
 #include <optional>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,22 @@ namespace {
 bool exists(const QString &path)
 {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+// A folder on a memory file system, where the converting threads write their output into
+// the destination's pages themselves.
+std::optional<QTemporaryDir> memoryFolder()
+{
+    struct statfs fileSystem
+    {
+    };
+    if (::statfs("/dev/shm", &fileSystem) != 0 || fileSystem.f_type != TMPFS_MAGIC)
+        return std::nullopt;
+    std::optional<QTemporaryDir> folder;
+    folder.emplace(u"/dev/shm/tidewell-test-XXXXXX"_s);
+    if (!folder->isValid())
+        return std::nullopt;
+    return folder;
 }
 
 } // namespace
@@ -55,7 +73,8 @@ private Q_SLOTS:
     void playbackChunkSizes_data();
     void playbackChunkSizes();
     void emptySourceGivesEmptyDestination();
-    void growingSourceIsReadToItsEnd();
+    void sourceChangingSizeIsReadToItsEnd_data();
+    void sourceChangingSizeIsReadToItsEnd();
     void cancellationLeavesNothing_data();
     void cancellationLeavesNothing();
     void existingDestinationIsReplaced();
@@ -150,25 +169,34 @@ void ConversionJobsTest::anyShapeGivesTheSameFile_data()
     // Where 0 or more, the file is quiet but for one loud value (-100) there, which the
     // job's peak must report; -1: random values at full scale.
     QTest::addColumn<int>("loudAt");
+    QTest::addColumn<bool>("inMemory");
     // Factor 7 reads 599184-byte chunks: the files span two to three of them.
     QTest::newRow("C8 x7, one thread, small units")
-        << u"in.c8"_s << 1300001 << qint64(7) << 1 << 2 << 4096 << -1;
+        << u"in.c8"_s << 1300001 << qint64(7) << 1 << 2 << 4096 << -1 << false;
     QTest::newRow("C8 x7, five threads, units across the chunk's end")
-        << u"in.c8"_s << 1300001 << qint64(7) << 5 << 3 << 100000 << -1;
+        << u"in.c8"_s << 1300001 << qint64(7) << 5 << 3 << 100000 << -1 << false;
     QTest::newRow("C8 x7, every core, default shape")
-        << u"in.c8"_s << 1300001 << qint64(7) << 0 << 0 << 262144 << -1;
+        << u"in.c8"_s << 1300001 << qint64(7) << 0 << 0 << 262144 << -1 << false;
     QTest::newRow("C16 x3, three threads, many chunks ahead")
-        << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 65536 << -1;
+        << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 65536 << -1 << false;
     QTest::newRow("C8 x1100, one-page chunks") << u"in.c8"_s << 20001 << qint64(1100) << 4
-                                              << 3 << 262144 << -1;
+                                              << 3 << 262144 << -1 << false;
     QTest::newRow("C16 x1, four threads") << u"in.c16"_s << 9000003 << qint64(1) << 4 << 2
-                                         << 100000 << -1;
+                                         << 100000 << -1 << false;
     QTest::newRow("C8 x1, a copy, four threads")
-        << u"in.c8"_s << 9000001 << qint64(1) << 4 << 3 << 262144 << 7000001;
+        << u"in.c8"_s << 9000001 << qint64(1) << 4 << 3 << 262144 << 7000001 << false;
     QTest::newRow("C8 x1, a copy, one thread, small units")
-        << u"in.c8"_s << 9000001 << qint64(1) << 1 << 2 << 4096 << 5000001;
+        << u"in.c8"_s << 9000001 << qint64(1) << 1 << 2 << 4096 << 5000001 << false;
     QTest::newRow("C16 copy, three threads")
-        << u"in.c8"_s << 9000001 << qint64(0) << 3 << 2 << 100000 << -1;
+        << u"in.c8"_s << 9000001 << qint64(0) << 3 << 2 << 100000 << -1 << false;
+    QTest::newRow("in memory: C8 x7, every core, default shape")
+        << u"in.c8"_s << 1300001 << qint64(7) << 0 << 0 << 262144 << -1 << true;
+    QTest::newRow("in memory: C16 x3, three threads, units across the chunk's end")
+        << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 100000 << -1 << true;
+    QTest::newRow("in memory: C8 x1100, one-page chunks") << u"in.c8"_s << 20001 << qint64(1100)
+                                                          << 4 << 3 << 262144 << -1 << true;
+    QTest::newRow("in memory: C16 copy, two threads")
+        << u"in.c8"_s << 9000001 << qint64(0) << 2 << 2 << 100000 << -1 << true;
 }
 
 void ConversionJobsTest::anyShapeGivesTheSameFile()
@@ -180,6 +208,12 @@ void ConversionJobsTest::anyShapeGivesTheSameFile()
     QFETCH(int, chunks);
     QFETCH(int, unitBytes);
     QFETCH(int, loudAt);
+    QFETCH(bool, inMemory);
+    if (inMemory) {
+        m_dir = memoryFolder();
+        if (!m_dir)
+            QSKIP("/dev/shm is not a memory file system here");
+    }
     QByteArray input = randomBytes(size, 9);
     if (loudAt >= 0) {
         for (char &value : input)
@@ -335,27 +369,62 @@ void ConversionJobsTest::emptySourceGivesEmptyDestination()
     QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), qint64(0));
 }
 
-void ConversionJobsTest::growingSourceIsReadToItsEnd()
+void ConversionJobsTest::sourceChangingSizeIsReadToItsEnd_data()
 {
-    writeFile(path(u"growing.c8"_s), QByteArray(5000000, '\x01'));
+    QTest::addColumn<bool>("inMemory");
+    QTest::addColumn<qint64>("sizeAfterFirstChunk");
+    QTest::newRow("grows") << false << qint64(26000000);
+    QTest::newRow("grows, in memory") << true << qint64(26000000);
+    // Cut below what was read by then: the job ends with the chunks it had read.
+    QTest::newRow("shrinks, in memory") << true << qint64(1000000);
+}
+
+void ConversionJobsTest::sourceChangingSizeIsReadToItsEnd()
+{
+    QFETCH(bool, inMemory);
+    QFETCH(qint64, sizeAfterFirstChunk);
+    if (inMemory) {
+        m_dir = memoryFolder();
+        if (!m_dir)
+            QSKIP("/dev/shm is not a memory file system here");
+    }
+    // Five chunks, of which the job reads no more than three ahead of the first report.
+    writeFile(path(u"changing.c8"_s), QByteArray(20000000, '\x01'));
     QList<double> reports;
     const ConversionOutcome outcome =
-        convertC8FileToC16(path(u"growing.c8"_s), path(u"out.c16"_s), [&](double fraction) {
+        convertC8FileToC16(path(u"changing.c8"_s), path(u"out.c16"_s), [&](double fraction) {
             if (reports.isEmpty()) {
-                QFile file(path(u"growing.c8"_s));
-                if (file.open(QIODevice::Append))
-                    file.write(QByteArray(6000000, '\x02'));
+                QFile file(path(u"changing.c8"_s));
+                if (file.open(QIODevice::ReadWrite)) {
+                    if (sizeAfterFirstChunk > file.size()) {
+                        file.seek(file.size());
+                        file.write(QByteArray(sizeAfterFirstChunk - file.size(), '\x02'));
+                    } else {
+                        file.resize(sizeAfterFirstChunk);
+                    }
+                }
             }
             reports.append(fraction);
         });
-    QVERIFY(outcome.succeeded());
-    QCOMPARE(outcome.samples, qint64(5500000));
-    QCOMPARE(QFileInfo(path(u"out.c16"_s)).size(), qint64(22000000));
-    QVERIFY(reports.size() >= 3);
+    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+    if (sizeAfterFirstChunk > 20000000) {
+        QCOMPARE(outcome.samples, sizeAfterFirstChunk / 2);
+        QCOMPARE(reports.last(), 1.0);
+    } else {
+        // At least the first chunk, read before the cut; no more than the file held.
+        QVERIFY(outcome.samples >= 4194304 / 2 && outcome.samples <= 3 * 4194304 / 2);
+    }
     for (double fraction : reports)
         QVERIFY(fraction <= 1.0);
-    QCOMPARE(reports.last(), 1.0);
+    // Each sample read, and nothing else: the value times 256, in four bytes a sample.
+    const QByteArray output = readFile(path(u"out.c16"_s));
+    QCOMPARE(qint64(output.size()), 4 * outcome.samples);
+    const qsizetype firstSecond = 2 * qsizetype(std::min<qint64>(20000000, 2 * outcome.samples));
+    QVERIFY(output.first(firstSecond).count('\x01') == firstSecond / 2);
+    if (output.size() > firstSecond)
+        QVERIFY(output.sliced(firstSecond).count('\x02') == (output.size() - firstSecond) / 2);
 }
+
 
 void ConversionJobsTest::cancellationLeavesNothing_data()
 {

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A destination file in memory whose pages every converting thread writes in place.
+#pragma once
+
+#include <QtGlobal>
+#include <cstddef>
+#include <memory>
+
+// On a memory file system (tmpfs) the writes to one file take turns in the kernel, so a
+// single writing thread bounds a job that converts on every core. Mapped, the file takes
+// each thread's output where it belongs, all threads at once, with no copy.
+//
+// Pages are asked for ahead of each write (MADV_POPULATE_WRITE), so a full file system
+// shows as a failed place() rather than as SIGBUS on a store; the caller then writes
+// those bytes with pwrite(), which reports why. Only the pages of the bytes being
+// written stay mapped: release() lets them go once written, so the process does not
+// grow with the file.
+class MappedOutput
+{
+public:
+    // Sizes `fd` to `size` bytes and maps it, when it is a regular file on a memory file
+    // system and the kernel can populate pages on request; nothing otherwise (the file is
+    // then written as before, and stays as it was).
+    static std::unique_ptr<MappedOutput> open(int fd, qint64 size);
+    ~MappedOutput();
+    MappedOutput(const MappedOutput &) = delete;
+    MappedOutput &operator=(const MappedOutput &) = delete;
+
+    qint64 size() const { return m_size; }
+    // Where the bytes [offset, offset + count) go, their pages present and writable; null
+    // when the pages cannot be had. Any thread; the ranges of concurrent calls may share
+    // a page.
+    std::byte *place(qint64 offset, std::size_t count);
+    // The pages wholly inside [offset, offset + count) leave the process; what was written
+    // to them stays in the file.
+    void release(qint64 offset, std::size_t count);
+    // Unmaps and gives the file `length` bytes (more or fewer than were mapped when the
+    // source changed size while it was read). False, with errno, when that fails.
+    bool finish(qint64 length);
+
+private:
+    MappedOutput(int fd, std::byte *base, qint64 size);
+
+    int m_fd = -1;
+    std::byte *m_base = nullptr;
+    qint64 m_size = 0;
+};
