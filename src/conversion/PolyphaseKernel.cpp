@@ -26,8 +26,8 @@
 
 // The C8 output on the x86 levels uses the processors' minimum, conversion and saturating
 // packs, which no portable code compiles to. GCC checks its builtins where the code ends
-// up, after inlining; Clang where they are written, so there they carry AVX2 themselves
-// and are inlined into the x86 levels' filters, which have it.
+// up, after inlining; Clang where they are written, so there they carry AVX2 themselves,
+// which the x86 levels' filters that call them have.
 #ifdef TIDEWELL_X86_LEVELS
 #include <immintrin.h>
 #if defined(__clang__)
@@ -219,6 +219,15 @@ TIDEWELL_X86_INLINE void packX86(const Vector &a, const Vector &b, const Vector 
                                        __builtin_ia32_packssdw256(rounded[2], rounded[3]));
 }
 
+// The bytes of packX86 as four words of eight, one per sample, the branches' pairs in
+// order: for three branches the last two bytes are spare.
+TIDEWELL_X86_INLINE void sampleWords(const __v32qi &bytes, Words64 &words)
+{
+    words = Words64(__builtin_shufflevector(bytes, bytes, 0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10,
+                                            11, 14, 15, 16, 17, 20, 21, 24, 25, 28, 29, 18, 19, 22,
+                                            23, 26, 27, 30, 31));
+}
+
 // The C8 output of a whole pass on the x86 levels: its samples' runs of B pairs, `stride`
 // bytes apart, or one span where the group holds every branch.
 template <qint64 B, std::size_t V>
@@ -231,9 +240,8 @@ TIDEWELL_X86_INLINE void storeX86(const Vector (&acc)[B][V], std::size_t stride,
         for (std::size_t v = 0; v < V; ++v) {
             __v32qi bytes;
             packX86(acc[0][v], acc[1][v], acc[2][v], acc[3][v], bytes);
-            const auto runs = Words64(__builtin_shufflevector(
-                bytes, bytes, 0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 16, 17, 20, 21,
-                24, 25, 28, 29, 18, 19, 22, 23, 26, 27, 30, 31));
+            Words64 runs;
+            sampleWords(bytes, runs);
             std::int8_t *out = base + 4 * v * stride;
             if (contiguous) {
                 std::memcpy(out, &runs, sizeof(runs));
@@ -257,20 +265,16 @@ TIDEWELL_X86_INLINE void storeX86(const Vector (&acc)[B][V], std::size_t stride,
                 const auto halves = __v8si(__builtin_shufflevector(
                     bytes, bytes, 0, 1, 4, 5, 8, 9, 2, 3, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 20,
                     21, 24, 25, 18, 19, 22, 23, 26, 27, 28, 29, 30, 31));
-                const auto runs = Bytes32(__builtin_shufflevector(halves, halves, 0, 1, 2, 4, 5, 6, 3, 7));
-                if (v + 1 < V) {
-                    std::memcpy(out, &runs, sizeof(runs));
-                } else {
-                    std::memcpy(out, &runs, 24);
-                }
+                const auto runs =
+                    Bytes32(__builtin_shufflevector(halves, halves, 0, 1, 2, 4, 5, 6, 3, 7));
+                std::memcpy(out, &runs, v + 1 < V ? sizeof(runs) : 24);
                 continue;
             }
             // Each run of six bytes in a word of eight, all of which are written but for
             // the pass's last sample: the two more fall on the next sample's first branch,
             // which its group writes afterwards.
-            const auto runs = Words64(__builtin_shufflevector(
-                bytes, bytes, 0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 16, 17, 20, 21,
-                24, 25, 28, 29, 18, 19, 22, 23, 26, 27, 30, 31));
+            Words64 runs;
+            sampleWords(bytes, runs);
 #pragma GCC unroll 4
             for (std::size_t s = 0; s < 4; ++s) {
                 const std::uint64_t run = runs[s];
@@ -541,8 +545,8 @@ template <typename Out>
 void filterBaseline(const float *working, std::size_t valueCount, const float *coefficients,
                     qint64 factor, std::size_t firstTile, std::size_t endTile, Out *output)
 {
-    filterRange<cpu::Level::baseline>(working, valueCount, coefficients, factor, firstTile, endTile,
-                                  output);
+    filterRange<cpu::Level::baseline>(working, valueCount, coefficients, factor, firstTile,
+                                      endTile, output);
 }
 
 #ifdef TIDEWELL_X86_LEVELS
@@ -554,7 +558,8 @@ filterV4(const float *working, std::size_t valueCount, const float *coefficients
          std::size_t firstTile, std::size_t endTile, Out *output)
 {
     // Thirty-two registers: no shortage to work around.
-    filterRange<cpu::Level::x86v4>(working, valueCount, coefficients, factor, firstTile, endTile, output);
+    filterRange<cpu::Level::x86v4>(working, valueCount, coefficients, factor, firstTile, endTile,
+                                   output);
 }
 
 template <typename Out>
@@ -562,7 +567,8 @@ template <typename Out>
 filterV3(const float *working, std::size_t valueCount, const float *coefficients, qint64 factor,
          std::size_t firstTile, std::size_t endTile, Out *output)
 {
-    filterRange<cpu::Level::x86v3>(working, valueCount, coefficients, factor, firstTile, endTile, output);
+    filterRange<cpu::Level::x86v3>(working, valueCount, coefficients, factor, firstTile, endTile,
+                                   output);
 }
 #endif
 
