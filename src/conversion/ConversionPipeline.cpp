@@ -137,7 +137,7 @@ struct Chunk
 
 enum UnitOutput : char {
     inChunk = 1, // in the chunk's output, to be written
-    inPlace = 2, // written into the destination's mapped pages
+    inPlace = 2, // copied into the destination's mapped pages
 };
 
 // Three kinds of thread share a ring of chunks: a reader that reads ahead into free
@@ -145,8 +145,8 @@ enum UnitOutput : char {
 // the job's own thread, which writes the units in order as they are done, reports
 // progress once per chunk and polls for cancellation. The writes stay on one thread:
 // concurrent writes to one file wait on each other in the kernel, spinning. Where the
-// destination is mapped, the workers write their units into it instead, and the job's
-// thread writes only a unit whose pages could not be had.
+// destination is mapped, the workers copy their units into it instead, and the job's
+// thread writes only a unit the file system had no room for.
 class Pipeline
 {
 public:
@@ -161,6 +161,11 @@ public:
           m_workers(shape.threads > 0 ? shape.threads : convertingThreads(m_mapped != nullptr))
     {
         m_scratch.resize(m_workers.count());
+        if (m_mapped) {
+            m_unitOutput.resize(m_workers.count());
+            for (PageAlignedBuffer &output : m_unitOutput)
+                output.resize(m_unitValues * m_conversion.outputPerValue);
+        }
         int ends[2] = {-1, -1};
         if (::pipe(ends) == 0) {
             m_wakeReader = UniqueFd(ends[0]);
@@ -358,21 +363,27 @@ private:
     {
         const std::size_t first = unit * m_unitValues;
         const std::size_t count = std::min(m_unitValues, chunk.valueCount - first);
-        std::byte *into = outputOf(chunk) + first * m_conversion.outputPerValue;
+        std::byte *const inChunkOutput = outputOf(chunk) + first * m_conversion.outputPerValue;
+        const std::size_t bytes = count * m_conversion.outputPerValue;
         char done = inChunk;
         UnitStatistics statistics;
         if (!m_abandoned.load(std::memory_order_relaxed)) {
+            const std::byte *values = chunk.values + first * valueSize();
             if (m_mapped) {
+                // Converted where it stays in this core's cache, then copied in place; a
+                // unit the file system has no room for goes to the job's thread to write.
+                std::byte *own = m_unitOutput[worker].data();
+                statistics = m_conversion.convert(values, count, own, m_scratch[worker]);
                 const qint64 offset =
                     chunk.outputOffset + qint64(first * m_conversion.outputPerValue);
-                if (std::byte *placed =
-                        m_mapped->place(offset, count * m_conversion.outputPerValue)) {
-                    into = placed;
+                if (m_mapped->copyIn(offset, own, bytes))
                     done = inPlace;
-                }
+                else
+                    std::memcpy(inChunkOutput, own, bytes);
+            } else {
+                statistics =
+                    m_conversion.convert(values, count, inChunkOutput, m_scratch[worker]);
             }
-            statistics = m_conversion.convert(chunk.values + first * valueSize(), count, into,
-                                              m_scratch[worker]);
         }
         {
             const std::lock_guard lock(m_mutex);
@@ -408,6 +419,7 @@ private:
 
     PipelineResult m_result;
     std::vector<std::vector<float>> m_scratch;
+    std::vector<PageAlignedBuffer> m_unitOutput; // each worker's, where output goes in place
     UniqueFd m_wakeReader;
     UniqueFd m_wakeReaderWrite;
     std::thread m_reader;

@@ -5,7 +5,11 @@
 #include "conversion/PageAlignedBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +22,53 @@
 
 namespace {
 
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if defined(__linux__)
+// The copy this thread is in, if any: a SIGBUS on a store into [begin, end) returns
+// to `resume`.
+struct GuardedCopy
+{
+    sigjmp_buf *resume = nullptr;
+    const std::byte *begin = nullptr;
+    const std::byte *end = nullptr;
+};
+thread_local GuardedCopy t_copy;
+struct sigaction previousBusAction;
+
+void onBusError(int signal, siginfo_t *info, void *context)
+{
+    const auto *address = static_cast<const std::byte *>(info->si_addr);
+    if (t_copy.resume && address >= t_copy.begin && address < t_copy.end)
+        siglongjmp(*t_copy.resume, 1);
+    // Not one of these copies: what would have happened without this handler.
+    if ((previousBusAction.sa_flags & SA_SIGINFO) != 0) {
+        previousBusAction.sa_sigaction(signal, info, context);
+    } else if (previousBusAction.sa_handler != SIG_DFL && previousBusAction.sa_handler != SIG_IGN) {
+        previousBusAction.sa_handler(signal);
+    } else {
+        // The faulting store runs again and meets the default action.
+        struct sigaction fallback
+        {
+        };
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        sigaction(SIGBUS, &fallback, nullptr);
+    }
+}
+
+bool catchBusErrors()
+{
+    static const bool installed = [] {
+        struct sigaction action
+        {
+        };
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGBUS, &action, &previousBusAction) == 0;
+    }();
+    return installed;
+}
+
 bool isInMemory(int fd)
 {
     struct statfs fileSystem
@@ -28,13 +78,8 @@ bool isInMemory(int fd)
     {
     };
     return ::fstatfs(fd, &fileSystem) == 0 && fileSystem.f_type == TMPFS_MAGIC &&
-           ::fstat(fd, &attributes) == 0 && S_ISREG(attributes.st_mode);
-}
-
-// Kernels before 5.14 refuse the advice itself, whatever the range.
-bool canPopulate()
-{
-    return ::madvise(nullptr, 0, MADV_POPULATE_WRITE) == 0;
+           ::fstat(fd, &attributes) == 0 && S_ISREG(attributes.st_mode) &&
+           attributes.st_size == 0;
 }
 #endif
 
@@ -43,13 +88,8 @@ bool canPopulate()
 std::unique_ptr<MappedOutput> MappedOutput::open([[maybe_unused]] int fd,
                                                  [[maybe_unused]] qint64 size)
 {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    if (size <= 0 || !isInMemory(fd) || !canPopulate())
-        return nullptr;
-    struct stat attributes
-    {
-    };
-    if (::fstat(fd, &attributes) != 0 || attributes.st_size != 0)
+#if defined(__linux__)
+    if (size <= 0 || !isInMemory(fd) || !catchBusErrors())
         return nullptr;
     if (::ftruncate(fd, off_t(size)) != 0)
         return nullptr;
@@ -76,23 +116,27 @@ MappedOutput::~MappedOutput()
         ::munmap(m_base, std::size_t(m_size));
 }
 
-std::byte *MappedOutput::place(qint64 offset, std::size_t count)
+bool MappedOutput::copyIn([[maybe_unused]] qint64 offset, [[maybe_unused]] const std::byte *bytes,
+                          [[maybe_unused]] std::size_t count)
 {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if defined(__linux__)
     if (offset < 0 || offset + qint64(count) > m_size)
-        return nullptr;
-    const auto page = qint64(PageAlignedBuffer::pageSize());
-    const qint64 first = offset / page * page;
-    const qint64 end = offset + qint64(count);
-    int result = 0;
-    do {
-        result = ::madvise(m_base + first, std::size_t(end - first), MADV_POPULATE_WRITE);
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? m_base + offset : nullptr;
+        return false;
+    std::byte *const destination = m_base + offset;
+    sigjmp_buf resume;
+    if (sigsetjmp(resume, 1) != 0) {
+        t_copy = {};
+        return false;
+    }
+    t_copy = {&resume, destination, destination + count};
+    // The handler sees the guard before the first store and after the last.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(destination, bytes, count);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    t_copy = {};
+    return true;
 #else
-    Q_UNUSED(offset);
-    Q_UNUSED(count);
-    return nullptr;
+    return false;
 #endif
 }
 

@@ -8,29 +8,28 @@
 
 // On a memory file system (tmpfs) the writes to one file take turns in the kernel, so a
 // single writing thread bounds a job that converts on every core. Mapped, the file takes
-// each thread's output where it belongs, all threads at once, with no copy.
+// each thread's output where it belongs, all threads at once.
 //
-// Pages are asked for ahead of each write (MADV_POPULATE_WRITE), so a full file system
-// shows as a failed place() rather than as SIGBUS on a store; the caller then writes
-// those bytes with pwrite(), which reports why. Only the pages of the bytes being
-// written stay mapped: release() lets them go once written, so the process does not
-// grow with the file.
+// A store into a page the file system has no room for raises SIGBUS. The copies into the
+// mapping are the only code that touches it, and a SIGBUS inside one ends that copy
+// alone: copyIn() then returns false, and the caller writes those bytes with pwrite(),
+// which reports why (ENOSPC). Only the pages of the bytes being written stay mapped:
+// release() lets them go once written, so the process does not grow with the file.
 class MappedOutput
 {
 public:
-    // Sizes `fd` to `size` bytes and maps it, when it is a regular file on a memory file
-    // system and the kernel can populate pages on request; nothing otherwise (the file is
-    // then written as before, and stays as it was).
+    // Sizes `fd` to `size` bytes and maps it, when it is an empty regular file on a
+    // memory file system; nothing otherwise (the file is then written as before).
     static std::unique_ptr<MappedOutput> open(int fd, qint64 size);
     ~MappedOutput();
     MappedOutput(const MappedOutput &) = delete;
     MappedOutput &operator=(const MappedOutput &) = delete;
 
     qint64 size() const { return m_size; }
-    // Where the bytes [offset, offset + count) go, their pages present and writable; null
-    // when the pages cannot be had. Any thread; the ranges of concurrent calls may share
+    // Copies `count` bytes to `offset` of the file; false when they lie outside the
+    // mapping or the file system refused a page. Any thread; concurrent copies may share
     // a page.
-    std::byte *place(qint64 offset, std::size_t count);
+    bool copyIn(qint64 offset, const std::byte *bytes, std::size_t count);
     // The pages wholly inside [offset, offset + count) leave the process; what was written
     // to them stays in the file.
     void release(qint64 offset, std::size_t count);
