@@ -142,9 +142,11 @@ bool MappedOutput::copyIn([[maybe_unused]] qint64 offset, [[maybe_unused]] const
 
 void MappedOutput::release(qint64 offset, std::size_t count)
 {
+    // A page shared with bytes still being copied may go too: the mapping is of the
+    // file, so a store after this finds the same page again.
     const auto page = qint64(PageAlignedBuffer::pageSize());
-    const qint64 first = (offset + page - 1) / page * page;
-    const qint64 end = std::min(m_size, offset + qint64(count)) / page * page;
+    const qint64 first = offset / page * page;
+    const qint64 end = (std::min(m_size, offset + qint64(count)) + page - 1) / page * page;
     if (end > first)
         ::madvise(m_base + first, std::size_t(end - first), MADV_DONTNEED);
 }

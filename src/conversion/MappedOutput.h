@@ -30,8 +30,8 @@ public:
     // mapping or the file system refused a page. Any thread; concurrent copies may share
     // a page.
     bool copyIn(qint64 offset, const std::byte *bytes, std::size_t count);
-    // The pages wholly inside [offset, offset + count) leave the process; what was written
-    // to them stays in the file.
+    // The pages of [offset, offset + count) leave the process; what was written to them
+    // stays in the file.
     void release(qint64 offset, std::size_t count);
     // Unmaps and gives the file `length` bytes (more or fewer than were mapped when the
     // source changed size while it was read). False, with errno, when that fails.
