@@ -314,7 +314,7 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
     PipelineShape withDefaults = shape;
     if (withDefaults.chunksInFlight == 0)
         withDefaults.chunksInFlight = 3;
-    if (withDefaults.chunksInFlightInPlace == 0 && shape.chunksInFlight == 0)
+    if (shape.chunksInFlight == 0 && shape.chunksInFlightInPlace == 0)
         withDefaults.chunksInFlightInPlace = 6;
     if (format == SampleFormat::C8 && factor < 2) {
         // A copy, byte for byte: the units only find the peak, and what was read is written.

@@ -438,10 +438,16 @@ ssize_t readRetrying(int fd, std::byte *into, std::size_t count, const CancelChe
     return got;
 }
 
-bool writeAll(int fd, const std::byte *bytes, std::size_t count)
+namespace {
+
+// Every byte through `once` (a write of the bytes left, at the offset reached), retried
+// after a signal; false with errno set on a failure.
+template <typename Write>
+bool writeEvery(const std::byte *bytes, std::size_t count, const Write &once)
 {
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t written = once(bytes + done, count - done, done);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -451,30 +457,26 @@ bool writeAll(int fd, const std::byte *bytes, std::size_t count)
             errno = EIO;
             return false;
         }
-        bytes += written;
-        count -= std::size_t(written);
+        done += std::size_t(written);
     }
     return true;
 }
 
+} // namespace
+
+bool writeAll(int fd, const std::byte *bytes, std::size_t count)
+{
+    return writeEvery(bytes, count, [fd](const std::byte *from, std::size_t left, std::size_t) {
+        return ::write(fd, from, left);
+    });
+}
+
 bool writeAllAt(int fd, const std::byte *bytes, std::size_t count, qint64 offset)
 {
-    while (count > 0) {
-        const ssize_t written = ::pwrite(fd, bytes, count, off_t(offset));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes += written;
-        count -= std::size_t(written);
-        offset += written;
-    }
-    return true;
+    return writeEvery(bytes, count,
+                      [fd, offset](const std::byte *from, std::size_t left, std::size_t done) {
+                          return ::pwrite(fd, from, left, off_t(offset + qint64(done)));
+                      });
 }
 
 namespace {
