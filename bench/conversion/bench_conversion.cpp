@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the playback upsampler and the block conversions, on one core and on all.
+#include "CpuDispatch.h"
 #include "conversion/BlockConversion.h"
 #include "conversion/ConversionJobs.h"
 #include "conversion/PlaybackUpsampler.h"
-#include "CpuDispatch.h"
 
 #include <QRandomGenerator>
 #include <QThread>

@@ -110,7 +110,8 @@ double paintMilliseconds(SettingsStore &store)
     runFor(warmUpMilliseconds + 1000);
     SpectrumPanel &panel = *view.spectrumPanel();
     constexpr int repeats = 200;
-    QImage plotImage(panel.plot()->size() * panel.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    QImage plotImage(panel.plot()->size() * panel.devicePixelRatioF(),
+                     QImage::Format_ARGB32_Premultiplied);
     QImage waterfallImage(panel.waterfall()->size() * panel.devicePixelRatioF(),
                           QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer timer;
@@ -121,7 +122,8 @@ double paintMilliseconds(SettingsStore &store)
     }
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6 / repeats;
     std::printf("plot %d px and waterfall %dx%d px painted: %.2f ms per frame\n",
-                panel.plot()->width(), panel.waterfall()->width(), panel.waterfall()->height(), milliseconds);
+                panel.plot()->width(), panel.waterfall()->width(), panel.waterfall()->height(),
+                milliseconds);
     bool stopped = false;
     view.controller().monitor().stop([&] {
         stopped = true;
@@ -151,7 +153,8 @@ int main(int argc, char *argv[])
 
     const Figures without = monitorFor(store, false);
     const Figures with = monitorFor(store, true);
-    std::printf("monitoring at 20 MHz, %d s measured, window 1600 px wide:\n", measureMilliseconds / 1000);
+    std::printf("monitoring at 20 MHz, %d s measured, window 1600 px wide:\n",
+                measureMilliseconds / 1000);
     std::printf("  without spectrum: Tidewell %.1f %% of one core (GUI thread %.1f %%)\n",
                 100 * without.processCores, 100 * without.guiCores);
     std::printf("  with spectrum and waterfall: Tidewell %.1f %% of one core (GUI thread %.1f %%), "

@@ -40,9 +40,9 @@ int convertWithoutFilter(const std::byte *values, std::size_t n, std::int8_t *ou
 
 int toFloat(const std::byte *values, std::size_t count, bool sixteenBit, float gain, float *out)
 {
-    return sixteenBit ? kernel::c16ToFloat(values, count, gain, out)
-                      : kernel::c8ToFloat(reinterpret_cast<const std::int8_t *>(values), count,
-                                          gain, out);
+    return sixteenBit
+               ? kernel::c16ToFloat(values, count, gain, out)
+               : kernel::c8ToFloat(reinterpret_cast<const std::int8_t *>(values), count, gain, out);
 }
 
 // Values filtered per piece of a unit: their floats stay in the first-level cache
@@ -120,8 +120,8 @@ double convertUnitToC8(const std::byte *values, std::size_t count, std::int8_t *
         toFloat(piece - history * valueSize, history, sixteenBit, gain, scratch.data());
         peak = std::max(peak, toFloat(piece, n, sixteenBit, gain, scratch.data() + history));
         const std::size_t tiles = (n + kernel::tileValues - 1) / kernel::tileValues;
-        kernel::filterToC8(scratch.data(), n, filter.kernelCoefficients().data(), filter.factor,
-                           0, tiles, output + done * factor);
+        kernel::filterToC8(scratch.data(), n, filter.kernelCoefficients().data(), filter.factor, 0,
+                           tiles, output + done * factor);
     }
     return double(float(peak) / fullScale);
 }

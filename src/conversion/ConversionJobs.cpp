@@ -224,11 +224,10 @@ PipelineFiles pipelineFiles(int input, SafeFileWriter &output, qint64 inputSize)
 }
 
 // The pipelined job over the opened files.
-ConversionOutcome pipelined(const QString &source, const QString &destination,
-                            qint64 chunkSize, const UnitConversion &conversion,
-                            const PipelineShape &shape, const ProgressCallback &progress,
-                            const CancelCheck &isCancelled, SourceRule rule,
-                            OutputDevices devices)
+ConversionOutcome pipelined(const QString &source, const QString &destination, qint64 chunkSize,
+                            const UnitConversion &conversion, const PipelineShape &shape,
+                            const ProgressCallback &progress, const CancelCheck &isCancelled,
+                            SourceRule rule, OutputDevices devices)
 {
     return withFiles(source, destination, rule, devices, isCancelled,
                      [&](int input, SafeFileWriter &output, qint64 inputSize) {
@@ -248,16 +247,15 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
                                     const CancelCheck &isCancelled, SourceRule rule,
                                     OutputDevices devices)
 {
-    return withFiles(source, destination, rule, devices, isCancelled,
-                     [&](int input, SafeFileWriter &output, qint64 inputSize) {
-                         StreamSettings settings;
-                         settings.bytesPerSample = bytesPerSample;
-                         settings.chunkSize =
-                             std::size_t(std::max<qint64>(chunkSize, bytesPerSample));
-                         settings.fileSize = inputSize;
-                         return stream(input, output, source, settings, progress, convertBlock,
-                                       isCancelled);
-                     });
+    return withFiles(
+        source, destination, rule, devices, isCancelled,
+        [&](int input, SafeFileWriter &output, qint64 inputSize) {
+            StreamSettings settings;
+            settings.bytesPerSample = bytesPerSample;
+            settings.chunkSize = std::size_t(std::max<qint64>(chunkSize, bytesPerSample));
+            settings.fileSize = inputSize;
+            return stream(input, output, source, settings, progress, convertBlock, isCancelled);
+        });
 }
 
 ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
@@ -295,8 +293,8 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
                 convertUnitToC8(values, count, out, false, filter, 1.0f, 128.0f, scratch);
             break;
         case SampleFormat::C16:
-            statistics.peak = convertUnitToC8(values, count, out, true, filter, 0.00390625f,
-                                              32768.0f, scratch);
+            statistics.peak =
+                convertUnitToC8(values, count, out, true, filter, 0.00390625f, 32768.0f, scratch);
             statistics.clippedValues = countClippedToC8(values, qint64(count), 0.00390625f);
             break;
         case SampleFormat::CU8:
@@ -322,9 +320,9 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
         conversion.convert = [](const std::byte *values, std::size_t count, std::byte *,
                                 std::vector<float> &) {
             UnitStatistics statistics;
-            statistics.peak = double(
-                float(kernel::c8Peak(reinterpret_cast<const std::int8_t *>(values), count)) /
-                128.0f);
+            statistics.peak =
+                double(float(kernel::c8Peak(reinterpret_cast<const std::int8_t *>(values), count)) /
+                       128.0f);
             return statistics;
         };
     }

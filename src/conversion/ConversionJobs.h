@@ -58,12 +58,12 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
 // depend on it; tests and benchmarks set it, everyone else keeps the defaults.
 struct PipelineShape
 {
-    int threads = 0;                      // converting threads; 0: one per usable core
-    std::size_t chunksInFlight = 0;       // chunks read ahead, converted or written (2 or
-                                          // more); 0: the job's own choice
+    int threads = 0;                       // converting threads; 0: one per usable core
+    std::size_t chunksInFlight = 0;        // chunks read ahead, converted or written (2 or
+                                           // more); 0: the job's own choice
     std::size_t chunksInFlightInPlace = 0; // the same where the workers write the output
                                            // in place; 0: as chunksInFlight
-    std::size_t unitOutputBytes = 262144; // output of one work unit handed to a thread, about
+    std::size_t unitOutputBytes = 262144;  // output of one work unit handed to a thread, about
 };
 
 // Bytes per read of the playback job, so that an upsampled 8-bit block stays near four
@@ -86,13 +86,11 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
                                      const PipelineShape &shape = {});
 // The same for a source in any of the formats; the one above takes C8 or C16 by the
 // source's extension. The peak is a fraction of the format's full scale.
-ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
-                                     SampleFormat format, qint64 factor,
-                                     const ProgressCallback &progress,
-                                     const CancelCheck &isCancelled = {},
-                                     SourceRule rule = SourceRule::AnyReadable,
-                                     OutputDevices devices = OutputDevices::Replace,
-                                     const PipelineShape &shape = {});
+ConversionOutcome
+convertForPlayback(const QString &source, const QString &destination, SampleFormat format,
+                   qint64 factor, const ProgressCallback &progress,
+                   const CancelCheck &isCancelled = {}, SourceRule rule = SourceRule::AnyReadable,
+                   OutputDevices devices = OutputDevices::Replace, const PipelineShape &shape = {});
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,

@@ -123,8 +123,8 @@ bool waitForInput(int input, int wake, const std::function<bool()> &stopOrCancel
 // One read of the source, cut into units for the workers, and its output.
 struct Chunk
 {
-    PageAlignedBuffer input;  // a page for the history and carry, then the read
-    PageAlignedBuffer output; // the chunk's output, each unit writing its own part
+    PageAlignedBuffer input;     // a page for the history and carry, then the read
+    PageAlignedBuffer output;    // the chunk's output, each unit writing its own part
     std::byte *values = nullptr; // the chunk's first whole sample
     std::size_t valueCount = 0;
     std::size_t outputBytes = 0;
@@ -155,8 +155,7 @@ public:
              const CancelCheck &isCancelled, std::unique_ptr<MappedOutput> mapped)
         : m_files(files), m_chunkSize(chunkSize), m_conversion(conversion), m_progress(progress),
           m_isCancelled(isCancelled), m_chunks(chunksInFlight(shape, mapped != nullptr)),
-          m_unitValues(unitValues(shape, conversion)),
-          m_framing(conversion),
+          m_unitValues(unitValues(shape, conversion)), m_framing(conversion),
           m_mapped(std::move(mapped)),
           m_workers(shape.threads > 0 ? shape.threads : convertingThreads(m_mapped != nullptr))
     {
@@ -231,12 +230,12 @@ public:
                 if (done == inPlace)
                     continue;
                 const std::size_t first = unit * m_unitValues * m_conversion.outputPerValue;
-                const std::size_t bytes =
-                    std::min(m_unitValues * m_conversion.outputPerValue, chunk->outputBytes - first);
-                const bool written =
-                    m_mapped ? writeAllAt(m_files.output, outputOf(*chunk) + first, bytes,
-                                          chunk->outputOffset + qint64(first))
-                             : write(outputOf(*chunk) + first, bytes);
+                const std::size_t bytes = std::min(m_unitValues * m_conversion.outputPerValue,
+                                                   chunk->outputBytes - first);
+                const bool written = m_mapped
+                                         ? writeAllAt(m_files.output, outputOf(*chunk) + first,
+                                                      bytes, chunk->outputOffset + qint64(first))
+                                         : write(outputOf(*chunk) + first, bytes);
                 if (!written)
                     return failure(PipelineResult::Failure::write, errno);
             }
@@ -283,9 +282,8 @@ private:
             std::size_t next = 0;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] {
-                    return m_stopping || m_next - m_oldest < m_chunks.size();
-                });
+                m_changed.wait(
+                    lock, [this] { return m_stopping || m_next - m_oldest < m_chunks.size(); });
                 if (m_stopping)
                     return;
                 next = m_next;
@@ -353,9 +351,8 @@ private:
         }
         m_changed.notify_all();
         for (std::size_t unit = 0; unit < units; ++unit) {
-            m_workers.post([this, &chunk, unit](std::size_t worker) {
-                convertUnit(chunk, unit, worker);
-            });
+            m_workers.post(
+                [this, &chunk, unit](std::size_t worker) { convertUnit(chunk, unit, worker); });
         }
     }
 
@@ -381,8 +378,7 @@ private:
                 else
                     std::memcpy(inChunkOutput, own, bytes);
             } else {
-                statistics =
-                    m_conversion.convert(values, count, inChunkOutput, m_scratch[worker]);
+                statistics = m_conversion.convert(values, count, inChunkOutput, m_scratch[worker]);
             }
         }
         {
@@ -412,7 +408,7 @@ private:
 
     std::vector<Chunk> m_chunks;
     const std::size_t m_unitValues;
-    ChunkFraming m_framing; // the reader's own
+    ChunkFraming m_framing;   // the reader's own
     qint64 m_outputCut = 0;   // output bytes of the chunks handed out; the reader's own
     qint64 m_outputBytes = 0; // output bytes of the chunks done; the job thread's own
     std::unique_ptr<MappedOutput> m_mapped;
@@ -557,8 +553,7 @@ PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chu
         return convertInTurn(files, chunkSize, conversion, shape, progress, isCancelled);
     std::unique_ptr<MappedOutput> mapped;
     if (files.placeable && files.inputSize > 0 && !conversion.unchanged)
-        mapped = MappedOutput::open(files.output,
-                                    expectedOutputBytes(files.inputSize, conversion));
+        mapped = MappedOutput::open(files.output, expectedOutputBytes(files.inputSize, conversion));
     Pipeline pipeline(files, chunkSize, conversion, shape, progress, isCancelled,
                       std::move(mapped));
     return pipeline.run();

@@ -29,8 +29,8 @@ struct UnitStatistics
 // conversion's outputPerValue bytes). Called on several threads at once, each with a
 // scratch buffer of its own. The `historyValues` values before `values` are readable
 // too: the stream's preceding values, the format's zero before its start.
-using UnitConverter = std::function<UnitStatistics(
-    const std::byte *values, std::size_t count, std::byte *output, std::vector<float> &scratch)>;
+using UnitConverter = std::function<UnitStatistics(const std::byte *values, std::size_t count,
+                                                   std::byte *output, std::vector<float> &scratch)>;
 
 struct UnitConversion
 {

@@ -78,8 +78,7 @@ bool isInMemory(int fd)
     {
     };
     return ::fstatfs(fd, &fileSystem) == 0 && fileSystem.f_type == TMPFS_MAGIC &&
-           ::fstat(fd, &attributes) == 0 && S_ISREG(attributes.st_mode) &&
-           attributes.st_size == 0;
+           ::fstat(fd, &attributes) == 0 && S_ISREG(attributes.st_mode) && attributes.st_size == 0;
 }
 #endif
 

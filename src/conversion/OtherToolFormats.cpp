@@ -70,7 +70,8 @@ float scaleFloats(const std::byte *values, std::size_t count, float *out)
 std::int8_t clippedAndRounded(float value)
 {
     const float clipped = std::clamp(value, -128.0f, 127.0f);
-    return static_cast<std::int8_t>(static_cast<int>((clipped + roundingShifter) - roundingShifter));
+    return static_cast<std::int8_t>(
+        static_cast<int>((clipped + roundingShifter) - roundingShifter));
 }
 
 } // namespace

@@ -121,16 +121,15 @@ ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, q
                            u" of the values were clipped to the 8-bit range, so the "
                            "transmitted signal is distorted."_s);
             if (mayBeWeak && outcome.peak < weakPeak)
-                log.append(u"Warning: the "_s + sampleFormatName(format) + u" file peaks at only "_s +
-                           localizedPercentage(outcome.peak) +
+                log.append(u"Warning: the "_s + sampleFormatName(format) +
+                           u" file peaks at only "_s + localizedPercentage(outcome.peak) +
                            u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
             done(destination);
         });
     step->start([source, destination, format, factor](const ProgressCallback &progress,
                                                       const CancelCheck &cancelled) {
-        ConversionOutcome outcome =
-            convertForPlayback(source, destination, format, factor, progress, cancelled,
-                               SourceRule::RegularFileOnly);
+        ConversionOutcome outcome = convertForPlayback(
+            source, destination, format, factor, progress, cancelled, SourceRule::RegularFileOnly);
         // Finished just as it was stopped: nobody will play or delete it.
         if (outcome.succeeded() && cancelled()) {
             QFile::remove(destination);

@@ -207,8 +207,8 @@ TIDEWELL_X86_INLINE void roundX86(const Vector &value, __v8si &rounded)
 
 // Bytes a0 a1 b0 b1 c0 c1 d0 d1 | a2 a3 b2 b3 c2 c3 d2 d3, each an I/Q pair: a vector's
 // four samples two per 128-bit half.
-TIDEWELL_X86_INLINE void packX86(const Vector &a, const Vector &b, const Vector &c,
-                                 const Vector &d, __v32qi &bytes)
+TIDEWELL_X86_INLINE void packX86(const Vector &a, const Vector &b, const Vector &c, const Vector &d,
+                                 __v32qi &bytes)
 {
     __v8si rounded[4];
     roundX86(a, rounded[0]);
@@ -231,8 +231,7 @@ TIDEWELL_X86_INLINE void sampleWords(const __v32qi &bytes, Words64 &words)
 // The C8 output of a whole pass on the x86 levels: its samples' runs of B pairs, `stride`
 // bytes apart, or one span where the group holds every branch.
 template <qint64 B, std::size_t V>
-TIDEWELL_X86_INLINE void storeX86(const Vector (&acc)[B][V], std::size_t stride,
-                                  std::int8_t *base)
+TIDEWELL_X86_INLINE void storeX86(const Vector (&acc)[B][V], std::size_t stride, std::int8_t *base)
 {
     const bool contiguous = stride == 2 * std::size_t(B);
     if constexpr (B == 4) {
@@ -459,7 +458,7 @@ template <cpu::Level L, qint64 B, typename Out>
         Vector acc[B][V] = {};
         accumulate<B, V, L == cpu::Level::x86v3>(x + 2 * done, coefficients, acc);
         store<L, B, V>(acc, firstSample + done, std::min(pass, samples - done), factor, firstBranch,
-                    output);
+                       output);
     }
 }
 
@@ -545,8 +544,8 @@ template <typename Out>
 void filterBaseline(const float *working, std::size_t valueCount, const float *coefficients,
                     qint64 factor, std::size_t firstTile, std::size_t endTile, Out *output)
 {
-    filterRange<cpu::Level::baseline>(working, valueCount, coefficients, factor, firstTile,
-                                      endTile, output);
+    filterRange<cpu::Level::baseline>(working, valueCount, coefficients, factor, firstTile, endTile,
+                                      output);
 }
 
 #ifdef TIDEWELL_X86_LEVELS
@@ -605,7 +604,8 @@ void filterToC8(const float *working, std::size_t valueCount, const float *coeff
 
 namespace {
 
-[[gnu::always_inline]] inline int c8ToC16Body(const std::int8_t *values, std::size_t count, std::byte *output)
+[[gnu::always_inline]] inline int c8ToC16Body(const std::int8_t *values, std::size_t count,
+                                              std::byte *output)
 {
     int peak = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -628,19 +628,20 @@ namespace {
     return std::max(int(largest), -int(smallest));
 }
 
-[[gnu::always_inline]] inline int c8ToC8Body(const std::int8_t *values, std::size_t count, float gain,
-                           std::int8_t *output)
+[[gnu::always_inline]] inline int c8ToC8Body(const std::int8_t *values, std::size_t count,
+                                             float gain, std::int8_t *output)
 {
     return toC8(count, gain, output, [values](std::size_t i) { return int(values[i]); });
 }
 
-[[gnu::always_inline]] inline int c16ToC8Body(const std::byte *values, std::size_t count, float gain,
-                            std::int8_t *output)
+[[gnu::always_inline]] inline int c16ToC8Body(const std::byte *values, std::size_t count,
+                                              float gain, std::int8_t *output)
 {
     return toC8(count, gain, output, [values](std::size_t i) { return load16(values, i); });
 }
 
-[[gnu::always_inline]] inline int c16To8BitsBody(const std::byte *values, std::size_t count, std::int8_t *output)
+[[gnu::always_inline]] inline int c16To8BitsBody(const std::byte *values, std::size_t count,
+                                                 std::int8_t *output)
 {
     // Kept in 16 bits throughout, so that each vector holds as many values as it can;
     // smallest and largest apart, since the magnitude of -32768 does not fit.
@@ -659,14 +660,14 @@ namespace {
     return std::max(int(largest), -int(smallest));
 }
 
-[[gnu::always_inline]] inline int c8ToFloatBody(const std::int8_t *values, std::size_t count, float gain,
-                              float *output)
+[[gnu::always_inline]] inline int c8ToFloatBody(const std::int8_t *values, std::size_t count,
+                                                float gain, float *output)
 {
     return toFloat(count, gain, output, [values](std::size_t i) { return int(values[i]); });
 }
 
-[[gnu::always_inline]] inline int c16ToFloatBody(const std::byte *values, std::size_t count, float gain,
-                               float *output)
+[[gnu::always_inline]] inline int c16ToFloatBody(const std::byte *values, std::size_t count,
+                                                 float gain, float *output)
 {
     return toFloat(count, gain, output, [values](std::size_t i) { return load16(values, i); });
 }

@@ -56,7 +56,8 @@ bool isAbandoned(const QString &subfolder)
 
 void removeAbandonedFolders(const QString &root, const QString &own)
 {
-    const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList names =
+        QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString &name : names) {
         bool numeric = false;
         name.toLongLong(&numeric);

@@ -42,8 +42,8 @@ QString description(const SigMFRecording &recording)
 {
     return u"HackRF receive through hackrf_transfer: LNA gain %1 dB, VGA gain %2 dB, "
            "RF amplifier %3, antenna power %4."_s.arg(recording.lnaGainDB)
-        .arg(recording.vgaGainDB)
-        .arg(onOff(recording.ampEnabled), onOff(recording.antennaPowerEnabled));
+               .arg(recording.vgaGainDB)
+               .arg(onOff(recording.ampEnabled), onOff(recording.antennaPowerEnabled));
 }
 
 QString resolvedPath(const QString &path)
@@ -124,7 +124,8 @@ Parse describeCaptures(const QJsonValue &captures, SigMFDescription &description
             const std::optional<qint64> later = wholeHertz(frequency);
             if (!frequency.isUndefined() && !later)
                 return u"a capture segment's core:frequency is not a number of hertz"_s;
-            description.frequencyChanges = description.frequencyChanges || (later && later != first);
+            description.frequencyChanges =
+                description.frequencyChanges || (later && later != first);
             continue;
         }
         if (frequency.isUndefined())
@@ -261,7 +262,7 @@ QString unplayableDatatypeReason(const QString &datatype, qint64 channels)
     if (channels > 1 && sampleFormatForDatatype(datatype))
         return u"the samples are %1 in %2 channels; Tidewell plays one channel of ci8, ci16_le, "
                "cu8 or cf32_le"_s.arg(datatype)
-            .arg(channels);
+                   .arg(channels);
     QStringList kinds;
     if (datatype.startsWith(u'r'))
         kinds << u"real-valued"_s;

@@ -71,7 +71,8 @@ void CaptureFollower::stop()
 bool CaptureFollower::pause()
 {
     std::unique_lock lock(m_mutex);
-    m_wake.wait_for(lock, std::chrono::milliseconds(pollMilliseconds), [this] { return m_stopping; });
+    m_wake.wait_for(lock, std::chrono::milliseconds(pollMilliseconds),
+                    [this] { return m_stopping; });
     return !m_stopping;
 }
 
@@ -110,7 +111,8 @@ void CaptureFollower::run(const QByteArray &path)
         {
         };
         const std::optional<struct stat> now = regularFileAt(path.constData());
-        if (::fstat(fd.get(), &opened) != 0 || opened.st_size < offset || (now && !sameFile(*now, opened)))
+        if (::fstat(fd.get(), &opened) != 0 || opened.st_size < offset ||
+            (now && !sameFile(*now, opened)))
             fd = UniqueFd();
     }
 }

@@ -130,8 +130,7 @@ void RunController::continueStart()
     }
     ConversionStep *step = prepareForPlayback(
         run.filePath, *format.format, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
-        *m_log, this,
-        [this, run, snapshot](std::optional<QString> playbackFile) mutable {
+        *m_log, this, [this, run, snapshot](std::optional<QString> playbackFile) mutable {
             if (!playbackFile) {
                 setPhase(Phase::Idle);
                 return;

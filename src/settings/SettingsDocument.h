@@ -19,8 +19,7 @@ template <typename T> struct SettingsMember
     T TransferSettings::*field;
 };
 // Spelled out for compilers that do not deduce an aggregate's arguments (clang before 17).
-template <typename T>
-SettingsMember(QLatin1StringView, T TransferSettings::*) -> SettingsMember<T>;
+template <typename T> SettingsMember(QLatin1StringView, T TransferSettings::*) -> SettingsMember<T>;
 
 // Document order, which is the order of the fields.
 inline constexpr std::tuple settingsMembers{

@@ -69,7 +69,8 @@ FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest 
     const int bytesPerPair = request.sixteenBit ? 4 : 2;
     const qint64 totalPairs = file.size() / bytesPerPair;
     const qint64 hop = request.bins / 2;
-    const qint64 totalSegments = totalPairs >= request.bins ? (totalPairs - request.bins) / hop + 1 : 0;
+    const qint64 totalSegments =
+        totalPairs >= request.bins ? (totalPairs - request.bins) / hop + 1 : 0;
     const int rows = int(std::clamp<qint64>(totalSegments, 1, std::max(1, request.rows)));
     result.columns = request.columns;
     result.rowsDBFS.assign(std::size_t(rows) * request.columns, silenceDBFS);

@@ -10,10 +10,10 @@
 
 struct FileSpectrumRequest
 {
-    int bins = 1024;        // FFT size, SpectrumEngine::isValidSize()
+    int bins = 1024;         // FFT size, SpectrumEngine::isValidSize()
     bool sixteenBit = false; // C16 rather than C8
-    int rows = 1000;        // waterfall rows at most; fewer when the file holds fewer segments
-    int columns = 1024;     // waterfall width
+    int rows = 1000;         // waterfall rows at most; fewer when the file holds fewer segments
+    int columns = 1024;      // waterfall width
 };
 
 // Every sample of the file is used: the file is cut into `rows` equal spans of time and
@@ -25,8 +25,8 @@ struct FileSpectrum
     std::vector<float> rowsDBFS;    // rowCount × columns, the first row the file's start
     int rowCount = 0;
     int columns = 0;
-    qint64 pairs = 0;      // whole I/Q pairs read
-    qint64 segments = 0;   // segments averaged
+    qint64 pairs = 0;    // whole I/Q pairs read
+    qint64 segments = 0; // segments averaged
     std::optional<QString> error;
     bool cancelled = false;
 };

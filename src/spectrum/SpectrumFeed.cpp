@@ -32,8 +32,10 @@ constexpr int largestStride = 64;
 
 std::pair<std::size_t, std::size_t> shownBins(const DisplaySpan &span, std::size_t bins)
 {
-    const auto first = std::size_t(std::clamp(std::floor(span.start * double(bins)), 0.0, double(bins - 1)));
-    const auto end = std::size_t(std::clamp(std::ceil(span.end * double(bins)), double(first + 1), double(bins)));
+    const auto first =
+        std::size_t(std::clamp(std::floor(span.start * double(bins)), 0.0, double(bins - 1)));
+    const auto end = std::size_t(
+        std::clamp(std::ceil(span.end * double(bins)), double(first + 1), double(bins)));
     return {first, end - first};
 }
 
@@ -53,9 +55,10 @@ SpectrumFeed::SpectrumFeed(SpectrumTuning tuning, std::shared_ptr<const Spectrum
                            Publish publish)
     : m_tuning(tuning), m_controls(std::move(controls)), m_publish(std::move(publish)),
       m_engine(tuning.bins),
-      m_pairsPerFrame(std::max<qint64>(tuning.bins, qint64(std::llround(tuning.sampleRateHz / framesPerSecond)))),
-      m_power(tuning.bins), m_average(tuning.bins), m_dbfs(tuning.bins),
-      m_frameDBFS(tuning.bins), m_holdDBFS(tuning.bins, silenceDBFS), m_scratch(tuning.bins)
+      m_pairsPerFrame(std::max<qint64>(
+          tuning.bins, qint64(std::llround(tuning.sampleRateHz / framesPerSecond)))),
+      m_power(tuning.bins), m_average(tuning.bins), m_dbfs(tuning.bins), m_frameDBFS(tuning.bins),
+      m_holdDBFS(tuning.bins, silenceDBFS), m_scratch(tuning.bins)
 {
 }
 
@@ -81,11 +84,13 @@ void SpectrumFeed::consume(const std::int8_t *bytes, std::size_t count)
 void SpectrumFeed::feed(const std::int8_t *interleaved, std::size_t pairs)
 {
     while (pairs > 0) {
-        const auto taken = std::size_t(std::min<qint64>(qint64(pairs), m_pairsPerFrame - m_framePairs));
+        const auto taken =
+            std::size_t(std::min<qint64>(qint64(pairs), m_pairsPerFrame - m_framePairs));
         const auto started = std::chrono::steady_clock::now();
         if (!m_paused)
             m_engine.addC8(interleaved, taken);
-        m_busySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        m_busySeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         interleaved += 2 * taken;
         pairs -= taken;
         m_framePairs += qint64(taken);
@@ -125,14 +130,16 @@ void SpectrumFeed::finishFrame()
     frame->firstPair = firstPair;
     frame->pairs = pairs;
     frame->segmentStride = 1;
-    frame->resolutionBandwidthHz = m_tuning.sampleRateHz / m_tuning.bins * m_engine.noiseBandwidthBins();
+    frame->resolutionBandwidthHz =
+        m_tuning.sampleRateHz / m_tuning.bins * m_engine.noiseBandwidthBins();
     // The scale follows the part of the band shown.
     const auto [first, count] = shownBins(view.span, m_dbfs.size());
     const auto shown = [first = first, count = count](const std::vector<float> &bins) {
         return std::span(bins).subspan(first, count);
     };
     frame->span = view.span;
-    frame->range = view.automaticRange ? automaticRange(shown(m_dbfs), m_scratch) : view.manualRange;
+    frame->range =
+        view.automaticRange ? automaticRange(shown(m_dbfs), m_scratch) : view.manualRange;
     const auto columns = std::size_t(std::max(1, view.columns));
     frame->trace.resize(columns);
     reduceToColumns(shown(m_dbfs), frame->trace);
@@ -146,7 +153,8 @@ void SpectrumFeed::finishFrame()
         frame->row.resize(columns);
         colourRow(m_rowDBFS, frame->range.lowDB, frame->range.highDB, frame->row);
     }
-    m_busySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    m_busySeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     frame->segmentStride = m_stride;
     adaptStride(std::exchange(m_busySeconds, 0.0));
     m_publish(std::move(frame));

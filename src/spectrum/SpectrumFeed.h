@@ -67,14 +67,14 @@ struct SpectrumTuning
 struct SpectrumFrame
 {
     SpectrumTuning tuning;
-    std::vector<float> trace; // dBFS per column, after averaging
-    std::vector<float> hold;  // the peak-hold trace, empty when off
+    std::vector<float> trace;        // dBFS per column, after averaging
+    std::vector<float> hold;         // the peak-hold trace, empty when off
     std::vector<WaterfallPixel> row; // the waterfall row of this frame, empty when hidden
-    DecibelRange range;       // the scale of trace and row
-    DisplaySpan span;         // the part of the band trace and row cover
-    qint64 firstPair = 0;     // stream position of the frame's first sample
-    qint64 pairs = 0;         // samples the frame covers
-    int segmentStride = 1;    // 1: every segment transformed
+    DecibelRange range;              // the scale of trace and row
+    DisplaySpan span;                // the part of the band trace and row cover
+    qint64 firstPair = 0;            // stream position of the frame's first sample
+    qint64 pairs = 0;                // samples the frame covers
+    int segmentStride = 1;           // 1: every segment transformed
     double resolutionBandwidthHz = 0.0;
 };
 

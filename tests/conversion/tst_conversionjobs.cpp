@@ -15,8 +15,8 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
-#include <optional>
 #include <linux/magic.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -120,8 +120,7 @@ void ConversionJobsTest::copyJobWritesTwiceTheBytes()
 {
     const QByteArray input = QByteArray::fromRawData("\x80\xff\x00\x01\x7f", 5);
     writeFile(path(u"in.c8"_s), input);
-    const ConversionOutcome outcome =
-        convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {});
+    const ConversionOutcome outcome = convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {});
     QVERIFY(outcome.succeeded());
     QCOMPARE(outcome.samples, qint64(2));
     QCOMPARE(readFile(path(u"out.c16"_s)),
@@ -144,8 +143,7 @@ void ConversionJobsTest::oddChunksGiveTheSameFile()
         path(u"in.c16"_s), path(u"chunked.c8"_s), 4, 7, {},
         [&](const std::byte *values, qint64 count, PageAlignedBuffer &output) {
             counts.append(count);
-            return convertBlockToC8(values, count, output, true, upsampler, 1.0f / 256,
-                                    32768.0f);
+            return convertBlockToC8(values, count, output, true, upsampler, 1.0f / 256, 32768.0f);
         });
     QVERIFY(chunked.succeeded());
     QCOMPARE(chunked.samples, whole.samples);
@@ -179,10 +177,10 @@ void ConversionJobsTest::anyShapeGivesTheSameFile_data()
         << u"in.c8"_s << 1300001 << qint64(7) << 0 << 0 << 262144 << -1 << false;
     QTest::newRow("C16 x3, three threads, many chunks ahead")
         << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 65536 << -1 << false;
-    QTest::newRow("C8 x1100, one-page chunks") << u"in.c8"_s << 20001 << qint64(1100) << 4
-                                              << 3 << 262144 << -1 << false;
-    QTest::newRow("C16 x1, four threads") << u"in.c16"_s << 9000003 << qint64(1) << 4 << 2
-                                         << 100000 << -1 << false;
+    QTest::newRow("C8 x1100, one-page chunks")
+        << u"in.c8"_s << 20001 << qint64(1100) << 4 << 3 << 262144 << -1 << false;
+    QTest::newRow("C16 x1, four threads")
+        << u"in.c16"_s << 9000003 << qint64(1) << 4 << 2 << 100000 << -1 << false;
     QTest::newRow("C8 x1, a copy, four threads")
         << u"in.c8"_s << 9000001 << qint64(1) << 4 << 3 << 262144 << 7000001 << false;
     QTest::newRow("C8 x1, a copy, one thread, small units")
@@ -193,8 +191,8 @@ void ConversionJobsTest::anyShapeGivesTheSameFile_data()
         << u"in.c8"_s << 1300001 << qint64(7) << 0 << 0 << 262144 << -1 << true;
     QTest::newRow("in memory: C16 x3, three threads, units across the chunk's end")
         << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 100000 << -1 << true;
-    QTest::newRow("in memory: C8 x1100, one-page chunks") << u"in.c8"_s << 20001 << qint64(1100)
-                                                          << 4 << 3 << 262144 << -1 << true;
+    QTest::newRow("in memory: C8 x1100, one-page chunks")
+        << u"in.c8"_s << 20001 << qint64(1100) << 4 << 3 << 262144 << -1 << true;
     QTest::newRow("in memory: C16 copy, two threads")
         << u"in.c8"_s << 9000001 << qint64(0) << 2 << 2 << 100000 << -1 << true;
 }
@@ -224,20 +222,19 @@ void ConversionJobsTest::anyShapeGivesTheSameFile()
     const bool sixteenBit = name.endsWith(u"16"_s);
 
     // The reference: one block after the other, on this thread.
-    PlaybackUpsampler upsampler =
-        factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
+    PlaybackUpsampler upsampler = factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
     upsampler.threadCount = 1;
     const ConversionOutcome expected =
-        factor == 0 ? convertSampleFile(path(name), path(u"expected"_s), 2, 4194304, {},
-                                        convertC8BlockToC16)
-                    : convertSampleFile(
-                          path(name), path(u"expected"_s), sixteenBit ? 4 : 2,
-                          playbackChunkSize(factor), {},
-                          [&](const std::byte *values, qint64 count, PageAlignedBuffer &out) {
-                              return convertBlockToC8(values, count, out, sixteenBit,
-                                                      upsampler, sixteenBit ? 1.0f / 256 : 1.0f,
-                                                      sixteenBit ? 32768.0f : 128.0f);
-                          });
+        factor == 0
+            ? convertSampleFile(path(name), path(u"expected"_s), 2, 4194304, {},
+                                convertC8BlockToC16)
+            : convertSampleFile(
+                  path(name), path(u"expected"_s), sixteenBit ? 4 : 2, playbackChunkSize(factor),
+                  {}, [&](const std::byte *values, qint64 count, PageAlignedBuffer &out) {
+                      return convertBlockToC8(values, count, out, sixteenBit, upsampler,
+                                              sixteenBit ? 1.0f / 256 : 1.0f,
+                                              sixteenBit ? 32768.0f : 128.0f);
+                  });
     QVERIFY(expected.succeeded());
 
     PipelineShape shape;
@@ -247,11 +244,10 @@ void ConversionJobsTest::anyShapeGivesTheSameFile()
     QList<double> reports;
     const ProgressCallback progress = [&reports](double fraction) { reports.append(fraction); };
     const ConversionOutcome outcome =
-        factor == 0
-            ? convertC8FileToC16(path(name), path(u"out"_s), progress, {},
-                                 SourceRule::AnyReadable, OutputDevices::Replace, shape)
-            : convertForPlayback(path(name), path(u"out"_s), factor, progress, {},
-                                 SourceRule::AnyReadable, OutputDevices::Replace, shape);
+        factor == 0 ? convertC8FileToC16(path(name), path(u"out"_s), progress, {},
+                                         SourceRule::AnyReadable, OutputDevices::Replace, shape)
+                    : convertForPlayback(path(name), path(u"out"_s), factor, progress, {},
+                                         SourceRule::AnyReadable, OutputDevices::Replace, shape);
     QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
     QCOMPARE(outcome.samples, expected.samples);
     if (factor != 0)
@@ -280,8 +276,7 @@ void ConversionJobsTest::outputSizeFollowsFormatAndFactor()
     QFETCH(qint64, factor);
     QFETCH(qint64, outputSize);
     writeFile(path(name), randomBytes(100000, 3));
-    const ConversionOutcome outcome =
-        convertForPlayback(path(name), path(u"out.c8"_s), factor, {});
+    const ConversionOutcome outcome = convertForPlayback(path(name), path(u"out.c8"_s), factor, {});
     QVERIFY(outcome.succeeded());
     QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), outputSize);
 }
@@ -359,8 +354,8 @@ void ConversionJobsTest::emptySourceGivesEmptyDestination()
 {
     writeFile(path(u"empty.c16"_s), {});
     int reports = 0;
-    const ConversionOutcome outcome = convertForPlayback(
-        path(u"empty.c16"_s), path(u"out.c8"_s), 4, [&reports](double) { ++reports; });
+    const ConversionOutcome outcome = convertForPlayback(path(u"empty.c16"_s), path(u"out.c8"_s), 4,
+                                                         [&reports](double) { ++reports; });
     QVERIFY(outcome.succeeded());
     QCOMPARE(outcome.samples, qint64(0));
     QCOMPARE(outcome.peak, 0.0);
@@ -425,7 +420,6 @@ void ConversionJobsTest::sourceChangingSizeIsReadToItsEnd()
         QVERIFY(output.sliced(firstSecond).count('\x02') == (output.size() - firstSecond) / 2);
 }
 
-
 void ConversionJobsTest::cancellationLeavesNothing_data()
 {
     QTest::addColumn<int>("allowedChecks");
@@ -438,8 +432,8 @@ void ConversionJobsTest::cancellationLeavesNothing()
     QFETCH(int, allowedChecks);
     writeFile(path(u"in.c8"_s), QByteArray(9000000, '\x05'));
     int checks = 0;
-    const ConversionOutcome outcome = convertForPlayback(
-        path(u"in.c8"_s), path(u"out.c8"_s), 2, {}, [&] { return checks++ >= allowedChecks; });
+    const ConversionOutcome outcome = convertForPlayback(path(u"in.c8"_s), path(u"out.c8"_s), 2, {},
+                                                         [&] { return checks++ >= allowedChecks; });
     QVERIFY(!outcome.succeeded());
     QVERIFY(outcome.cancelled);
     QCOMPARE(*outcome.error, u"The conversion was cancelled."_s);
@@ -472,11 +466,10 @@ void ConversionJobsTest::sourceIsNeverItsOwnDestination()
 {
     const QByteArray input = randomBytes(1000, 4);
     writeFile(path(u"in.c8"_s), input);
-    QVERIFY(::link(QFile::encodeName(path(u"in.c8"_s)),
-                   QFile::encodeName(path(u"alias.c8"_s))) == 0);
+    QVERIFY(::link(QFile::encodeName(path(u"in.c8"_s)), QFile::encodeName(path(u"alias.c8"_s))) ==
+            0);
     for (const QString &destination : {path(u"in.c8"_s), path(u"alias.c8"_s)}) {
-        const ConversionOutcome outcome =
-            convertForPlayback(path(u"in.c8"_s), destination, 1, {});
+        const ConversionOutcome outcome = convertForPlayback(path(u"in.c8"_s), destination, 1, {});
         QVERIFY(!outcome.succeeded());
         QVERIFY2(outcome.error->contains(destination), qPrintable(*outcome.error));
     }
@@ -499,8 +492,7 @@ void ConversionJobsTest::destinationCannotBeCreated_data()
 {
     QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing folder")
-        << u"no/such/folder/out.c8"_s << u"No such file or directory"_s;
+    QTest::newRow("missing folder") << u"no/such/folder/out.c8"_s << u"No such file or directory"_s;
     QTest::newRow("folder in the way") << u"folder"_s << u"Is a directory"_s;
 }
 
@@ -544,8 +536,8 @@ void ConversionJobsTest::writeFailureLeavesNothing()
     ConversionOutcome outcome;
     if (useTmpfs) {
         QVERIFY(QDir().mkpath(mountPoint));
-        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s,
-                                           u"tmpfs"_s, mountPoint}) != 0)
+        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s,
+                                           mountPoint}) != 0)
             QSKIP("mounting a small tmpfs needs root");
         destination = mountPoint + QFileInfo(destination).fileName().prepend(u'/');
         outcome = convert();

@@ -105,24 +105,19 @@ void ConvertCommandTest::usageErrors_data()
     QTest::newRow("nothing") << QStringList();
     QTest::newRow("unknown command") << QStringList{u"copy"_s, u"a"_s, u"b"_s};
     QTest::newRow("playback, one file") << QStringList{u"playback"_s, u"a.c16"_s};
-    QTest::newRow("playback, three files")
-        << QStringList{u"playback"_s, u"a"_s, u"b"_s, u"c"_s};
-    QTest::newRow("factor 0") << QStringList{u"playback"_s, u"--factor"_s, u"0"_s, u"a"_s,
-                                             u"b"_s};
+    QTest::newRow("playback, three files") << QStringList{u"playback"_s, u"a"_s, u"b"_s, u"c"_s};
+    QTest::newRow("factor 0") << QStringList{u"playback"_s, u"--factor"_s, u"0"_s, u"a"_s, u"b"_s};
     QTest::newRow("factor not a number")
         << QStringList{u"playback"_s, u"--factor=x"_s, u"a"_s, u"b"_s};
     QTest::newRow("factor too large")
         << QStringList{u"playback"_s, u"--factor"_s, u"1025"_s, u"a"_s, u"b"_s};
-    QTest::newRow("factor missing")
-        << QStringList{u"playback"_s, u"a"_s, u"b"_s, u"--factor"_s};
-    QTest::newRow("negative rate")
-        << QStringList{u"playback"_s, u"--rate=-1"_s, u"a"_s, u"b"_s};
+    QTest::newRow("factor missing") << QStringList{u"playback"_s, u"a"_s, u"b"_s, u"--factor"_s};
+    QTest::newRow("negative rate") << QStringList{u"playback"_s, u"--rate=-1"_s, u"a"_s, u"b"_s};
     QTest::newRow("rate with a comma")
         << QStringList{u"playback"_s, u"--rate"_s, u"0,5"_s, u"a"_s, u"b"_s};
     QTest::newRow("factor and rate")
         << QStringList{u"playback"_s, u"--factor=2"_s, u"--rate=1"_s, u"a"_s, u"b"_s};
-    QTest::newRow("c16 takes no factor")
-        << QStringList{u"c16"_s, u"--factor=2"_s, u"a"_s, u"b"_s};
+    QTest::newRow("c16 takes no factor") << QStringList{u"c16"_s, u"--factor=2"_s, u"a"_s, u"b"_s};
     QTest::newRow("levels, two files") << QStringList{u"levels"_s, u"a"_s, u"b"_s};
     QTest::newRow("unknown option") << QStringList{u"levels"_s, u"--fast"_s, u"a"_s};
 }
@@ -181,8 +176,8 @@ void ConvertCommandTest::playbackMatchesTheEngine()
 {
     writeFile(path(u"rec.cs16"_s), randomBytes(40000, 2));
     QVERIFY(convertForPlayback(path(u"rec.cs16"_s), path(u"engine.c8"_s), 3, {}).succeeded());
-    const Run run = runConvert(
-        {u"playback"_s, u"--factor"_s, u"3"_s, u"rec.cs16"_s, u"tool.c8"_s}, m_dir->path());
+    const Run run = runConvert({u"playback"_s, u"--factor"_s, u"3"_s, u"rec.cs16"_s, u"tool.c8"_s},
+                               m_dir->path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(valueOf(run.out, u"factor"_s), u"3"_s);
     QCOMPARE(valueOf(run.out, u"input_samples"_s), u"10000"_s);
@@ -211,8 +206,7 @@ void ConvertCommandTest::factorChoice_data()
     QTest::addColumn<qint64>("factor");
     QTest::newRow("nothing") << QStringList() << QByteArray() << qint64(1);
     QTest::newRow("--factor") << QStringList{u"--factor=4"_s} << QByteArray() << qint64(4);
-    QTest::newRow("--rate 0.3")
-        << QStringList{u"--rate"_s, u"0.3"_s} << QByteArray() << qint64(7);
+    QTest::newRow("--rate 0.3") << QStringList{u"--rate"_s, u"0.3"_s} << QByteArray() << qint64(7);
     QTest::newRow("--rate 2") << QStringList{u"--rate=2"_s} << QByteArray() << qint64(1);
     QTest::newRow("--rate 1.999999")
         << QStringList{u"--rate=1.999999"_s} << QByteArray() << qint64(2);
@@ -233,9 +227,9 @@ void ConvertCommandTest::factorChoice()
     if (!sidecarRate.isEmpty())
         writeFile(path(u"rec.TXT"_s),
                   "center_frequency=100000000\nsample_rate=" + sidecarRate + "\n");
-    const Run run = runConvert(QStringList{u"playback"_s} + options +
-                                   QStringList{u"rec.c16"_s, u"out.c8"_s},
-                               m_dir->path());
+    const Run run =
+        runConvert(QStringList{u"playback"_s} + options + QStringList{u"rec.c16"_s, u"out.c8"_s},
+                   m_dir->path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(valueOf(run.out, u"factor"_s), QString::number(factor));
     QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), 1000 * 2 * factor);
@@ -249,8 +243,8 @@ void ConvertCommandTest::levels_data()
     QTest::addColumn<double>("clipped");
     const double unit = 20.0 * std::log10(1.0 / 127.0);
     QTest::newRow("zeros") << QByteArray(10, '\0') << -100.0 << -100.0 << 0.0;
-    QTest::newRow("full scale")
-        << QByteArray("\x7f\x81\x00\x00", 4) << 20.0 * std::log10(std::sqrt(0.5)) << 0.0 << 0.5;
+    QTest::newRow("full scale") << QByteArray("\x7f\x81\x00\x00", 4)
+                                << 20.0 * std::log10(std::sqrt(0.5)) << 0.0 << 0.5;
     QTest::newRow("-128") << QByteArray("\x80", 1) << 20.0 * std::log10(128.0 / 127.0)
                           << 20.0 * std::log10(128.0 / 127.0) << 1.0;
     QTest::newRow("126 is not clipped")
@@ -301,8 +295,7 @@ void ConvertCommandTest::sigmfRecordingPlaysBack_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("bytesPerSample");
     QTest::addColumn<qint64>("factor");
-    QTest::newRow("ci16_le at 500 kHz")
-        << QByteArray("ci16_le") << QStringList() << 4 << qint64(4);
+    QTest::newRow("ci16_le at 500 kHz") << QByteArray("ci16_le") << QStringList() << 4 << qint64(4);
     QTest::newRow("cu8 at 500 kHz") << QByteArray("cu8") << QStringList() << 2 << qint64(4);
     QTest::newRow("cf32_le, --factor wins")
         << QByteArray("cf32_le") << QStringList{u"--factor=2"_s} << 8 << qint64(2);
@@ -327,8 +320,7 @@ void ConvertCommandTest::sigmfRecordingPlaysBack()
     const SampleFormat format = datatype == "ci16_le" ? SampleFormat::C16
                                 : datatype == "cu8"   ? SampleFormat::CU8
                                                       : SampleFormat::CF32;
-    QVERIFY(convertForPlayback(path(u"rec.sigmf-data"_s), path(u"engine.c8"_s), format, factor,
-                               {})
+    QVERIFY(convertForPlayback(path(u"rec.sigmf-data"_s), path(u"engine.c8"_s), format, factor, {})
                 .succeeded());
 
     const Run run = runConvert(QStringList{u"playback"_s} + options +
@@ -353,9 +345,8 @@ void ConvertCommandTest::otherInputFormatsAreRefused_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QByteArray>("datatype"); // empty: no metadata
     QTest::addColumn<QString>("message");
-    QTest::newRow("levels of C16 by name")
-        << u"levels"_s << u"rec.cs16"_s << QByteArray()
-        << u"rec.cs16 is a C16 file; levels reads C8 files"_s;
+    QTest::newRow("levels of C16 by name") << u"levels"_s << u"rec.cs16"_s << QByteArray()
+                                           << u"rec.cs16 is a C16 file; levels reads C8 files"_s;
     QTest::newRow("levels of cu8 by metadata")
         << u"levels"_s << u"rec.sigmf-data"_s << QByteArray("cu8")
         << u"rec.sigmf-data is a cu8 file; levels reads C8 files"_s;
@@ -378,9 +369,8 @@ void ConvertCommandTest::otherInputFormatsAreRefused()
     QFETCH(QString, message);
     writeFile(path(input), QByteArray(400, '\x40'));
     if (!datatype.isEmpty())
-        writeFile(path(u"rec.sigmf-meta"_s),
-                  R"({"global": {"core:datatype": ")" + datatype +
-                      R"(", "core:sample_rate": 2e6},
+        writeFile(path(u"rec.sigmf-meta"_s), R"({"global": {"core:datatype": ")" + datatype +
+                                                 R"(", "core:sample_rate": 2e6},
                          "captures": [{"core:sample_start": 0, "core:frequency": 1e8}]})");
     QStringList arguments{command, input};
     if (command == u"c16")
@@ -398,8 +388,7 @@ void ConvertCommandTest::sigmfRecordingOfAnotherFormatIsRefused()
     writeFile(path(u"rec.sigmf-meta"_s),
               R"({"global": {"core:datatype": "ri16_le", "core:sample_rate": 500000},
                   "captures": [{"core:sample_start": 0, "core:frequency": 915e6}]})");
-    const Run run =
-        runConvert({u"playback"_s, u"rec.sigmf-data"_s, u"out.c8"_s}, m_dir->path());
+    const Run run = runConvert({u"playback"_s, u"rec.sigmf-data"_s, u"out.c8"_s}, m_dir->path());
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(u"the sample format ri16_le (real-valued) is not supported"_s),
              qPrintable(run.err));
@@ -503,7 +492,8 @@ void ConvertCommandTest::standardOutputCarriesOnlySamples()
     writeFile(path(u"rec.c8"_s), input);
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
-    process.start(QString::fromUtf8(TIDEWELL_CONVERT), {u"playback"_s, u"rec.c8"_s, u"/dev/stdout"_s});
+    process.start(QString::fromUtf8(TIDEWELL_CONVERT),
+                  {u"playback"_s, u"rec.c8"_s, u"/dev/stdout"_s});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(process.readAllStandardOutput(), input);
@@ -531,8 +521,7 @@ void ConvertCommandTest::stoppedJobKeepsEarlierOutput()
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
-    process.start(QString::fromUtf8(TIDEWELL_CONVERT),
-                  {u"playback"_s, u"feed.c8"_s, u"out.c8"_s});
+    process.start(QString::fromUtf8(TIDEWELL_CONVERT), {u"playback"_s, u"feed.c8"_s, u"out.c8"_s});
     QVERIFY(process.waitForStarted());
     QFile feed(fifo);
     QVERIFY(feed.open(QIODevice::WriteOnly | QIODevice::Unbuffered));

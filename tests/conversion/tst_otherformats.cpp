@@ -94,18 +94,15 @@ void OtherFormatsTest::valuesBecomeC8_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<double>("peak"); // below 0: not checked
 
-    QTest::newRow("ci8 as it is")
-        << SampleFormat::C8 << signedBytes({-128, 127, 0, -1}) << signedBytes({-128, 127, 0, -1})
-        << 1.0;
+    QTest::newRow("ci8 as it is") << SampleFormat::C8 << signedBytes({-128, 127, 0, -1})
+                                  << signedBytes({-128, 127, 0, -1}) << 1.0;
     QTest::newRow("ci16_le divided by 256, halves to even")
         << SampleFormat::C16 << shorts({256, -256, 32767, -32768, 128, 384})
         << signedBytes({1, -1, 127, -128, 0, 2}) << 1.0;
-    QTest::newRow("cu8 minus 128")
-        << SampleFormat::CU8 << unsignedBytes({0, 128, 255, 127, 1, 129})
-        << signedBytes({-128, 0, 127, -1, -127, 1}) << 1.0;
-    QTest::newRow("cu8 quiet")
-        << SampleFormat::CU8 << unsignedBytes({128, 128, 144, 112})
-        << signedBytes({0, 0, 16, -16}) << 0.125;
+    QTest::newRow("cu8 minus 128") << SampleFormat::CU8 << unsignedBytes({0, 128, 255, 127, 1, 129})
+                                   << signedBytes({-128, 0, 127, -1, -127, 1}) << 1.0;
+    QTest::newRow("cu8 quiet") << SampleFormat::CU8 << unsignedBytes({128, 128, 144, 112})
+                               << signedBytes({0, 0, 16, -16}) << 0.125;
     QTest::newRow("cf32_le times 128")
         << SampleFormat::CF32 << floats({0.5f, -0.5f, 0.25f, -0.0078125f})
         << signedBytes({64, -64, 32, -1}) << 0.5;
@@ -168,7 +165,8 @@ void OtherFormatsTest::otherFormatsMatchTheRadiosFormats()
     const QByteArray sixteen = randomBytes(2 * 20002, 11);
     QByteArray asFloats;
     for (qsizetype i = 0; i < sixteen.size(); i += 2) {
-        const auto value = qint16(quint16(quint8(sixteen[i])) | quint16(quint8(sixteen[i + 1])) << 8);
+        const auto value =
+            qint16(quint16(quint8(sixteen[i])) | quint16(quint8(sixteen[i + 1])) << 8);
         const float scaled = float(value) / 32768.0f;
         char bytes[4];
         std::memcpy(bytes, &scaled, 4);
@@ -201,8 +199,8 @@ void OtherFormatsTest::otherFormatsMatchTheRadiosFormats()
 // Clipping is counted as for C16: by the scaled value before the filter, halves to even.
 void OtherFormatsTest::cf32ClippedValuesAreCounted()
 {
-    writeFile(path(u"in"_s), floats({1.0f, -1.0f, 0.99609375f, -1.00390625f, 2.0f, -7.5f,
-                                     0.99f, std::numeric_limits<float>::quiet_NaN()}));
+    writeFile(path(u"in"_s), floats({1.0f, -1.0f, 0.99609375f, -1.00390625f, 2.0f, -7.5f, 0.99f,
+                                     std::numeric_limits<float>::quiet_NaN()}));
     for (qint64 factor : {1, 3}) {
         const ConversionOutcome outcome =
             convertForPlayback(path(u"in"_s), path(u"out.c8"_s), SampleFormat::CF32, factor, {});

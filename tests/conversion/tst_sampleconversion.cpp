@@ -254,13 +254,11 @@ void SampleConversionTest::c8ToC8PassesEveryValueThrough()
         all.append(char(value));
     PlaybackUpsampler none;
     PageAlignedBuffer output;
-    const double peak =
-        convertBlockToC8(raw(all), all.size(), output, false, none, 1.0f, 128.0f);
+    const double peak = convertBlockToC8(raw(all), all.size(), output, false, none, 1.0f, 128.0f);
     QCOMPARE(bytesOf(output), all);
     QCOMPARE(peak, 1.0);
     output.clear();
-    QCOMPARE(convertBlockToC8(raw(c8Bytes({-5, 96})), 2, output, false, none, 1.0f, 128.0f),
-             0.75);
+    QCOMPARE(convertBlockToC8(raw(c8Bytes({-5, 96})), 2, output, false, none, 1.0f, 128.0f), 0.75);
 }
 
 void SampleConversionTest::emptyBlocks()
@@ -351,8 +349,8 @@ void SampleConversionTest::upsampledC8RoundsEveryValue()
         value *= 1.25f;
     std::fill(input.begin() + 1500, input.begin() + 1700, 0.0f);
     constexpr float infinity = std::numeric_limits<float>::infinity();
-    const float unusual[] = {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity,
-                             3e38f, -3e38f, -0.0f};
+    const float unusual[] = {
+        std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 3e38f, -3e38f, -0.0f};
     for (std::size_t k = 0; k < std::size(unusual); ++k)
         input[200 * k + 37] = unusual[k];
 
@@ -449,8 +447,7 @@ void SampleConversionTest::constantInputSettles()
     // The first output is the newest sample times the filter's first tap alone.
     QVERIFY(std::abs(output[0]) < std::abs(i) * 0.01f);
     for (std::size_t m = std::size_t(47 * factor); m < output.size() / 2; ++m) {
-        QVERIFY2(std::abs(output[2 * m] - i) < 2e-5f * std::abs(i),
-                 qPrintable(QString::number(m)));
+        QVERIFY2(std::abs(output[2 * m] - i) < 2e-5f * std::abs(i), qPrintable(QString::number(m)));
         QVERIFY2(std::abs(output[2 * m + 1] - q) < 2e-5f * std::abs(q),
                  qPrintable(QString::number(m)));
     }

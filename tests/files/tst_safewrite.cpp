@@ -48,9 +48,9 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     QStringList entries() const
     {
-        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                 QDir::NoDotAndDotDot,
-                                             QDir::Name);
+        return QDir(m_dir->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
     }
 
 private Q_SLOTS:
@@ -120,7 +120,8 @@ void SafeWriteTest::failureKeepsEarlierFile_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
     QTest::newRow("folder at the name") << u"folder"_s << u"Could not create %1: Is a directory"_s;
-    QTest::newRow("missing folder") << u"missing"_s << u"Could not create %1: No such file or directory"_s;
+    QTest::newRow("missing folder")
+        << u"missing"_s << u"Could not create %1: No such file or directory"_s;
     QTest::newRow("file size limit") << u"limit"_s << u"Could not write %1: File too large"_s;
     QTest::newRow("full disk") << u"tmpfs"_s << u"Could not write %1: No space left on device"_s;
 }
@@ -154,8 +155,8 @@ void SafeWriteTest::failureKeepsEarlierFile()
     } else {
         const QString mountPoint = path(u"small"_s);
         QVERIFY(QDir().mkpath(mountPoint));
-        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s,
-                                           u"tmpfs"_s, mountPoint}) != 0)
+        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s,
+                                           mountPoint}) != 0)
             QSKIP("mounting a small tmpfs needs root");
         destination = mountPoint + u"/rec.TXT"_s;
         const bool planted = writeFile(destination, earlier);

@@ -9,10 +9,10 @@
 #include <QTest>
 
 #include <csignal>
-#include <utility>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 

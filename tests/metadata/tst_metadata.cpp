@@ -13,8 +13,8 @@
 #include <clocale>
 #include <cmath>
 #include <csignal>
-#include <sys/resource.h>
 #include <limits>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;

@@ -227,7 +227,8 @@ void SigMFTest::writtenFields()
     const QString onOrOff = switches ? u"on"_s : u"off"_s;
     QCOMPARE(global.value(u"core:description").toString(),
              u"HackRF receive through hackrf_transfer: LNA gain 24 dB, VGA gain 30 dB, RF "
-             "amplifier "_s + onOrOff + u", antenna power "_s + onOrOff + u"."_s);
+             "amplifier "_s +
+                 onOrOff + u", antenna power "_s + onOrOff + u"."_s);
     QCOMPARE(global.value(u"core:extensions"),
              QJsonValue(QJsonArray{QJsonObject{
                  {u"name"_s, u"tidewell"_s}, {u"version"_s, u"1.0.0"_s}, {u"optional"_s, true}}}));
@@ -256,8 +257,8 @@ void SigMFTest::writtenMetaValidatesAgainstSchema_data()
     QTest::addColumn<QString>("serial");
     QTest::addColumn<bool>("filter");
     QTest::newRow("rec.c8") << u"rec.c8"_s << QString() << false;
-    QTest::newRow("serial and filter") << u"rec.c8"_s << u"000000000000000075b068dc317bae07"_s
-                                       << true;
+    QTest::newRow("serial and filter")
+        << u"rec.c8"_s << u"000000000000000075b068dc317bae07"_s << true;
     QTest::newRow("spaces and accents") << u"Übung 2 – Bake.c8"_s << QString() << false;
     QTest::newRow("no extension") << u"capture"_s << QString() << true;
     QTest::newRow("conforming name") << u"rec.sigmf-data"_s << QString() << false;
@@ -375,15 +376,15 @@ void SigMFTest::goodMetadata_data()
         << otherToolMeta({{u"core:dataset"_s, u"capture 1.cu8"_s}, {u"core:datatype"_s, u"cu8"_s}})
         << u"915000000 Hz at 500000 Hz, cu8 ×1, dataset capture 1.cu8"_s;
     QTest::newRow("later segments at the same frequency")
-        << otherToolMeta({}, {},
-                         {QJsonObject{{u"core:sample_start"_s, 1000},
-                                      {u"core:frequency"_s, 915000000}},
-                          QJsonObject{{u"core:sample_start"_s, 2000}}})
+        << otherToolMeta(
+               {}, {},
+               {QJsonObject{{u"core:sample_start"_s, 1000}, {u"core:frequency"_s, 915000000}},
+                QJsonObject{{u"core:sample_start"_s, 2000}}})
         << u"915000000 Hz at 500000 Hz, ci16_le ×1, dataset (none)"_s;
     QTest::newRow("a later segment changes frequency")
-        << otherToolMeta({}, {},
-                         {QJsonObject{{u"core:sample_start"_s, 1000},
-                                      {u"core:frequency"_s, 916000000}}})
+        << otherToolMeta(
+               {}, {},
+               {QJsonObject{{u"core:sample_start"_s, 1000}, {u"core:frequency"_s, 916000000}}})
         << u"915000000 Hz at 500000 Hz, ci16_le ×1, dataset (none), changes"_s;
     QTest::newRow("unknown datatype is still metadata")
         << otherToolMeta({{u"core:datatype"_s, u"ri16_be"_s}, {u"core:num_channels"_s, 2}})
@@ -414,10 +415,10 @@ void SigMFTest::badMetadata_data()
     QTest::newRow("array") << QByteArray("[1, 2]") << u"it is not a JSON object"_s;
     QTest::newRow("no global") << QByteArray(R"({"captures": [], "annotations": []})")
                                << u"the global object is missing"_s;
-    QTest::newRow("global is text") << QByteArray(R"({"global": "ci8"})")
-                                    << u"the global object is missing"_s;
-    QTest::newRow("no datatype")
-        << otherToolMeta(without(u"core:datatype"_s)) << u"core:datatype is missing or not a text"_s;
+    QTest::newRow("global is text")
+        << QByteArray(R"({"global": "ci8"})") << u"the global object is missing"_s;
+    QTest::newRow("no datatype") << otherToolMeta(without(u"core:datatype"_s))
+                                 << u"core:datatype is missing or not a text"_s;
     QTest::newRow("datatype is a number")
         << otherToolMeta({{u"core:datatype"_s, 8}}) << u"core:datatype is missing or not a text"_s;
     QTest::newRow("no rate") << otherToolMeta(without(u"core:sample_rate"_s))
@@ -426,8 +427,8 @@ void SigMFTest::badMetadata_data()
                                   << u"core:sample_rate is not a number of hertz"_s;
     QTest::newRow("rate 0") << otherToolMeta({{u"core:sample_rate"_s, 0}})
                             << u"core:sample_rate is not above 0 Hz"_s;
-    QTest::newRow("rate rounds to 0") << otherToolMeta({{u"core:sample_rate"_s, 0.4}})
-                                      << u"core:sample_rate is not above 0 Hz"_s;
+    QTest::newRow("rate rounds to 0")
+        << otherToolMeta({{u"core:sample_rate"_s, 0.4}}) << u"core:sample_rate is not above 0 Hz"_s;
     QTest::newRow("negative rate") << otherToolMeta({{u"core:sample_rate"_s, -500000}})
                                    << u"core:sample_rate is not above 0 Hz"_s;
     QTest::newRow("huge rate") << otherToolMeta({{u"core:sample_rate"_s, 1e300}})
@@ -436,8 +437,8 @@ void SigMFTest::badMetadata_data()
                                 << u"core:num_channels is not a whole number above 0"_s;
     QTest::newRow("channels 1.5") << otherToolMeta({{u"core:num_channels"_s, 1.5}})
                                   << u"core:num_channels is not a whole number above 0"_s;
-    QTest::newRow("dataset is a number") << otherToolMeta({{u"core:dataset"_s, 7}})
-                                         << u"core:dataset is not a text"_s;
+    QTest::newRow("dataset is a number")
+        << otherToolMeta({{u"core:dataset"_s, 7}}) << u"core:dataset is not a text"_s;
     QTest::newRow("dataset up a folder")
         << otherToolMeta({{u"core:dataset"_s, u"../secret/rec.c8"_s}})
         << u"core:dataset \"../secret/rec.c8\" is not the name of a file beside the metadata"_s;
@@ -469,8 +470,9 @@ void SigMFTest::badMetadata_data()
     QTest::newRow("frequency is text")
         << otherToolMeta({}, {{u"core:frequency"_s, u"915 MHz"_s}})
         << u"the first capture segment's core:frequency is not a number of hertz"_s;
-    QTest::newRow("frequency 0") << otherToolMeta({}, {{u"core:frequency"_s, 0}})
-                                 << u"the first capture segment's core:frequency is not above 0 Hz"_s;
+    QTest::newRow("frequency 0")
+        << otherToolMeta({}, {{u"core:frequency"_s, 0}})
+        << u"the first capture segment's core:frequency is not above 0 Hz"_s;
     QTest::newRow("later frequency is text")
         << otherToolMeta({}, {}, {QJsonObject{{u"core:frequency"_s, true}}})
         << u"a capture segment's core:frequency is not a number of hertz"_s;
@@ -545,8 +547,8 @@ void SigMFTest::datatypes_data()
                              << u"the sample format cf64_le"_s + plays;
     QTest::newRow("cu16_le") << u"cu16_le"_s << qint64(1) << none
                              << u"the sample format cu16_le"_s + plays;
-    QTest::newRow("letter case counts") << u"CI8"_s << qint64(1) << none
-                                        << u"the sample format CI8"_s + plays;
+    QTest::newRow("letter case counts")
+        << u"CI8"_s << qint64(1) << none << u"the sample format CI8"_s + plays;
     QTest::newRow("ci8 in two channels")
         << u"ci8"_s << qint64(2) << none
         << u"the samples are ci8 in 2 channels; Tidewell plays one channel of ci8, ci16_le, cu8 "
@@ -598,8 +600,8 @@ void SigMFTest::readOrder_data()
         << QStringList{u"rec.c16="_s, u"rec.sigmf-meta=meta:rec.c16"_s} << u"rec.c16"_s
         << u"rec.sigmf-meta"_s << qint64(500000) << false;
     QTest::newRow("metadata of another file of the name")
-        << QStringList{u"rec.c16="_s, u"rec.sigmf-meta=meta:rec.c8"_s} << u"rec.c16"_s
-        << QString() << qint64(0) << false;
+        << QStringList{u"rec.c16="_s, u"rec.sigmf-meta=meta:rec.c8"_s} << u"rec.c16"_s << QString()
+        << qint64(0) << false;
     QTest::newRow("conforming metadata, other file of the name")
         << QStringList{u"rec.c8="_s, u"rec.sigmf-meta=meta:-"_s} << u"rec.c8"_s << QString()
         << qint64(0) << false;
@@ -607,9 +609,8 @@ void SigMFTest::readOrder_data()
                                   << u"rec.sigmf-data"_s << QString() << qint64(0) << true;
     QTest::newRow("nothing beside") << QStringList{u"rec.sigmf-data="_s} << u"rec.sigmf-data"_s
                                     << QString() << qint64(0) << false;
-    QTest::newRow("the metadata itself")
-        << QStringList{u"rec.sigmf-meta=meta:-"_s} << u"rec.sigmf-meta"_s << QString()
-        << qint64(0) << false;
+    QTest::newRow("the metadata itself") << QStringList{u"rec.sigmf-meta=meta:-"_s}
+                                         << u"rec.sigmf-meta"_s << QString() << qint64(0) << false;
 }
 
 void SigMFTest::readOrder()
@@ -626,9 +627,9 @@ void SigMFTest::readOrder()
             writeFile(path(name), "{\"global\": ");
         else if (content.startsWith(u"meta:"))
             writeFile(path(name),
-                      otherToolMeta(content == u"meta:-" ? QJsonObject{}
-                                                         : QJsonObject{{u"core:dataset"_s,
-                                                                        content.sliced(5)}}));
+                      otherToolMeta(content == u"meta:-"
+                                        ? QJsonObject{}
+                                        : QJsonObject{{u"core:dataset"_s, content.sliced(5)}}));
         else
             writeFile(path(name), content.toUtf8());
     }
@@ -658,21 +659,18 @@ void SigMFTest::transmitFormats_data()
         return otherToolMeta(global);
     };
 
-    QTest::newRow("c8 by extension") << u"rec.c8"_s << QByteArray() << std::optional(SampleFormat::C8)
-                                     << QString();
+    QTest::newRow("c8 by extension")
+        << u"rec.c8"_s << QByteArray() << std::optional(SampleFormat::C8) << QString();
     QTest::newRow("cs16 by extension")
         << u"rec.cs16"_s << QByteArray() << std::optional(SampleFormat::C16) << QString();
-    QTest::newRow("datatype over extension")
-        << u"rec.c8"_s << datatype(u"ci16_le"_s, u"rec.c8"_s) << std::optional(SampleFormat::C16)
-        << QString();
-    QTest::newRow("sigmf-data ci8")
-        << u"rec.sigmf-data"_s << datatype(u"ci8"_s) << std::optional(SampleFormat::C8) << QString();
-    QTest::newRow("sigmf-data cu8")
-        << u"rec.sigmf-data"_s << datatype(u"cu8"_s) << std::optional(SampleFormat::CU8)
-        << QString();
-    QTest::newRow("sigmf-data cf32_le")
-        << u"rec.sigmf-data"_s << datatype(u"cf32_le"_s) << std::optional(SampleFormat::CF32)
-        << QString();
+    QTest::newRow("datatype over extension") << u"rec.c8"_s << datatype(u"ci16_le"_s, u"rec.c8"_s)
+                                             << std::optional(SampleFormat::C16) << QString();
+    QTest::newRow("sigmf-data ci8") << u"rec.sigmf-data"_s << datatype(u"ci8"_s)
+                                    << std::optional(SampleFormat::C8) << QString();
+    QTest::newRow("sigmf-data cu8") << u"rec.sigmf-data"_s << datatype(u"cu8"_s)
+                                    << std::optional(SampleFormat::CU8) << QString();
+    QTest::newRow("sigmf-data cf32_le") << u"rec.sigmf-data"_s << datatype(u"cf32_le"_s)
+                                        << std::optional(SampleFormat::CF32) << QString();
     QTest::newRow("sigmf-data ri16_le")
         << u"rec.sigmf-data"_s << datatype(u"ri16_le"_s) << none
         << u"the sample format ri16_le (real-valued) is not supported; Tidewell plays ci8, "
@@ -744,10 +742,22 @@ void SigMFTest::fuzzedMetadataIsHandled()
         otherToolMeta({{u"core:dataset"_s, u"x.cu8"_s}}, {},
                       {QJsonObject{{u"core:frequency"_s, 1e9}}}),
     };
-    const QList<QJsonValue> values{
-        QJsonValue(), QJsonValue::Null, true, 0, -1, 0.5, 1e308, -1e308, 2e6, u""_s,
-        u"ci8"_s, u"../x"_s, QJsonArray{}, QJsonArray{1, u"a"_s}, QJsonObject{},
-        QJsonObject{{u"core:frequency"_s, 1e6}}};
+    const QList<QJsonValue> values{QJsonValue(),
+                                   QJsonValue::Null,
+                                   true,
+                                   0,
+                                   -1,
+                                   0.5,
+                                   1e308,
+                                   -1e308,
+                                   2e6,
+                                   u""_s,
+                                   u"ci8"_s,
+                                   u"../x"_s,
+                                   QJsonArray{},
+                                   QJsonArray{1, u"a"_s},
+                                   QJsonObject{},
+                                   QJsonObject{{u"core:frequency"_s, 1e6}}};
     const QStringList keys{u"core:datatype"_s,     u"core:sample_rate"_s, u"core:dataset"_s,
                            u"core:num_channels"_s, u"core:frequency"_s,   u"core:sample_start"_s};
     const QByteArray tokens = "{}[]\",:0123456789.eE-+ntfaluse\\\x00\xff";

@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void append(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::Append)
+void append(const QString &path, const QByteArray &bytes,
+            QIODevice::OpenMode mode = QIODevice::Append)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | mode));

@@ -473,8 +473,8 @@ void ChildProcessTest::readerKeepsNewestLinesWhenReceiverLags()
     for (qsizetype line = 1; line <= total; ++line)
         text += "line " + QByteArray::number(line) + '\n';
     for (qsizetype written = 0; written < text.size();) {
-        const ssize_t count = ::write(writeEnd.get(), text.constData() + written,
-                                      size_t(text.size() - written));
+        const ssize_t count =
+            ::write(writeEnd.get(), text.constData() + written, size_t(text.size() - written));
         QVERIFY(count > 0);
         written += count;
     }

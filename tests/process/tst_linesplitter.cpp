@@ -121,7 +121,8 @@ void LineSplitterTest::cutsLinesLongerThanTheLimit()
     {
         // Exactly at the limit: whole.
         LineSplitter splitter;
-        QCOMPARE(splitter.feed(QByteArray(QByteArray(limit, 'a') + '\n')), QStringList{QString(limit, u'a')});
+        QCOMPARE(splitter.feed(QByteArray(QByteArray(limit, 'a') + '\n')),
+                 QStringList{QString(limit, u'a')});
     }
     // Beyond it, the line is delivered as soon as it is too long, and the rest of it is
     // skipped up to its terminator; in chunks, and in characters rather than bytes.

@@ -102,7 +102,8 @@ void TransferRunnerTest::initTestCase()
 
 QString TransferRunnerTest::simulator(const QString &name, const QByteArray &environment)
 {
-    return writeScript(m_dir.filePath(name), "echo \"pid $$\"\n" + environment + " exec '" TIDEWELL_RADIO_SIM "' \"$@\"\n");
+    return writeScript(m_dir.filePath(name), "echo \"pid $$\"\n" + environment +
+                                                 " exec '" TIDEWELL_RADIO_SIM "' \"$@\"\n");
 }
 
 void TransferRunnerTest::appendLogKeepsNewestLines()
@@ -170,8 +171,7 @@ void TransferRunnerTest::keepsLastLinesOfLongOutput()
     QCOMPARE(appended.lines.first(), u"$ hackrf_transfer -n 1000"_s);
     QVERIFY(appended.lines.size() > 2500);
     QCOMPARE(log.lines().size(), OutputLog::maxLines);
-    QCOMPARE(log.lines(),
-             appended.lines.mid(appended.lines.size() - OutputLog::maxLines));
+    QCOMPARE(log.lines(), appended.lines.mid(appended.lines.size() - OutputLog::maxLines));
     QCOMPARE(trimmed, appended.lines.size() - OutputLog::maxLines);
     QVERIFY(!log.lines().contains(u"$ hackrf_transfer -n 1000"_s));
     QVERIFY(log.lines().contains(u"line 2500"_s));
@@ -186,7 +186,7 @@ void TransferRunnerTest::missingExecutable()
                  u"no-such-tool -r capture.c8"_s);
     QVERIFY(!runner.isRunning());
     QCOMPARE(log.lines(), (QStringList{u"$ no-such-tool -r capture.c8"_s,
-                                             u"Failed to launch: "_s + qt_error_string(ENOENT)}));
+                                       u"Failed to launch: "_s + qt_error_string(ENOENT)}));
     QCOMPARE(running.size(), 0);
     // No exit is reported for a process that never ran.
     QVERIFY(!running.wait(300));
@@ -199,7 +199,8 @@ void TransferRunnerTest::normalEndWithSampleLimit()
     TransferRunner runner(log);
     AppendedLines appended(log);
     QSignalSpy running(&runner, &TransferRunner::isRunningChanged);
-    runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM), {u"-r"_s, u"/dev/null"_s, u"-n"_s, u"2000"_s},
+    runner.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
+                 {u"-r"_s, u"/dev/null"_s, u"-n"_s, u"2000"_s},
                  u"hackrf_transfer -r /dev/null -n 2000"_s);
     QVERIFY(runner.isRunning());
     QVERIFY(running.wait(longWait) || !runner.isRunning());
@@ -452,8 +453,8 @@ void TransferRunnerTest::faultScripts_data()
     // The lines just before the exit line, and whether one of them matches by prefix only.
     QTest::addColumn<QStringList>("lastLines");
 
-    const QString cut = QString(LineSplitter::maxLineLength, u'x') +
-                        QStringView(LineSplitter::cutMarker);
+    const QString cut =
+        QString(LineSplitter::maxLineLength, u'x') + QStringView(LineSplitter::cutMarker);
     QTest::newRow("flood") << "seq 1 200000 | sed 's/^/flood /'"_ba
                            << QStringList{u"flood 200000"_s};
     QTest::newRow("endless line")
@@ -498,7 +499,8 @@ void TransferRunnerTest::faultScripts()
         lines.removeLast();
     QCOMPARE(lines.mid(lines.size() - lastLines.size()), lastLines);
     for (const QString &line : std::as_const(appended.lines))
-        QVERIFY(line.size() <= LineSplitter::maxLineLength + QStringView(LineSplitter::cutMarker).size());
+        QVERIFY(line.size() <=
+                LineSplitter::maxLineLength + QStringView(LineSplitter::cutMarker).size());
     // A pipe left open costs a second, not the grandchild's lifetime.
     if (QTest::currentDataTag() == QByteArrayView("grandchild holds the pipe"))
         QVERIFY2(elapsed.elapsed() < 20000, qPrintable(QString::number(elapsed.elapsed())));
@@ -509,9 +511,9 @@ void TransferRunnerTest::stopKillsToolIgnoringTerminate()
     OutputLog log;
     TransferRunner runner(log);
     AppendedLines appended(log);
-    runner.start(simulator(u"ignore-both"_s,
-                           "TIDEWELL_SIM_IGNORE_SIGINT=1 TIDEWELL_SIM_IGNORE_SIGTERM=1"),
-                 receiveForever, u"hackrf_transfer"_s);
+    runner.start(
+        simulator(u"ignore-both"_s, "TIDEWELL_SIM_IGNORE_SIGINT=1 TIDEWELL_SIM_IGNORE_SIGTERM=1"),
+        receiveForever, u"hackrf_transfer"_s);
     QTRY_VERIFY_WITH_TIMEOUT(hasStatusLine(appended), longWait);
 
     QElapsedTimer elapsed;

@@ -249,16 +249,11 @@ private Q_SLOTS:
     void transmitFileProblems();
     void closedReaderEndsQuietly();
     void writeFailureIsReported();
+
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
-    QString folder() const
-    {
-        return m_folder->path();
-    }
-    QString inFolder(const QString &name) const
-    {
-        return m_folder->filePath(name);
-    }
+    QString folder() const { return m_folder->path(); }
+    QString inFolder(const QString &name) const { return m_folder->filePath(name); }
 };
 
 // Each test function gets a folder of its own, so no file of one is seen by another.
@@ -319,9 +314,8 @@ void RadioSimTest::argumentErrors()
 void RadioSimTest::rangeLimitsAccepted_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("lowest") << QStringList{u"-f"_s, u"1000000"_s, u"-s"_s, u"2000000"_s,
-                                           u"-l"_s, u"0"_s,       u"-g"_s, u"0"_s,
-                                           u"-x"_s, u"0"_s};
+    QTest::newRow("lowest") << QStringList{u"-f"_s, u"1000000"_s, u"-s"_s, u"2000000"_s, u"-l"_s,
+                                           u"0"_s,  u"-g"_s,      u"0"_s,  u"-x"_s,      u"0"_s};
     QTest::newRow("highest") << QStringList{u"-f"_s, u"6000000000"_s, u"-s"_s, u"20000000"_s,
                                             u"-l"_s, u"40"_s,         u"-g"_s, u"62"_s,
                                             u"-x"_s, u"47"_s};
@@ -423,8 +417,8 @@ void RadioSimTest::realTimePacing()
     const qint64 samples = rate * 3 / 2;
     QElapsedTimer timer;
     timer.start();
-    const Finished run = runSim({u"-r"_s, u"/dev/null"_s, u"-s"_s, QString::number(rate),
-                                 u"-n"_s, QString::number(samples)});
+    const Finished run = runSim({u"-r"_s, u"/dev/null"_s, u"-s"_s, QString::number(rate), u"-n"_s,
+                                 QString::number(samples)});
     const qint64 elapsedMs = timer.elapsed();
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY2(lastLine(run.err).startsWith(statusPrefix(2 * samples)), run.err.constData());
@@ -461,8 +455,7 @@ void RadioSimTest::levelFollowsGains()
     double peak = 0;
     double clipped = 0;
     const Level level = judge(run.out, peak, clipped);
-    QVERIFY2(level == expected,
-             qPrintable(u"peak %1 dBFS, %2 clipped"_s.arg(peak).arg(clipped)));
+    QVERIFY2(level == expected, qPrintable(u"peak %1 dBFS, %2 clipped"_s.arg(peak).arg(clipped)));
 }
 
 // The meter sees a signal, not silence: at the defaults there is a tone over noise
@@ -502,8 +495,8 @@ void RadioSimTest::levelMovesBetweenWindows()
     QFETCH(int, windows);
     const qint64 windowSamples = rate / 10;
     const Finished run =
-        runSim({u"-r"_s, u"-"_s, u"-s"_s, QString::number(rate), u"-l"_s, u"32"_s, u"-g"_s,
-                u"20"_s, u"-n"_s, QString::number(windows * windowSamples)},
+        runSim({u"-r"_s, u"-"_s, u"-s"_s, QString::number(rate), u"-l"_s, u"32"_s, u"-g"_s, u"20"_s,
+                u"-n"_s, QString::number(windows * windowSamples)},
                unpaced);
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(run.out.size(), 2 * windows * windowSamples);
@@ -630,22 +623,20 @@ void RadioSimTest::stagedFailures_data()
     QTest::addColumn<QString>("way");
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("usageFollows");
-    QTest::newRow("not found")
-        << u"not-found"_s << QByteArray("hackrf_open() failed: HackRF not found (-5)\n")
-        << true;
+    QTest::newRow("not found") << u"not-found"_s
+                               << QByteArray("hackrf_open() failed: HackRF not found (-5)\n")
+                               << true;
     QTest::newRow("busy") << u"busy"_s << QByteArray("hackrf_open() failed: HackRF busy (-6)\n")
                           << true;
     QTest::newRow("access denied")
         << u"access"_s
-        << QByteArray(
-               "hackrf_open() failed: Access denied (insufficient permissions) (-1000)\n")
+        << QByteArray("hackrf_open() failed: Access denied (insufficient permissions) (-1000)\n")
         << true;
     QTest::newRow("USB error")
-        << u"usb"_s
-        << QByteArray("hackrf_set_sample_rate() failed: Input/Output Error (-1000)\n") << false;
+        << u"usb"_s << QByteArray("hackrf_set_sample_rate() failed: Input/Output Error (-1000)\n")
+        << false;
     QTest::newRow("stall") << u"stall"_s
-                           << QByteArray("Couldn't transfer any bytes for one second.\n")
-                           << false;
+                           << QByteArray("Couldn't transfer any bytes for one second.\n") << false;
     QTest::newRow("write") << u"write"_s << QByteArray("write failed\n") << false;
 }
 
@@ -769,8 +760,7 @@ void RadioSimTest::badSwitchValues()
 {
     QFETCH(QString, variable);
     QFETCH(QString, value);
-    const Finished run =
-        runSim({u"-r"_s, u"/dev/null"_s, u"-n"_s, u"1"_s}, {{variable, value}});
+    const Finished run = runSim({u"-r"_s, u"/dev/null"_s, u"-n"_s, u"1"_s}, {{variable, value}});
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(variable), run.err.constData());

@@ -111,8 +111,8 @@ void FailureHintsTest::hintsNameTheRemedy_data()
 {
     QTest::addColumn<FailureCause>("cause");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("not found")
-        << FailureCause::NotFound << QStringList{u"plugged in"_s, u"other program"_s};
+    QTest::newRow("not found") << FailureCause::NotFound
+                               << QStringList{u"plugged in"_s, u"other program"_s};
     QTest::newRow("access") << FailureCause::AccessDenied
                             << QStringList{u"udev rule"_s, u"plugdev"_s, u"hackrf_info"_s};
     QTest::newRow("USB") << FailureCause::UsbError << QStringList{u"cable"_s, u"plugdev"_s};
@@ -159,8 +159,7 @@ void FailureHintsTest::realToolWithoutRadio()
     QVERIFY(process.waitForFinished(30000));
     if (process.exitCode() == 0)
         QSKIP("a HackRF is attached");
-    const QStringList lines =
-        QString::fromUtf8(process.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(process.readAll()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(recognisedCause(lines), std::optional(FailureCause::NotFound));
     QVERIFY(lines.size() > 3 && isUsageLine(lines.last()));
 }
@@ -256,10 +255,10 @@ void FailureHintsTest::summaries_data()
     notFound.elapsedSeconds = 0.05;
     notFound.exit = ProcessExit{ProcessExit::Reason::Exited, 1};
     notFound.toolLines = QStringList{u"hackrf_open() failed: HackRF not found (-5)"_s} + usage;
-    QTest::newRow("radio not found") << notFound
-                                     << u"Recording failed, nothing reached /data/rec.c8. "_s +
-                                            causeHint(FailureCause::NotFound)
-                                     << true;
+    QTest::newRow("radio not found")
+        << notFound
+        << u"Recording failed, nothing reached /data/rec.c8. "_s + causeHint(FailureCause::NotFound)
+        << true;
 
     RunOutcome transmit;
     transmit.mode = TransferMode::Transmit;
@@ -278,8 +277,7 @@ void FailureHintsTest::summaries_data()
     killed.dropped = 0;
     killed.exit = ProcessExit{ProcessExit::Reason::Signalled, 11};
     QTest::newRow("transmit ended by a signal")
-        << killed << u"Transmit failed after 30.0 s: The tool was ended by signal 11."_s
-        << true;
+        << killed << u"Transmit failed after 30.0 s: The tool was ended by signal 11."_s << true;
 }
 
 void FailureHintsTest::summaries()

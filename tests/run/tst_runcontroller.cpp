@@ -189,7 +189,8 @@ private:
     // What the runs left there, without the folder's own marks.
     QStringList playbackFiles() const
     {
-        return QDir(playbackFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        return QDir(playbackFolder())
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     }
     TransferSettings receiving(const QString &capture, std::optional<qint64> samples,
                                bool c16Copy) const;
@@ -786,9 +787,10 @@ void RunControllerTest::preparationOnFullDiskLeavesNothing()
     QVERIFY2(log().last().startsWith(u"Could not prepare rec.c8 for playback: "_s) &&
                  log().last().endsWith(qt_error_string(ENOSPC)),
              describeLog().constData());
-    QVERIFY(QDir(disk + u"/Tidewell-%1/%2"_s.arg(::geteuid()).arg(QCoreApplication::applicationPid()))
-                .entryList(QDir::Files)
-                .isEmpty());
+    QVERIFY(
+        QDir(disk + u"/Tidewell-%1/%2"_s.arg(::geteuid()).arg(QCoreApplication::applicationPid()))
+            .entryList(QDir::Files)
+            .isEmpty());
     QCOMPARE(readFile(source), input);
     QVERIFY(!m_controller->activeRun() && !m_controller->runner().isRunning());
 }
@@ -886,9 +888,8 @@ void RunControllerTest::stopCancelsConversion()
                 }
             });
     m_controller->startRun();
-    const QString stopped =
-        transmit ? u"Stopped preparing big.cs16 for playback."_s
-                 : u"Stopped saving the C16 copy; nothing was kept of it."_s;
+    const QString stopped = transmit ? u"Stopped preparing big.cs16 for playback."_s
+                                     : u"Stopped saving the C16 copy; nothing was kept of it."_s;
     WAIT_FOR_LINE(stopped);
     QTRY_COMPARE_WITH_TIMEOUT(m_controller->phase(), RunController::Phase::Idle, timeout);
     QCOMPARE(log().last(), stopped);
@@ -1216,7 +1217,8 @@ void RunControllerTest::unplayableSigMFRecordingIsRefused()
 
     m_store->update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
     QCOMPARE(log(), (QStringList{u"Loaded center frequency 915000000 Hz and sample rate 2000000 "
-                                 "Hz from "_s + data(u"rec.sigmf-meta"_s),
+                                 "Hz from "_s +
+                                     data(u"rec.sigmf-meta"_s),
                                  data(u"rec.sigmf-meta"_s) +
                                      u" changes frequency after its first capture segment; the "
                                      "first segment's frequency was loaded."_s,
@@ -1240,9 +1242,9 @@ void RunControllerTest::badSigMFMetadataChangesNothing()
 
     m_store->update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
 
-    QCOMPARE(log(), QStringList{u"Could not read SigMF metadata from "_s +
-                                data(u"rec.sigmf-meta"_s) +
-                                u": core:sample_rate is not above 0 Hz."_s});
+    QCOMPARE(log(),
+             QStringList{u"Could not read SigMF metadata from "_s + data(u"rec.sigmf-meta"_s) +
+                         u": core:sample_rate is not above 0 Hz."_s});
     QCOMPARE(m_store->settings().frequencyMHz, 433.92);
     QCOMPARE(m_store->settings().sampleRateMHz, 2.0);
     QCOMPARE(m_controller->loadedSettingsFileName(), std::nullopt);

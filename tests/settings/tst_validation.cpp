@@ -241,8 +241,7 @@ void TestValidation::rules_data()
            })
         << serialNul << serialNul;
     QTest::newRow("NUL in the capture path")
-        << with([&](TransferSettings &s) { s.filePath += nul + u".c8"_s; }) << QString()
-        << pathNul;
+        << with([&](TransferSettings &s) { s.filePath += nul + u".c8"_s; }) << QString() << pathNul;
     QTest::newRow("NUL in the transmit path")
         << transmit([&](TransferSettings &s) { s.filePath += nul + u"x"_s; }) << QString()
         << pathNul;

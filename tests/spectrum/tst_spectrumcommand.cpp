@@ -40,7 +40,8 @@ QByteArray toneFile(const std::vector<Tone> &tones, qint64 pairs, bool sixteenBi
     for (qint64 n = 0; n < pairs; ++n) {
         std::complex<double> value;
         for (const Tone &tone : tones)
-            value += std::polar(tone.amplitude, 2.0 * std::numbers::pi * tone.cyclesPerSample * double(n));
+            value += std::polar(tone.amplitude,
+                                2.0 * std::numbers::pi * tone.cyclesPerSample * double(n));
         for (double part : {value.real(), value.imag()}) {
             const long q = std::clamp(std::lround(part * scale), long(-scale), long(scale - 1));
             if (sixteenBit) {
@@ -126,9 +127,9 @@ void TestSpectrumCommand::spectrumOfAKnownFile()
     const qint64 pairs = 100'000;
     const double rate = 2e6;
     QVERIFY(writeFile(path(name), toneFile({{250e3 / rate, 0.5}, {-500e3 / rate, 0.05}}, pairs,
-                                   name.endsWith(u"c16"))));
+                                           name.endsWith(u"c16"))));
     QVERIFY(writeFile(path(name.section(u'.', 0, 0) + u".TXT"_s),
-              "center_frequency=100000000\nsample_rate=2000000\n"));
+                      "center_frequency=100000000\nsample_rate=2000000\n"));
     const Run run = runConvert({u"spectrum"_s, name}, m_dir->path());
     QCOMPARE(run.exitCode, 0);
     const std::vector<Bin> bins = parseCsv(run.out);
@@ -142,8 +143,8 @@ void TestSpectrumCommand::spectrumOfAKnownFile()
     // The weak tone is six 8-bit steps high: rounding moves it by a few tenths there.
     const double weakTolerance = name.endsWith(u"c16") ? 0.02 : 0.3;
     QCOMPARE_LE(std::abs(bins[512 - 256].dbfs - 20 * std::log10(0.05)), weakTolerance);
-    const auto loudest = std::max_element(bins.begin(), bins.end(),
-                                          [](Bin a, Bin b) { return a.dbfs < b.dbfs; });
+    const auto loudest =
+        std::max_element(bins.begin(), bins.end(), [](Bin a, Bin b) { return a.dbfs < b.dbfs; });
     QCOMPARE(loudest->frequencyHz, 100.25e6);
     // Every sample: all whole segments of 1024 at a hop of 512.
     QCOMPARE(summaryValue(run.err, u"samples"_s), QString::number(pairs));
@@ -178,8 +179,8 @@ void TestSpectrumCommand::spectrumOfASigMFRecording()
                           R"(", "core:sample_rate": 2e6, "core:version": "1.2.5"},
                              "captures": [{"core:sample_start": 0, "core:frequency": 1e8}],
                              "annotations": []})"));
-    const Run run = runConvert({u"spectrum"_s, u"--bins=256"_s, u"rec.sigmf-data"_s},
-                               m_dir->path());
+    const Run run =
+        runConvert({u"spectrum"_s, u"--bins=256"_s, u"rec.sigmf-data"_s}, m_dir->path());
     QCOMPARE(run.exitCode, exitCode);
     if (exitCode != 0) {
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -189,8 +190,8 @@ void TestSpectrumCommand::spectrumOfASigMFRecording()
     const std::vector<Bin> bins = parseCsv(run.out);
     QCOMPARE(bins.size(), std::size_t(256));
     QCOMPARE(bins.front().frequencyHz, 99e6);
-    const auto loudest = std::max_element(bins.begin(), bins.end(),
-                                          [](Bin a, Bin b) { return a.dbfs < b.dbfs; });
+    const auto loudest =
+        std::max_element(bins.begin(), bins.end(), [](Bin a, Bin b) { return a.dbfs < b.dbfs; });
     QCOMPARE(loudest->frequencyHz, 100.25e6);
 }
 
@@ -231,8 +232,9 @@ void TestSpectrumCommand::waterfallImage()
     QByteArray bytes = toneFile({{-0.25, 0.5}}, 40'000, true);
     bytes += toneFile({{0.125, 0.5}}, 40'000, true);
     QVERIFY(writeFile(path(u"move.c16"_s), bytes));
-    const Run run = runConvert({u"spectrum"_s, u"--bins"_s, u"256"_s, u"--rate=1e6"_s,
-                                u"--png"_s, u"w.png"_s, u"move.c16"_s}, m_dir->path());
+    const Run run = runConvert({u"spectrum"_s, u"--bins"_s, u"256"_s, u"--rate=1e6"_s, u"--png"_s,
+                                u"w.png"_s, u"move.c16"_s},
+                               m_dir->path());
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.isEmpty()); // only the image was asked for
     const QImage image(path(u"w.png"_s));
@@ -261,15 +263,15 @@ void TestSpectrumCommand::refusals_data()
         << QStringList{u"--bins=32768"_s, u"a.c8"_s} << 2 << u"--bins needs"_s;
     QTest::newRow("rate zero") << QStringList{u"--rate=0"_s, u"a.c8"_s} << 2 << u"--rate"_s;
     QTest::newRow("no input") << QStringList{u"--rate=1"_s} << 2 << u"needs one INPUT"_s;
-    QTest::newRow("two inputs")
-        << QStringList{u"--rate=1"_s, u"a.c8"_s, u"a.c8"_s} << 2 << u"needs one INPUT"_s;
-    QTest::newRow("playback's factor") << QStringList{u"--factor=2"_s, u"a.c8"_s} << 2
-                                       << u"unknown option \"--factor=2\""_s;
+    QTest::newRow("two inputs") << QStringList{u"--rate=1"_s, u"a.c8"_s, u"a.c8"_s} << 2
+                                << u"needs one INPUT"_s;
+    QTest::newRow("playback's factor")
+        << QStringList{u"--factor=2"_s, u"a.c8"_s} << 2 << u"unknown option \"--factor=2\""_s;
     QTest::newRow("unknown rate") << QStringList{u"a.c8"_s} << 1 << u"give --rate"_s;
     QTest::newRow("shorter than a segment")
         << QStringList{u"--rate=1"_s, u"short.c8"_s} << 1 << u"fewer than 1024 samples"_s;
-    QTest::newRow("missing file")
-        << QStringList{u"--rate=1"_s, u"none.c8"_s} << 1 << u"Could not open"_s;
+    QTest::newRow("missing file") << QStringList{u"--rate=1"_s, u"none.c8"_s} << 1
+                                  << u"Could not open"_s;
 }
 
 void TestSpectrumCommand::refusals()
@@ -280,8 +282,8 @@ void TestSpectrumCommand::refusals()
     QVERIFY(writeFile(path(u"a.c8"_s), QByteArray(8192, '\x01')));
     QVERIFY(writeFile(path(u"short.c8"_s), QByteArray(2046, '\x01')));
     QVERIFY(writeFile(path(u"keep.csv"_s), "earlier"));
-    const Run run = runConvert(QStringList{u"spectrum"_s} + arguments + QStringList{u"--csv=keep.csv"_s},
-                               m_dir->path());
+    const Run run = runConvert(
+        QStringList{u"spectrum"_s} + arguments + QStringList{u"--csv=keep.csv"_s}, m_dir->path());
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(TestSupport::readFile(path(u"keep.csv"_s)), QByteArray("earlier"));
@@ -292,8 +294,8 @@ void TestSpectrumCommand::linkIsReplacedNotFollowed()
     QVERIFY(writeFile(path(u"a.c8"_s), toneFile({{0.1, 0.5}}, 4096, false)));
     QVERIFY(writeFile(path(u"target"_s), "keep"));
     QVERIFY(QFile::link(path(u"target"_s), path(u"out.csv"_s)));
-    const Run run = runConvert({u"spectrum"_s, u"--rate=1e6"_s, u"--csv=out.csv"_s, u"a.c8"_s},
-                               m_dir->path());
+    const Run run =
+        runConvert({u"spectrum"_s, u"--rate=1e6"_s, u"--csv=out.csv"_s, u"a.c8"_s}, m_dir->path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(TestSupport::readFile(path(u"target"_s)), QByteArray("keep"));
     QVERIFY(!QFileInfo(path(u"out.csv"_s)).isSymLink());

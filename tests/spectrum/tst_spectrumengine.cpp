@@ -29,7 +29,8 @@ std::vector<std::complex<double>> toneSignal(const Tones &tones, int size, std::
     std::vector<std::complex<double>> signal(pairs);
     for (const Tone &tone : tones)
         for (std::size_t n = 0; n < pairs; ++n)
-            signal[n] += std::polar(tone.amplitude, 2.0 * std::numbers::pi * tone.bins * double(n) / size);
+            signal[n] +=
+                std::polar(tone.amplitude, 2.0 * std::numbers::pi * tone.bins * double(n) / size);
     return signal;
 }
 
@@ -39,7 +40,8 @@ std::vector<Sample> quantised(const std::vector<std::complex<double>> &signal, d
     std::vector<Sample> samples;
     samples.reserve(2 * signal.size());
     const auto quantise = [fullScale](double value) {
-        return Sample(std::clamp(std::lround(value * fullScale), long(-fullScale), long(fullScale - 1)));
+        return Sample(
+            std::clamp(std::lround(value * fullScale), long(-fullScale), long(fullScale - 1)));
     };
     for (const auto &value : signal) {
         samples.push_back(quantise(value.real()));
@@ -48,8 +50,8 @@ std::vector<Sample> quantised(const std::vector<std::complex<double>> &signal, d
     return samples;
 }
 
-std::vector<float> spectrumOf(SpectrumEngine &engine, const std::vector<std::complex<double>> &signal,
-                              bool eightBit)
+std::vector<float> spectrumOf(SpectrumEngine &engine,
+                              const std::vector<std::complex<double>> &signal, bool eightBit)
 {
     if (eightBit) {
         const auto samples = quantised<std::int8_t>(signal, 128.0);
@@ -146,8 +148,8 @@ void TestSpectrumEngine::tones()
         const int bin = size / 2 + nearest;
         const double expected = expectedDBFS(tone.amplitude, tone.bins - nearest, size);
         if (std::abs(dbfs[bin] - expected) > tolerance)
-            QFAIL(qPrintable(u"bin %1 reads %2 dBFS, expected %3"_s
-                                 .arg(bin).arg(dbfs[bin]).arg(expected)));
+            QFAIL(qPrintable(
+                u"bin %1 reads %2 dBFS, expected %3"_s.arg(bin).arg(dbfs[bin]).arg(expected)));
         // A tone is the largest value within a few bins of its own.
         for (int k = std::max(0, bin - 4); k <= std::min(size - 1, bin + 4); ++k)
             QVERIFY(dbfs[k] <= dbfs[bin] + tolerance);
@@ -199,7 +201,8 @@ void TestSpectrumEngine::noiseFloorIsTheLinearMean()
     double meanDB = 0.0;
     for (float db : dbfs)
         meanDB += db / size;
-    const double expected = 10.0 * std::log10(2.0 * sigma * sigma * engine.noiseBandwidthBins() / size);
+    const double expected =
+        10.0 * std::log10(2.0 * sigma * sigma * engine.noiseBandwidthBins() / size);
     QCOMPARE_LE(std::abs(10.0 * std::log10(meanPower) - expected), 0.1);
     QCOMPARE_LE(std::abs(meanDB - expected), 0.1); // each bin averaged 399 segments
     QCOMPARE_LE(std::abs(engine.noiseBandwidthBins() - 1.5), 1e-9);
@@ -323,8 +326,9 @@ void TestSpectrumEngine::feedMakesFramesBySampleCount()
         view.averaging = SpectrumAveraging::Off;
     });
     std::vector<std::shared_ptr<const SpectrumFrame>> frames;
-    SpectrumFeed feed({100e6, 1e6, 1024}, controls,
-                      [&](std::shared_ptr<const SpectrumFrame> frame) { frames.push_back(std::move(frame)); });
+    SpectrumFeed feed(
+        {100e6, 1e6, 1024}, controls,
+        [&](std::shared_ptr<const SpectrumFrame> frame) { frames.push_back(std::move(frame)); });
     const auto samples = quantised<std::int8_t>(toneSignal({{256.0, 0.5}}, 1024, 130'000), 128.0);
     for (std::size_t at = 0; at < samples.size(); at += 9'999)
         feed.consume(samples.data() + at, std::min<std::size_t>(9'999, samples.size() - at));
@@ -338,12 +342,16 @@ void TestSpectrumEngine::feedMakesFramesBySampleCount()
         QCOMPARE(frame.hold.size(), std::size_t(300));
         QCOMPARE(frame.resolutionBandwidthHz, 1e6 / 1024 * 1.5);
         // A quarter of the rate above the centre: three quarters across.
-        const auto peak = std::max_element(frame.trace.begin(), frame.trace.end()) - frame.trace.begin();
+        const auto peak =
+            std::max_element(frame.trace.begin(), frame.trace.end()) - frame.trace.begin();
         QCOMPARE(peak, 225);
         QCOMPARE_LE(std::abs(frame.trace[225] - 20 * std::log10(0.5)), 0.1);
         QVERIFY(frame.range.lowDB < frame.trace[0] && frame.range.highDB > frame.trace[225]);
     }
-    controls->update([](SpectrumViewSettings &view) { view.showWaterfall = false; view.peakHold = PeakHold::Off; });
+    controls->update([](SpectrumViewSettings &view) {
+        view.showWaterfall = false;
+        view.peakHold = PeakHold::Off;
+    });
     feed.consume(samples.data(), 80'000);
     QCOMPARE(frames.size(), std::size_t(4));
     QVERIFY(frames.back()->row.empty() && frames.back()->hold.empty());

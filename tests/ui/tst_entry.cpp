@@ -103,8 +103,7 @@ void EntryTest::digitStep_data()
     QTest::newRow("433.92| down at the end: hundredths")
         << u"433.92"_s << 6 << -1 << u"433.91"_s << 6;
     QTest::newRow("carry across the point") << u"99.9"_s << 3 << 1 << u"100.0"_s << 4;
-    QTest::newRow("new group separator keeps the digit")
-        << u"999"_s << 0 << 2 << u"1,199"_s << 2;
+    QTest::newRow("new group separator keeps the digit") << u"999"_s << 0 << 2 << u"1,199"_s << 2;
     QTest::newRow("three wheel steps at once") << u"100"_s << 2 << 3 << u"103"_s << 2;
     QTest::newRow("below zero is refused") << u"5"_s << 0 << -6 << QString() << -1;
     QTest::newRow("cursor on the point, digit before it")

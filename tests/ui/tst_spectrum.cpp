@@ -43,7 +43,8 @@ QByteArray toneBytes(double cycles, qint64 pairs, qint64 start = 0)
         for (int part = 0; part < 2; ++part) {
             state = state * 1664525u + 1013904223u;
             const double noise = double(state >> 24) / 256.0 - 0.5;
-            bytes[2 * n + part] = char(std::lround((part == 0 ? value.real() : value.imag()) + noise));
+            bytes[2 * n + part] =
+                char(std::lround((part == 0 ? value.real() : value.imag()) + noise));
         }
     }
     return bytes;
@@ -114,7 +115,8 @@ void SpectrumViewTest::toneColumnIsBrightest()
     WaterfallView &waterfall = *panel.waterfall();
     const QImage grab = waterfall.grab().toImage();
     const QRectF area = waterfall.rowsArea();
-    const double expectedX = xOfFrequency(tuning.centreHz + cycles * tuning.sampleRateHz, area, tuning);
+    const double expectedX =
+        xOfFrequency(tuning.centreHz + cycles * tuning.sampleRateHz, area, tuning);
     QCOMPARE_LE(std::abs(brightestColumn(grab, area, 10) - expectedX), 2.0);
     // Below the rows received so far, the view's plain background.
     QCOMPARE(QColor(grab.pixel(int(expectedX), grab.height() - 1)),
@@ -153,7 +155,8 @@ void SpectrumViewTest::hoverReadsFrequencyLevelAndDcNote()
     QVERIFY2(plot.hoverText().contains(u"dBFS"_s), qPrintable(plot.hoverText()));
     QVERIFY(!plot.hoverText().contains(u"DC offset"_s));
     QTest::mouseMove(&plot, QPoint(int(area.center().x()), int(area.center().y())));
-    QTRY_VERIFY2(plot.hoverText().contains(u"the radio's own DC offset"_s), qPrintable(plot.hoverText()));
+    QTRY_VERIFY2(plot.hoverText().contains(u"the radio's own DC offset"_s),
+                 qPrintable(plot.hoverText()));
 
     WaterfallView &waterfall = *panel.waterfall();
     QCOMPARE(display.rowsReceived(), 2); // 200,000 samples at 2 MHz: two whole frames
@@ -266,7 +269,9 @@ void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
     QTRY_VERIFY(display.frame() != previous && display.frame()->span == span);
     const auto &trace = display.frame()->trace;
     const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
-    QCOMPARE_LE(std::abs(area.left() + (double(peak) + 0.5) * area.width() / double(trace.size()) - toneX), 3.0);
+    QCOMPARE_LE(
+        std::abs(area.left() + (double(peak) + 0.5) * area.width() / double(trace.size()) - toneX),
+        3.0);
     QCOMPARE(display.rowsReceived(), 2); // the history started again with the new span
     QTest::mouseMove(&plot, toneAt.toPoint());
     QTRY_VERIFY(plot.hoverText().startsWith(u"100.2"_s));
@@ -378,7 +383,8 @@ void SpectrumViewTest::transmitFileGetsAnOverview()
     QCoreApplication::processEvents();
     QCOMPARE(finished.size(), 1);
     const auto &otherTrace = display->frame()->trace;
-    const auto otherPeak = std::max_element(otherTrace.begin(), otherTrace.end()) - otherTrace.begin();
+    const auto otherPeak =
+        std::max_element(otherTrace.begin(), otherTrace.end()) - otherTrace.begin();
     QCOMPARE_LE(std::abs((double(otherPeak) + 0.5) / double(otherTrace.size()) - 0.75), 0.01);
 
     // Back to receive: the overview goes.

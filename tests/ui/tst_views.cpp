@@ -608,7 +608,8 @@ void ViewsTest::commandBreaksBetweenWordsOnly()
     for (qsizetype i = 0; i <= wordStarts.size(); ++i) {
         const int from = i == 0 ? 0 : wordStarts[i - 1];
         const int to = i == wordStarts.size() ? int(command.size()) : wordStarts[i] - 1;
-        longest = std::max(longest, text.fontMetrics().horizontalAdvance(command.mid(from, to - from)));
+        longest =
+            std::max(longest, text.fontMetrics().horizontalAdvance(command.mid(from, to - from)));
     }
     text.resize(int(longest * widthInLongestWords) + 2 * text.frameWidth() + 2, 100);
     text.setText(command);

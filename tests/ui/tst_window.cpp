@@ -9,6 +9,9 @@
 #include "run/RunController.h"
 #include "run/RunStatus.h"
 #include "settings/CommandLine.h"
+#include "ui/form/BasebandFilterPicker.h"
+#include "ui/form/CaptureName.h"
+#include "ui/form/FileChoices.h"
 #include "ui/form/GainSection.h"
 #include "ui/form/GainSlider.h"
 #include "ui/form/ModeSelector.h"
@@ -29,9 +32,6 @@
 #include "ui/shell/SettingsView.h"
 #include "ui/shell/TransferToolBar.h"
 #include "ui/shell/WindowPreferences.h"
-#include "ui/form/BasebandFilterPicker.h"
-#include "ui/form/CaptureName.h"
-#include "ui/form/FileChoices.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SignalMeter.h"
 
@@ -42,8 +42,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,8 +52,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -445,9 +444,9 @@ void WindowTest::pickedSigMFMetadataLoadsItsRecording()
 {
     UiFixture fixture;
     const QString recording = fixture.writeFile(u"night.cu8"_s, QByteArray(4096, '\x80'));
-    const QString meta = fixture.writeFile(
-        u"night.sigmf-meta"_s,
-        R"({"global": {"core:datatype": "cu8", "core:sample_rate": 1.024e6,
+    const QString meta =
+        fixture.writeFile(u"night.sigmf-meta"_s,
+                          R"({"global": {"core:datatype": "cu8", "core:sample_rate": 1.024e6,
                        "core:version": "1.2.0", "core:dataset": "night.cu8"},
             "captures": [{"core:sample_start": 0, "core:frequency": 433.92e6}],
             "annotations": []})");
@@ -466,9 +465,10 @@ void WindowTest::pickedSigMFMetadataLoadsItsRecording()
     QCOMPARE(w.transfer().playbackNoteLabel()->text(),
              u"Unsigned 8-bit file (cu8): it will be converted to C8 and upsampled ×2 from "
              "1.024 MHz to 2.048 MHz when playback starts."_s);
-    QCOMPARE(w.controller().log().lines(),
-             QStringList{u"Loaded center frequency 433920000 Hz and sample rate 1024000 Hz from "_s +
-                         meta});
+    QCOMPARE(
+        w.controller().log().lines(),
+        QStringList{u"Loaded center frequency 433920000 Hz and sample rate 1024000 Hz from "_s +
+                    meta});
 }
 
 void WindowTest::gainChangeRestartsMonitor()
@@ -571,8 +571,7 @@ void WindowTest::clearLogDuringRun()
     w.toolBar().startAction()->trigger();
     qunsetenv("TIDEWELL_SIM_PRINT_LINES");
     QTRY_VERIFY_WITH_TIMEOUT(runner.isRunning(), timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(output.lines().size(), qsizetype(OutputLog::maxLines),
-                              timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(output.lines().size(), qsizetype(OutputLog::maxLines), timeout);
     QTRY_COMPARE_WITH_TIMEOUT(log.lineCount(), OutputLog::maxLines, timeout);
     QVERIFY(log.isScrolledToBottom());
 
@@ -779,8 +778,8 @@ void WindowTest::minimumSizes()
     QWidget *antenna = content.form()->gainSection()->antennaPowerToggle();
     const QPoint bottom = antenna->mapTo(content.formScrollArea()->viewport(), QPoint(0, 0));
     QVERIFY(bottom.y() + antenna->height() <= content.formScrollArea()->viewport()->height());
-    for (QWidget *box : QList<QWidget *>{content.commandBox(), content.signalLevelGroup(),
-                                         content.outputBox()}) {
+    for (QWidget *box :
+         QList<QWidget *>{content.commandBox(), content.signalLevelGroup(), content.outputBox()}) {
         const QRect shown(box->mapTo(&content, QPoint(0, 0)), box->size());
         // Wrapped text needs a height for the width it has.
         const int needed = box->hasHeightForWidth() ? box->heightForWidth(box->width())
@@ -1143,8 +1142,8 @@ void WindowTest::neutralTextLosesItsTint()
     const QPalette light = QApplication::palette();
     QVERIFY(isDarkPalette(dark) && !isDarkPalette(light));
     for (const Tone tone : {Tone::Orange, Tone::Red, Tone::Green, Tone::Yellow, Tone::Secondary}) {
-        const double onDark =
-            std::abs(toneColor(tone, dark).lightnessF() - dark.color(QPalette::Window).lightnessF());
+        const double onDark = std::abs(toneColor(tone, dark).lightnessF() -
+                                       dark.color(QPalette::Window).lightnessF());
         const double onLight = std::abs(toneColor(tone, light).lightnessF() -
                                         light.color(QPalette::Window).lightnessF());
         QVERIFY2(onDark > 0.3 && onLight > 0.3, qPrintable(QString::number(int(tone))));

@@ -173,8 +173,9 @@ ParsedArguments parseConvertArguments(const QStringList &arguments)
     const bool oneFile = *command == ConvertCommand::Levels || *command == ConvertCommand::Spectrum;
     const qsizetype wanted = oneFile ? 1 : 2;
     if (files.size() != wanted)
-        return usageError(oneFile ? u"%1 needs one INPUT file"_s.arg(arguments.first())
-                                  : u"%1 needs an INPUT and an OUTPUT file"_s.arg(arguments.first()));
+        return usageError(oneFile
+                              ? u"%1 needs one INPUT file"_s.arg(arguments.first())
+                              : u"%1 needs an INPUT and an OUTPUT file"_s.arg(arguments.first()));
     parsed.options.input = files[0];
     if (wanted == 2)
         parsed.options.output = files[1];

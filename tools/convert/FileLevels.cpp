@@ -15,9 +15,9 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
-#include <vector>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -79,8 +79,7 @@ MeasuredBlock measureAt(int file, std::size_t index, PageAlignedBuffer &buffer)
             break;
         block.length += std::size_t(got);
     }
-    block.level =
-        measureBlock(reinterpret_cast<const std::int8_t *>(buffer.data()), block.length);
+    block.level = measureBlock(reinterpret_cast<const std::int8_t *>(buffer.data()), block.length);
     return block;
 }
 

@@ -91,8 +91,9 @@ QString spectrumCsv(const std::vector<float> &dbfs, double centreHz, double samp
     text.reserve(qsizetype(dbfs.size()) * 28);
     const int size = int(dbfs.size());
     for (int k = 0; k < size; ++k)
-        text += plainNumber(binFrequencyHz(k, size, centreHz, sampleRateHz), std::chars_format::fixed) + u',' +
-                plainNumber(dbfs[std::size_t(k)]) + u'\n';
+        text +=
+            plainNumber(binFrequencyHz(k, size, centreHz, sampleRateHz), std::chars_format::fixed) +
+            u',' + plainNumber(dbfs[std::size_t(k)]) + u'\n';
     return text;
 }
 
@@ -136,12 +137,14 @@ int runSpectrum(const ConvertOptions &options, const std::function<bool()> &canc
         return 1;
     }
     if (spectrum.segments == 0) {
-        printError(options.input + u" holds fewer than %1 samples: there is no spectrum to take"_s
-                                       .arg(options.bins));
+        printError(
+            options.input +
+            u" holds fewer than %1 samples: there is no spectrum to take"_s.arg(options.bins));
         return 1;
     }
 
-    const QByteArray csv = spectrumCsv(spectrum.averageDBFS, tuning.centreHz, tuning.sampleRateHz).toUtf8();
+    const QByteArray csv =
+        spectrumCsv(spectrum.averageDBFS, tuning.centreHz, tuning.sampleRateHz).toUtf8();
     if (!options.csvPath.isEmpty()) {
         if (const auto failure = writeOutput(options.csvPath, csv)) {
             printError(*failure);

@@ -129,8 +129,9 @@ FactorChoice chooseFactor(const ConvertOptions &options)
     const qint64 rate = search.found->metadata.sampleRateHz;
     const qint64 factor = factorForRate(double(rate) / 1e6);
     FactorChoice choice{factor, search.found->notes};
-    choice.notes.prepend(
-        u"sample rate %1 Hz from %2: factor %3"_s.arg(rate).arg(search.found->location).arg(factor));
+    choice.notes.prepend(u"sample rate %1 Hz from %2: factor %3"_s.arg(rate)
+                             .arg(search.found->location)
+                             .arg(factor));
     return choice;
 }
 
@@ -163,8 +164,8 @@ int runConversion(const ConvertOptions &options)
     const CancelCheck cancelled = [] { return interrupted.load(); };
     const ConversionOutcome outcome =
         options.command == ConvertCommand::Playback
-            ? convertForPlayback(options.input, options.output, format, factor, progress,
-                                 cancelled, SourceRule::AnyReadable, OutputDevices::WriteThrough)
+            ? convertForPlayback(options.input, options.output, format, factor, progress, cancelled,
+                                 SourceRule::AnyReadable, OutputDevices::WriteThrough)
             : convertC8FileToC16(options.input, options.output, progress, cancelled,
                                  SourceRule::AnyReadable, OutputDevices::WriteThrough);
     bar.finish();
@@ -176,9 +177,9 @@ int runConversion(const ConvertOptions &options)
         print(summary, u"format=%1\nfactor=%2\ninput_samples=%3\noutput_samples=%4\npeak=%5\n"_s
                            .arg(sampleFormatName(format))
                            .arg(factor)
-                          .arg(outcome.samples)
-                          .arg(outcome.samples * factor)
-                          .arg(plainNumber(outcome.peak)));
+                           .arg(outcome.samples)
+                           .arg(outcome.samples * factor)
+                           .arg(plainNumber(outcome.peak)));
     } else {
         print(summary, u"samples=%1\n"_s.arg(outcome.samples));
     }

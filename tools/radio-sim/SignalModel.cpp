@@ -153,9 +153,9 @@ ReceivedSignal::ReceivedSignal(const FrontEnd &frontEnd, double sampleRateHz,
     const std::complex<double> turn = std::polar(1.0, step);
     std::complex<double> phasor = tone;
     // The bursts' carrier, in whole cycles per period like the tone's.
-    const double burstStep =
-        2.0 * std::numbers::pi * std::round(burstCyclesPerSample * static_cast<double>(periodSamples)) /
-        static_cast<double>(periodSamples);
+    const double burstStep = 2.0 * std::numbers::pi *
+                             std::round(burstCyclesPerSample * static_cast<double>(periodSamples)) /
+                             static_cast<double>(periodSamples);
     for (std::size_t i = 0; i < periodSamples; ++i) {
         const std::complex<double> keyed =
             fob.isOn(i) ? std::polar(burst, burstStep * static_cast<double>(i)) : 0.0;

@@ -8,6 +8,6 @@ class DialogFileChooser : public FileChooser
 {
 public:
     void chooseSaveFile(QWidget *parent, const SaveFileRequest &request, Answer answer) override;
-    void chooseOpenFile(QWidget *parent, const QString &startFolder,
-                        const QStringList &nameFilters, Answer answer) override;
+    void chooseOpenFile(QWidget *parent, const QString &startFolder, const QStringList &nameFilters,
+                        Answer answer) override;
 };

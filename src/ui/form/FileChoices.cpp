@@ -53,12 +53,11 @@ void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *par
     };
     const QString startFolder = windowPreferences ? windowPreferences->lastFolder() : QString();
     if (transmit) {
-        chooser.chooseOpenFile(parent, startFolder, transmitFileFilters(),
-                               [write](std::optional<QString> path) {
-                                   // Picking SigMF metadata means its recording.
-                                   write(path ? std::optional(transmitFileForChoice(*path))
-                                              : std::nullopt);
-                               });
+        chooser.chooseOpenFile(
+            parent, startFolder, transmitFileFilters(), [write](std::optional<QString> path) {
+                // Picking SigMF metadata means its recording.
+                write(path ? std::optional(transmitFileForChoice(*path)) : std::nullopt);
+            });
     } else {
         SaveFileRequest request = captureFileRequest();
         request.startFolder = startFolder;
@@ -75,8 +74,8 @@ void proposeCaptureName(SettingsStore &store, WindowPreferences &windowPreferenc
         folder = folderOfPath(QFileInfo(settings.filePath).absoluteFilePath());
     if (settings.filePath.isEmpty() || folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    const QString path = unusedPath(
-        folder, captureFileName(now, settings.frequencyMHz, settings.sampleRateMHz));
+    const QString path =
+        unusedPath(folder, captureFileName(now, settings.frequencyMHz, settings.sampleRateMHz));
     store.update([&](TransferSettings &s) { s.filePath = path; });
 }
 

@@ -82,10 +82,10 @@ void NumberField::applyErrorLook()
     QColor base = surroundings.color(QPalette::Base);
     QColor tint = red;
     tint.setAlphaF(0.14f);
-    base = QColor::fromRgbF(
-        float(base.redF() * (1 - tint.alphaF()) + tint.redF() * tint.alphaF()),
-        float(base.greenF() * (1 - tint.alphaF()) + tint.greenF() * tint.alphaF()),
-        float(base.blueF() * (1 - tint.alphaF()) + tint.blueF() * tint.alphaF()));
+    base =
+        QColor::fromRgbF(float(base.redF() * (1 - tint.alphaF()) + tint.redF() * tint.alphaF()),
+                         float(base.greenF() * (1 - tint.alphaF()) + tint.greenF() * tint.alphaF()),
+                         float(base.blueF() * (1 - tint.alphaF()) + tint.blueF() * tint.alphaF()));
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         look.setColor(group, QPalette::Base, base);
         look.setColor(group, QPalette::Text, red);

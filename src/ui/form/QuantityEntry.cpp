@@ -70,7 +70,8 @@ QuantityEntry parseQuantityEntry(const QString &text, const QLocale &locale)
     return {megahertz, QString()};
 }
 
-std::optional<DigitStep> stepDigit(const QString &text, int cursor, int steps, const QLocale &locale)
+std::optional<DigitStep> stepDigit(const QString &text, int cursor, int steps,
+                                   const QLocale &locale)
 {
     const std::optional<double> value = parseDecimal(text, locale);
     if (!value || cursor < 0 || cursor > text.size())

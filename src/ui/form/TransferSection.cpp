@@ -19,8 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -29,11 +29,10 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
                                  FileChooser &chooser, WindowPreferences &windowPreferences,
                                  QWidget *parent)
     : QGroupBox(u"Transfer"_s, parent), m_store(store), m_controller(controller),
-      m_windowPreferences(windowPreferences),
-      m_form(new QFormLayout(this)), m_mode(new ModeSelector(this)), m_note(new IconLabel(this)),
-      m_summary(new IconLabel(this)), m_limit(new QCheckBox(u"Limit Number of Samples"_s, this)),
-      m_samples(new IntegerField(this)), m_repeat(new QCheckBox(u"Repeat Transmission"_s, this)),
-      m_loaded(new IconLabel(this))
+      m_windowPreferences(windowPreferences), m_form(new QFormLayout(this)),
+      m_mode(new ModeSelector(this)), m_note(new IconLabel(this)), m_summary(new IconLabel(this)),
+      m_limit(new QCheckBox(u"Limit Number of Samples"_s, this)), m_samples(new IntegerField(this)),
+      m_repeat(new QCheckBox(u"Repeat Transmission"_s, this)), m_loaded(new IconLabel(this))
 {
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->addRow(u"Mode"_s, m_mode);
@@ -141,14 +140,14 @@ QWidget *TransferSection::makeC16Row()
 QList<QWidget *> TransferSection::tabOrder() const
 {
     return QList<QWidget *>{m_mode->button(TransferMode::Receive),
-            m_mode->button(TransferMode::Transmit),
-            m_file,
-            m_choose,
-            m_name,
-            m_c16,
-            m_limit,
-            m_samples,
-            m_repeat};
+                            m_mode->button(TransferMode::Transmit),
+                            m_file,
+                            m_choose,
+                            m_name,
+                            m_c16,
+                            m_limit,
+                            m_samples,
+                            m_repeat};
 }
 
 QString TransferSection::fileRowLabel() const
@@ -199,7 +198,7 @@ void TransferSection::refreshLoadedLabel()
     const std::optional<QString> name = m_controller.loadedSettingsFileName();
     const bool shown = name && m_store.settings().mode == TransferMode::Transmit;
     if (shown)
-        m_loaded->setContent(Symbol::DocText,
-                             u"Frequency and sample rate loaded from "_s + *name, Tone::Secondary);
+        m_loaded->setContent(Symbol::DocText, u"Frequency and sample rate loaded from "_s + *name,
+                             Tone::Secondary);
     m_form->setRowVisible(m_loaded, shown);
 }

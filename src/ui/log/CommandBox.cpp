@@ -5,8 +5,8 @@
 #include "settings/CommandLine.h"
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
-#include "ui/shell/IconLabel.h"
 #include "ui/log/SelectableText.h"
+#include "ui/shell/IconLabel.h"
 #include "ui/shell/Symbols.h"
 
 #include <QLabel>

@@ -37,8 +37,8 @@ WrappableCommand wrappableCommand(const QString &command)
     result.shown.reserve(command.size() * 2);
     for (qsizetype i = 0; i < command.size(); ++i) {
         const QChar c = command[i];
-        const bool joinToPrevious = i > 0 && !separator[i] && !separator[i - 1] &&
-                                    !c.isLowSurrogate() && !c.isMark();
+        const bool joinToPrevious =
+            i > 0 && !separator[i] && !separator[i - 1] && !c.isLowSurrogate() && !c.isMark();
         if (joinToPrevious) {
             result.shown.append(wordJoiner);
             result.sourcePosition.append(int(i));

@@ -3,8 +3,8 @@
 
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
-#include "ui/shell/Appearance.h"
 #include "ui/log/LogView.h"
+#include "ui/shell/Appearance.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

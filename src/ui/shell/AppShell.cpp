@@ -10,12 +10,12 @@
 #include "ui/shell/WindowPreferences.h"
 
 #include <QAction>
-#include <QFileInfo>
-#include <QScreen>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -25,8 +25,7 @@ AppShell::AppShell(QSettings &preferences, FileChooser &chooser, QObject *parent
       m_mainWindow(new MainWindow(*m_store, chooser, nullptr, m_windowPreferences))
 {
     // The settings window belongs to the main window, so both close together.
-    m_settingsDialog =
-        new SettingsDialog(*m_store, m_chooser, m_mainWindow, m_windowPreferences);
+    m_settingsDialog = new SettingsDialog(*m_store, m_chooser, m_mainWindow, m_windowPreferences);
     buildMenu();
     // One main window: when it is gone, so is the application.
     connect(m_mainWindow, &QObject::destroyed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -88,8 +87,8 @@ void AppShell::refreshRecentMenu()
         const QString &path = files[i];
         // 1 to 9 get a mnemonic of their own.
         const QString number = i < 9 ? u"&"_s + QString::number(i + 1) : QString::number(i + 1);
-        QAction *item = m_recentMenu->addAction(
-            number + u"  "_s + QFileInfo(path).fileName().replace(u'&', u"&&"_s));
+        QAction *item = m_recentMenu->addAction(number + u"  "_s +
+                                                QFileInfo(path).fileName().replace(u'&', u"&&"_s));
         item->setToolTip(path);
         item->setStatusTip(path);
         connect(item, &QAction::triggered, this, [this, path] {
@@ -109,8 +108,8 @@ void AppShell::showMainWindow()
     if (const QScreen *screen = m_mainWindow->screen()) {
         const QSize available = screen->availableSize();
         const QSize wanted = m_mainWindow->sizeHint().expandedTo(QSize(1040, 760));
-        m_mainWindow->resize(wanted.boundedTo(available * 0.95).expandedTo(
-            m_mainWindow->minimumSizeHint()));
+        m_mainWindow->resize(
+            wanted.boundedTo(available * 0.95).expandedTo(m_mainWindow->minimumSizeHint()));
     }
     m_mainWindow->show();
 }

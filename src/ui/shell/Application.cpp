@@ -19,7 +19,8 @@ using namespace Qt::StringLiterals;
 int runApplication(int argc, char *argv[], const std::function<void(AppShell &)> &started)
 {
     QApplication app(argc, argv);
-    if (const std::optional<QString> message = leftoverArgumentsMessage(QApplication::arguments())) {
+    if (const std::optional<QString> message =
+            leftoverArgumentsMessage(QApplication::arguments())) {
         std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n",
                      qPrintable(*message));
         return 1;

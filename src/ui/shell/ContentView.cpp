@@ -111,7 +111,8 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     auto *spectrumLayout = new QVBoxLayout(m_spectrumGroup);
     spectrumLayout->setContentsMargins(4, 4, 4, 4);
     spectrumLayout->addWidget(m_spectrumPanel);
-    m_spectrumSources = new SpectrumSources(*m_controller, *m_capture, *m_spectrum, *m_spectrumPanel, this);
+    m_spectrumSources =
+        new SpectrumSources(*m_controller, *m_capture, *m_spectrum, *m_spectrumPanel, this);
     addSignalView(m_spectrumGroup);
 
     connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);

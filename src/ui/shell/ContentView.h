@@ -65,7 +65,6 @@ public:
     // The keyboard's path through the window, in reading order.
     QList<QWidget *> tabOrder() const;
 
-
 private:
     void refreshMode();
     // Before a Start: a fresh name when every recording is to get one.

@@ -10,7 +10,10 @@ namespace {
 class MinimumHeightKeeper : public QObject
 {
 public:
-    explicit MinimumHeightKeeper(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    explicit MinimumHeightKeeper(QWidget *widget) : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {

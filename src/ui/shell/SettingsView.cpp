@@ -46,7 +46,8 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     m_form->addRow(u"hackrf_transfer"_s, pathRow);
 
     m_warning = new IconLabel(section);
-    m_warning->setContent(Symbol::ExclamationTriangle, u"No executable found at this path."_s, Tone::Orange);
+    m_warning->setContent(Symbol::ExclamationTriangle, u"No executable found at this path."_s,
+                          Tone::Orange);
     m_form->addRow(m_warning);
 
     m_form->addRow(u"Serial Number"_s, makeSerialRow(section));
@@ -150,8 +151,8 @@ QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences
 {
     auto *section = new QGroupBox(u"Recording"_s, this);
     auto *layout = new QVBoxLayout(section);
-    m_sigmf = new QCheckBox(u"Write SigMF metadata (.sigmf-meta) beside every recording"_s,
-                            section);
+    m_sigmf =
+        new QCheckBox(u"Write SigMF metadata (.sigmf-meta) beside every recording"_s, section);
     m_sigmf->setToolTip(u"A metadata file that analysis tools read, in addition to the "
                         u"capture-settings .TXT file"_s);
     m_sigmf->setChecked(m_store.writesSigMFMetadata());
@@ -162,9 +163,8 @@ QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences
         return section;
 
     WindowPreferences &preferences = *windowPreferences;
-    m_nameEveryRecording =
-        new QCheckBox(u"Name every new recording from the time, frequency and sample rate"_s,
-                      section);
+    m_nameEveryRecording = new QCheckBox(
+        u"Name every new recording from the time, frequency and sample rate"_s, section);
     m_nameEveryRecording->setToolTip(
         u"Each Start in Receive mode records into a fresh file such as "
         u"2026-12-22T101500Z_433.920MHz_2Msps.c8, in the folder last used"_s);

@@ -6,8 +6,8 @@
 #include "ui/shell/ToolbarState.h"
 
 #include <QTimer>
-#include <functional>
 #include <QToolBar>
+#include <functional>
 
 class QLabel;
 class QAction;

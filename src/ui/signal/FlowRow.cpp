@@ -64,7 +64,8 @@ void FlowRow::setGeometry(const QRect &rect)
     m_width = rect.width();
     // A new number of rows: ask the parents again, after this layout pass.
     if (heightForWidth(m_width) != before)
-        QMetaObject::invokeMethod(this, [this] { invalidate(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { invalidate(); }, Qt::QueuedConnection);
 }
 
 int FlowRow::place(const QRect &rect, bool apply) const

@@ -93,8 +93,9 @@ void SignalLevelPanel::refresh()
         m_peak->setText(formatLevel(level->peakDBFS));
         m_clipping->setText(formatClipPercent(level->clipFraction));
     }
-    const LevelAdvice advice =
-        recording ? levelAdvice(m_capture->levelStatus(), std::nullopt, true)
-                  : levelAdvice(m_monitor.levelStatus(), m_monitor.errorMessage(), m_monitor.isMonitoring());
+    const LevelAdvice advice = recording
+                                   ? levelAdvice(m_capture->levelStatus(), std::nullopt, true)
+                                   : levelAdvice(m_monitor.levelStatus(), m_monitor.errorMessage(),
+                                                 m_monitor.isMonitoring());
     m_advice->setContent(advice.symbol, advice.text, advice.tone);
 }

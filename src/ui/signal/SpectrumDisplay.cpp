@@ -25,10 +25,9 @@ std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
 {
     // A restart on the same frequencies (a gain changed) continues the history, so the
     // effect of the change shows in the waterfall.
-    const bool continues = m_hasSource && !m_isOverview && m_liveTuning &&
-                           m_liveTuning->centreHz == tuning.centreHz &&
-                           m_liveTuning->sampleRateHz == tuning.sampleRateHz &&
-                           m_liveTuning->bins == tuning.bins;
+    const bool continues =
+        m_hasSource && !m_isOverview && m_liveTuning && m_liveTuning->centreHz == tuning.centreHz &&
+        m_liveTuning->sampleRateHz == tuning.sampleRateHz && m_liveTuning->bins == tuning.bins;
     if (continues)
         ++m_generation; // only frames of the earlier stream still queued are dropped
     else
@@ -39,15 +38,16 @@ std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
     const quint64 generation = m_generation;
     return std::make_shared<SpectrumFeed>(
         tuning, m_controls,
-        [this, sender = m_handOff.sender(), generation](std::shared_ptr<const SpectrumFrame> frame) {
+        [this, sender = m_handOff.sender(),
+         generation](std::shared_ptr<const SpectrumFrame> frame) {
             sender.post([this, generation, frame = std::move(frame)]() mutable {
                 applyFrame(generation, std::move(frame));
             });
         });
 }
 
-void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall,
-                                   DecibelRange range)
+void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS,
+                                   QImage waterfall, DecibelRange range)
 {
     clear();
     m_hasSource = true;

@@ -24,14 +24,16 @@ double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuni
     return xOfFrequency(hertz, area, tuning, DisplaySpan{});
 }
 
-double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span)
+double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning,
+                    const DisplaySpan &span)
 {
     const double fraction = (x - area.left()) / std::max(1.0, area.width());
     const double band = span.start + fraction * (span.end - span.start);
     return tuning.centreHz + (band - 0.5) * tuning.sampleRateHz;
 }
 
-double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span)
+double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning,
+                    const DisplaySpan &span)
 {
     if (tuning.sampleRateHz <= 0.0 || span.end <= span.start)
         return area.center().x();
@@ -41,7 +43,8 @@ double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuni
 
 DisplaySpan zoomedSpan(const DisplaySpan &span, double anchor, double factor, double narrowest)
 {
-    const double width = std::clamp((span.end - span.start) * factor, std::min(narrowest, 1.0), 1.0);
+    const double width =
+        std::clamp((span.end - span.start) * factor, std::min(narrowest, 1.0), 1.0);
     const double where = (anchor - span.start) / std::max(1e-12, span.end - span.start);
     const double start = std::clamp(anchor - where * width, 0.0, 1.0 - width);
     return {start, start + width};

@@ -19,8 +19,10 @@ QRectF plotArea(const QRectF &widgetRect, double bottomMargin);
 // across the area (all of it by default).
 double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning);
 double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning);
-double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span);
-double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning, const DisplaySpan &span);
+double frequencyAtX(double x, const QRectF &area, const SpectrumTuning &tuning,
+                    const DisplaySpan &span);
+double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuning,
+                    const DisplaySpan &span);
 
 // `span` zoomed by `factor` (below 1 narrows it) around the band fraction `anchor`, or
 // moved by `shift` of its own width; kept within the band and at least `narrowest` wide.

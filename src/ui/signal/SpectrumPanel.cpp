@@ -74,8 +74,8 @@ QWidget *SpectrumPanel::makeControls()
 {
     auto *controls = new QWidget(this);
     auto *menu = new QMenu(controls);
-    const auto choices = [menu, controls](const QString &title, const QStringList &names, int chosen,
-                                          const QString &tip) {
+    const auto choices = [menu, controls](const QString &title, const QStringList &names,
+                                          int chosen, const QString &tip) {
         menu->addSection(title);
         auto *group = new QActionGroup(controls);
         for (int i = 0; i < names.size(); ++i) {
@@ -89,8 +89,9 @@ QWidget *SpectrumPanel::makeControls()
     };
     m_averaging = choices(u"Averaging"_s, {u"Off"_s, u"Light"_s, u"Heavy"_s}, 1,
                           u"Smooth the trace over successive frames, in linear power"_s);
-    m_peakHold = choices(u"Peak Hold"_s, {u"Off"_s, u"Decaying"_s, u"Infinite"_s}, 1,
-                         u"Keep the highest level of each frequency: falling slowly, or until reset"_s);
+    m_peakHold =
+        choices(u"Peak Hold"_s, {u"Off"_s, u"Decaying"_s, u"Infinite"_s}, 1,
+                u"Keep the highest level of each frequency: falling slowly, or until reset"_s);
     menu->addSection(u"Range"_s);
     m_automaticRange = menu->addAction(u"Automatic"_s);
     m_automaticRange->setCheckable(true);
@@ -130,8 +131,9 @@ QWidget *SpectrumPanel::makeControls()
 
     // One row, wrapping only in the narrowest window.
     auto *row = new FlowRow(controls, 6, 4);
-    for (QWidget *widget : {static_cast<QWidget *>(m_menuButton), static_cast<QWidget *>(m_resetHold),
-                            static_cast<QWidget *>(m_pause), static_cast<QWidget *>(m_showWaterfall)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_menuButton), static_cast<QWidget *>(m_resetHold),
+          static_cast<QWidget *>(m_pause), static_cast<QWidget *>(m_showWaterfall)})
         row->addWidget(widget);
 
     const auto apply = [this] { applyControls(); };

@@ -8,9 +8,9 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 #include <QPainterPath>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -84,7 +84,8 @@ void SpectrumPlot::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragFrom && (event->buttons() & Qt::LeftButton)) {
         const QRectF area = plotArea(rect(), bottomMargin);
-        const double shift = (m_dragFrom->x() - event->position().x()) / std::max(1.0, area.width());
+        const double shift =
+            (m_dragFrom->x() - event->position().x()) / std::max(1.0, area.width());
         m_dragFrom = event->position();
         changeSpan(shiftedSpan(m_display.viewSettings().span, shift));
     }
@@ -127,7 +128,8 @@ void SpectrumPlot::wheelEvent(QWheelEvent *event)
     m_wheelDelta = 0;
     const QRectF area = plotArea(rect(), bottomMargin);
     const DisplaySpan span = m_display.viewSettings().span;
-    const double fraction = std::clamp((event->position().x() - area.left()) / std::max(1.0, area.width()), 0.0, 1.0);
+    const double fraction =
+        std::clamp((event->position().x() - area.left()) / std::max(1.0, area.width()), 0.0, 1.0);
     const double anchor = span.start + fraction * (span.end - span.start);
     const int bins = m_display.frame() ? m_display.frame()->tuning.bins : 1024;
     changeSpan(zoomedSpan(span, anchor, std::pow(0.8, notches), 16.0 / bins));
@@ -160,10 +162,12 @@ QString SpectrumPlot::hoverText() const
     if (!frame || !m_hover || !area.contains(*m_hover) || frame->trace.empty())
         return {};
     const double hertz = frequencyAtX(m_hover->x(), area, frame->tuning, frame->span);
-    const auto column = std::size_t(std::clamp((m_hover->x() - area.left()) / area.width(), 0.0, 0.999999) *
-                                    double(frame->trace.size()));
-    QString text = formatMegahertz(hertz, frame->tuning.sampleRateHz * (frame->span.end - frame->span.start)) + u"   "_s +
-                   QLocale().toString(frame->trace[column], 'f', 1) + u" dBFS"_s;
+    const auto column =
+        std::size_t(std::clamp((m_hover->x() - area.left()) / area.width(), 0.0, 0.999999) *
+                    double(frame->trace.size()));
+    QString text =
+        formatMegahertz(hertz, frame->tuning.sampleRateHz * (frame->span.end - frame->span.start)) +
+        u"   "_s + QLocale().toString(frame->trace[column], 'f', 1) + u" dBFS"_s;
     // The spike at the centre is the radio's own DC offset, which looks like a carrier.
     const double centreX = xOfFrequency(frame->tuning.centreHz, area, frame->tuning, frame->span);
     if (std::abs(m_hover->x() - centreX) <= 4.0)
@@ -178,10 +182,16 @@ const QPixmap &SpectrumPlot::overlay()
     const DisplaySpan span = frame ? frame->span : DisplaySpan{};
     const DecibelRange range = frame ? frame->range : m_display.viewSettings().manualRange;
     const qreal ratio = devicePixelRatioF();
-    const QString key = u"%1x%2@%3 %4..%5 %6/%7 %8 %9-%10"_s.arg(width()).arg(height()).arg(ratio)
-                            .arg(range.lowDB).arg(range.highDB).arg(tuning.centreHz)
-                            .arg(tuning.sampleRateHz).arg(m_display.filterHz().value_or(0.0))
-                            .arg(span.start).arg(span.end);
+    const QString key = u"%1x%2@%3 %4..%5 %6/%7 %8 %9-%10"_s.arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(range.lowDB)
+                            .arg(range.highDB)
+                            .arg(tuning.centreHz)
+                            .arg(tuning.sampleRateHz)
+                            .arg(m_display.filterHz().value_or(0.0))
+                            .arg(span.start)
+                            .arg(span.end);
     if (key == m_overlayKey && !m_overlay.isNull())
         return m_overlay;
     m_overlayKey = key;
@@ -202,8 +212,8 @@ const QPixmap &SpectrumPlot::overlay()
         painter.setPen(grid);
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
         painter.setPen(text);
-        painter.drawText(QRectF(0, y - 8, plotLeftMargin - 4, 16), Qt::AlignRight | Qt::AlignVCenter,
-                         QLocale().toString(db, 'f', 0));
+        painter.drawText(QRectF(0, y - 8, plotLeftMargin - 4, 16),
+                         Qt::AlignRight | Qt::AlignVCenter, QLocale().toString(db, 'f', 0));
     }
     if (tuning.sampleRateHz > 0.0) {
         const double low = frequencyAtX(area.left(), area, tuning, span);
@@ -237,8 +247,8 @@ const QPixmap &SpectrumPlot::overlay()
     return m_overlay;
 }
 
-void SpectrumPlot::drawTrace(QPainter &painter, const std::vector<float> &values, const QRectF &area,
-                             const QColor &colour, double width) const
+void SpectrumPlot::drawTrace(QPainter &painter, const std::vector<float> &values,
+                             const QRectF &area, const QColor &colour, double width) const
 {
     if (values.empty())
         return;
@@ -247,7 +257,8 @@ void SpectrumPlot::drawTrace(QPainter &painter, const std::vector<float> &values
     line.reserve(qsizetype(values.size()));
     const double step = area.width() / double(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
-        line.append(QPointF(area.left() + (double(i) + 0.5) * step, yOfLevel(values[i], area, frame.range)));
+        line.append(QPointF(area.left() + (double(i) + 0.5) * step,
+                            yOfLevel(values[i], area, frame.range)));
     painter.setPen(QPen(colour, width));
     painter.drawPolyline(line);
 }
@@ -262,14 +273,16 @@ void SpectrumPlot::paintEvent(QPaintEvent *)
     if (!frame || frame->trace.empty()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                         m_display.hasSource() ? u"Waiting for samples\u2026"_s
-                                               : u"The spectrum shows while monitoring or recording, "
-                                                 u"or for a file picked to transmit."_s);
+                         m_display.hasSource()
+                             ? u"Waiting for samples\u2026"_s
+                             : u"The spectrum shows while monitoring or recording, "
+                               u"or for a file picked to transmit."_s);
         return;
     }
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    drawTrace(painter, frame->hold, area, withAlpha(palette().color(QPalette::WindowText), 110), 1.0);
+    drawTrace(painter, frame->hold, area, withAlpha(palette().color(QPalette::WindowText), 110),
+              1.0);
     drawTrace(painter, frame->trace, area, palette().color(QPalette::Highlight), 1.0);
     painter.setClipping(false);
 
@@ -279,7 +292,8 @@ void SpectrumPlot::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(QPalette::WindowText));
     QString corner;
     if (frame->resolutionBandwidthHz > 0.0)
-        corner = u"RBW "_s + QLocale().toString(frame->resolutionBandwidthHz / 1e3, 'f', 2) + u" kHz"_s;
+        corner =
+            u"RBW "_s + QLocale().toString(frame->resolutionBandwidthHz / 1e3, 'f', 2) + u" kHz"_s;
     if (frame->segmentStride > 1)
         corner += u", 1 in %1 segments"_s.arg(frame->segmentStride);
     painter.drawText(area.adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignRight, corner);
@@ -289,11 +303,12 @@ void SpectrumPlot::paintEvent(QPaintEvent *)
         return;
     painter.setPen(withAlpha(palette().color(QPalette::WindowText), 140));
     painter.drawLine(QPointF(m_hover->x(), area.top()), QPointF(m_hover->x(), area.bottom()));
-    const QRectF box = painter.fontMetrics()
-                           .boundingRect(area.adjusted(6, 4, -6, -4).toRect(), Qt::TextWordWrap, hover)
-                           .toRectF()
-                           .adjusted(-4, -2, 4, 2)
-                           .translated(6, 4);
+    const QRectF box =
+        painter.fontMetrics()
+            .boundingRect(area.adjusted(6, 4, -6, -4).toRect(), Qt::TextWordWrap, hover)
+            .toRectF()
+            .adjusted(-4, -2, 4, 2)
+            .translated(6, 4);
     painter.fillRect(box, withAlpha(palette().color(QPalette::ToolTipBase), 230));
     painter.setPen(palette().color(QPalette::ToolTipText));
     painter.drawText(box.adjusted(4, 2, -4, -2), Qt::TextWordWrap, hover);

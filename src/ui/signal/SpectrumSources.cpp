@@ -47,7 +47,8 @@ FileOverview readOverview(const QString &path, SpectrumTuning tuning, int column
     overview.range = automaticRange(spectrum.averageDBFS, scratch);
     overview.waterfall = QImage(spectrum.columns, spectrum.rowCount, QImage::Format_RGB32);
     for (int row = 0; row < spectrum.rowCount; ++row)
-        colourRow(std::span(spectrum.rowsDBFS).subspan(std::size_t(row) * spectrum.columns, std::size_t(spectrum.columns)),
+        colourRow(std::span(spectrum.rowsDBFS)
+                      .subspan(std::size_t(row) * spectrum.columns, std::size_t(spectrum.columns)),
                   overview.range.lowDB, overview.range.highDB,
                   std::span(reinterpret_cast<WaterfallPixel *>(overview.waterfall.scanLine(row)),
                             std::size_t(spectrum.columns)));
@@ -71,7 +72,8 @@ double basebandFilterHz(const TransferSettings &settings)
 
 SpectrumSources::SpectrumSources(RunController &controller, CaptureMonitor &capture,
                                  SpectrumDisplay &display, SpectrumPanel &panel, QObject *parent)
-    : QObject(parent), m_controller(controller), m_capture(capture), m_display(display), m_panel(panel)
+    : QObject(parent), m_controller(controller), m_capture(capture), m_display(display),
+      m_panel(panel)
 {
     // The monitoring process's stream: a new feed for every launch, tuned as it was then.
     m_controller.monitor().setStreamSinkFactory([this] {
@@ -86,7 +88,8 @@ SpectrumSources::SpectrumSources(RunController &controller, CaptureMonitor &capt
                     current.frequencyMHz != previous.frequencyMHz)
                     refreshOverview();
             });
-    connect(&m_panel, &SpectrumPanel::overviewCancelRequested, this, &SpectrumSources::cancelOverview);
+    connect(&m_panel, &SpectrumPanel::overviewCancelRequested, this,
+            &SpectrumSources::cancelOverview);
     refreshOverview();
 }
 
@@ -100,7 +103,8 @@ SpectrumSources::~SpectrumSources()
 SpectrumTuning SpectrumSources::tuningNow() const
 {
     const TransferSettings settings = m_controller.store().settings();
-    return {settings.frequencyMHz * 1e6, settings.sampleRateMHz * 1e6, SpectrumDisplay::defaultBins};
+    return {settings.frequencyMHz * 1e6, settings.sampleRateMHz * 1e6,
+            SpectrumDisplay::defaultBins};
 }
 
 // A recording is watched from its capture file, which the tool writes as it receives.
@@ -109,7 +113,8 @@ void SpectrumSources::followRun()
     const auto &run = m_controller.activeRun();
     if (run && run->mode == TransferMode::Receive) {
         const TransferSettings settings = m_controller.store().settings();
-        m_capture.start(run->filePath, {m_display.startLive(tuningNow(), basebandFilterHz(settings))});
+        m_capture.start(run->filePath,
+                        {m_display.startLive(tuningNow(), basebandFilterHz(settings))});
     } else {
         m_capture.stop();
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/signal/WaterfallView.h"
 
-#include "ui/signal/SpectrumDisplay.h"
 #include "spectrum/WaterfallColours.h"
+#include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumGeometry.h"
 
 #include <QLocale>
@@ -55,7 +55,8 @@ void WaterfallView::sendSize()
 {
     const qreal ratio = devicePixelRatioF();
     const QRectF area = rowsArea();
-    m_display.setWaterfallSize(int(std::lround(area.width() * ratio)), int(std::lround(area.height() * ratio)));
+    m_display.setWaterfallSize(int(std::lround(area.width() * ratio)),
+                               int(std::lround(area.height() * ratio)));
 }
 
 void WaterfallView::mouseMoveEvent(QMouseEvent *event)
@@ -77,8 +78,9 @@ QString WaterfallView::hoverText() const
     const QRectF area = rowsArea();
     if (!frame || !m_hover || !area.contains(*m_hover) || m_display.rowsReceived() == 0)
         return {};
-    QString text = formatMegahertz(frequencyAtX(m_hover->x(), area, frame->tuning, frame->span),
-                                   frame->tuning.sampleRateHz * (frame->span.end - frame->span.start));
+    QString text =
+        formatMegahertz(frequencyAtX(m_hover->x(), area, frame->tuning, frame->span),
+                        frame->tuning.sampleRateHz * (frame->span.end - frame->span.start));
     const double fraction = (m_hover->y() - area.top()) / std::max(1.0, area.height());
     if (m_display.isOverview()) {
         text += u"   "_s + QLocale().toString(fraction * 100.0, 'f', 0) + QLocale().percent() +
@@ -87,7 +89,8 @@ QString WaterfallView::hoverText() const
         const double row = std::floor(fraction * area.height() * devicePixelRatioF());
         if (row >= m_display.rowsReceived())
             return {};
-        text += u"   "_s + QLocale().toString(row * m_display.secondsPerRow(), 'f', 2) + u" s ago"_s;
+        text +=
+            u"   "_s + QLocale().toString(row * m_display.secondsPerRow(), 'f', 2) + u" s ago"_s;
     }
     return text;
 }
@@ -113,10 +116,12 @@ void WaterfallView::paintColourBar(QPainter &painter) const
     painter.drawImage(strip, bar);
     painter.setPen(palette().color(QPalette::WindowText));
     const QLocale locale;
-    painter.drawText(QRectF(0, 0, plotLeftMargin - 4, textHeight), Qt::AlignRight | Qt::AlignVCenter,
+    painter.drawText(QRectF(0, 0, plotLeftMargin - 4, textHeight),
+                     Qt::AlignRight | Qt::AlignVCenter,
                      locale.toString(frame->range.highDB, 'f', 0));
     painter.drawText(QRectF(0, height() - textHeight, plotLeftMargin - 4, textHeight),
-                     Qt::AlignRight | Qt::AlignVCenter, locale.toString(frame->range.lowDB, 'f', 0));
+                     Qt::AlignRight | Qt::AlignVCenter,
+                     locale.toString(frame->range.lowDB, 'f', 0));
 }
 
 void WaterfallView::paintEvent(QPaintEvent *)
@@ -138,8 +143,8 @@ void WaterfallView::paintEvent(QPaintEvent *)
         const int top = m_display.ringTop();
         const int rows = std::min(image.height(), m_display.rowsReceived());
         const int first = std::min(rows, image.height() - top);
-        painter.drawImage(QRectF(area.left(), area.top(), image.width() / ratio, first / ratio), image,
-                          QRectF(0, top, image.width(), first));
+        painter.drawImage(QRectF(area.left(), area.top(), image.width() / ratio, first / ratio),
+                          image, QRectF(0, top, image.width(), first));
         if (rows > first)
             painter.drawImage(QRectF(area.left(), area.top() + first / ratio, image.width() / ratio,
                                      (rows - first) / ratio),
@@ -150,9 +155,13 @@ void WaterfallView::paintEvent(QPaintEvent *)
         return;
     painter.setPen(QColor(255, 255, 255, 160));
     painter.drawLine(QPointF(m_hover->x(), area.top()), QPointF(m_hover->x(), area.bottom()));
-    const QRectF box = painter.fontMetrics().boundingRect(hover).toRectF().adjusted(-4, -2, 4, 2)
-                           .translated(area.left() + 6 - painter.fontMetrics().boundingRect(hover).left(),
-                                       area.top() + 4 - painter.fontMetrics().boundingRect(hover).top());
+    const QRectF box =
+        painter.fontMetrics()
+            .boundingRect(hover)
+            .toRectF()
+            .adjusted(-4, -2, 4, 2)
+            .translated(area.left() + 6 - painter.fontMetrics().boundingRect(hover).left(),
+                        area.top() + 4 - painter.fontMetrics().boundingRect(hover).top());
     painter.fillRect(box, palette().color(QPalette::ToolTipBase));
     painter.setPen(palette().color(QPalette::ToolTipText));
     painter.drawText(box, Qt::AlignCenter, hover);

@@ -13,9 +13,9 @@
 #include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
+#include "ui/shell/SettingsView.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumSources.h"
-#include "ui/shell/SettingsView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -272,8 +272,9 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments();
     const bool reviewing = args.size() >= 4 && args[3] == u"--review"_s;
     if (args.size() < 3 || (args.size() > 3 && !reviewing)) {
-        std::fputs("usage: tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER [--review [--dark]]\n",
-                   stderr);
+        std::fputs(
+            "usage: tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER [--review [--dark]]\n",
+            stderr);
         return 2;
     }
     // The README's pictures in the dark palette at the smallest window size, for checking.
