@@ -93,7 +93,8 @@ void TestSettingsStore::loadFallbacks_data()
                "\"serialNumber\":\"a/b\",\"frequencyMHz\":433.92,\"sampleRateMHz\":2,"
                "\"basebandFilterMHz\":1.75,\"ampEnabled\":true,\"antennaPowerEnabled\":true,"
                "\"lnaGain\":32,\"vgaGain\":40,\"txVGAGain\":47,\"limitSamples\":true,"
-               "\"sampleCount\":1000,\"repeatTransmit\":true,\"saveC16Copy\":true}"_s.arg(other)
+               "\"sampleCount\":1000,\"repeatTransmit\":true,\"saveC16Copy\":true,"
+               "\"frequencyCorrectionPPM\":-7}"_s.arg(other)
                    .toUtf8())
         << TransferSettings{other,
                             TransferMode::Transmit,
@@ -110,7 +111,8 @@ void TestSettingsStore::loadFallbacks_data()
                             true,
                             1000,
                             true,
-                            true};
+                            true,
+                            -7};
     QTest::newRow("wrong member types")
         << bytes(
                "{\"mode\":1,\"filePath\":5,\"serialNumber\":false,\"frequencyMHz\":\"433\","
@@ -127,6 +129,9 @@ void TestSettingsStore::loadFallbacks_data()
     QTest::newRow("no sampleCount") << bytes("{\"limitSamples\":true}")
                                     << with([](TransferSettings &s) { s.limitSamples = true; });
     QTest::newRow("filter null") << bytes("{\"basebandFilterMHz\":null}") << defaults();
+    QTest::newRow("correction with a fraction")
+        << bytes("{\"frequencyCorrectionPPM\":1.5,\"vgaGain\":30}")
+        << with([](TransferSettings &s) { s.vgaGain = 30; });
     QTest::newRow("filter as a string") << bytes("{\"basebandFilterMHz\":\"1.75\"}") << defaults();
     QTest::newRow("null members")
         << bytes("{\"filePath\":null,\"frequencyMHz\":null,\"lnaGain\":null,\"mode\":null}")
@@ -237,6 +242,7 @@ void TestSettingsStore::documentRoundTrip_data()
         s.vgaGain = 9007199254740993;
         s.txVGAGain = -1;
         s.sampleCount = std::numeric_limits<qint64>::max();
+        s.frequencyCorrectionPPM = std::numeric_limits<qint64>::min();
     });
     QTest::newRow("every switch on") << with([](TransferSettings &s) {
         s.mode = TransferMode::Transmit;
