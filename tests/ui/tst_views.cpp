@@ -6,6 +6,7 @@
 
 #include "monitor/SignalMonitor.h"
 #include "settings/CommandLine.h"
+#include "settings/PreferencesWriter.h"
 #include "ui/form/BasebandFilterPicker.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/GainSlider.h"
@@ -430,7 +431,7 @@ void ViewsTest::sigmfSwitchIsItsOwnPreference()
 {
     UiFixture fixture;
     ScriptedFileChooser chooser;
-    fixture.preferences().sync();
+    QVERIFY(fixture.store().preferencesWriter().flush());
     const QByteArray document = fixture.preferences().value(u"TransferSettings"_s).toByteArray();
     SettingsView view(fixture.store(), chooser);
     QVERIFY(view.sigmfSwitch()->isChecked());
@@ -440,6 +441,7 @@ void ViewsTest::sigmfSwitchIsItsOwnPreference()
     view.sigmfSwitch()->click();
     QVERIFY(!fixture.store().writesSigMFMetadata());
     QCOMPARE(changes.size(), 0);
+    QVERIFY(fixture.store().preferencesWriter().flush());
     QCOMPARE(fixture.preferences().value(u"TransferSettings"_s).toByteArray(), document);
     {
         QSettings reread(fixture.preferencesFile(), QSettings::IniFormat);
@@ -539,7 +541,7 @@ void ViewsTest::transferFileChooserCancelTouchesNothing()
     UiFixture fixture;
     ScriptedFileChooser chooser;
     const TransferSettings before = fixture.store().settings();
-    fixture.preferences().sync();
+    QVERIFY(fixture.store().preferencesWriter().flush());
     const QByteArray stored = TestSupport::readFile(fixture.preferencesFile());
     QVERIFY(!stored.isEmpty());
     QSignalSpy changes(&fixture.store(), &SettingsStore::settingsChanged);
@@ -549,6 +551,7 @@ void ViewsTest::transferFileChooserCancelTouchesNothing()
     chooseExecutable(fixture.store(), chooser, nullptr);
     fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
     changes.clear();
+    QVERIFY(fixture.store().preferencesWriter().flush());
     const QByteArray transmitStored = TestSupport::readFile(fixture.preferencesFile());
     chooseTransferFile(fixture.store(), chooser, nullptr);
 
@@ -556,6 +559,7 @@ void ViewsTest::transferFileChooserCancelTouchesNothing()
     QCOMPARE(changes.size(), 0);
     QCOMPARE(fixture.store().settings().filePath, before.filePath);
     QCOMPARE(fixture.store().settings().executablePath, before.executablePath);
+    QVERIFY(fixture.store().preferencesWriter().flush());
     QCOMPARE(TestSupport::readFile(fixture.preferencesFile()), transmitStored);
 }
 

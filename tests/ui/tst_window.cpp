@@ -9,6 +9,7 @@
 #include "run/RunController.h"
 #include "run/RunStatus.h"
 #include "settings/CommandLine.h"
+#include "settings/PreferencesWriter.h"
 #include "ui/form/BasebandFilterPicker.h"
 #include "ui/form/CaptureName.h"
 #include "ui/form/FileChoices.h"
@@ -1238,7 +1239,10 @@ void WindowTest::menuMnemonicsShortcutAndRecentFiles()
     QCOMPARE(shell.store().settings().filePath, kept);
 
     // Remembered across launches, with the folder.
-    WindowPreferences reread(&fixture.preferences());
+    QVERIFY(shell.store().preferencesWriter().flush());
+    QSettings file(fixture.preferencesFile(), QSettings::IniFormat);
+    PreferencesWriter again(file);
+    WindowPreferences reread(&again);
     QCOMPARE(reread.recentFiles().first(), kept);
     QCOMPARE(reread.lastFolder(), folderOfPath(kept));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/AppShell.h"
 
+#include "settings/PreferencesWriter.h"
 #include "settings/SettingsStore.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
@@ -21,7 +22,8 @@ using namespace Qt::StringLiterals;
 
 AppShell::AppShell(QSettings &preferences, FileChooser &chooser, QObject *parent)
     : QObject(parent), m_store(std::make_unique<SettingsStore>(preferences)),
-      m_windowPreferences(new WindowPreferences(&preferences, this)), m_chooser(chooser),
+      m_windowPreferences(new WindowPreferences(&m_store->preferencesWriter(), this)),
+      m_chooser(chooser),
       m_mainWindow(new MainWindow(*m_store, chooser, nullptr, m_windowPreferences))
 {
     // The settings window belongs to the main window, so both close together.
