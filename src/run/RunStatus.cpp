@@ -7,6 +7,7 @@
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/DiskGuard.h"
+#include "run/FileNotes.h"
 #include "run/RunController.h"
 #include "run/RunFormat.h"
 #include "settings/CommandLine.h"
@@ -162,9 +163,15 @@ void RunStatus::finish()
         outcome.freeBytesAfter = captureDiskFree(outcome.path);
     } else {
         outcome.passes = m_figures.pass;
+        outcome.airTimeSeconds = tracking.airTimeSeconds;
     }
     m_summary = summarizeRun(outcome);
     m_controller.log().append(m_summary->text);
+    m_controller.fileNotes().set({FileNoteTopic::RunSummary, outcome.mode, outcome.path,
+                                  m_summary->text,
+                                  m_summary->failed   ? FileNoteTone::Failure
+                                  : m_summary->warned ? FileNoteTone::Warning
+                                                      : FileNoteTone::Done});
     Q_EMIT activeChanged();
     Q_EMIT summaryChanged();
 }

@@ -26,6 +26,7 @@ struct RunOutcome
     bool captureIsFile = true;           // receive: false for a device or a pipe
     std::optional<qint64> expectedBytes; // receive with a sample limit
     qint64 passes = 1;                   // transmit: passes through the file begun
+    std::optional<double> airTimeSeconds; // transmit: one pass, when known
     StopReason stop = StopReason::None;
     std::optional<ProcessExit> exit;      // none when it was not learnt
     std::optional<qint64> freeBytesAfter; // on the capture's disk
@@ -37,6 +38,7 @@ struct RunSummary
 {
     QString text;
     bool failed = false;
+    bool warned = false; // it went, with something to look at (dropped frames)
 
     friend bool operator==(const RunSummary &, const RunSummary &) = default;
 };
