@@ -4,16 +4,16 @@
 #include "run/RunController.h"
 
 #include "Diagnostics.h"
-#include "conversion/C16Copy.h"
-#include "conversion/PlaybackPreparation.h"
 #include "metadata/FileMetadata.h"
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
+#include "run/C16Copy.h"
 #include "run/DiskGuard.h"
 #include "run/FileNotes.h"
+#include "run/PlaybackPreparation.h"
 #include "run/RunStatus.h"
 #include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
@@ -44,10 +44,20 @@ QStringList monitorCommand(const TransferSettings &settings)
 
 RunController::RunController(SettingsStore &store, QObject *parent)
     : QObject(parent), m_store(store), m_fileNotes(new FileNotes(store, this)),
-      m_log(new OutputLog(this)),
-      m_runner(new TransferRunner(*m_log, this)), m_monitor(new SignalMonitor(m_log, this)),
-      m_status(new RunStatus(*this, this))
+      m_log(new OutputLog(this)), m_runner(new TransferRunner(*m_log, this)),
+      m_monitor(new SignalMonitor(m_log, this)), m_status(new RunStatus(*m_runner, *m_log, this))
 {
+    connect(this, &RunController::runLaunched, m_status, &RunStatus::begin);
+    connect(this, &RunController::stopRequested, m_status, &RunStatus::noteStopRequest);
+    connect(m_status, &RunStatus::stopNeeded, this, &RunController::stopRun);
+    connect(m_status, &RunStatus::summaryChanged, this, [this] {
+        if (const std::optional<RunSummary> &summary = m_status->lastSummary())
+            m_fileNotes->set({FileNoteTopic::RunSummary, summary->mode, summary->path,
+                              summary->text,
+                              summary->failed   ? FileNoteTone::Failure
+                              : summary->warned ? FileNoteTone::Warning
+                                                : FileNoteTone::Done});
+    });
     connect(&m_store, &SettingsStore::settingsChanged, this, &RunController::reactToSettingsChange);
     connect(&m_store, &SettingsStore::saveFailed, this, [this] {
         m_log->append(u"Could not save the settings: changes last only until Tidewell closes."_s);
@@ -138,9 +148,9 @@ void RunController::continueStart()
             if (!playbackFile) {
                 // The step has logged why; a Stop meanwhile is no refusal.
                 const QStringList &lines = m_log->lines();
-                if (m_phase == Phase::Preparing && !lines.isEmpty() &&
+                if (isStarting() && !lines.isEmpty() &&
                     lines.last().startsWith(u"Could not prepare "_s))
-                    refuseStart(lines.last());
+                    refuseStart(lines.last(), true);
                 setPhase(Phase::Idle);
                 return;
             }
@@ -181,9 +191,10 @@ void RunController::launch(const ActiveRun &run, const TransferSettings &snapsho
     }
 }
 
-void RunController::refuseStart(const QString &reason)
+void RunController::refuseStart(const QString &reason, bool logged)
 {
-    m_log->append(reason);
+    if (!logged)
+        m_log->append(reason);
     const TransferSettings &settings = m_store.settings();
     m_fileNotes->set({FileNoteTopic::StartRefusal, settings.mode, settings.filePath, reason,
                       FileNoteTone::Failure});
@@ -404,8 +415,8 @@ void RunController::setPhase(Phase phase)
     if (m_phase == phase || m_phase == Phase::Finishing)
         return;
     const bool wasStarting = isStarting();
-    const bool hadRadio = m_phase == Phase::Starting || m_phase == Phase::Preparing ||
-                          m_phase == Phase::Running;
+    const bool hadRadio =
+        m_phase == Phase::Starting || m_phase == Phase::Preparing || m_phase == Phase::Running;
     m_phase = phase;
     Q_EMIT phaseChanged(phase);
     if (wasStarting != isStarting())

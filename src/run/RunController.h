@@ -97,8 +97,9 @@ Q_SIGNALS:
 
 private:
     void continueStart();
-    // Start did nothing: why, in the log, the status line and under the file.
-    void refuseStart(const QString &reason);
+    // Start did nothing: why, in the log (unless `logged` there already), the status line
+    // and under the file.
+    void refuseStart(const QString &reason, bool logged = false);
     void resumeMonitoring();
     void writeSigMFMetadata(const QString &capture);
     void launch(const ActiveRun &run, const TransferSettings &snapshot);

@@ -144,8 +144,11 @@ bool runFailed(const RunOutcome &outcome)
 
 RunSummary summarizeRun(const RunOutcome &outcome)
 {
-    return outcome.mode == TransferMode::Receive ? receiveSummary(outcome)
-                                                 : transmitSummary(outcome);
+    RunSummary summary =
+        outcome.mode == TransferMode::Receive ? receiveSummary(outcome) : transmitSummary(outcome);
+    summary.mode = outcome.mode;
+    summary.path = outcome.path;
+    return summary;
 }
 
 qint64 reportedDrops(const QString &line)
