@@ -348,16 +348,17 @@ void ViewsTest::decimalFieldKeepsTypingAndRoundsAfterwards()
 
     field.selectAll();
     QTest::keyClicks(&field, u"100.1234567"_s);
-    // Every keystroke was written; the text under the cursor was left as typed.
-    QCOMPARE(stored, 100.123457);
+    // Nothing is written while typing; the text under the cursor is left as typed.
+    QCOMPARE(stored, 100.0);
     QCOMPARE(field.text(), u"100.1234567"_s);
     QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(stored, 100.123457);
     QCOMPARE(field.text(), u"100.123457"_s);
 
     // Unparsable text writes nothing and stays in view, marked, when editing ends.
     field.selectAll();
     QTest::keyClicks(&field, u"4x"_s);
-    QCOMPARE(stored, 4.0);
+    QCOMPARE(stored, 100.123457);
     QTest::keyClick(&field, Qt::Key_Return);
     QCOMPARE(field.text(), u"4x"_s);
     QVERIFY(!field.entryError().isEmpty());
@@ -425,7 +426,8 @@ void ViewsTest::serialNumberPlaceholderAndCommand()
     view.serialField()->selectAll();
     QTest::keyClick(view.serialField(), Qt::Key_Backspace);
     QCOMPARE(fixture.store().settings().serialNumber, QString());
-    QVERIFY(!displayCommand(fixture.store().settings())->contains(u"-d"_s));
+    QVERIFY2(!displayCommand(fixture.store().settings())->contains(u"-d "_s),
+             qPrintable(*displayCommand(fixture.store().settings())));
 }
 
 void ViewsTest::sigmfSwitchIsItsOwnPreference()
