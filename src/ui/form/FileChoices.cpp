@@ -4,7 +4,7 @@
 #include "metadata/FileMetadata.h"
 #include "settings/SettingsStore.h"
 
-#include "ui/form/CaptureName.h"
+#include "files/CaptureName.h"
 #include "ui/shell/WindowPreferences.h"
 
 #include <QDir>
