@@ -46,27 +46,8 @@ TriggerSink::~TriggerSink()
     m_ring->close();
 }
 
-void TriggerSink::consume(const std::int8_t *bytes, std::size_t count)
+void TriggerSink::consumePairs(const std::int8_t *interleaved, std::size_t pairs)
 {
-    // A pair split between two blocks is put back together.
-    if (m_hasCarried && count > 0) {
-        const std::int8_t pair[2] = {m_carried, bytes[0]};
-        m_hasCarried = false;
-        feed(pair, 1);
-        ++bytes;
-        --count;
-    }
-    feed(bytes, count / 2);
-    if (count % 2 != 0) {
-        m_carried = bytes[count - 1];
-        m_hasCarried = true;
-    }
-}
-
-void TriggerSink::feed(const std::int8_t *interleaved, std::size_t pairs)
-{
-    if (pairs == 0)
-        return;
     m_ring->append(interleaved, pairs);
     m_head += std::int64_t(pairs);
     watchClock(m_head);

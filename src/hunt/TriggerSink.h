@@ -28,7 +28,7 @@ struct HuntBudget
 
 // One per launch of the tool, fed on the stream's thread. A capture in progress when the
 // stream ends (Stop, quitting, a restart) ends there and is kept.
-class TriggerSink : public StreamSink
+class TriggerSink : public PairSink
 {
 public:
     // Slack the ring keeps beyond the pre-roll, for the writer to fall behind by.
@@ -57,12 +57,10 @@ public:
                 WallClock wallClock = std::chrono::system_clock::now);
     ~TriggerSink() override;
 
-    void consume(const std::int8_t *bytes, std::size_t count) override;
-
     std::int64_t ringCapacityBytes() const { return 2 * m_ring->capacityPairs(); }
 
 private:
-    void feed(const std::int8_t *interleaved, std::size_t pairs);
+    void consumePairs(const std::int8_t *interleaved, std::size_t pairs) override;
     void judge(const BandLevel::Window &window);
     void beginCapture(const BandLevel::Window &window);
     void endCapture(std::int64_t endPair, CaptureEnd reason);
@@ -104,7 +102,4 @@ private:
     std::int64_t m_readoutEvery = 1;
     std::int64_t m_readoutPairs = 0;
     float m_readoutDBFS = -200.0f;
-
-    std::int8_t m_carried = 0;
-    bool m_hasCarried = false;
 };

@@ -93,7 +93,8 @@ bool recordStream(const QString &path, const QString &presses, double seconds)
 class Hunt
 {
 public:
-    Hunt(const QString &folder, const TriggerSettings &trigger)
+    Hunt(const QString &folder, const TriggerSettings &trigger,
+         const TransferSettings &settings = tuning())
         : m_heard(std::make_shared<Heard>()), m_budget(std::make_shared<HuntBudget>())
     {
         m_writer = std::make_shared<CaptureWriter>([heard = m_heard](const HuntCapture &capture) {
@@ -101,9 +102,10 @@ public:
             heard->ended.push_back(capture);
         });
         m_setup.trigger = trigger;
-        m_setup.settings = tuning();
+        m_setup.settings = settings;
         m_setup.folder = folder;
-        m_setup.bins = BandLevel::bandBins(centreMHz * 1e6, rateHz, trigger.band)
+        m_setup.bins = BandLevel::bandBins(settings.frequencyMHz * 1e6,
+                                           settings.sampleRateMHz * 1e6, trigger.band)
                            .value_or(std::vector<BandLevel::Bins>{});
         if (trigger.band) {
             m_setup.bandLowHz = double(trigger.band->lowHz);
@@ -548,33 +550,18 @@ void TriggerTest::pacedStreamAt20MHzLosesNothing()
     trigger.holdSeconds = 0.1;
     TransferSettings settings = tuning();
     settings.sampleRateMHz = 20;
-    TriggerSink::Setup setup;
-    setup.trigger = trigger;
-    setup.settings = settings;
-    setup.folder = m_folder->path();
-    setup.bins = *BandLevel::bandBins(433.92e6, double(rate), trigger.band);
-    auto heard = std::make_shared<Heard>();
-    auto writer = std::make_shared<CaptureWriter>([heard](const HuntCapture &capture) {
-        std::lock_guard lock(heard->mutex);
-        heard->ended.push_back(capture);
-    });
-    auto sink = std::make_shared<TriggerSink>(setup, writer, std::make_shared<HuntBudget>(),
-                                              [heard](HuntEvent event) {
-                                                  std::lock_guard lock(heard->mutex);
-                                                  if (auto *b = std::get_if<HuntBehind>(&event))
-                                                      heard->behind = b->seconds;
-                                              });
-    std::thread reader([fd = sim.takeOutput(), sink = std::move(sink)]() mutable {
+    Hunt hunt(m_folder->path(), trigger, settings);
+    std::thread reader([fd = sim.takeOutput(), sink = hunt.sink()]() mutable {
         StreamReader::readStream(fd.get(), std::vector<std::shared_ptr<StreamSink>>{sink});
         sink.reset();
     });
     const bool ended = finished.wait(60'000);
     reader.join();
     QVERIFY(ended);
-    QVERIFY(writer->waitUntilIdle(60'000));
-    QCOMPARE(heard->ended.size(), std::size_t(3));
-    QVERIFY2(!heard->behind, qPrintable(QString::number(heard->behind.value_or(0))));
-    for (const HuntCapture &capture : heard->ended) {
+    Heard &heard = hunt.finished();
+    QCOMPARE(heard.ended.size(), std::size_t(3));
+    QVERIFY2(!heard.behind, qPrintable(QString::number(heard.behind.value_or(0))));
+    for (const HuntCapture &capture : heard.ended) {
         QVERIFY(!capture.error);
         const QByteArray bytes = TestSupport::readFile(capture.path);
         QCOMPARE(bytes.size(), 2 * capture.pairs);
