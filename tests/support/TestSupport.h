@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <sys/types.h>
@@ -41,5 +42,10 @@ bool isUnreapedExit(pid_t pid);
 bool isReaped(pid_t pid);
 // Open descriptors of this process (Linux: through /proc).
 qsizetype openDescriptorCount();
+
+// Queues a call to `context` and runs the event loop until it has run: everything queued
+// to it before (hand-offs from its own thread included) has been delivered by then.
+// False when that took more than a minute.
+bool deliverQueuedCalls(QObject &context);
 
 } // namespace TestSupport
