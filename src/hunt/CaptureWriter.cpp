@@ -224,9 +224,9 @@ void CaptureWriter::finishFiles(const Job &job, HuntCapture &capture) const
 {
     const Order &order = job.order;
     if (const std::optional<CaptureMetadata> metadata = fromSettings(order.settings)) {
-        const SidecarWriteResult sidecar = writeSidecar(*metadata, capture.path);
-        if (sidecar.error)
-            capture.notes.append(*sidecar.error);
+        const Result<QString> sidecar = writeSidecar(*metadata, capture.path);
+        if (!sidecar)
+            capture.notes.append(sidecar.error());
     }
     if (!order.writeSigMF)
         return;
@@ -236,7 +236,8 @@ void CaptureWriter::finishFiles(const Job &job, HuntCapture &capture) const
         return;
     QJsonObject meta = QJsonDocument::fromJson(formatSigMFMeta(*recording)).object();
     meta.insert(u"annotations"_s, QJsonArray{crossingAnnotation(order)});
-    if (std::optional<QString> error = writeFileSafely(
-            sigmfMetaLocation(capture.path), QJsonDocument(meta).toJson(QJsonDocument::Indented)))
-        capture.notes.append(*error);
+    const Result<void> written = writeFileSafely(
+        sigmfMetaLocation(capture.path), QJsonDocument(meta).toJson(QJsonDocument::Indented));
+    if (!written)
+        capture.notes.append(written.error());
 }
