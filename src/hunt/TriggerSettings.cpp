@@ -10,25 +10,25 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<QString> triggerSettingsProblem(const TriggerSettings &settings)
+Result<void> validateTrigger(const TriggerSettings &settings)
 {
     if (!std::isfinite(settings.thresholdDBFS) || settings.thresholdDBFS > 0 ||
         settings.thresholdDBFS < -200)
-        return u"The threshold must lie between -200 and 0 dBFS."_s;
+        return Failure(u"The threshold must lie between -200 and 0 dBFS."_s);
     if (settings.band && settings.band->highHz <= settings.band->lowHz)
-        return u"The trigger band must be wider than nothing."_s;
+        return Failure(u"The trigger band must be wider than nothing."_s);
     if (!(settings.preRollSeconds >= 0 &&
           settings.preRollSeconds <= TriggerSettings::longestPreRollSeconds))
-        return u"The pre-roll must lie between 0 and 10 seconds."_s;
+        return Failure(u"The pre-roll must lie between 0 and 10 seconds."_s);
     if (!(settings.holdSeconds >= 0 && settings.holdSeconds <= 3600))
-        return u"The hold must lie between 0 seconds and an hour."_s;
+        return Failure(u"The hold must lie between 0 seconds and an hour."_s);
     if (!(settings.longestSeconds > 0 && settings.longestSeconds <= 24 * 3600))
-        return u"The longest capture must be longer than nothing and at most a day."_s;
+        return Failure(u"The longest capture must be longer than nothing and at most a day."_s);
     if (settings.maxCaptures && *settings.maxCaptures < 1)
-        return u"The number of captures must be at least 1."_s;
+        return Failure(u"The number of captures must be at least 1."_s);
     if (settings.maxTotalBytes && *settings.maxTotalBytes < 1)
-        return u"The total size of the captures must be more than nothing."_s;
-    return std::nullopt;
+        return Failure(u"The total size of the captures must be more than nothing."_s);
+    return {};
 }
 
 QByteArray triggerSettingsDocument(const TriggerSettings &settings)
@@ -72,7 +72,7 @@ TriggerSettings triggerSettingsFromDocument(const QByteArray &document)
     if (object.value(u"maxTotalBytes"_s).isDouble())
         settings.maxTotalBytes = qint64(number(u"maxTotalBytes"_s, 1));
     // A document that breaks a rule (another version's, or edited by hand) is not used.
-    if (triggerSettingsProblem(settings))
+    if (!validateTrigger(settings))
         return TriggerSettings{};
     return settings;
 }

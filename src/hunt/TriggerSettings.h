@@ -3,6 +3,8 @@
 // before and after, and the limits of an armed run. A plain value.
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -32,8 +34,8 @@ struct TriggerSettings
     friend bool operator==(const TriggerSettings &, const TriggerSettings &) = default;
 };
 
-// The first rule the settings break, as a sentence for the window; none when they can arm.
-std::optional<QString> triggerSettingsProblem(const TriggerSettings &settings);
+// Fails with the first rule the settings break, as a sentence for the window.
+Result<void> validateTrigger(const TriggerSettings &settings);
 
 // The preferences document ("RecordOnSignal"), and back; unknown or bad fields read as the
 // defaults, so a document of another version never stops Tidewell from starting.
