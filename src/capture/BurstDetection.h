@@ -50,8 +50,9 @@ int burstRowPairs(qint64 sampleRateHz);
 // floor is its 25th percentile over up to 4096 frames spread through the file, scaled to
 // the mean of noise; so a carrier that never stops is floor, not burst. A frame is in a
 // burst when, in three neighbouring bins of the band, the power is above their floor by
-// the threshold. Frames in a burst less than the hold time apart join one burst.
-// `progress` gets fractions from 0 to 1 from any thread, `cancelled` is polled.
+// the threshold, in it alone and also on average with the frame before or after it (a
+// lone frame of noise seldom does both). Frames in a burst less than the hold time apart join one
+// burst. `progress` gets fractions from 0 to 1 from any thread, `cancelled` is polled.
 BurstResult findBursts(const CaptureFile &capture, const BurstSearch &search,
                        const std::function<void(double)> &progress = {},
                        const std::function<bool()> &cancelled = {});
