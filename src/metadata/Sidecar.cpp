@@ -4,8 +4,8 @@
 
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
-#include "settings/Blanks.h"
-#include "settings/LineBreaks.h"
+#include "text/Blanks.h"
+#include "text/LineBreaks.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "TidewellVersion.h"
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
-#include "settings/Blanks.h"
 #include "settings/CommandLine.h"
+#include "text/Blanks.h"
 
 #include <QDir>
 #include <QFile>

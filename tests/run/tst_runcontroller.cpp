@@ -2,13 +2,13 @@
 // Whole runs against the simulated radio: receive, transmit with and without a playback
 // copy, the C16 copy, the failures on the way, and the reactions to settings changes.
 #include "TestSupport.h"
-#include "conversion/C16Copy.h"
 #include "conversion/ConversionStep.h"
 #include "files/TemporaryFolder.h"
 #include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
+#include "run/C16Copy.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 

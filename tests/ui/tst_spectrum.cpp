@@ -7,7 +7,6 @@
 #include "monitor/SignalMonitor.h"
 #include "run/RunController.h"
 #include "ui/shell/ContentView.h"
-#include "ui/shell/IconLabel.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumGeometry.h"
@@ -15,6 +14,7 @@
 #include "ui/signal/SpectrumPlot.h"
 #include "ui/signal/SpectrumSources.h"
 #include "ui/signal/WaterfallView.h"
+#include "ui/style/IconLabel.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -3,6 +3,7 @@
 // to mode, file and gain changes, the log view, the form, sizes, and the application shell.
 #include "UiFixture.h"
 
+#include "files/DerivedNames.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
@@ -19,21 +20,21 @@
 #include "ui/form/RadioSection.h"
 #include "ui/form/TransferForm.h"
 #include "ui/form/TransferSection.h"
+#include "ui/form/WindowPreferences.h"
 #include "ui/log/CommandBox.h"
 #include "ui/log/LogView.h"
 #include "ui/log/OutputBox.h"
 #include "ui/log/SelectableText.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/ContentView.h"
-#include "ui/shell/IconLabel.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/RunStatusBar.h"
 #include "ui/shell/SettingsDialog.h"
 #include "ui/shell/SettingsView.h"
 #include "ui/shell/TransferToolBar.h"
-#include "ui/shell/WindowPreferences.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SignalMeter.h"
+#include "ui/style/IconLabel.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a transmit file into the temporary C8 file that the tool plays in its place.
-#include "conversion/PlaybackPreparation.h"
+#include "run/PlaybackPreparation.h"
 
 #include "conversion/SampleFormats.h"
 #include "files/TemporaryFolder.h"
 #include "process/OutputLog.h"
+#include "run/RunFormat.h"
 #include "settings/CommandLine.h"
 
 #include <QFile>
@@ -51,23 +52,6 @@ double clippedShare(const ConversionOutcome &outcome)
 }
 
 } // namespace
-
-QString localizedMegahertz(double megahertz)
-{
-    // 'g' would switch to an exponent from 100000 on; 'f' keeps the locale's grouping.
-    return QLocale().toString(megahertz, 'f', QLocale::FloatingPointShortest);
-}
-
-std::optional<double> playbackRateMHz(const TransferSettings &settings)
-{
-    const std::optional<qint64> rateHz = hertz(settings.sampleRateMHz);
-    if (!rateHz)
-        return std::nullopt;
-    qint64 playedHz = 0;
-    if (qMulOverflow(*rateHz, playbackUpsamplingFactor(settings), &playedHz))
-        return std::nullopt;
-    return double(playedHz) / 1'000'000.0;
-}
 
 ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
                                    std::optional<double> outputRateMHz, OutputLog &log,
