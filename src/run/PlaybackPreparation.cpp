@@ -72,13 +72,13 @@ ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, q
     // Wider samples scaled down to 8 bits may end up weak.
     const bool mayBeWeak = format == SampleFormat::C16 || format == SampleFormat::CF32;
 
-    const ProcessFolder folder = processTemporaryFolder();
-    if (folder.error) {
-        log.append(failure + *folder.error);
+    const Result<QString> folder = processTemporaryFolder();
+    if (!folder) {
+        log.append(failure + folder.error());
         done(std::nullopt);
         return nullptr;
     }
-    const QString destination = playbackFileIn(folder.path, source);
+    const QString destination = playbackFileIn(*folder, source);
 
     log.append(u"Preparing "_s + name + u" for playback: "_s +
                preparationSteps(format, factor, outputRateMHz) + u"\u2026"_s);

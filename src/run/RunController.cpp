@@ -290,11 +290,11 @@ void RunController::writeCaptureSettings(const QString &capture)
         m_log->append(failure + u"the frequency or sample rate is not a usable number."_s);
         return;
     }
-    const SidecarWriteResult result = writeSidecar(*metadata, capture);
-    if (result.error)
-        m_log->append(failure + *result.error);
+    const Result<QString> written = writeSidecar(*metadata, capture);
+    if (!written)
+        m_log->append(failure + written.error());
     else
-        m_log->append(u"Wrote capture settings to "_s + result.location);
+        m_log->append(u"Wrote capture settings to "_s + *written);
     if (m_store.writesSigMFMetadata())
         writeSigMFMetadata(capture);
 }
@@ -308,11 +308,11 @@ void RunController::writeSigMFMetadata(const QString &capture)
         m_log->append(failure + u"the frequency, sample rate or filter is not a usable number."_s);
         return;
     }
-    const SigMFWriteResult result = writeSigMFMeta(*recording, capture);
-    if (result.error)
-        m_log->append(failure + *result.error);
+    const Result<QString> written = writeSigMFMeta(*recording, capture);
+    if (!written)
+        m_log->append(failure + written.error());
     else
-        m_log->append(u"Wrote SigMF metadata to "_s + result.location);
+        m_log->append(u"Wrote SigMF metadata to "_s + *written);
 }
 
 void RunController::loadCaptureSettings()

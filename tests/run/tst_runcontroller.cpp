@@ -561,7 +561,7 @@ void RunControllerTest::plantedLinkIsNotFollowed()
     QVERIFY(writeFile(source, sixteenBitSamples(500, 20000)));
     const QString victim = path(u"victim"_s);
     QVERIFY(writeFile(victim, "precious"));
-    QCOMPARE(processTemporaryFolder().path, playbackFolder());
+    QCOMPARE(processTemporaryFolder().value(), playbackFolder());
     const QString temporary = playbackFolder() + u"/rec.c8"_s;
     QVERIFY(QFile::link(victim, temporary));
     createController(transmitting(source, 10.0));
