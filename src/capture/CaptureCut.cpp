@@ -186,18 +186,16 @@ void writeMetadata(const CaptureFile &capture, const CutRequest &request, CutOut
 {
     if (!capture.hasRate())
         return;
-    if (const SidecarWriteResult sidecar =
-            writeSidecar(CaptureMetadata{outcome.centreHz, capture.sampleRateHz}, request.output);
-        sidecar.error)
-        outcome.error = *sidecar.error;
+    if (const Result<QString> sidecar =
+            writeSidecar(CaptureMetadata{outcome.centreHz, capture.sampleRateHz}, request.output))
+        outcome.written << *sidecar;
     else
-        outcome.written << sidecar.location;
+        outcome.error = sidecar.error();
 
     SigMFDocument source;
     if (capture.metaExists)
-        if (auto read = readSigMFDocument(capture.metaPath);
-            std::holds_alternative<SigMFDocument>(read))
-            source = std::get<SigMFDocument>(read);
+        if (const Result<SigMFDocument> read = readSigMFDocument(capture.metaPath))
+            source = *read;
     if (source.root().isEmpty())
         source = SigMFDocument::create(sigmfDatatype(capture.format), capture.sampleRateHz,
                                        capture.centreFrequencyHz, capture.startTime, {});
@@ -210,10 +208,10 @@ void writeMetadata(const CaptureFile &capture, const CutRequest &request, CutOut
         cut.setAnnotations({}); // the span's marks no longer line up with the repeats
     if (QFileInfo(meta).absoluteFilePath() == QFileInfo(request.output).absoluteFilePath())
         return;
-    if (const std::optional<QString> error = writeFileSafely(meta, cut.toJson()))
-        outcome.error = *error;
-    else
+    if (const Result<void> written = writeFileSafely(meta, cut.toJson()))
         outcome.written << meta;
+    else
+        outcome.error = written.error();
 }
 
 } // namespace

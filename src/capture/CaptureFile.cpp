@@ -18,19 +18,19 @@
 
 using namespace Qt::StringLiterals;
 
-std::variant<CaptureFile, QString> openCaptureFile(const QString &chosen)
+Result<CaptureFile> openCaptureFile(const QString &chosen)
 {
     CaptureFile capture;
     capture.path = QFileInfo(transmitFileForChoice(chosen)).absoluteFilePath();
     const QFileInfo info(capture.path);
     if (!info.exists())
-        return capture.path + u" does not exist"_s;
+        return Failure(capture.path + u" does not exist"_s);
     if (!info.isFile())
-        return capture.path + u" is not a file"_s;
+        return Failure(capture.path + u" is not a file"_s);
 
     const FileSampleFormat format = transmitFileFormat(capture.path);
     if (!format.format)
-        return u"cannot read "_s + capture.path + u": "_s + format.problem;
+        return Failure(u"cannot read "_s + capture.path + u": "_s + format.problem);
     capture.format = *format.format;
 
     const CaptureSettingsSearch settings = findCaptureSettings(capture.path);
@@ -42,8 +42,9 @@ std::variant<CaptureFile, QString> openCaptureFile(const QString &chosen)
     capture.metaPath = describingMeta(capture.path);
     if (!capture.metaPath.isEmpty()) {
         capture.metaExists = true;
-        const std::variant<SigMFDocument, QString> document = readSigMFDocument(capture.metaPath);
-        if (const auto *meta = std::get_if<SigMFDocument>(&document)) {
+        const Result<SigMFDocument> document = readSigMFDocument(capture.metaPath);
+        if (document) {
+            const SigMFDocument *meta = &*document;
             capture.headerBytes = meta->headerBytes();
             capture.startTime = meta->startTime();
             if (!capture.hasRate() && meta->sampleRateHz() > 0)

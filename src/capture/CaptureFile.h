@@ -3,6 +3,7 @@
 // are stored, and what its metadata says about them.
 #pragma once
 
+#include "Result.h"
 #include "conversion/SampleFormats.h"
 
 #include <QDateTime>
@@ -36,7 +37,7 @@ struct CaptureFile
 // its format from the metadata's core:datatype or the file's name, its rate and centre
 // from the capture-settings file or the metadata. The reason (one line, no final period)
 // when it cannot be read.
-std::variant<CaptureFile, QString> openCaptureFile(const QString &chosen);
+Result<CaptureFile> openCaptureFile(const QString &chosen);
 
 // Reads pairs [first, first + count) as interleaved floats (full scale 1.0) into
 // `values` (2 × count floats); pairs outside the file read as zeros. Safe from any

@@ -219,21 +219,20 @@ QByteArray SigMFDocument::toJson() const
     return QJsonDocument(m_root).toJson(QJsonDocument::Indented);
 }
 
-std::variant<SigMFDocument, QString> readSigMFDocument(const QString &meta)
+Result<SigMFDocument> readSigMFDocument(const QString &meta)
 {
     QFile file(meta);
     if (!file.open(QIODevice::ReadOnly))
-        return u"Could not open "_s + meta + u": "_s + file.errorString();
+        return Failure(u"Could not open "_s + meta + u": "_s + file.errorString());
     if (file.size() > largestMetaBytes)
-        return meta + u" is larger than 16 MiB"_s;
+        return Failure(meta + u" is larger than 16 MiB"_s);
     const QByteArray text = file.read(largestMetaBytes + 1);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return meta + u" is not SigMF metadata: "_s +
-               (document.isObject() || error.error != QJsonParseError::NoError
-                    ? error.errorString()
-                    : u"not a JSON object"_s);
+        return Failure(meta + u" is not SigMF metadata: "_s +
+                       (error.error != QJsonParseError::NoError ? error.errorString()
+                                                                : u"not a JSON object"_s));
     return SigMFDocument(document.object());
 }
 

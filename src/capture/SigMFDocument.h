@@ -3,6 +3,7 @@
 // while every other field, ours or another tool's, stays as it was.
 #pragma once
 
+#include "Result.h"
 #include "conversion/SampleFormats.h"
 
 #include <QDateTime>
@@ -71,7 +72,7 @@ private:
 };
 
 // The document at `meta` (at most 16 MiB), or why it cannot be read (no final period).
-std::variant<SigMFDocument, QString> readSigMFDocument(const QString &meta);
+Result<SigMFDocument> readSigMFDocument(const QString &meta);
 
 // The metadata file that describes the samples in `file` (its dataset is `file`), or empty.
 QString describingMeta(const QString &file);

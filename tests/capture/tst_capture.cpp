@@ -67,12 +67,12 @@ QByteArray synthetic(qint64 pairs, const std::vector<Pulse> &pulses, bool sixtee
 
 CaptureFile opened(const QString &path)
 {
-    std::variant<CaptureFile, QString> capture = openCaptureFile(path);
-    if (const QString *problem = std::get_if<QString>(&capture)) {
-        qWarning("%s", qPrintable(*problem));
+    Result<CaptureFile> capture = openCaptureFile(path);
+    if (!capture) {
+        qWarning("%s", qPrintable(capture.error()));
         return {};
     }
-    return std::get<CaptureFile>(capture);
+    return *std::move(capture);
 }
 
 void writeSettings(const QString &capture, qint64 centre)
@@ -319,9 +319,10 @@ void CaptureTest::cutMetadataFollowsTheSpan()
     QCOMPARE(outcome.centreHz, 433'100'000);
     QCOMPARE(QFileInfo(request.output).size(), 4 * 1'000'000);
 
-    const auto read = readSigMFDocument(m_folder.filePath(u"dated-cut.sigmf-meta"_s));
-    QVERIFY(std::holds_alternative<SigMFDocument>(read));
-    const SigMFDocument &cut = std::get<SigMFDocument>(read);
+    const Result<SigMFDocument> read =
+        readSigMFDocument(m_folder.filePath(u"dated-cut.sigmf-meta"_s));
+    QVERIFY(read);
+    const SigMFDocument &cut = *read;
     QCOMPARE(cut.startTime(), QDateTime(QDate(2026, 5, 1), QTime(10, 0, 1, 250), Qt::UTC));
     QCOMPARE(cut.centreFrequencyHz(), 433'100'000);
     QCOMPARE(cut.root().value(u"global").toObject().value(u"core:datatype").toString(),
@@ -351,9 +352,9 @@ void CaptureTest::annotationsRoundTripAndValidate()
 })";
     const QString meta = m_folder.filePath(u"theirs.sigmf-meta"_s);
     QVERIFY(TestSupport::writeFile(meta, theirs));
-    auto read = readSigMFDocument(meta);
-    QVERIFY(std::holds_alternative<SigMFDocument>(read));
-    SigMFDocument document = std::get<SigMFDocument>(read);
+    const Result<SigMFDocument> read = readSigMFDocument(meta);
+    QVERIFY(read);
+    SigMFDocument document = *read;
     QCOMPARE(document.startTime(), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 678), Qt::UTC));
 
     std::vector<Annotation> annotations = document.annotations();
@@ -373,11 +374,11 @@ void CaptureTest::annotationsRoundTripAndValidate()
     annotations.push_back(mark);
     annotations.push_back(burst);
     document.setAnnotations(annotations);
-    QVERIFY(!writeFileSafely(meta, document.toJson()));
+    QVERIFY(writeFileSafely(meta, document.toJson()));
 
-    auto again = readSigMFDocument(meta);
-    QVERIFY(std::holds_alternative<SigMFDocument>(again));
-    const SigMFDocument &back = std::get<SigMFDocument>(again);
+    const Result<SigMFDocument> again = readSigMFDocument(meta);
+    QVERIFY(again);
+    const SigMFDocument &back = *again;
     const std::vector<Annotation> readBack = back.annotations();
     QCOMPARE(readBack.size(), 3u);
     // Sorted by their start, each as it was written.

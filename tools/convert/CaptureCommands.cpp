@@ -53,17 +53,17 @@ QString burstsCsv(const std::vector<Burst> &bursts, double rateHz)
     return text;
 }
 
-std::optional<QString> annotate(const CaptureFile &capture, const std::vector<Burst> &bursts)
+Result<void> annotate(const CaptureFile &capture, const std::vector<Burst> &bursts)
 {
     SigMFDocument document;
     if (capture.metaExists) {
-        auto read = readSigMFDocument(capture.metaPath);
-        if (const QString *problem = std::get_if<QString>(&read))
-            return *problem;
-        document = std::get<SigMFDocument>(read);
+        const Result<SigMFDocument> read = readSigMFDocument(capture.metaPath);
+        if (!read)
+            return Failure(read.error());
+        document = *read;
     } else if (!capture.hasRate()) {
-        return u"no SigMF metadata is written for "_s + capture.path +
-               u": its sample rate is not known"_s;
+        return Failure(u"no SigMF metadata is written for "_s + capture.path +
+                       u": its sample rate is not known"_s);
     } else {
         document = SigMFDocument::create(sigmfDatatype(capture.format), capture.sampleRateHz,
                                          capture.centreFrequencyHz, capture.startTime,
@@ -91,12 +91,12 @@ std::optional<QString> annotate(const CaptureFile &capture, const std::vector<Bu
 
 std::optional<CaptureFile> openOrSay(const QString &input)
 {
-    std::variant<CaptureFile, QString> opened = openCaptureFile(input);
-    if (const QString *problem = std::get_if<QString>(&opened)) {
-        fail(*problem);
+    Result<CaptureFile> opened = openCaptureFile(input);
+    if (!opened) {
+        fail(opened.error());
         return std::nullopt;
     }
-    return std::get<CaptureFile>(opened);
+    return *std::move(opened);
 }
 
 // The format an output's name asks for, when it names one.
@@ -139,11 +139,11 @@ int runBursts(const ConvertOptions &options, const std::function<bool()> &cancel
     const QString csv = burstsCsv(result.bursts, double(capture->sampleRateHz));
     if (options.csvPath.isEmpty())
         print(stdout, csv);
-    else if (const std::optional<QString> error = writeFileSafely(options.csvPath, csv.toUtf8()))
-        return fail(*error);
+    else if (const Result<void> written = writeFileSafely(options.csvPath, csv.toUtf8()); !written)
+        return fail(written.error());
     if (options.annotate)
-        if (const std::optional<QString> error = annotate(*capture, result.bursts))
-            return fail(*error);
+        if (const Result<void> annotated = annotate(*capture, result.bursts); !annotated)
+            return fail(annotated.error());
     print(stderr, u"bursts=%1\nrow_samples=%2\nfloor_dbfs=%3\n"_s.arg(result.bursts.size())
                       .arg(result.rowPairs)
                       .arg(plainNumber(std::round(result.floorDBFS * 100.0) / 100.0)));
