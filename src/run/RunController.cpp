@@ -234,7 +234,7 @@ void RunController::stopRun()
 void RunController::startMonitoring()
 {
     const TransferSettings &settings = m_store.settings();
-    if (m_phase == Phase::Finishing || radioValidationMessage(settings))
+    if (m_phase == Phase::Finishing || !validateRadio(settings))
         return;
     if (const std::optional<QStringList> arguments = monitorArguments(settings))
         m_monitor->start(settings.executablePath, *arguments);
@@ -347,7 +347,7 @@ void RunController::reactToSettingsChange(const TransferSettings &currentValue,
     const TransferSettings current = currentValue;
     const TransferSettings previous = previousValue;
 
-    if (monitorCommand(current) != monitorCommand(previous) && !radioValidationMessage(current))
+    if (monitorCommand(current) != monitorCommand(previous) && validateRadio(current))
         m_monitor->updateCommand(current.executablePath,
                                  monitorArguments(current).value_or(QStringList{}));
 
