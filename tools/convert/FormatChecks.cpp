@@ -42,6 +42,8 @@ std::optional<QString> formatRefusal(const ConvertOptions &options)
                    u" file; levels reads C8 files"_s;
         break;
     case ConvertCommand::Spectrum: // reads either format, by the same rule
+    case ConvertCommand::Bursts:   // read every format the capture view reads
+    case ConvertCommand::Cut:
         break;
     }
     return std::nullopt;

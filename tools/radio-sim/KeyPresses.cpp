@@ -6,14 +6,21 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace radiosim {
 
-KeyFob::KeyFob(double sampleRateHz) : m_bit(std::max(4.0, sampleRateHz * 1e-3)) {}
+KeyFob::KeyFob(double sampleRateHz, std::size_t periodSamples)
+    : m_bit(std::max(4.0, sampleRateHz * 1e-3)), m_period(double(periodSamples))
+{
+}
 
 bool KeyFob::isOn(std::size_t sample) const
 {
-    const double intoCode = std::fmod(double(sample), (codeBits + gapBits) * m_bit);
+    const double cycle = (codeBits + gapBits) * m_bit;
+    if (std::floor(double(sample) / cycle) * cycle + codeBits * m_bit > m_period)
+        return false;
+    const double intoCode = std::fmod(double(sample), cycle);
     if (intoCode >= codeBits * m_bit)
         return false;
     const auto bit = static_cast<unsigned>(intoCode / m_bit);
@@ -57,7 +64,8 @@ PressSchedule::PressSchedule(const KeyPresses &presses, double sampleRateHz)
       m_first(std::uint64_t(std::llround(presses.firstMs * sampleRateHz / 1000))),
       m_every(std::uint64_t(std::llround(presses.everyMs * sampleRateHz / 1000)))
 {
-    const KeyFob fob(sampleRateHz);
+    // One code from its start: nothing cuts it.
+    const KeyFob fob(sampleRateHz, std::numeric_limits<std::size_t>::max());
     m_codePeriod =
         std::uint64_t(std::llround((KeyFob::codeBits + KeyFob::gapBits) * fob.bitSamples()));
     const auto codeSamples = std::size_t(std::ceil(KeyFob::codeBits * fob.bitSamples()));

@@ -14,7 +14,9 @@ namespace radiosim {
 // A key fob held down: a code of 24 bits in on-off keying, each bit 1 ms long and sent as
 // a long (1) or short (0) pulse, then 60 ms of silence, over and over. Every tenth of a
 // second holds pulses, so the level meter's peak stays where the gains put it, while a
-// waterfall row of 40 ms may fall between two codes.
+// waterfall row of 40 ms may fall between two codes. A code that would not end before
+// `periodSamples` (the precomputed signal's period) is not begun, so that where the period
+// repeats there is silence of at least 60 ms too, never a cut code running into the next.
 class KeyFob
 {
 public:
@@ -22,7 +24,7 @@ public:
     static constexpr unsigned codeBits = 24;
     static constexpr unsigned gapBits = 60;
 
-    explicit KeyFob(double sampleRateHz);
+    KeyFob(double sampleRateHz, std::size_t periodSamples);
     // Samples per bit (at least 4).
     double bitSamples() const { return m_bit; }
     // Whether `sample` of a fob held down since sample 0 carries a pulse.
@@ -30,6 +32,7 @@ public:
 
 private:
     double m_bit;
+    double m_period;
 };
 
 // `count` presses, the first `firstMs` after the run's start and one every `everyMs`;

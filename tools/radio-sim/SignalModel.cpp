@@ -118,7 +118,7 @@ ReceivedSignal::ReceivedSignal(const FrontEnd &frontEnd, double sampleRateHz,
     const double tone = toneShare * peak;
     const double burst = burstShare * peak;
     const double noise = (1.0 - toneShare - burstShare) * peak;
-    const KeyFob fob(sampleRateHz);
+    const KeyFob fob(sampleRateHz, periodSamples);
     // Whole cycles per period keep the tone continuous where the period wraps; an odd
     // count keeps the tone's own cycle from being a short fraction of the period.
     double cycles = std::round(toneCyclesPerSample * static_cast<double>(periodSamples));
