@@ -49,8 +49,8 @@ constexpr double receiverNoiseDB = -55;
 constexpr double converterNoiseDB = -72;
 constexpr double ampGainDB = 11;
 // How far, and how strongly, a signal narrower than a bin shows in the bins beside it.
-constexpr int leakBins = 4;
-constexpr double leakShare = 0.3;
+constexpr int leakBins = 2;
+constexpr double leakShare = 0.1;
 
 // The key fob: a press every two seconds sends its 24-bit code (1 ms a bit, a long pulse
 // for a one, a short one for a zero, then 10 ms of pause) for 0.4 s.
