@@ -2,6 +2,8 @@
 // Welch-averaged power spectrum of interleaved I/Q samples, in dBFS, on FFTW.
 #include "spectrum/SpectrumEngine.h"
 
+#include "spectrum/FftwPlans.h"
+
 #include <fftw3.h>
 
 #include <algorithm>
@@ -9,32 +11,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <numbers>
 
 namespace {
 
 // Pairs converted per pass; the staging buffer holds one segment more than this.
 constexpr std::size_t stagingPairs = 16384;
-
-// FFTW's planner is not thread-safe, and a plan is wanted once per size for the whole
-// program: made here under a lock, then only executed (which is thread-safe) on the
-// arrays of each engine, which FFTW allocates with the same alignment.
-fftwf_plan planForSize(int size)
-{
-    static std::mutex mutex;
-    static std::array<fftwf_plan, 7> plans{}; // 256 … 16384
-    const std::lock_guard lock(mutex);
-    fftwf_plan &plan = plans[std::countr_zero(unsigned(size)) - 8];
-    if (!plan) {
-        auto *in = fftwf_alloc_complex(size);
-        auto *out = fftwf_alloc_complex(size);
-        plan = fftwf_plan_dft_1d(size, in, out, FFTW_FORWARD, FFTW_MEASURE);
-        fftwf_free(in);
-        fftwf_free(out);
-    }
-    return plan;
-}
 
 template <typename T> T *fftwArray(std::size_t count)
 {
@@ -54,7 +36,7 @@ bool SpectrumEngine::isValidSize(int size)
 }
 
 SpectrumEngine::SpectrumEngine(int size)
-    : m_size(size), m_plan(planForSize(size)), m_window(fftwArray<float>(size)),
+    : m_size(size), m_plan(sharedFftwPlan(size)), m_window(fftwArray<float>(size)),
       m_staged(fftwArray<Complex>(size + stagingPairs)), m_input(fftwArray<Complex>(size)),
       m_output(fftwArray<Complex>(size)), m_accumulated(fftwArray<float>(size))
 {

@@ -69,7 +69,9 @@ std::optional<QString> formatRefusal(const ConvertOptions &options)
             return options.input + u" is a "_s + sampleFormatName(*format) +
                    u" file; levels reads C8 files"_s;
         break;
-    case ConvertCommand::Spectrum: // reads every format, by the same rule
+    case ConvertCommand::Spectrum: // read every format, by the same rule
+    case ConvertCommand::Bursts:
+    case ConvertCommand::Cut:
         break;
     }
     return std::nullopt;

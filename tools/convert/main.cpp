@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tidewell-convert: the sample file conversions on the command line.
+#include "CaptureCommands.h"
 #include "ConvertOptions.h"
 #include "FileLevels.h"
 #include "FormatChecks.h"
@@ -207,6 +208,17 @@ int main(int argc, char *argv[])
     if (parsed.options.command == ConvertCommand::Spectrum) {
         catchInterruptions();
         return runSpectrum(parsed.options, [] { return interrupted.load(); });
+    }
+    if (parsed.options.command == ConvertCommand::Bursts) {
+        catchInterruptions();
+        return runBursts(parsed.options, [] { return interrupted.load(); });
+    }
+    if (parsed.options.command == ConvertCommand::Cut) {
+        if (isInputFile(parsed.options.input, parsed.options.output))
+            return fail(u"will not write over the input file "_s + parsed.options.input);
+        catchInterruptions();
+        return runCut(parsed.options, summaryStream(parsed.options.output),
+                      [] { return interrupted.load(); });
     }
     return runConversion(parsed.options);
 }

@@ -28,15 +28,23 @@ constexpr double burstCyclesPerSample = -0.21;
 // A key fob held down: a code of 24 bits in on-off keying, each bit 1 ms long and sent as
 // a long (1) or short (0) pulse, then 60 ms of silence, over and over. Every tenth of a
 // second holds pulses, so the level meter's peak stays where the gains put it, while a
-// waterfall row of 40 ms may fall between two codes.
+// waterfall row of 40 ms may fall between two codes. A code that would not end before the
+// precomputed period does is not begun, so that where the period repeats there is silence
+// of at least 60 ms too, never a cut code running into the next.
 class KeyFob
 {
 public:
-    explicit KeyFob(double sampleRateHz) : m_bit(std::max(4.0, sampleRateHz * 1e-3)) {}
+    KeyFob(double sampleRateHz, std::size_t periodSamples)
+        : m_bit(std::max(4.0, sampleRateHz * 1e-3)), m_period(double(periodSamples))
+    {
+    }
 
     bool isOn(std::size_t sample) const
     {
-        const double intoCode = std::fmod(double(sample), (codeBits + gapBits) * m_bit);
+        const double cycle = (codeBits + gapBits) * m_bit;
+        if (std::floor(double(sample) / cycle) * cycle + codeBits * m_bit > m_period)
+            return false;
+        const double intoCode = std::fmod(double(sample), cycle);
         if (intoCode >= codeBits * m_bit)
             return false;
         const auto bit = static_cast<unsigned>(intoCode / m_bit);
@@ -50,6 +58,7 @@ private:
     static constexpr unsigned codeBits = 24;
     static constexpr unsigned gapBits = 60;
     double m_bit;
+    double m_period;
 };
 
 // splitmix64: small, fast and the same on every platform, so a capture is reproducible.
@@ -139,7 +148,7 @@ ReceivedSignal::ReceivedSignal(const FrontEnd &frontEnd, double sampleRateHz,
     const double tone = toneShare * peak;
     const double burst = burstShare * peak;
     const double noise = (1.0 - toneShare - burstShare) * peak;
-    const KeyFob fob(sampleRateHz);
+    const KeyFob fob(sampleRateHz, periodSamples);
     // Whole cycles per period keep the tone continuous where the period wraps; an odd
     // count keeps the tone's own cycle from being a short fraction of the period.
     double cycles = std::round(toneCyclesPerSample * static_cast<double>(periodSamples));
