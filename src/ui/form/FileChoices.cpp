@@ -6,7 +6,7 @@
 #include "metadata/SampleFileFormat.h"
 #include "settings/SettingsStore.h"
 
-#include "ui/form/CaptureName.h"
+#include "files/CaptureName.h"
 #include "ui/form/WindowPreferences.h"
 
 #include <QDir>
