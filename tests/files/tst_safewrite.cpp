@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestSupport.h"
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
 
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using TestSupport::failureOf;
 
 namespace {
 
@@ -67,6 +69,8 @@ private Q_SLOTS:
     void discardedWriterLeavesNothing();
     void devicesAreWrittenAsStreams();
     void unfitTargetsAreRefused();
+    void commitWithoutReplacingTakesAFreeName_data();
+    void commitWithoutReplacingTakesAFreeName();
 };
 
 void SafeWriteTest::init()
@@ -108,7 +112,7 @@ void SafeWriteTest::plantedLinkIsReplaced()
 {
     QVERIFY(writeFile(path(u"victim"_s), earlier));
     QVERIFY(QFile::link(path(u"victim"_s), path(u"rec.TXT"_s)));
-    QCOMPARE(writeFileSafely(path(u"rec.TXT"_s), later), std::nullopt);
+    QCOMPARE(failureOf(writeFileSafely(path(u"rec.TXT"_s), later)), QString());
     QCOMPARE(fileBytes(path(u"victim"_s)), earlier);
     QVERIFY(!QFileInfo(path(u"rec.TXT"_s)).isSymLink());
     QCOMPARE(fileBytes(path(u"rec.TXT"_s)), later);
@@ -132,7 +136,7 @@ void SafeWriteTest::failureKeepsEarlierFile()
     QFETCH(QString, reason);
     QString destination = path(u"rec.TXT"_s);
     const QByteArray big(256 * 1024, 'x');
-    std::optional<QString> error;
+    Result<void> error;
     if (fault == u"folder"_s) {
         QVERIFY(QDir().mkpath(destination));
         QVERIFY(writeFile(destination + u"/inside"_s, earlier));
@@ -168,7 +172,7 @@ void SafeWriteTest::failureKeepsEarlierFile()
         QCOMPARE(left, QStringList{u"rec.TXT"_s});
         QCOMPARE(kept, earlier);
     }
-    QCOMPARE(error, reason.arg(destination));
+    QCOMPARE(failureOf(error), reason.arg(destination));
     if (fault == u"limit"_s)
         QCOMPARE(fileBytes(destination), earlier);
     if (fault != u"tmpfs"_s)
@@ -189,9 +193,9 @@ void SafeWriteTest::modeIsTheUmasks()
     QFETCH(int, umask);
     QFETCH(int, mode);
     const mode_t previous = ::umask(mode_t(umask));
-    const std::optional<QString> error = writeFileSafely(path(u"rec.TXT"_s), later);
+    const Result<void> written = writeFileSafely(path(u"rec.TXT"_s), later);
     ::umask(previous);
-    QCOMPARE(error, std::nullopt);
+    QCOMPARE(failureOf(written), QString());
     struct stat status = {};
     QCOMPARE(::stat(QFile::encodeName(path(u"rec.TXT"_s)).constData(), &status), 0);
     QCOMPARE(int(status.st_mode & 07777), mode);
@@ -319,3 +323,50 @@ void SafeWriteTest::unfitTargetsAreRefused()
 
 QTEST_GUILESS_MAIN(SafeWriteTest)
 #include "tst_safewrite.moc"
+
+// What stands at the names tried first is left alone, a dangling link and a link to a
+// file included; the capture takes the first free name.
+void SafeWriteTest::commitWithoutReplacingTakesAFreeName_data()
+{
+    QTest::addColumn<QStringList>("taken"); // "file", "dangling link" or "link to file", by attempt
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first name free") << QStringList() << u"cap.c8"_s;
+    QTest::newRow("file at the first") << QStringList{u"file"_s} << u"cap_2.c8"_s;
+    QTest::newRow("dangling link, then a file")
+        << QStringList{u"dangling link"_s, u"file"_s} << u"cap_3.c8"_s;
+    QTest::newRow("link to a file") << QStringList{u"link to file"_s} << u"cap_2.c8"_s;
+}
+
+void SafeWriteTest::commitWithoutReplacingTakesAFreeName()
+{
+    QFETCH(QStringList, taken);
+    QFETCH(QString, expected);
+    const auto name = [](int attempt) {
+        return attempt == 0 ? u"cap.c8"_s : u"cap_%1.c8"_s.arg(attempt + 1);
+    };
+    QVERIFY(writeFile(path(u"target"_s), earlier));
+    for (int i = 0; i < taken.size(); ++i) {
+        const QByteArray at = QFile::encodeName(path(name(i)));
+        if (taken[i] == u"file"_s)
+            QVERIFY(writeFile(path(name(i)), earlier));
+        else if (taken[i] == u"dangling link"_s)
+            QCOMPARE(::symlink("nowhere", at.constData()), 0);
+        else
+            QCOMPARE(::symlink("target", at.constData()), 0);
+    }
+    SafeFileWriter writer;
+    QVERIFY(writer.open(path(name(0))));
+    QVERIFY(writer.write(later));
+    QVERIFY2(writer.commitWithoutReplacing(name), qPrintable(writer.errorString()));
+    QCOMPARE(writer.destination(), path(expected));
+    QCOMPARE(fileBytes(path(expected)), later);
+    QCOMPARE(fileBytes(path(u"target"_s)), earlier);
+    QVERIFY(!QFileInfo::exists(path(u"nowhere"_s)));
+    for (int i = 0; i < taken.size(); ++i) {
+        if (taken[i] == u"file"_s)
+            QCOMPARE(fileBytes(path(name(i))), earlier);
+        else
+            QVERIFY(QFileInfo(path(name(i))).isSymLink());
+    }
+    QCOMPARE(entries().size(), taken.size() + 2); // the taken names, the target, the new file
+}

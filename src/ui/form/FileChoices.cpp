@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form/FileChoices.h"
 
+#include "files/DerivedNames.h"
 #include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "settings/SettingsStore.h"
 
-#include "ui/form/CaptureName.h"
-#include "ui/shell/WindowPreferences.h"
+#include "files/CaptureName.h"
+#include "ui/form/WindowPreferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,18 +22,10 @@ SaveFileRequest captureFileRequest()
 
 QStringList transmitFileFilters()
 {
-    return {u"Sample files (*.c8 *.c16 *.cs16 *.sigmf-data *.sigmf-meta)"_s,
-            u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s, u"All files (*)"_s};
-}
-
-QString folderOfPath(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
-        return {};
-    if (slash == 0)
-        return u"/"_s;
-    return path.left(slash);
+    // Every name the format table reads; names that say nothing are read as C8.
+    return {u"Sample files ("_s + sampleFileNamePatterns().join(u' ') + u')',
+            u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s,
+            u"Raw C8 samples (*.bin *.iq *.raw *.dat)"_s, u"All files (*)"_s};
 }
 
 void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *parent,

@@ -6,8 +6,8 @@
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
 #include "ui/log/SelectableText.h"
-#include "ui/shell/IconLabel.h"
-#include "ui/shell/Symbols.h"
+#include "ui/style/IconLabel.h"
+#include "ui/style/Symbols.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -44,8 +44,8 @@ void CommandBox::refresh(const TransferSettings &settings)
 
     m_note->setHidden(!needsPlaybackCopy(settings));
 
-    const std::optional<QString> message = transferValidationMessage(settings);
-    if (message)
-        m_validation->setContent(Symbol::ExclamationTriangle, *message, Tone::Orange);
-    m_validation->setHidden(!message.has_value());
+    const Result<void> valid = validateTransfer(settings);
+    if (!valid)
+        m_validation->setContent(Symbol::ExclamationTriangle, valid.error(), Tone::Orange);
+    m_validation->setHidden(valid.ok());
 }
