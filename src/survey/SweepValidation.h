@@ -3,11 +3,11 @@
 // sweep tool would accept the command.
 #pragma once
 
+#include "Result.h"
 #include "survey/SweepSettings.h"
 
 #include <QString>
-#include <optional>
 
 // `toolPath` is where hackrf_sweep was found (sweepToolPath); `serialNumber` the form's.
-std::optional<QString> sweepValidationMessage(const SweepSettings &settings,
-                                              const QString &toolPath, const QString &serialNumber);
+Result<void> validateSweep(const SweepSettings &settings, const QString &toolPath,
+                           const QString &serialNumber);

@@ -272,7 +272,8 @@ void TestSweepSettings::rules()
     QFETCH(QString, toolPath);
     QFETCH(QString, serial);
     QFETCH(QString, message);
-    QCOMPARE(sweepValidationMessage(settings, toolPath, serial).value_or(QString()), message);
+    const Result<void> valid = validateSweep(settings, toolPath, serial);
+    QCOMPARE(valid ? QString() : valid.error(), message);
 }
 
 // The real tool checks every argument before it looks for the radio, so "HackRF not
@@ -323,7 +324,7 @@ void TestSweepSettings::realToolAcceptsArguments()
     if (!QFile::exists(tool))
         QSKIP("/usr/bin/hackrf_sweep is not installed (Debian package hackrf)");
     const QString serial = u"00000000000000000000000000dead00"_s;
-    QCOMPARE(sweepValidationMessage(settings, tool, serial).has_value(), !accepted);
+    QCOMPARE(validateSweep(settings, tool, serial).ok(), accepted);
     const TestSupport::ProgramRun run =
         TestSupport::runProgram(tool, sweepArguments(settings, serial), m_folder.path());
     QCOMPARE(run.exitCode, 1);
