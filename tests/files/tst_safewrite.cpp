@@ -76,6 +76,8 @@ private Q_SLOTS:
     void devicesAreWrittenAsStreams();
     void unfitTargetsAreRefused_data();
     void unfitTargetsAreRefused();
+    void commitWithoutReplacingTakesAFreeName_data();
+    void commitWithoutReplacingTakesAFreeName();
 };
 
 void SafeWriteTest::init()
@@ -395,3 +397,50 @@ void SafeWriteTest::unfitTargetsAreRefused()
 
 QTEST_GUILESS_MAIN(SafeWriteTest)
 #include "tst_safewrite.moc"
+
+// What stands at the names tried first is left alone, a dangling link and a link to a
+// file included; the capture takes the first free name.
+void SafeWriteTest::commitWithoutReplacingTakesAFreeName_data()
+{
+    QTest::addColumn<QStringList>("taken"); // "file", "dangling link" or "link to file", by attempt
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first name free") << QStringList() << u"cap.c8"_s;
+    QTest::newRow("file at the first") << QStringList{u"file"_s} << u"cap_2.c8"_s;
+    QTest::newRow("dangling link, then a file")
+        << QStringList{u"dangling link"_s, u"file"_s} << u"cap_3.c8"_s;
+    QTest::newRow("link to a file") << QStringList{u"link to file"_s} << u"cap_2.c8"_s;
+}
+
+void SafeWriteTest::commitWithoutReplacingTakesAFreeName()
+{
+    QFETCH(QStringList, taken);
+    QFETCH(QString, expected);
+    const auto name = [](int attempt) {
+        return attempt == 0 ? u"cap.c8"_s : u"cap_%1.c8"_s.arg(attempt + 1);
+    };
+    QVERIFY(writeFile(path(u"target"_s), earlier));
+    for (int i = 0; i < taken.size(); ++i) {
+        const QByteArray at = QFile::encodeName(path(name(i)));
+        if (taken[i] == u"file"_s)
+            QVERIFY(writeFile(path(name(i)), earlier));
+        else if (taken[i] == u"dangling link"_s)
+            QCOMPARE(::symlink("nowhere", at.constData()), 0);
+        else
+            QCOMPARE(::symlink("target", at.constData()), 0);
+    }
+    SafeFileWriter writer;
+    QVERIFY(writer.open(path(name(0))));
+    QVERIFY(writer.write(later));
+    QVERIFY2(writer.commitWithoutReplacing(name), qPrintable(writer.errorString()));
+    QCOMPARE(writer.destination(), path(expected));
+    QCOMPARE(fileBytes(path(expected)), later);
+    QCOMPARE(fileBytes(path(u"target"_s)), earlier);
+    QVERIFY(!QFileInfo::exists(path(u"nowhere"_s)));
+    for (int i = 0; i < taken.size(); ++i) {
+        if (taken[i] == u"file"_s)
+            QCOMPARE(fileBytes(path(name(i))), earlier);
+        else
+            QVERIFY(QFileInfo(path(name(i))).isSymLink());
+    }
+    QCOMPARE(entries().size(), taken.size() + 2); // the taken names, the target, the new file
+}
