@@ -2,6 +2,7 @@
 // Whole sample files streamed through the block conversions, in bounded chunks.
 #pragma once
 
+#include "conversion/JobControls.h"
 #include "conversion/PageAlignedBuffer.h"
 #include "conversion/SampleFormats.h"
 #include "files/SafeFileWriter.h"
@@ -27,11 +28,6 @@ struct ConversionOutcome
 // or a device could block its job for ever. The command-line converter reads pipes too.
 enum class SourceRule { AnyReadable, RegularFileOnly };
 
-// Called on the job's thread with fractions from 0 to 1.
-using ProgressCallback = std::function<void(double fraction)>;
-// Polled before the first read and after every chunk; true stops the job.
-using CancelCheck = std::function<bool()>;
-
 // Converts `count` values of whole samples, appending to the empty `output`; returns the
 // block's peak.
 using BlockConverter =
@@ -53,18 +49,6 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
                                     const CancelCheck &isCancelled = {},
                                     SourceRule rule = SourceRule::AnyReadable,
                                     OutputDevices devices = OutputDevices::Replace);
-
-// How a job is spread over the cores and how far it reads ahead. The output does not
-// depend on it; tests and benchmarks set it, everyone else keeps the defaults.
-struct PipelineShape
-{
-    int threads = 0;                       // converting threads; 0: one per usable core
-    std::size_t chunksInFlight = 0;        // chunks read ahead, converted or written (2 or
-                                           // more); 0: the job's own choice
-    std::size_t chunksInFlightInPlace = 0; // the same where the workers write the output
-                                           // in place; 0: as chunksInFlight
-    std::size_t unitOutputBytes = 262144;  // output of one work unit handed to a thread, about
-};
 
 // Bytes per read of the playback job, so that an upsampled 8-bit block stays near four
 // million values.

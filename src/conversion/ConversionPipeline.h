@@ -3,7 +3,7 @@
 // writes each unit's output at its place in the destination as soon as it is ready.
 #pragma once
 
-#include "conversion/ConversionJobs.h"
+#include "conversion/JobControls.h"
 
 #include <QtGlobal>
 #include <algorithm>

@@ -2,6 +2,8 @@
 // The windowed-sinc polyphase interpolator that raises a file's sample rate for playback.
 #pragma once
 
+#include "conversion/PolyphaseKernel.h"
+
 #include <QtGlobal>
 #include <array>
 #include <cstddef>
@@ -10,7 +12,7 @@
 #include <span>
 #include <vector>
 
-inline constexpr int upsamplerTapsPerBranch = 48;
+inline constexpr int upsamplerTapsPerBranch = kernel::tapsPerBranch;
 // The last 47 input samples, I then Q.
 inline constexpr int upsamplerHistoryValues = 2 * (upsamplerTapsPerBranch - 1);
 

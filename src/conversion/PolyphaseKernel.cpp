@@ -2,8 +2,6 @@
 // The vectorised inner loops of the sample conversions, built for several instruction sets.
 #include "conversion/PolyphaseKernel.h"
 
-#include "conversion/PlaybackUpsampler.h"
-
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
@@ -43,7 +41,7 @@
 namespace kernel {
 namespace {
 
-constexpr int taps = upsamplerTapsPerBranch;
+constexpr int taps = tapsPerBranch;
 
 // Clips to -128 … 127, then rounds to the nearest integer (halves to even): adding and
 // taking away 1.5 · 2^23 leaves a float with no fraction bits, and vectorises on every

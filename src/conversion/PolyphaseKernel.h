@@ -8,6 +8,10 @@
 
 namespace kernel {
 
+// Taps of each polyphase branch; the working array starts with the 2·(tapsPerBranch − 1)
+// values of history.
+inline constexpr int tapsPerBranch = 48;
+
 // Values per register tile: a tile of the working array is filtered by every branch at once.
 inline constexpr std::size_t tileValues = 96;
 // Branches filtered together, sharing the loads of the working array; the last group

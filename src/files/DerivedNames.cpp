@@ -4,6 +4,8 @@
 
 #include <QStringBuilder>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The index of the dot that starts the file name's extension, or -1.
@@ -33,4 +35,14 @@ QString fileExtension(const QString &path)
 {
     const qsizetype dot = extensionDot(path);
     return dot < 0 ? QString() : path.sliced(dot + 1);
+}
+
+QString folderOfPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return {};
+    if (slash == 0)
+        return u"/"_s;
+    return path.left(slash);
 }

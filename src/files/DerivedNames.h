@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The names of the files Tidewell derives from a capture or a transmit file (its settings
-// file, its 16-bit copy, its playback copy, its metadata): one rule for all of them.
+// file, its 16-bit copy, its playback copy, its metadata): one rule for all of them; and
+// the folder a path names a file in.
 #pragma once
 
 #include <QString>
@@ -18,3 +19,6 @@ QString derivedFilePath(const QString &path, QStringView extension);
 // The last extension of the file name by the same rule, without its dot, as written;
 // empty when there is none.
 QString fileExtension(const QString &path);
+
+// The folder part of a path (its last component removed), or empty when it has none.
+QString folderOfPath(const QString &path);

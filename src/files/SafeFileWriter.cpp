@@ -263,12 +263,12 @@ void SafeFileWriter::discard()
     m_stream = false;
 }
 
-std::optional<QString> writeFileSafely(const QString &destination, QByteArrayView contents)
+Result<void> writeFileSafely(const QString &destination, QByteArrayView contents)
 {
     SafeFileWriter writer;
     if (writer.open(destination) && writer.write(contents) && writer.commit())
-        return std::nullopt;
-    return writer.errorString();
+        return {};
+    return Failure(writer.errorString());
 }
 
 void removeAbandonedTemporaries(const QString &destination)

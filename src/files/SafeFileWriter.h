@@ -3,11 +3,12 @@
 // the whole new one, never a part, and a link at that name is replaced, not followed.
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 #include <cstddef>
-#include <optional>
 
 // Writes into a fresh temporary beside the destination ("<name>.partial-XXXXXX", created
 // with O_CREAT|O_EXCL, mode 0666 less the umask, locked while it is written; temporaries
@@ -71,8 +72,8 @@ private:
     qint64 m_writeBackFrom = 0; // the first byte the disk was not yet asked to write
 };
 
-// Writes `contents` to `destination` through a SafeFileWriter; the error text on failure.
-std::optional<QString> writeFileSafely(const QString &destination, QByteArrayView contents);
+// Writes `contents` to `destination` through a SafeFileWriter, or gives the error text.
+Result<void> writeFileSafely(const QString &destination, QByteArrayView contents);
 
 // Removes the temporaries of `destination` that no live writer holds any more (left by a
 // writer that was killed), and leaves those still being written.

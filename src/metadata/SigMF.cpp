@@ -5,8 +5,8 @@
 #include "TidewellVersion.h"
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
-#include "settings/Blanks.h"
 #include "settings/CommandLine.h"
+#include "text/Blanks.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,17 +209,16 @@ QString sigmfMetaLocation(const QString &file)
     return derivedFilePath(file, u"sigmf-meta");
 }
 
-SigMFWriteResult writeSigMFMeta(const SigMFRecording &recording, const QString &capture)
+Result<QString> writeSigMFMeta(const SigMFRecording &recording, const QString &capture)
 {
     const QString meta = sigmfMetaLocation(capture);
     if (resolvedPath(meta).toLower() == resolvedPath(capture).toLower())
-        return {{},
-                u"The capture file already has a .sigmf-meta extension, so its SigMF metadata "
-                "would overwrite it."_s};
+        return Failure(u"The capture file already has a .sigmf-meta extension, so its SigMF "
+                       "metadata would overwrite it."_s);
 
-    if (std::optional<QString> error = writeFileSafely(meta, formatSigMFMeta(recording)))
-        return {{}, std::move(error)};
-    return {meta, std::nullopt};
+    if (Result<void> written = writeFileSafely(meta, formatSigMFMeta(recording)); !written)
+        return Failure(written.error());
+    return meta;
 }
 
 std::variant<SigMFDescription, QString> parseSigMFMeta(const QByteArray &json)

@@ -8,7 +8,7 @@
 #include "process/OutputLog.h"
 #include "process/PipeLineReader.h"
 #include "process/ProcessEnd.h"
-#include "settings/Blanks.h"
+#include "text/Blanks.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 // Cuts a byte stream into text lines, keeping partial lines and partial UTF-8 across chunks.
 #include "process/LineSplitter.h"
 
-#include "settings/LineBreaks.h"
+#include "text/LineBreaks.h"
 
 namespace {
 

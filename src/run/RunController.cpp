@@ -4,15 +4,15 @@
 #include "run/RunController.h"
 
 #include "Diagnostics.h"
-#include "conversion/C16Copy.h"
-#include "conversion/PlaybackPreparation.h"
 #include "metadata/FileMetadata.h"
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
+#include "run/C16Copy.h"
 #include "run/DiskGuard.h"
+#include "run/PlaybackPreparation.h"
 #include "run/RunStatus.h"
 #include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
@@ -44,8 +44,11 @@ QStringList monitorCommand(const TransferSettings &settings)
 RunController::RunController(SettingsStore &store, QObject *parent)
     : QObject(parent), m_store(store), m_log(new OutputLog(this)),
       m_runner(new TransferRunner(*m_log, this)), m_monitor(new SignalMonitor(m_log, this)),
-      m_status(new RunStatus(*this, this))
+      m_status(new RunStatus(*m_runner, *m_log, this))
 {
+    connect(this, &RunController::runLaunched, m_status, &RunStatus::begin);
+    connect(this, &RunController::stopRequested, m_status, &RunStatus::noteStopRequest);
+    connect(m_status, &RunStatus::stopNeeded, this, &RunController::stopRun);
     connect(&m_store, &SettingsStore::settingsChanged, this, &RunController::reactToSettingsChange);
     connect(&m_store, &SettingsStore::saveFailed, this, [this] {
         m_log->append(u"Could not save the settings: changes last only until Tidewell closes."_s);
@@ -287,11 +290,11 @@ void RunController::writeCaptureSettings(const QString &capture)
         m_log->append(failure + u"the frequency or sample rate is not a usable number."_s);
         return;
     }
-    const SidecarWriteResult result = writeSidecar(*metadata, capture);
-    if (result.error)
-        m_log->append(failure + *result.error);
+    const Result<QString> written = writeSidecar(*metadata, capture);
+    if (!written)
+        m_log->append(failure + written.error());
     else
-        m_log->append(u"Wrote capture settings to "_s + result.location);
+        m_log->append(u"Wrote capture settings to "_s + *written);
     if (m_store.writesSigMFMetadata())
         writeSigMFMetadata(capture);
 }
@@ -305,11 +308,11 @@ void RunController::writeSigMFMetadata(const QString &capture)
         m_log->append(failure + u"the frequency, sample rate or filter is not a usable number."_s);
         return;
     }
-    const SigMFWriteResult result = writeSigMFMeta(*recording, capture);
-    if (result.error)
-        m_log->append(failure + *result.error);
+    const Result<QString> written = writeSigMFMeta(*recording, capture);
+    if (!written)
+        m_log->append(failure + written.error());
     else
-        m_log->append(u"Wrote SigMF metadata to "_s + result.location);
+        m_log->append(u"Wrote SigMF metadata to "_s + *written);
 }
 
 void RunController::loadCaptureSettings()

@@ -45,3 +45,9 @@ QString formatDuration(double seconds)
         return locale.toString(whole / 60) + u" min "_s + twoDigits(whole % 60) + u" s"_s;
     return locale.toString(whole / 3600) + u" h "_s + twoDigits(whole / 60 % 60) + u" min"_s;
 }
+
+QString localizedMegahertz(double megahertz)
+{
+    // 'g' would switch to an exponent from 100000 on; 'f' keeps the locale's grouping.
+    return QLocale().toString(megahertz, 'f', QLocale::FloatingPointShortest);
+}

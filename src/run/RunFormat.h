@@ -8,6 +8,9 @@
 // Decimal units with one fraction digit: "512 B", "24.0 MB", "1.2 GB".
 QString formatBytes(double bytes);
 
+// A rate in MHz: the locale's separators, no trailing zeros.
+QString localizedMegahertz(double megahertz);
+
 // "4.0 MB/s".
 QString formatByteRate(double bytesPerSecond);
 

@@ -7,7 +7,6 @@
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/DiskGuard.h"
-#include "run/RunController.h"
 #include "run/RunFormat.h"
 #include "settings/CommandLine.h"
 
@@ -73,21 +72,21 @@ std::optional<double> transmitAirTimeSeconds(const TransferSettings &settings)
     return limit && !settings.repeatTransmit ? std::min(seconds, *limit) : seconds;
 }
 
-RunStatus::RunStatus(RunController &controller, QObject *parent)
-    : QObject(parent), m_controller(controller)
+RunStatus::RunStatus(const TransferRunner &runner, OutputLog &log, QObject *parent)
+    : QObject(parent), m_log(log)
 {
     m_timer.setInterval(updateIntervalMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &RunStatus::refresh);
 
-    connect(&controller, &RunController::runLaunched, this, &RunStatus::begin);
-    connect(&controller, &RunController::stopRequested, this, [this] {
-        if (m_run && !m_run->exited && m_run->stop == StopReason::None)
-            m_run->stop = StopReason::Request;
-    });
     // The runner reports the end once the tool has exited and its output was read.
-    const TransferRunner &runner = controller.runner();
     connect(&runner, &TransferRunner::outputLines, this, &RunStatus::noteLines);
     connect(&runner, &TransferRunner::ended, this, &RunStatus::noteEnd);
+}
+
+void RunStatus::noteStopRequest()
+{
+    if (m_run && !m_run->exited && m_run->stop == StopReason::None)
+        m_run->stop = StopReason::Request;
 }
 
 void RunStatus::begin(const ActiveRun &run, const TransferSettings &launched)
@@ -164,7 +163,7 @@ void RunStatus::finish()
         outcome.passes = m_figures.pass;
     }
     m_summary = summarizeRun(outcome);
-    m_controller.log().append(m_summary->text);
+    m_log.append(m_summary->text);
     Q_EMIT activeChanged();
     Q_EMIT summaryChanged();
 }
@@ -256,12 +255,11 @@ void RunStatus::guardDisk()
     if (*m_figures.freeBytes >= reserve)
         return;
     tracking.stop = StopReason::DiskGuard;
-    m_controller.log().append(u"Stopping the recording: "_s +
-                              QFileInfo(tracking.run.filePath).absolutePath() + u" has "_s +
-                              formatBytes(double(*m_figures.freeBytes)) +
-                              u" free, less than the reserve of "_s + formatBytes(double(reserve)) +
-                              u". The capture and its settings file are kept."_s);
-    m_controller.stopRun();
+    m_log.append(u"Stopping the recording: "_s + QFileInfo(tracking.run.filePath).absolutePath() +
+                 u" has "_s + formatBytes(double(*m_figures.freeBytes)) +
+                 u" free, less than the reserve of "_s + formatBytes(double(reserve)) +
+                 u". The capture and its settings file are kept."_s);
+    Q_EMIT stopNeeded();
 }
 
 void RunStatus::setFigures(const RunFigures &figures)

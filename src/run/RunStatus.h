@@ -13,7 +13,8 @@
 #include <deque>
 #include <optional>
 
-class RunController;
+class OutputLog;
+class TransferRunner;
 
 // One look at a run. Receive fields are measured from the capture file and its disk;
 // transmit fields follow from the file's length, the rate and the clock.
@@ -48,7 +49,13 @@ public:
     // Lines kept for recognising why a run failed.
     static constexpr int keptToolLines = 200;
 
-    RunStatus(RunController &controller, QObject *parent = nullptr);
+    // Follows the runs of `runner`, logging each run's summary into `log`.
+    RunStatus(const TransferRunner &runner, OutputLog &log, QObject *parent = nullptr);
+
+    // The tool was launched for `run` with the settings `launched`.
+    void begin(const ActiveRun &run, const TransferSettings &launched);
+    // Stop was asked for while the tool runs.
+    void noteStopRequest();
 
     bool isActive() const { return m_run.has_value(); }
     const RunFigures &figures() const { return m_figures; }
@@ -62,6 +69,8 @@ Q_SIGNALS:
     void activeChanged();
     void figuresChanged();
     void summaryChanged();
+    // The disk is nearly full: the recording must stop (the reason is logged).
+    void stopNeeded();
 
 private:
     struct Tracking
@@ -80,7 +89,6 @@ private:
         bool exited = false;
     };
 
-    void begin(const ActiveRun &run, const TransferSettings &launched);
     void noteLines(const QStringList &lines);
     void noteEnd(const ProcessExit &exit);
     void finish();
@@ -90,7 +98,7 @@ private:
     void guardDisk();
     void setFigures(const RunFigures &figures);
 
-    RunController &m_controller;
+    OutputLog &m_log;
     QTimer m_timer;
     std::optional<Tracking> m_run;
     RunFigures m_figures;

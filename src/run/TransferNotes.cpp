@@ -2,9 +2,9 @@
 // What will happen to a transmit file when playback starts, in words for the user.
 #include "run/TransferNotes.h"
 
-#include "conversion/PlaybackPreparation.h"
 #include "conversion/SampleFormats.h"
 #include "metadata/FileMetadata.h"
+#include "run/RunFormat.h"
 #include "settings/CommandLine.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 // A settings value turned into hackrf_transfer's arguments and the command shown to the user.
 #include "settings/CommandLine.h"
 
-#include "settings/Blanks.h"
+#include "text/Blanks.h"
 
 #include <QByteArrayView>
 #include <cmath>
@@ -57,6 +57,17 @@ qint64 playbackUpsamplingFactor(const TransferSettings &settings)
         return 1;
     // The smallest L with rate × L at least the lowest rate, in integers.
     return (*rate + lowestTransmitRateHz - 1) / *rate;
+}
+
+std::optional<double> playbackRateMHz(const TransferSettings &settings)
+{
+    const std::optional<qint64> rateHz = hertz(settings.sampleRateMHz);
+    if (!rateHz)
+        return std::nullopt;
+    qint64 playedHz = 0;
+    if (qMulOverflow(*rateHz, playbackUpsamplingFactor(settings), &playedHz))
+        return std::nullopt;
+    return double(playedHz) / 1'000'000.0;
 }
 
 QStringList deviceArguments(const TransferSettings &settings)

@@ -18,6 +18,10 @@ inline constexpr qint64 lowestTransmitRateHz = 2'000'000;
 // 1, or for a transmit below the lowest rate the smallest factor that reaches it.
 qint64 playbackUpsamplingFactor(const TransferSettings &settings);
 
+// The rate a prepared file is played at, in MHz: whole hertz times the upsampling
+// factor. None when the rate has no hertz count.
+std::optional<double> playbackRateMHz(const TransferSettings &settings);
+
 QStringList deviceArguments(const TransferSettings &settings);
 QStringList receiveGainArguments(const TransferSettings &settings);
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestSupport.h"
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
 
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using TestSupport::failureOf;
 
 namespace {
 
@@ -108,7 +110,7 @@ void SafeWriteTest::plantedLinkIsReplaced()
 {
     QVERIFY(writeFile(path(u"victim"_s), earlier));
     QVERIFY(QFile::link(path(u"victim"_s), path(u"rec.TXT"_s)));
-    QCOMPARE(writeFileSafely(path(u"rec.TXT"_s), later), std::nullopt);
+    QCOMPARE(failureOf(writeFileSafely(path(u"rec.TXT"_s), later)), QString());
     QCOMPARE(fileBytes(path(u"victim"_s)), earlier);
     QVERIFY(!QFileInfo(path(u"rec.TXT"_s)).isSymLink());
     QCOMPARE(fileBytes(path(u"rec.TXT"_s)), later);
@@ -132,7 +134,7 @@ void SafeWriteTest::failureKeepsEarlierFile()
     QFETCH(QString, reason);
     QString destination = path(u"rec.TXT"_s);
     const QByteArray big(256 * 1024, 'x');
-    std::optional<QString> error;
+    Result<void> error;
     if (fault == u"folder"_s) {
         QVERIFY(QDir().mkpath(destination));
         QVERIFY(writeFile(destination + u"/inside"_s, earlier));
@@ -168,7 +170,7 @@ void SafeWriteTest::failureKeepsEarlierFile()
         QCOMPARE(left, QStringList{u"rec.TXT"_s});
         QCOMPARE(kept, earlier);
     }
-    QCOMPARE(error, reason.arg(destination));
+    QCOMPARE(failureOf(error), reason.arg(destination));
     if (fault == u"limit"_s)
         QCOMPARE(fileBytes(destination), earlier);
     if (fault != u"tmpfs"_s)
@@ -189,9 +191,9 @@ void SafeWriteTest::modeIsTheUmasks()
     QFETCH(int, umask);
     QFETCH(int, mode);
     const mode_t previous = ::umask(mode_t(umask));
-    const std::optional<QString> error = writeFileSafely(path(u"rec.TXT"_s), later);
+    const Result<void> written = writeFileSafely(path(u"rec.TXT"_s), later);
     ::umask(previous);
-    QCOMPARE(error, std::nullopt);
+    QCOMPARE(failureOf(written), QString());
     struct stat status = {};
     QCOMPARE(::stat(QFile::encodeName(path(u"rec.TXT"_s)).constData(), &status), 0);
     QCOMPARE(int(status.st_mode & 07777), mode);

@@ -277,11 +277,11 @@ void SigMFTest::writtenMetaValidatesAgainstSchema()
         settings.basebandFilterMHz = 15.0;
     const auto made = sigmfRecording(settings, path(capture), QDateTime::currentDateTimeUtc());
     QVERIFY(made.has_value());
-    const SigMFWriteResult result = writeSigMFMeta(*made, path(capture));
-    QCOMPARE(result.error, std::nullopt);
+    const Result<QString> result = writeSigMFMeta(*made, path(capture));
+    QCOMPARE(failureOf(result), QString());
 
     QString errors;
-    const int status = validate({result.location}, &errors);
+    const int status = validate({*result}, &errors);
     if (status == 77)
         QSKIP("python3 with jsonschema is not installed (scripts/install-deps installs it)");
     QVERIFY2(status == 0, qPrintable(errors));
@@ -314,10 +314,10 @@ void SigMFTest::writeBesideCapture()
     QCOMPARE(sigmfMetaLocation(u"/data/rec.sigmf-data"_s), u"/data/rec.sigmf-meta"_s);
 
     writeFile(path(u"rec.sigmf-meta"_s), "an older and much longer file " + QByteArray(4096, 'x'));
-    const SigMFWriteResult result = writeSigMFMeta(recording(), path(u"rec.c8"_s));
-    QCOMPARE(result.error, std::nullopt);
-    QCOMPARE(result.location, path(u"rec.sigmf-meta"_s));
-    QCOMPARE(readFile(result.location), formatSigMFMeta(recording()));
+    const Result<QString> result = writeSigMFMeta(recording(), path(u"rec.c8"_s));
+    QCOMPARE(failureOf(result), QString());
+    QCOMPARE(*result, path(u"rec.sigmf-meta"_s));
+    QCOMPARE(readFile(*result), formatSigMFMeta(recording()));
     QCOMPARE(entries(m_dir->path()), QStringList{u"rec.sigmf-meta"_s});
 }
 
@@ -332,10 +332,10 @@ void SigMFTest::writeRefusesMetaCapture()
 {
     QFETCH(QString, capture);
     writeFile(path(capture), "samples");
-    const SigMFWriteResult result = writeSigMFMeta(recording(capture), path(capture));
-    QCOMPARE(result.error, u"The capture file already has a .sigmf-meta extension, so its SigMF "
-                           "metadata would overwrite it."_s);
-    QVERIFY(result.location.isEmpty());
+    const Result<QString> result = writeSigMFMeta(recording(capture), path(capture));
+    QCOMPARE(failureOf(result),
+             u"The capture file already has a .sigmf-meta extension, so its SigMF "
+             "metadata would overwrite it."_s);
     QCOMPARE(readFile(path(capture)), "samples");
     QCOMPARE(entries(m_dir->path()), QStringList{capture});
 }
@@ -343,9 +343,8 @@ void SigMFTest::writeRefusesMetaCapture()
 void SigMFTest::writeOverFolderFails()
 {
     QVERIFY(QDir(m_dir->path()).mkdir(u"rec.sigmf-meta"_s));
-    const SigMFWriteResult result = writeSigMFMeta(recording(), path(u"rec.c8"_s));
-    QVERIFY(result.error && !result.error->trimmed().isEmpty());
-    QVERIFY(result.location.isEmpty());
+    const Result<QString> result = writeSigMFMeta(recording(), path(u"rec.c8"_s));
+    QVERIFY(!result && !result.error().trimmed().isEmpty());
     QVERIFY(QFileInfo(path(u"rec.sigmf-meta"_s)).isDir());
     QCOMPARE(entries(m_dir->path()), QStringList{u"rec.sigmf-meta"_s});
 }
@@ -353,13 +352,13 @@ void SigMFTest::writeOverFolderFails()
 void SigMFTest::writtenMetaReadsBack()
 {
     const QString capture = path(u"rec.day2.c8"_s);
-    const SigMFWriteResult result = writeSigMFMeta(recording(u"rec.day2.c8"_s), capture);
-    QCOMPARE(result.error, std::nullopt);
+    const Result<QString> result = writeSigMFMeta(recording(u"rec.day2.c8"_s), capture);
+    QCOMPARE(failureOf(result), QString());
 
-    const auto read = readSigMFMeta(result.location);
+    const auto read = readSigMFMeta(*result);
     QCOMPARE(describe(read), describe(SigMFDescription{
                                  {433920000, 2000000}, u"ci8"_s, 1, u"rec.day2.c8"_s, false}));
-    QCOMPARE(datasetOfMeta(result.location, std::get<SigMFDescription>(read)), capture);
+    QCOMPARE(datasetOfMeta(*result, std::get<SigMFDescription>(read)), capture);
 }
 
 void SigMFTest::goodMetadata_data()

@@ -2,13 +2,13 @@
 // Whole runs against the simulated radio: receive, transmit with and without a playback
 // copy, the C16 copy, the failures on the way, and the reactions to settings changes.
 #include "TestSupport.h"
-#include "conversion/C16Copy.h"
 #include "conversion/ConversionStep.h"
 #include "files/TemporaryFolder.h"
 #include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
+#include "run/C16Copy.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 
@@ -561,7 +561,7 @@ void RunControllerTest::plantedLinkIsNotFollowed()
     QVERIFY(writeFile(source, sixteenBitSamples(500, 20000)));
     const QString victim = path(u"victim"_s);
     QVERIFY(writeFile(victim, "precious"));
-    QCOMPARE(processTemporaryFolder().path, playbackFolder());
+    QCOMPARE(processTemporaryFolder().value(), playbackFolder());
     const QString temporary = playbackFolder() + u"/rec.c8"_s;
     QVERIFY(QFile::link(victim, temporary));
     createController(transmitting(source, 10.0));

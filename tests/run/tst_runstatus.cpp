@@ -197,7 +197,8 @@ void RunStatusTest::receiveFiguresMatchTheFile()
         QVERIFY(figures.freeBytes && figures.secondsLeft);
         QVERIFY(*figures.secondsLeft <=
                 double(6'000'000 - figures.bytesWritten) / *figures.bytesPerSecond + 1e-9);
-        QTest::qWait(150);
+        // The next look once the tool has written more.
+        QTRY_VERIFY_WITH_TIMEOUT(!status.isActive() || QFileInfo(capture).size() > after, timeout);
     }
     QVERIFY(waitForSummary());
     QCOMPARE(status.figures().bytesWritten, 6'000'000);

@@ -109,4 +109,12 @@ qsizetype openDescriptorCount()
         .size();
 }
 
+bool deliverQueuedCalls(QObject &context)
+{
+    bool delivered = false;
+    QMetaObject::invokeMethod(
+        &context, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&delivered] { return delivered; }, 60'000);
+}
+
 } // namespace TestSupport

@@ -3,7 +3,10 @@
 // and the state of child processes and descriptors.
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,5 +50,17 @@ bool isUnreapedExit(pid_t pid);
 bool isReaped(pid_t pid);
 // Open descriptors of this process (Linux: through /proc).
 qsizetype openDescriptorCount();
+
+// The reason a result failed, or empty when it succeeded, for comparisons that show the
+// reason when they fail: QCOMPARE(failureOf(written), QString()).
+template <typename T> QString failureOf(const Result<T> &result)
+{
+    return result ? QString() : result.error();
+}
+
+// Queues a call to `context` and runs the event loop until it has run: everything queued
+// to it before (hand-offs from its own thread included) has been delivered by then.
+// False when that took more than a minute.
+bool deliverQueuedCalls(QObject &context);
 
 } // namespace TestSupport

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum views on real frames: the tone's column in a grab of the waterfall, the
 // hover read-outs, the controls, and the three sources of the main window.
+#include "TestSupport.h"
 #include "UiFixture.h"
 
 #include "monitor/CaptureMonitor.h"
 #include "monitor/SignalMonitor.h"
 #include "run/RunController.h"
 #include "ui/shell/ContentView.h"
-#include "ui/shell/IconLabel.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumGeometry.h"
@@ -15,6 +15,7 @@
 #include "ui/signal/SpectrumPlot.h"
 #include "ui/signal/SpectrumSources.h"
 #include "ui/signal/WaterfallView.h"
+#include "ui/style/IconLabel.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -230,7 +231,7 @@ void SpectrumViewTest::controlsReachTheFrames()
     previous = display.frame();
     feed(*sink, frame);
     feed(*sink, frame);
-    QTest::qWait(100);
+    QVERIFY(TestSupport::deliverQueuedCalls(display));
     QCOMPARE(display.frame(), previous);
 }
 

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "UiFixture.h"
 
+#include "files/DerivedNames.h"
 #include "monitor/SignalMonitor.h"
 #include "settings/CommandLine.h"
 #include "ui/form/BasebandFilterPicker.h"
@@ -13,12 +14,12 @@
 #include "ui/form/NumberText.h"
 #include "ui/log/CommandWrapping.h"
 #include "ui/log/SelectableText.h"
-#include "ui/shell/IconLabel.h"
 #include "ui/shell/SettingsView.h"
 #include "ui/signal/LevelAdvice.h"
 #include "ui/signal/MeterGeometry.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SignalMeter.h"
+#include "ui/style/IconLabel.h"
 
 #include <QCheckBox>
 #include <QClipboard>

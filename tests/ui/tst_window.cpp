@@ -3,6 +3,7 @@
 // to mode, file and gain changes, the log view, the form, sizes, and the application shell.
 #include "UiFixture.h"
 
+#include "files/DerivedNames.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
@@ -19,21 +20,21 @@
 #include "ui/form/RadioSection.h"
 #include "ui/form/TransferForm.h"
 #include "ui/form/TransferSection.h"
+#include "ui/form/WindowPreferences.h"
 #include "ui/log/CommandBox.h"
 #include "ui/log/LogView.h"
 #include "ui/log/OutputBox.h"
 #include "ui/log/SelectableText.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/ContentView.h"
-#include "ui/shell/IconLabel.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/RunStatusBar.h"
 #include "ui/shell/SettingsDialog.h"
 #include "ui/shell/SettingsView.h"
 #include "ui/shell/TransferToolBar.h"
-#include "ui/shell/WindowPreferences.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SignalMeter.h"
+#include "ui/style/IconLabel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -730,8 +731,9 @@ void WindowTest::logStaysAtEndWhenItsBoxShrinks()
     bar->setValue(bar->maximum() / 2);
     QVERIFY(!log.isFollowingEnd());
     const int reading = bar->value();
+    const int range = bar->maximum();
     log.resize(250, 100);
-    QTest::qWait(50);
+    QTRY_VERIFY(bar->maximum() > range); // fewer lines show: the range has grown
     QCOMPARE(bar->value(), reading);
 }
 
@@ -911,9 +913,15 @@ void WindowTest::closingShowsStoppingUntilToolHasEnded()
     QCOMPARE(controller.phase(), RunController::Phase::Finishing);
     QCOMPARE(content.outputBox()->statusText(), u"Stopping before quitting"_s);
     QCOMPARE(controller.log().lines().last(), u"Stopping before quitting\u2026"_s);
-    QTest::qWait(500);
-    QVERIFY(window);
-    QCOMPARE(content.outputBox()->statusText(), u"Stopping before quitting"_s);
+    // So it stays until the tool is terminated, 3 s after the interrupt.
+    std::optional<QString> statusWhenTerminating;
+    connect(&controller.log(), &OutputLog::linesAppended, this, [&](const QStringList &lines) {
+        if (window && window->isVisible() &&
+            lines.contains(u"Process did not exit after interrupt; terminating."_s))
+            statusWhenTerminating = content.outputBox()->statusText();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(statusWhenTerminating.has_value(), timeout);
+    QCOMPARE(*statusWhenTerminating, u"Stopping before quitting"_s);
 
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), timeout);
     QVERIFY(::kill(pid_t(pid), 0) == -1);

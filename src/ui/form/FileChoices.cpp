@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form/FileChoices.h"
 
+#include "files/DerivedNames.h"
 #include "metadata/FileMetadata.h"
 #include "settings/SettingsStore.h"
 
 #include "ui/form/CaptureName.h"
-#include "ui/shell/WindowPreferences.h"
+#include "ui/form/WindowPreferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,16 +23,6 @@ QStringList transmitFileFilters()
 {
     return {u"Sample files (*.c8 *.c16 *.cs16 *.sigmf-data *.sigmf-meta)"_s,
             u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s, u"All files (*)"_s};
-}
-
-QString folderOfPath(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
-        return {};
-    if (slash == 0)
-        return u"/"_s;
-    return path.left(slash);
 }
 
 void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *parent,

@@ -15,9 +15,6 @@ SaveFileRequest captureFileRequest();
 // The panel of a transmit file: the radio's formats and SigMF recordings, or any file.
 QStringList transmitFileFilters();
 
-// The folder part of a path (its last component removed), or empty when it has none.
-QString folderOfPath(const QString &path);
-
 // Transmit: an existing file (a SigMF metadata file stands for its recording); receive: a
 // new or existing file name.
 // The confirmed path is written to `filePath`; a cancel changes nothing. With window

@@ -3,8 +3,8 @@
 
 #include "ui/form/NumberText.h"
 #include "ui/form/QuantityEntry.h"
-#include "ui/shell/Appearance.h"
-#include "ui/shell/Symbols.h"
+#include "ui/style/Appearance.h"
+#include "ui/style/Symbols.h"
 
 #include <QAction>
 #include <QEvent>

@@ -10,8 +10,8 @@
 #include "ui/form/ModeSelector.h"
 #include "ui/form/NumberField.h"
 #include "ui/form/SettingBinding.h"
-#include "ui/shell/IconLabel.h"
-#include "ui/shell/Symbols.h"
+#include "ui/style/IconLabel.h"
+#include "ui/style/Symbols.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

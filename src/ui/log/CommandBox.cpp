@@ -6,8 +6,8 @@
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
 #include "ui/log/SelectableText.h"
-#include "ui/shell/IconLabel.h"
-#include "ui/shell/Symbols.h"
+#include "ui/style/IconLabel.h"
+#include "ui/style/Symbols.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

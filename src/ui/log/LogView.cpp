@@ -2,7 +2,7 @@
 #include "ui/log/LogView.h"
 
 #include "process/OutputLog.h"
-#include "ui/shell/Appearance.h"
+#include "ui/style/Appearance.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

@@ -4,7 +4,7 @@
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "ui/log/LogView.h"
-#include "ui/shell/Appearance.h"
+#include "ui/style/Appearance.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "ui/shell/SettingsDialog.h"
 
 #include "ui/form/TransferForm.h"
+#include "ui/form/WindowPreferences.h"
 #include "ui/shell/ContentView.h"
-#include "ui/shell/WindowPreferences.h"
 
 #include <QAction>
 #include <QApplication>

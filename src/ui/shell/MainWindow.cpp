@@ -7,10 +7,10 @@
 #include "settings/SettingsStore.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/TransferForm.h"
+#include "ui/form/WindowPreferences.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/RunStatusBar.h"
 #include "ui/shell/TransferToolBar.h"
-#include "ui/shell/WindowPreferences.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>

@@ -2,9 +2,9 @@
 // The question asked before a recording would overwrite an existing file.
 #include "ui/shell/ReplaceQuestion.h"
 
-#include "conversion/C16Copy.h"
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
+#include "run/C16Copy.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,10 +5,10 @@
 #include "settings/SettingsStore.h"
 #include "settings/ToolLocation.h"
 #include "ui/form/FileChoices.h"
-#include "ui/shell/IconLabel.h"
-#include "ui/shell/Symbols.h"
+#include "ui/style/IconLabel.h"
+#include "ui/style/Symbols.h"
 
-#include "ui/shell/WindowPreferences.h"
+#include "ui/form/WindowPreferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>

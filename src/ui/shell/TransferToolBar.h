@@ -2,8 +2,8 @@
 // The main window's toolbar: Monitor or Stop Monitoring, Start or Stop, Clear Log.
 #pragma once
 
-#include "ui/shell/Symbols.h"
 #include "ui/shell/ToolbarState.h"
+#include "ui/style/Symbols.h"
 
 #include <QTimer>
 #include <QToolBar>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "monitor/SignalLevel.h"
-#include "ui/shell/Appearance.h"
-#include "ui/shell/Symbols.h"
+#include "ui/style/Appearance.h"
+#include "ui/style/Symbols.h"
 
 #include <QString>
 #include <optional>

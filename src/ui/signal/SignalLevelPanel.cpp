@@ -3,10 +3,10 @@
 
 #include "monitor/CaptureMonitor.h"
 #include "monitor/SignalMonitor.h"
-#include "ui/shell/IconLabel.h"
 #include "ui/signal/FlowRow.h"
 #include "ui/signal/LevelAdvice.h"
 #include "ui/signal/SignalMeter.h"
+#include "ui/style/IconLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/signal/SignalMeter.h"
 
-#include "ui/shell/Appearance.h"
 #include "ui/signal/MeterGeometry.h"
+#include "ui/style/Appearance.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>

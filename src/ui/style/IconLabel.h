@@ -3,8 +3,8 @@
 // The colours follow the palette: a switch between light and dark redraws them.
 #pragma once
 
-#include "ui/shell/Appearance.h"
-#include "ui/shell/Symbols.h"
+#include "ui/style/Appearance.h"
+#include "ui/style/Symbols.h"
 
 #include <QWidget>
 #include <optional>

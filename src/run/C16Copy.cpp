@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The 16-bit copy written next to a capture once its recording has ended.
-#include "conversion/C16Copy.h"
+#include "run/C16Copy.h"
 
 #include "files/DerivedNames.h"
 

@@ -4,20 +4,12 @@
 
 #include "conversion/ConversionStep.h"
 #include "conversion/SampleFormats.h"
-#include "settings/TransferSettings.h"
 
 #include <QString>
-
-class OutputLog;
 #include <functional>
 #include <optional>
 
-// A rate in MHz as a person reads it: the locale's separators, no trailing zeros.
-QString localizedMegahertz(double megahertz);
-
-// The rate a prepared file is played at, in MHz: whole hertz times the upsampling
-// factor. None when the rate has no hertz count.
-std::optional<double> playbackRateMHz(const TransferSettings &settings);
+class OutputLog;
 
 // Starts converting `source` (16-bit, or played at a rate below the radio's minimum)
 // into the temporary playback file, logging its lines into `log`. `done` runs once, on

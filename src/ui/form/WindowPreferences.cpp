@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shell/WindowPreferences.h"
+#include "ui/form/WindowPreferences.h"
 
-#include "ui/form/FileChoices.h"
+#include "files/DerivedNames.h"
 
 #include <QFileInfo>
 #include <QSettings>

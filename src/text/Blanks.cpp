@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Trimming of blanks (tabs and Unicode space separators, not line breaks) around a text.
-#include "settings/Blanks.h"
+#include "text/Blanks.h"
 
 #include <QChar>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shell/Symbols.h"
+#include "ui/style/Symbols.h"
 
 #include <QApplication>
 #include <QPainter>

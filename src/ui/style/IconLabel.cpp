@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shell/IconLabel.h"
+#include "ui/style/IconLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

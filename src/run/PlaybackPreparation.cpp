@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a transmit file into the temporary C8 file that the tool plays in its place.
-#include "conversion/PlaybackPreparation.h"
+#include "run/PlaybackPreparation.h"
 
 #include "conversion/SampleFormats.h"
 #include "files/TemporaryFolder.h"
 #include "process/OutputLog.h"
+#include "run/RunFormat.h"
 #include "settings/CommandLine.h"
 
 #include <QFile>
@@ -52,23 +53,6 @@ double clippedShare(const ConversionOutcome &outcome)
 
 } // namespace
 
-QString localizedMegahertz(double megahertz)
-{
-    // 'g' would switch to an exponent from 100000 on; 'f' keeps the locale's grouping.
-    return QLocale().toString(megahertz, 'f', QLocale::FloatingPointShortest);
-}
-
-std::optional<double> playbackRateMHz(const TransferSettings &settings)
-{
-    const std::optional<qint64> rateHz = hertz(settings.sampleRateMHz);
-    if (!rateHz)
-        return std::nullopt;
-    qint64 playedHz = 0;
-    if (qMulOverflow(*rateHz, playbackUpsamplingFactor(settings), &playedHz))
-        return std::nullopt;
-    return double(playedHz) / 1'000'000.0;
-}
-
 ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
                                    std::optional<double> outputRateMHz, OutputLog &log,
                                    QObject *parent,
@@ -88,13 +72,13 @@ ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, q
     // Wider samples scaled down to 8 bits may end up weak.
     const bool mayBeWeak = format == SampleFormat::C16 || format == SampleFormat::CF32;
 
-    const ProcessFolder folder = processTemporaryFolder();
-    if (folder.error) {
-        log.append(failure + *folder.error);
+    const Result<QString> folder = processTemporaryFolder();
+    if (!folder) {
+        log.append(failure + folder.error());
         done(std::nullopt);
         return nullptr;
     }
-    const QString destination = playbackFileIn(folder.path, source);
+    const QString destination = playbackFileIn(*folder, source);
 
     log.append(u"Preparing "_s + name + u" for playback: "_s +
                preparationSteps(format, factor, outputRateMHz) + u"\u2026"_s);
