@@ -54,6 +54,8 @@ void upsampleFloat(benchmark::State &state)
     // Items are output samples (I/Q pairs).
     state.SetItemsProcessed(state.iterations() * qint64(block.size() / 2) * factor);
     state.counters["threads"] = upsampler.threadCount;
+    // TIDEWELL_CPU_LEVEL picks another.
+    state.SetLabel(cpu::levelName(cpu::activeLevel()));
 }
 
 // What the playback job runs per chunk: 8-bit input, filter, clip, round to 8 bits.
@@ -71,6 +73,8 @@ void upsampleC8(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * qint64(block.size() / 2) * factor);
     state.counters["threads"] = upsampler.threadCount;
+    // TIDEWELL_CPU_LEVEL picks another.
+    state.SetLabel(cpu::levelName(cpu::activeLevel()));
 }
 
 void c8ToC16(benchmark::State &state)
