@@ -5,6 +5,7 @@
 
 #include "Diagnostics.h"
 #include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
@@ -120,8 +121,8 @@ void RunController::continueStart()
         launch(run, snapshot);
         return;
     }
-    const FileSampleFormat format = transmitFileFormat(run.filePath);
-    if (!format.format) {
+    const FileSampleFormat format = sampleFileFormat(run.filePath);
+    if (!format.layout) {
         m_log->append(u"Could not prepare "_s + QFileInfo(run.filePath).fileName() +
                       u" for playback: "_s + format.problem + u"."_s);
         setPhase(Phase::Idle);
@@ -132,7 +133,7 @@ void RunController::continueStart()
         return;
     }
     ConversionStep *step = prepareForPlayback(
-        run.filePath, *format.format, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
+        run.filePath, *format.layout, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
         *m_log, this, [this, run, snapshot](std::optional<QString> playbackFile) mutable {
             if (!playbackFile) {
                 setPhase(Phase::Idle);
@@ -234,7 +235,7 @@ void RunController::stopRun()
 void RunController::startMonitoring()
 {
     const TransferSettings &settings = m_store.settings();
-    if (m_phase == Phase::Finishing || radioValidationMessage(settings))
+    if (m_phase == Phase::Finishing || !validateRadio(settings))
         return;
     if (const std::optional<QStringList> arguments = monitorArguments(settings))
         m_monitor->start(settings.executablePath, *arguments);
@@ -347,7 +348,7 @@ void RunController::reactToSettingsChange(const TransferSettings &currentValue,
     const TransferSettings current = currentValue;
     const TransferSettings previous = previousValue;
 
-    if (monitorCommand(current) != monitorCommand(previous) && !radioValidationMessage(current))
+    if (monitorCommand(current) != monitorCommand(previous) && validateRadio(current))
         m_monitor->updateCommand(current.executablePath,
                                  monitorArguments(current).value_or(QStringList{}));
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool search and executable test, and the validation rules with their messages.
 #include "SettingsTestSupport.h"
+#include "TestSupport.h"
 #include "files/TemporaryFolder.h"
 #include "settings/ToolLocation.h"
 #include "settings/Validation.h"
@@ -10,6 +11,7 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
+using TestSupport::failureOf;
 
 class TestValidation : public QObject
 {
@@ -300,8 +302,8 @@ void TestValidation::rules()
     QFETCH(QString, radioMessage);
     QFETCH(QString, transferMessage);
 
-    QCOMPARE(radioValidationMessage(settings).value_or(QString()), radioMessage);
-    QCOMPARE(transferValidationMessage(settings).value_or(QString()), transferMessage);
+    QCOMPARE(failureOf(validateRadio(settings)), radioMessage);
+    QCOMPARE(failureOf(validateTransfer(settings)), transferMessage);
 }
 
 void TestValidation::transmitRateMessageFollowsLocale()
@@ -311,7 +313,7 @@ void TestValidation::transmitRateMessageFollowsLocale()
     settings.mode = TransferMode::Transmit;
     settings.sampleRateMHz = 0.005;
     QCOMPARE(
-        radioValidationMessage(settings).value_or(QString()),
+        failureOf(validateRadio(settings)),
         u"Sample rate must be between 0,01 and 20 MHz. Rates below 2 MHz are upsampled for playback."_s);
 }
 
