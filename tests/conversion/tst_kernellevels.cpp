@@ -77,8 +77,9 @@ std::vector<float> filteredToFloat(qint64 factor, const std::vector<float> &inpu
 {
     Working working(factor, input);
     std::vector<float> output(input.size() * std::size_t(factor));
-    kernel::filterToFloat(working.values, input.size(), working.upsampler.kernelCoefficients().data(),
-                          factor, 0, tilesOf(input.size()), output.data());
+    kernel::filterToFloat(working.values, input.size(),
+                          working.upsampler.kernelCoefficients().data(), factor, 0,
+                          tilesOf(input.size()), output.data());
     return output;
 }
 
@@ -115,8 +116,8 @@ void levelsAndFactors(std::initializer_list<cpu::Level> levels)
     QTest::addColumn<qint64>("factor");
     for (cpu::Level level : levels)
         for (qint64 factor : {2, 3, 4, 5, 6, 7, 8, 11, 13, 200})
-            QTest::newRow(qPrintable(u"%1, factor %2"_s.arg(QLatin1StringView(cpu::levelName(level)))
-                                         .arg(factor)))
+            QTest::newRow(qPrintable(
+                u"%1, factor %2"_s.arg(QLatin1StringView(cpu::levelName(level))).arg(factor)))
                 << level << factor;
 }
 
@@ -206,8 +207,9 @@ void KernelLevelsTest::filterMatchesThePortableLevel()
         clipped += portable > 127.5f || portable < -128.5f;
         if (c8[i] != portableC8[i]) {
             const float fraction = portable - std::floor(portable);
-            QVERIFY2(std::abs(fraction - 0.5f) < 1e-3f && std::abs(c8[i] - portableC8[i]) == 1,
-                     qPrintable(u"value %1: %2, portable %3"_s.arg(i).arg(c8[i]).arg(portableC8[i])));
+            QVERIFY2(
+                std::abs(fraction - 0.5f) < 1e-3f && std::abs(c8[i] - portableC8[i]) == 1,
+                qPrintable(u"value %1: %2, portable %3"_s.arg(i).arg(c8[i]).arg(portableC8[i])));
         }
     }
     QVERIFY(clipped > 0);
