@@ -31,12 +31,12 @@ Result<CaptureFile> openCaptureFile(const QString &chosen)
 
     // The one table of formats: the metadata's datatype, header and trailing bytes, or the
     // file's name.
-    const FileSampleFormat format = sampleFileFormat(capture.path);
-    if (!format.layout)
-        return Failure(u"cannot read "_s + capture.path + u": "_s + format.problem);
-    capture.format = format.layout->format;
-    capture.headerBytes = format.layout->headerBytes;
-    capture.pairs = format.layout->sampleCount(info.size());
+    const Result<FileFormat> format = sampleFileFormat(capture.path);
+    if (!format)
+        return Failure(u"cannot read "_s + capture.path + u": "_s + format.error());
+    capture.format = format->format();
+    capture.headerBytes = format->layout.headerBytes;
+    capture.pairs = format->layout.sampleCount(info.size());
 
     const CaptureSettingsSearch settings = findCaptureSettings(capture.path);
     if (settings.found) {

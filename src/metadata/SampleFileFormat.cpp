@@ -75,13 +75,6 @@ const NameRule *ruleFor(const QString &name)
     return found == nameRules.end() ? nullptr : &*found;
 }
 
-FileSampleFormat refused(const QString &problem)
-{
-    FileSampleFormat refusal;
-    refusal.problem = problem;
-    return refusal;
-}
-
 QString metadataRefusal(const QString &meta)
 {
     const auto read = readSigMFMeta(meta);
@@ -91,19 +84,17 @@ QString metadataRefusal(const QString &meta)
     return u"it is SigMF metadata, not samples; choose its recording, "_s + dataset;
 }
 
-FileSampleFormat bySigMF(const SigMFDescription &description)
+Result<FileFormat> bySigMF(const SigMFDescription &description)
 {
     const std::optional<SampleFormat> format =
         sampleFormatForDatatype(description.datatype, description.channels);
     if (!format)
-        return refused(unplayableDatatypeReason(description.datatype, description.channels));
+        return Failure(unplayableDatatypeReason(description.datatype, description.channels));
     if (description.headersBetweenSegments)
-        return refused(u"its SigMF metadata puts headers between the capture segments "
+        return Failure(u"its SigMF metadata puts headers between the capture segments "
                        "(core:header_bytes), which Tidewell does not read"_s);
-    FileSampleFormat found;
-    found.layout = SampleLayout{*format, description.headerBytes, description.trailingBytes};
-    found.source = FormatSource::SigMF;
-    return found;
+    return FileFormat{SampleLayout{*format, description.headerBytes, description.trailingBytes},
+                      FormatSource::SigMF};
 }
 
 bool isSigMFDataFile(const QString &file)
@@ -113,33 +104,25 @@ bool isSigMFDataFile(const QString &file)
 
 } // namespace
 
-FileSampleFormat sampleFormatByName(const QString &file)
+Result<FileFormat> sampleFormatByName(const QString &file)
 {
     const QString name = QFileInfo(file).fileName();
     const NameRule *rule = ruleFor(name);
-    if (!rule) {
-        FileSampleFormat assumed;
-        assumed.layout = SampleLayout{};
-        assumed.source = FormatSource::Assumed;
-        return assumed;
-    }
-    if (rule->format) {
-        FileSampleFormat named;
-        named.layout = SampleLayout{*rule->format};
-        named.source = FormatSource::Name;
-        return named;
-    }
+    if (!rule)
+        return FileFormat{SampleLayout{}, FormatSource::Assumed};
+    if (rule->format)
+        return FileFormat{SampleLayout{*rule->format}, FormatSource::Name};
     if (rule->refusal.isEmpty())
-        return refused(metadataRefusal(file));
+        return Failure(metadataRefusal(file));
     const QString refusal = rule->refusal.toString();
-    return refused(refusal.contains(u"%1"_s) ? refusal.arg(name) : refusal);
+    return Failure(refusal.contains(u"%1"_s) ? refusal.arg(name) : refusal);
 }
 
-FileSampleFormat sampleFileFormat(const QString &file)
+Result<FileFormat> sampleFileFormat(const QString &file)
 {
     // Metadata and archives describe no file by their own name.
-    const FileSampleFormat byName = sampleFormatByName(file);
-    if (!byName.layout && (isSigMFMetaFile(file) || file.endsWith(u".sigmf", Qt::CaseInsensitive)))
+    Result<FileFormat> byName = sampleFormatByName(file);
+    if (!byName && (isSigMFMetaFile(file) || file.endsWith(u".sigmf", Qt::CaseInsensitive)))
         return byName;
 
     const std::optional<SigMFBeside> meta = sigmfBeside(file);
@@ -147,8 +130,8 @@ FileSampleFormat sampleFileFormat(const QString &file)
         return bySigMF(*meta->description());
     if (isSigMFDataFile(file)) {
         if (meta && meta->problem())
-            return refused(u"its SigMF metadata cannot be read: "_s + *meta->problem());
-        return refused(u"no SigMF metadata ("_s + QFileInfo(sigmfMetaLocation(file)).fileName() +
+            return Failure(u"its SigMF metadata cannot be read: "_s + *meta->problem());
+        return Failure(u"no SigMF metadata ("_s + QFileInfo(sigmfMetaLocation(file)).fileName() +
                        u") says how its samples are stored"_s);
     }
     return byName;

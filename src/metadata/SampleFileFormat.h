@@ -5,6 +5,7 @@
 // nothing means the radio's own signed 8-bit samples.
 #pragma once
 
+#include "Result.h"
 #include "conversion/SampleFormats.h"
 
 #include <QString>
@@ -19,31 +20,29 @@ enum class FormatSource {
     Assumed, // the name says nothing (.bin, .iq, .dat, none): C8, the radio's own
 };
 
-struct FileSampleFormat
+// How the samples of a readable file are stored: where they lie (their format, and the
+// header and trailing bytes that readers skip: SigMF core:header_bytes and
+// core:trailing_bytes), and how that was learnt.
+struct FileFormat
 {
-    // None when the file is not read as samples: metadata, an archive, a format that
-    // Tidewell does not read, or SigMF metadata it cannot use. Readers skip the header
-    // and trailing bytes (SigMF core:header_bytes and core:trailing_bytes).
-    std::optional<SampleLayout> layout;
-    // Then why, and what to do instead, in words for the user (no final period).
-    QString problem;
+    SampleLayout layout;
     FormatSource source = FormatSource::Assumed;
 
-    std::optional<SampleFormat> format() const
-    {
-        return layout ? std::optional(layout->format) : std::nullopt;
-    }
+    SampleFormat format() const { return layout.format; }
 
-    friend bool operator==(const FileSampleFormat &, const FileSampleFormat &) = default;
+    friend bool operator==(const FileFormat &, const FileFormat &) = default;
 };
 
 // The format of the samples in `file`: by the SigMF metadata that describes it (its
-// datatype, header and trailing bytes), else by its name, else C8.
-FileSampleFormat sampleFileFormat(const QString &file);
+// datatype, header and trailing bytes), else by its name, else C8. A failure when the file
+// is not read as samples (metadata, an archive, a format that Tidewell does not read, or
+// SigMF metadata it cannot use): why, and what to do instead, in words for the user (no
+// final period).
+Result<FileFormat> sampleFileFormat(const QString &file);
 
 // The name's part of the table alone (no metadata is read): the format a name says, a
-// refusal for a name that says the file holds no samples Tidewell reads, or C8 assumed.
-FileSampleFormat sampleFormatByName(const QString &file);
+// failure for a name that says the file holds no samples Tidewell reads, or C8 assumed.
+Result<FileFormat> sampleFormatByName(const QString &file);
 
 // Name patterns of every sample file Tidewell reads by name, SigMF's included, for a
 // file panel's filter: "*.c8", "*.cs8", …, "*_fc.raw", "*.sigmf-data", "*.sigmf-meta".

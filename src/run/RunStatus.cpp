@@ -66,10 +66,10 @@ std::optional<double> transmitAirTimeSeconds(const TransferSettings &settings)
     const std::optional<double> rate = sampleRateHz(settings);
     if (!size || !rate)
         return std::nullopt;
-    const FileSampleFormat format = sampleFileFormat(settings.filePath);
-    if (!format.layout)
+    const Result<FileFormat> format = sampleFileFormat(settings.filePath);
+    if (!format)
         return std::nullopt;
-    const double seconds = double(format.layout->sampleCount(*size)) / *rate;
+    const double seconds = double(format->layout.sampleCount(*size)) / *rate;
     const std::optional<double> limit = limitSeconds(settings);
     return limit && !settings.repeatTransmit ? std::min(seconds, *limit) : seconds;
 }

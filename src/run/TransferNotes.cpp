@@ -35,10 +35,10 @@ QString convertedFileWord(const SampleLayout &layout)
     return word;
 }
 
-bool needsPlaybackCopy(const TransferSettings &settings, const FileSampleFormat &format)
+bool needsPlaybackCopy(const TransferSettings &settings, const Result<FileFormat> &format)
 {
-    return settings.mode == TransferMode::Transmit && format.layout &&
-           (format.layout->format != SampleFormat::C8 || format.layout->isFramed() ||
+    return settings.mode == TransferMode::Transmit && format &&
+           (format->format() != SampleFormat::C8 || format->layout.isFramed() ||
             playbackUpsamplingFactor(settings) > 1);
 }
 
@@ -54,14 +54,14 @@ std::optional<QString> playbackNote(const TransferSettings &settings)
 {
     if (settings.mode != TransferMode::Transmit || settings.filePath.isEmpty())
         return std::nullopt;
-    const FileSampleFormat format = sampleFileFormat(settings.filePath);
-    if (!format.layout)
-        return u"Cannot play this file: "_s + format.problem + u"."_s;
+    const Result<FileFormat> format = sampleFileFormat(settings.filePath);
+    if (!format)
+        return u"Cannot play this file: "_s + format.error() + u"."_s;
     // A rate without a hertz count fails validation; there is nothing sound to say then.
     if (!needsPlaybackCopy(settings, format) || !hertz(settings.sampleRateMHz))
         return std::nullopt;
     const qint64 factor = playbackUpsamplingFactor(settings);
-    const SampleLayout &layout = *format.layout;
+    const SampleLayout &layout = format->layout;
     const bool converted = layout.format != SampleFormat::C8 || layout.isFramed();
     if (converted && factor < 2)
         return convertedFileWord(layout) + u": it will be converted to C8 when playback starts."_s;

@@ -191,13 +191,15 @@ void SampleFileFormatTest::formats()
     if (!metaText.isEmpty())
         writeFile(path(u"rec.sigmf-meta"_s), metaText);
 
-    const FileSampleFormat found = sampleFileFormat(path(chosen));
-    QCOMPARE(found.format(), format);
-    QCOMPARE(found.problem, problem);
-    if (found.layout) {
-        QCOMPARE(found.source, source);
-        QCOMPARE(found.layout->headerBytes, header);
-        QCOMPARE(found.layout->trailingBytes, trailing);
+    const Result<FileFormat> found = sampleFileFormat(path(chosen));
+    QCOMPARE(TestSupport::failureOf(found), problem);
+    if (found) {
+        QCOMPARE(std::optional(found->format()), format);
+        QCOMPARE(found->source, source);
+        QCOMPARE(found->layout.headerBytes, header);
+        QCOMPARE(found->layout.trailingBytes, trailing);
+    } else {
+        QCOMPARE(format, std::nullopt);
     }
 }
 
@@ -211,8 +213,8 @@ void SampleFileFormatTest::everyPatternIsReadByName()
     for (const QString &pattern : patterns) {
         if (pattern.startsWith(u"*.sigmf"_s))
             continue;
-        const FileSampleFormat named = sampleFormatByName(u"/d/rec"_s + pattern.mid(1));
-        QVERIFY2(named.layout && named.source == FormatSource::Name, qPrintable(pattern));
+        const Result<FileFormat> named = sampleFormatByName(u"/d/rec"_s + pattern.mid(1));
+        QVERIFY2(named && named->source == FormatSource::Name, qPrintable(pattern));
     }
 }
 

@@ -469,7 +469,7 @@ void SigMFTest::badMetadata()
                                         path(u"rec.sigmf-meta"_s) + u": "_s + reason) &&
                  search.problem->endsWith(u'.') && !search.problem->contains(u'\n'),
              qPrintable(*search.problem));
-    QVERIFY(!sampleFileFormat(path(u"rec.sigmf-data"_s)).layout);
+    QVERIFY(!sampleFileFormat(path(u"rec.sigmf-data"_s)));
 }
 
 void SigMFTest::unreadableMetaFiles()

@@ -122,9 +122,9 @@ QString spectrumCsv(const std::vector<float> &dbfs, const QStringList &frequenci
 int runSpectrum(const ConvertOptions &options, const std::function<bool()> &cancelled)
 {
     // The samples' format: by the input's SigMF metadata, else by its name.
-    const FileSampleFormat format = sampleFileFormat(options.input);
-    if (!format.layout) {
-        printError(u"cannot read "_s + options.input + u": "_s + format.problem);
+    const Result<FileFormat> format = sampleFileFormat(options.input);
+    if (!format) {
+        printError(u"cannot read "_s + options.input + u": "_s + format.error());
         return 1;
     }
     const std::optional<Tuning> recorded =
@@ -156,7 +156,7 @@ int runSpectrum(const ConvertOptions &options, const std::function<bool()> &canc
     const bool wantsPng = !options.pngPath.isEmpty();
     FileSpectrumRequest request;
     request.bins = options.bins;
-    request.layout = *format.layout;
+    request.layout = format->layout;
     request.columns = wantsPng ? std::max(smallestImageWidth, options.bins) : 1;
     request.rows = wantsPng ? largestImageRows : 1;
 

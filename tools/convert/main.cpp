@@ -128,10 +128,10 @@ int runConversion(const ConvertOptions &options)
     qint64 factor = 1;
     SampleLayout layout;
     if (options.command == ConvertCommand::Playback) {
-        const FileSampleFormat found = sampleFileFormat(options.input);
-        if (!found.layout)
-            return fail(u"cannot convert "_s + options.input + u": "_s + found.problem);
-        layout = *found.layout;
+        const Result<FileFormat> found = sampleFileFormat(options.input);
+        if (!found)
+            return fail(u"cannot convert "_s + options.input + u": "_s + found.error());
+        layout = found->layout;
         const FactorChoice choice = chooseFactor(options);
         for (const QString &note : choice.notes)
             print(stderr, u"tidewell-convert: "_s + note + u'\n');

@@ -25,16 +25,16 @@ FileOverview readOverview(const QString &path, SpectrumTuning tuning, int column
                           const std::function<bool()> &cancelled)
 {
     // The samples' format: by the file's SigMF metadata, else by its name.
-    const FileSampleFormat format = sampleFileFormat(path);
-    if (!format.layout) {
+    const Result<FileFormat> format = sampleFileFormat(path);
+    if (!format) {
         FileOverview overview;
         overview.tuning = tuning;
-        overview.error = u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.problem;
+        overview.error = u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error();
         return overview;
     }
     FileSpectrumRequest request;
     request.bins = tuning.bins;
-    request.layout = *format.layout;
+    request.layout = format->layout;
     request.rows = SpectrumSources::overviewRows;
     request.columns = columns;
     FileSpectrum spectrum = computeFileSpectrum(path, request, progress, cancelled);
