@@ -5,6 +5,7 @@
 
 #include "Diagnostics.h"
 #include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
@@ -110,8 +111,9 @@ void RunController::continueStart()
     run.filePath = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
-        if (const auto refusal = receiveRefusal(snapshot, spaceForCapture(run.filePath))) {
-            m_log->append(*refusal);
+        if (const Result<void> space = checkRecordingSpace(snapshot, spaceForCapture(run.filePath));
+            !space) {
+            m_log->append(space.error());
             setPhase(Phase::Idle);
             return;
         }
@@ -120,10 +122,10 @@ void RunController::continueStart()
         launch(run, snapshot);
         return;
     }
-    const FileSampleFormat format = transmitFileFormat(run.filePath);
-    if (!format.format) {
+    const Result<FileFormat> format = sampleFileFormat(run.filePath);
+    if (!format) {
         m_log->append(u"Could not prepare "_s + QFileInfo(run.filePath).fileName() +
-                      u" for playback: "_s + format.problem + u"."_s);
+                      u" for playback: "_s + format.error() + u"."_s);
         setPhase(Phase::Idle);
         return;
     }
@@ -132,7 +134,7 @@ void RunController::continueStart()
         return;
     }
     ConversionStep *step = prepareForPlayback(
-        run.filePath, *format.format, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
+        run.filePath, format->layout, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
         *m_log, this, [this, run, snapshot](std::optional<QString> playbackFile) mutable {
             if (!playbackFile) {
                 setPhase(Phase::Idle);
