@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-clang bench screenshots package clean
+.PHONY: all deps configure build run test test-clang test-sanitize check-format bench screenshots package clean
 
 all: build
 
@@ -33,9 +33,29 @@ test-clang:
 	cd $(CLANG_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	scripts/check-arm64
 
+# The suite built with clang under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the hot loops compiled for arm64: the second compiler and the sanitizers in one build.
+SANITIZE_BUILD_DIR ?= build-sanitize
+test-sanitize:
+	@scripts/install-deps clang
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTIDEWELL_SANITIZE=ON -DTIDEWELL_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	scripts/check-arm64
+
+# Every C++ file follows .clang-format (clang-format 14).
+check-format:
+	@scripts/install-deps format
+	scripts/check-format
+
+# The clang build of the converter is timed beside the gcc one.
 bench: build
-	@scripts/install-deps bench
-	scripts/run-benchmarks $(BUILD_DIR)
+	@scripts/install-deps bench clang
+	cmake -S . -B $(CLANG_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTIDEWELL_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(CLANG_BUILD_DIR) -j $(JOBS) --target tidewell-convert
+	CLANG_BUILD=$(CLANG_BUILD_DIR) scripts/run-benchmarks $(BUILD_DIR)
 
 screenshots: build
 	scripts/screenshots $(BUILD_DIR)

@@ -78,36 +78,36 @@ struct HeldFolder
     int ownerFd = -1;
 };
 
-std::optional<QString> makeHeldFolder(HeldFolder &held, const QString &root)
+Result<void> makeHeldFolder(HeldFolder &held, const QString &root)
 {
-    if (std::optional<QString> reason = makePrivateFolder(root))
-        return reason;
+    if (Result<void> made = makePrivateFolder(root); !made)
+        return made;
     const int lock = openLockFile(root + u'/' + folderLock);
     if (lock < 0)
-        return qt_error_string(errno);
+        return Failure(qt_error_string(errno));
     ::flock(lock, LOCK_EX);
     const QString path = root + u'/' + QString::number(QCoreApplication::applicationPid());
     removeAbandonedFolders(root, path);
     // A folder of this process id is a dead Tidewell's that had the same id.
     if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() && isAbandoned(path))
         QDir(path).removeRecursively();
-    std::optional<QString> reason = makePrivateFolder(path);
+    Result<void> made = makePrivateFolder(path);
     int owner = -1;
-    if (!reason) {
+    if (made) {
         owner = openLockFile(path + u'/' + ownerMark);
         if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0)
-            reason = qt_error_string(errno);
+            made = Failure(qt_error_string(errno));
     }
     ::close(lock);
-    if (reason) {
+    if (!made) {
         if (owner >= 0)
             ::close(owner);
-        return reason;
+        return made;
     }
     if (held.ownerFd >= 0)
         ::close(held.ownerFd);
     held = {QCoreApplication::applicationPid(), root, path, owner};
-    return std::nullopt;
+    return {};
 }
 
 // The runtime folder counts only when it is this user's own: after sudo, for example, it
@@ -130,7 +130,7 @@ QString temporaryFolderRoot()
     return temporaryDirectory() + u"/Tidewell-"_s + QString::number(::geteuid());
 }
 
-ProcessFolder processTemporaryFolder()
+Result<QString> processTemporaryFolder()
 {
     static QMutex mutex;
     static HeldFolder held;
@@ -138,12 +138,12 @@ ProcessFolder processTemporaryFolder()
     const QString root = temporaryFolderRoot();
     // Checked on every use: whatever stands there now counts, not what stood there before.
     if (held.pid == QCoreApplication::applicationPid() && held.root == root &&
-        !makePrivateFolder(root) && !makePrivateFolder(held.path) &&
+        makePrivateFolder(root) && makePrivateFolder(held.path) &&
         QFileInfo::exists(held.path + u'/' + ownerMark))
-        return {held.path, std::nullopt};
-    if (std::optional<QString> reason = makeHeldFolder(held, root))
-        return {QString(), reason};
-    return {held.path, std::nullopt};
+        return held.path;
+    if (Result<void> made = makeHeldFolder(held, root); !made)
+        return Failure(made.error());
+    return held.path;
 }
 
 QString playbackFileIn(const QString &folder, const QString &source)
@@ -163,19 +163,19 @@ bool isInTemporaryFolder(const QString &path)
     return folder == root || folder.startsWith(root + u'/');
 }
 
-std::optional<QString> makePrivateFolder(const QString &folder)
+Result<void> makePrivateFolder(const QString &folder)
 {
     QDir().mkpath(QFileInfo(folder).path());
     const QByteArray path = QFile::encodeName(folder);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return qt_error_string(errno);
+        return Failure(qt_error_string(errno));
     // The temporary directory is shared: whatever stands at this path may have been put
     // there by somebody else, so it is used only when it is provably ours alone.
     struct stat status = {};
     if (::lstat(path.constData(), &status) != 0)
-        return qt_error_string(errno);
+        return Failure(qt_error_string(errno));
     if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
         (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return u"the folder "_s + folder + u" is not a private folder of this user"_s;
-    return std::nullopt;
+        return Failure(u"the folder "_s + folder + u" is not a private folder of this user"_s);
+    return {};
 }

@@ -2,8 +2,9 @@
 // The private folder that holds the temporary files played in place of a transmit file.
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
-#include <optional>
 
 // This user's folder of temporary files: "Tidewell" in $XDG_RUNTIME_DIR when that names a
 // folder of this user, else "Tidewell-<uid>" in the temporary directory ($TMPDIR, else
@@ -11,17 +12,11 @@
 // Tidewell keeps its files in a subfolder of its own there.
 QString temporaryFolderRoot();
 
-struct ProcessFolder
-{
-    QString path;                 // this process's subfolder, when it is fit for use
-    std::optional<QString> error; // why it is not
-};
-
 // This process's subfolder of temporaryFolderRoot(), made on first use, private (0700),
 // owned by this user and no link, like the folder above it; the reason otherwise. Making
 // it removes the subfolders of Tidewells that are no longer running, and never one that
 // a running Tidewell still holds.
-ProcessFolder processTemporaryFolder();
+Result<QString> processTemporaryFolder();
 
 // The playback file of `source` in `folder`: /data/rec.cs16 -> <folder>/rec.c8.
 QString playbackFileIn(const QString &folder, const QString &source);
@@ -32,4 +27,4 @@ bool isInTemporaryFolder(const QString &path);
 // Creates `folder` (mode 0700, parents as needed) or checks the existing one: a real
 // folder, not a link, owned by this user and closed to its group and everybody else.
 // Gives the reason when it is not fit to hold playback files.
-std::optional<QString> makePrivateFolder(const QString &folder);
+Result<void> makePrivateFolder(const QString &folder);

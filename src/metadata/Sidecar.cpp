@@ -170,18 +170,17 @@ std::optional<CaptureMetadata> parseSidecarText(const QString &text)
     return CaptureMetadata{*centerFrequency, *sampleRate};
 }
 
-SidecarWriteResult writeSidecar(const CaptureMetadata &metadata, const QString &capture)
+Result<QString> writeSidecar(const CaptureMetadata &metadata, const QString &capture)
 {
     const QString sidecar = sidecarLocation(capture);
     if (resolvedPath(sidecar).toLower() == resolvedPath(capture).toLower())
-        return {{},
-                u"The capture file already has a .TXT extension, so its settings file would "
-                "overwrite it."_s};
+        return Failure(u"The capture file already has a .TXT extension, so its settings file "
+                       "would overwrite it."_s);
 
-    if (std::optional<QString> error =
-            writeFileSafely(sidecar, formatSidecarText(metadata).toUtf8()))
-        return {{}, std::move(error)};
-    return {sidecar, std::nullopt};
+    if (Result<void> written = writeFileSafely(sidecar, formatSidecarText(metadata).toUtf8());
+        !written)
+        return Failure(written.error());
+    return sidecar;
 }
 
 std::optional<std::pair<CaptureMetadata, QString>> readSidecar(const QString &capture)

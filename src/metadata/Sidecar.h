@@ -2,6 +2,7 @@
 // The capture-settings text file written next to every capture, and its reader.
 #pragma once
 
+#include "Result.h"
 #include "metadata/CaptureMetadata.h"
 
 #include <QString>
@@ -18,12 +19,8 @@ std::optional<CaptureMetadata> parseSidecarText(const QString &text);
 // half away from zero; none when it is neither or its rounded value does not fit.
 std::optional<qint64> parseSidecarValue(QStringView text);
 
-struct SidecarWriteResult
-{
-    QString location;             // the sidecar written, on success
-    std::optional<QString> error; // the failure's description
-};
-SidecarWriteResult writeSidecar(const CaptureMetadata &metadata, const QString &capture);
+// The sidecar written, or why it was not.
+Result<QString> writeSidecar(const CaptureMetadata &metadata, const QString &capture);
 
 // The first readable, valid sidecar next to `capture` (".TXT", then ".txt"), with its path.
 std::optional<std::pair<CaptureMetadata, QString>> readSidecar(const QString &capture);

@@ -2,6 +2,7 @@
 // SigMF metadata: the .sigmf-meta file written beside every capture, and its reading.
 #pragma once
 
+#include "Result.h"
 #include "conversion/SampleFormats.h"
 #include "metadata/CaptureMetadata.h"
 #include "settings/TransferSettings.h"
@@ -45,12 +46,8 @@ QByteArray formatSigMFMeta(const SigMFRecording &recording);
 // /data/rec.c8 -> /data/rec.sigmf-meta (the same rule as the capture-settings file).
 QString sigmfMetaLocation(const QString &file);
 
-struct SigMFWriteResult
-{
-    QString location;             // the file written, on success
-    std::optional<QString> error; // the failure's description
-};
-SigMFWriteResult writeSigMFMeta(const SigMFRecording &recording, const QString &capture);
+// The file written, or why it was not.
+Result<QString> writeSigMFMeta(const SigMFRecording &recording, const QString &capture);
 
 // What Tidewell reads from a metadata file.
 struct SigMFDescription
@@ -63,6 +60,12 @@ struct SigMFDescription
     std::optional<QString> datasetName;
     // A later capture segment has another frequency than the first.
     bool frequencyChanges = false;
+    // Bytes that are not samples: before the first capture segment's samples
+    // (core:header_bytes) and after the last (core:trailing_bytes).
+    qint64 headerBytes = 0;
+    qint64 trailingBytes = 0;
+    // A later capture segment has a header of its own: samples and headers alternate.
+    bool headersBetweenSegments = false;
 
     friend bool operator==(const SigMFDescription &, const SigMFDescription &) = default;
 };

@@ -50,9 +50,12 @@ bool isRewritten(const struct stat &before, const struct stat &now)
 
 } // namespace
 
-CaptureFollower::CaptureFollower(const QString &path, StreamSinks sinks)
-    : m_sinks(std::move(sinks)), m_thread([this, name = QFile::encodeName(path)] { run(name); })
+CaptureFollower::CaptureFollower(const QString &path, StreamSinks sinks) : m_sinks(std::move(sinks))
 {
+    // What stands at the path now is the earlier capture, whenever the thread first looks.
+    const QByteArray name = QFile::encodeName(path);
+    m_thread = std::thread(
+        [this, name, earlier = regularFileAt(name.constData())] { run(name, earlier); });
 }
 
 CaptureFollower::~CaptureFollower()
@@ -76,9 +79,8 @@ bool CaptureFollower::pause()
     return !m_stopping;
 }
 
-void CaptureFollower::run(const QByteArray &path)
+void CaptureFollower::run(const QByteArray &path, const std::optional<struct stat> &earlier)
 {
-    const std::optional<struct stat> earlier = regularFileAt(path.constData());
     const auto bytes = std::make_unique_for_overwrite<std::int8_t[]>(StreamReader::blockBytes);
     UniqueFd fd;
     off_t offset = 0;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <sys/stat.h>
 #include <thread>
 
 // A thread that reads the file's new bytes as they arrive, polling its end. A file that
@@ -26,7 +28,8 @@ public:
     void stop();
 
 private:
-    void run(const QByteArray &path);
+    // `earlier` is the file that stood at the path when following started.
+    void run(const QByteArray &path, const std::optional<struct stat> &earlier);
     // Waits one poll interval; false once stopping.
     bool pause();
 

@@ -5,6 +5,7 @@
 
 #include "Diagnostics.h"
 #include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
@@ -123,8 +124,9 @@ void RunController::continueStart()
     run.filePath = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
-        if (const auto refusal = receiveRefusal(snapshot, spaceForCapture(run.filePath))) {
-            refuseStart(*refusal);
+        if (const Result<void> space = checkRecordingSpace(snapshot, spaceForCapture(run.filePath));
+            !space) {
+            refuseStart(space.error());
             return;
         }
         run.saveC16Copy = snapshot.saveC16Copy;
@@ -132,10 +134,10 @@ void RunController::continueStart()
         launch(run, snapshot);
         return;
     }
-    const FileSampleFormat format = transmitFileFormat(run.filePath);
-    if (!format.format) {
+    const Result<FileFormat> format = sampleFileFormat(run.filePath);
+    if (!format) {
         refuseStart(u"Could not prepare "_s + QFileInfo(run.filePath).fileName() +
-                    u" for playback: "_s + format.problem + u"."_s);
+                    u" for playback: "_s + format.error() + u"."_s);
         return;
     }
     if (!needsPlaybackCopy(snapshot)) {
@@ -143,7 +145,7 @@ void RunController::continueStart()
         return;
     }
     ConversionStep *step = prepareForPlayback(
-        run.filePath, *format.format, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
+        run.filePath, format->layout, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
         *m_log, this, [this, run, snapshot](std::optional<QString> playbackFile) mutable {
             if (!playbackFile) {
                 // The step has logged why; a Stop meanwhile is no refusal.
@@ -276,7 +278,7 @@ void RunController::stopRun()
 void RunController::startMonitoring()
 {
     const TransferSettings &settings = m_store.settings();
-    if (m_phase == Phase::Finishing || radioValidationMessage(settings))
+    if (m_phase == Phase::Finishing || !validateRadio(settings))
         return;
     if (const std::optional<QStringList> arguments = monitorArguments(settings))
         m_monitor->start(settings.executablePath, *arguments);
@@ -332,11 +334,11 @@ void RunController::writeCaptureSettings(const QString &capture)
         m_log->append(failure + u"the frequency or sample rate is not a usable number."_s);
         return;
     }
-    const SidecarWriteResult result = writeSidecar(*metadata, capture);
-    if (result.error)
-        m_log->append(failure + *result.error);
+    const Result<QString> written = writeSidecar(*metadata, capture);
+    if (!written)
+        m_log->append(failure + written.error());
     else
-        m_log->append(u"Wrote capture settings to "_s + result.location);
+        m_log->append(u"Wrote capture settings to "_s + *written);
     if (m_store.writesSigMFMetadata())
         writeSigMFMetadata(capture);
 }
@@ -350,11 +352,11 @@ void RunController::writeSigMFMetadata(const QString &capture)
         m_log->append(failure + u"the frequency, sample rate or filter is not a usable number."_s);
         return;
     }
-    const SigMFWriteResult result = writeSigMFMeta(*recording, capture);
-    if (result.error)
-        m_log->append(failure + *result.error);
+    const Result<QString> written = writeSigMFMeta(*recording, capture);
+    if (!written)
+        m_log->append(failure + written.error());
     else
-        m_log->append(u"Wrote SigMF metadata to "_s + result.location);
+        m_log->append(u"Wrote SigMF metadata to "_s + *written);
 }
 
 void RunController::loadCaptureSettings()
@@ -395,7 +397,7 @@ void RunController::reactToSettingsChange(const TransferSettings &currentValue,
     const TransferSettings current = currentValue;
     const TransferSettings previous = previousValue;
 
-    if (monitorCommand(current) != monitorCommand(previous) && !radioValidationMessage(current))
+    if (monitorCommand(current) != monitorCommand(previous) && validateRadio(current))
         m_monitor->updateCommand(current.executablePath,
                                  monitorArguments(current).value_or(QStringList{}));
 

@@ -61,15 +61,13 @@ public:
     // Every batch sent is written first, in order.
     ~Worker()
     {
-        QMetaObject::invokeMethod(
-            &m_context,
-            HandOffDetail::marked([this] {
-                m_settings.reset();
-                // Back to the thread that deletes it.
-                m_context.moveToThread(m_ownerThread);
-                QThread::currentThread()->quit();
-            }),
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_context, HandOffDetail::marked([this] {
+            m_settings.reset();
+            // Back to the thread that deletes it.
+            m_context.moveToThread(m_ownerThread);
+            QThread::currentThread()->quit();
+        }),
+                                  Qt::QueuedConnection);
         m_thread.wait();
     }
 
@@ -87,9 +85,9 @@ public:
                 m_settings->sync();
                 const bool succeeded = m_settings->status() == QSettings::NoError;
                 if (!succeeded)
-                    qCWarning(lcTidewell) << "Could not write the preferences to"
-                                          << m_settings->fileName() << "status"
-                                          << m_settings->status();
+                    qCWarning(lcTidewell)
+                        << "Could not write the preferences to" << m_settings->fileName()
+                        << "status" << m_settings->status();
                 m_sender.post([owner = m_owner, succeeded] { owner->receiveResult(succeeded); });
                 if (succeededOut)
                     *succeededOut = succeeded;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The first rule a settings value fails, as the message the window shows.
+// The rules a settings value must pass, with the message the window shows for each.
 #include "settings/Validation.h"
 
 #include "files/TemporaryFolder.h"
@@ -82,14 +82,23 @@ QList<SettingsProblem> transferProblems(const TransferSettings &settings)
     return problems;
 }
 
-std::optional<QString> radioValidationMessage(const TransferSettings &settings)
+namespace {
+
+Result<void> firstOf(const QList<SettingsProblem> &problems)
 {
-    const QList<SettingsProblem> problems = radioProblems(settings);
-    return problems.isEmpty() ? std::nullopt : std::optional(problems.first().message);
+    if (problems.isEmpty())
+        return {};
+    return Failure(problems.first().message);
 }
 
-std::optional<QString> transferValidationMessage(const TransferSettings &settings)
+} // namespace
+
+Result<void> validateRadio(const TransferSettings &settings)
 {
-    const QList<SettingsProblem> problems = transferProblems(settings);
-    return problems.isEmpty() ? std::nullopt : std::optional(problems.first().message);
+    return firstOf(radioProblems(settings));
+}
+
+Result<void> validateTransfer(const TransferSettings &settings)
+{
+    return firstOf(transferProblems(settings));
 }

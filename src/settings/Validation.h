@@ -2,11 +2,11 @@
 // The rules a settings value must pass, with the message the window shows for each.
 #pragma once
 
+#include "Result.h"
 #include "settings/TransferSettings.h"
 
 #include <QList>
 #include <QString>
-#include <optional>
 
 // The largest crystal error the form offers to correct, either way.
 inline constexpr qint64 maxFrequencyCorrectionPPM = 200;
@@ -36,6 +36,7 @@ QList<SettingsProblem> radioProblems(const TransferSettings &settings);
 // The radio rules, then the file and the sample count that a transfer needs.
 QList<SettingsProblem> transferProblems(const TransferSettings &settings);
 
-// The first of them: what every use of the tool needs.
-std::optional<QString> radioValidationMessage(const TransferSettings &settings);
-std::optional<QString> transferValidationMessage(const TransferSettings &settings);
+// The first of them fails the check: the tool, the frequency, the sample rate and the
+// filter are what every use of the tool needs; a transfer needs its file and count too.
+Result<void> validateRadio(const TransferSettings &settings);
+Result<void> validateTransfer(const TransferSettings &settings);

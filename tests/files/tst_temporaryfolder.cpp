@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestSupport.h"
 #include "files/TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
+using TestSupport::failureOf;
 
 namespace {
 
@@ -34,9 +36,9 @@ pid_t startOtherTidewell(QString &folder)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ready[0]);
-        const ProcessFolder own = processTemporaryFolder();
-        const QByteArray path = QFile::encodeName(own.path);
-        const bool ok = !own.error && writeFile(own.path + u"/rec.c8"_s, "playing");
+        const Result<QString> own = processTemporaryFolder();
+        const QByteArray path = own ? QFile::encodeName(*own) : QByteArray();
+        const bool ok = own && writeFile(*own + u"/rec.c8"_s, "playing");
         if (::write(ready[1], ok ? path.constData() : "", ok ? size_t(path.size()) : 0) < 0)
             ::_exit(1);
         ::close(ready[1]);
@@ -148,13 +150,21 @@ void TemporaryFolderTest::onlyEndedTidewellsLoseTheirFolders()
     QVERIFY(writeFile(dead + u"/.owner"_s, {}));
     QVERIFY(writeFile(dead + u"/old.c8"_s, "left over"));
     QVERIFY(writeFile(root + u"/notes.txt"_s, "not ours to remove"));
+    // A link of the same shape, to a folder whose files are somebody else's.
+    const QString elsewhere = m_dir->filePath(u"elsewhere"_s);
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(writeFile(elsewhere + u"/keep.c8"_s, "not ours either"));
+    const QString link = root + u"/2147483001"_s;
+    QVERIFY(QFile::link(elsewhere, link));
 
-    const ProcessFolder own = processTemporaryFolder();
-    QCOMPARE(own.error, std::nullopt);
-    QCOMPARE(own.path, root + u'/' + QString::number(QCoreApplication::applicationPid()));
+    const Result<QString> own = processTemporaryFolder();
+    QCOMPARE(failureOf(own), QString());
+    QCOMPARE(*own, root + u'/' + QString::number(QCoreApplication::applicationPid()));
     QVERIFY(!QFileInfo::exists(dead));
     QVERIFY(QFileInfo::exists(otherFolder + u"/rec.c8"_s));
     QVERIFY(QFileInfo::exists(root + u"/notes.txt"_s));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList{u"keep.c8"_s});
 
     stop(std::exchange(other.pid, -1));
     QString nextFolder;
@@ -162,30 +172,37 @@ void TemporaryFolderTest::onlyEndedTidewellsLoseTheirFolders()
     QVERIFY(next.pid > 0);
     QVERIFY(!QFileInfo::exists(otherFolder));
     QVERIFY(QFileInfo::exists(nextFolder + u"/rec.c8"_s));
-    QVERIFY(QFileInfo::exists(own.path));
+    QVERIFY(QFileInfo::exists(*own));
 }
 
 void TemporaryFolderTest::folderMustBePrivate_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("othersOwn");
     QTest::addColumn<bool>("fit");
-    QTest::newRow("0700") << 0700 << true;
-    QTest::newRow("0770, open to its group") << 0770 << false;
-    QTest::newRow("0710, group may enter") << 0710 << false;
-    QTest::newRow("0701, others may enter") << 0701 << false;
+    QTest::newRow("0700") << 0700 << false << true;
+    QTest::newRow("0770, open to its group") << 0770 << false << false;
+    QTest::newRow("0710, group may enter") << 0710 << false << false;
+    QTest::newRow("0701, others may enter") << 0701 << false << false;
+    QTest::newRow("0700, another user's") << 0700 << true << false;
 }
 
 void TemporaryFolderTest::folderMustBePrivate()
 {
     QFETCH(int, mode);
+    QFETCH(bool, othersOwn);
     QFETCH(bool, fit);
     const QString folder = m_dir->filePath(u"private"_s);
     QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
-    const std::optional<QString> reason = makePrivateFolder(folder);
-    QCOMPARE(reason.has_value(), !fit);
-    if (reason)
-        QCOMPARE(*reason, u"the folder "_s + folder + u" is not a private folder of this user"_s);
+    if (othersOwn &&
+        ::chown(QFile::encodeName(folder).constData(), ::geteuid() + 1, gid_t(-1)) != 0)
+        QSKIP("giving a folder to another user needs root");
+    const Result<void> made = makePrivateFolder(folder);
+    QCOMPARE(made.ok(), fit);
+    if (!made)
+        QCOMPARE(made.error(),
+                 u"the folder "_s + folder + u" is not a private folder of this user"_s);
 }
 
 void TemporaryFolderTest::playbackFileName_data()

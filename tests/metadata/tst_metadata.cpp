@@ -349,11 +349,11 @@ void TestMetadata::writeCreatesSidecarNextToCapture()
     QTemporaryDir folder;
     const QString capture = folder.filePath(u"rec.c8"_s);
 
-    const SidecarWriteResult result = writeSidecar(validMetadata, capture);
+    const Result<QString> result = writeSidecar(validMetadata, capture);
 
-    QCOMPARE(result.error, std::nullopt);
-    QCOMPARE(result.location, folder.filePath(u"rec.TXT"_s));
-    QCOMPARE(readFile(result.location), validText);
+    QCOMPARE(failureOf(result), QString());
+    QCOMPARE(*result, folder.filePath(u"rec.TXT"_s));
+    QCOMPARE(readFile(*result), validText);
     QCOMPARE(entries(folder.path()), QStringList{u"rec.TXT"_s});
 }
 
@@ -363,9 +363,9 @@ void TestMetadata::writeReplacesExistingSidecar()
     const QString sidecar = folder.filePath(u"rec.TXT"_s);
     writeFile(sidecar, "center_frequency=1\nsample_rate=2\nsome older and much longer text\n");
 
-    const SidecarWriteResult result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
+    const Result<QString> result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
 
-    QCOMPARE(result.error, std::nullopt);
+    QCOMPARE(failureOf(result), QString());
     QCOMPARE(readFile(sidecar), validText);
     QCOMPARE(entries(folder.path()), QStringList{u"rec.TXT"_s});
 }
@@ -389,11 +389,10 @@ void TestMetadata::writeRefusesTxtCapture()
     const QByteArray samples("\x01\x02\x03\x04", 4);
     writeFile(folder.filePath(captureName), samples);
 
-    const SidecarWriteResult result = writeSidecar(validMetadata, folder.filePath(capturePath));
+    const Result<QString> result = writeSidecar(validMetadata, folder.filePath(capturePath));
 
-    QCOMPARE(result.error, u"The capture file already has a .TXT extension, so its settings "
-                           "file would overwrite it."_s);
-    QVERIFY(result.location.isEmpty());
+    QCOMPARE(failureOf(result), u"The capture file already has a .TXT extension, so its settings "
+                                "file would overwrite it."_s);
     QCOMPARE(readFile(folder.filePath(captureName)), samples);
     QCOMPARE(entries(folder.path()), (QStringList{captureName, u"sub"_s}));
     QVERIFY(entries(folder.filePath(u"sub"_s)).isEmpty());
@@ -406,12 +405,12 @@ void TestMetadata::writeReplacesPlantedLink()
     writeFile(victim, "export PATH=/usr/bin\n");
     QVERIFY(QFile::link(victim, folder.filePath(u"rec.TXT"_s)));
 
-    const SidecarWriteResult result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
+    const Result<QString> result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
 
-    QCOMPARE(result.error, std::nullopt);
+    QCOMPARE(failureOf(result), QString());
     QCOMPARE(readFile(victim), "export PATH=/usr/bin\n");
-    QVERIFY(!QFileInfo(result.location).isSymLink());
-    QCOMPARE(readFile(result.location), validText);
+    QVERIFY(!QFileInfo(*result).isSymLink());
+    QCOMPARE(readFile(*result), validText);
 }
 
 // A write that fails part way (here at a file-size limit, as on a full disk) keeps the
@@ -427,11 +426,11 @@ void TestMetadata::failedWriteKeepsEarlierSidecar()
     small.rlim_cur = 10;
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const SidecarWriteResult result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
+    const Result<QString> result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
-    QCOMPARE(result.error, u"Could not write "_s + sidecar + u": File too large"_s);
+    QCOMPARE(failureOf(result), u"Could not write "_s + sidecar + u": File too large"_s);
     QCOMPARE(readFile(sidecar), "center_frequency=1\nsample_rate=2\n");
     QCOMPARE(entries(folder.path()), QStringList{u"rec.TXT"_s});
 }
@@ -439,12 +438,11 @@ void TestMetadata::failedWriteKeepsEarlierSidecar()
 void TestMetadata::writeToMissingFolderFails()
 {
     QTemporaryDir folder;
-    const SidecarWriteResult result =
+    const Result<QString> result =
         writeSidecar(validMetadata, folder.filePath(u"missing/rec.c8"_s));
 
-    QVERIFY(result.error.has_value());
-    QVERIFY2(!result.error->trimmed().isEmpty(), "the failure needs a description");
-    QVERIFY(result.location.isEmpty());
+    QVERIFY(!result);
+    QVERIFY2(!result.error().trimmed().isEmpty(), "the failure needs a description");
     QVERIFY(entries(folder.path()).isEmpty());
 }
 
@@ -453,11 +451,10 @@ void TestMetadata::writeOverFolderFails()
     QTemporaryDir folder;
     QVERIFY(QDir(folder.path()).mkdir(u"rec.TXT"_s));
 
-    const SidecarWriteResult result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
+    const Result<QString> result = writeSidecar(validMetadata, folder.filePath(u"rec.c8"_s));
 
-    QVERIFY(result.error.has_value());
-    QVERIFY2(!result.error->trimmed().isEmpty(), "the failure needs a description");
-    QVERIFY(result.location.isEmpty());
+    QVERIFY(!result);
+    QVERIFY2(!result.error().trimmed().isEmpty(), "the failure needs a description");
     QVERIFY(QFileInfo(folder.filePath(u"rec.TXT"_s)).isDir());
     QVERIFY(entries(folder.filePath(u"rec.TXT"_s)).isEmpty());
     // No temporary file is left behind.
@@ -582,7 +579,7 @@ void TestMetadata::writtenSidecarReadsBack()
     QTemporaryDir folder;
     const QString capture = folder.filePath(u"rec.day2.c8"_s);
     const CaptureMetadata metadata{int64Max, 1};
-    QCOMPARE(writeSidecar(metadata, capture).error, std::nullopt);
+    QCOMPARE(failureOf(writeSidecar(metadata, capture)), QString());
     const auto result = readSidecar(capture);
     QVERIFY(result.has_value());
     QCOMPARE(*result, std::pair(metadata, folder.filePath(u"rec.day2.TXT"_s)));

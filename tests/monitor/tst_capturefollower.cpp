@@ -56,7 +56,6 @@ void CaptureFollowerTest::readsWhatTheToolWrites()
     });
     monitor.start(path);
     QVERIFY(monitor.isFollowing());
-    QTest::qWait(150); // the follower has looked at the earlier capture by now
     append(path, QByteArray(100'000, '\x40'), QIODevice::Truncate);
     for (int piece = 0; piece < 20; ++piece) {
         QTest::qWait(20);

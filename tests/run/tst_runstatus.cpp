@@ -197,7 +197,8 @@ void RunStatusTest::receiveFiguresMatchTheFile()
         QVERIFY(figures.freeBytes && figures.secondsLeft);
         QVERIFY(*figures.secondsLeft <=
                 double(6'000'000 - figures.bytesWritten) / *figures.bytesPerSecond + 1e-9);
-        QTest::qWait(150);
+        // The next look once the tool has written more.
+        QTRY_VERIFY_WITH_TIMEOUT(!status.isActive() || QFileInfo(capture).size() > after, timeout);
     }
     QVERIFY(waitForSummary());
     QCOMPARE(status.figures().bytesWritten, 6'000'000);
@@ -469,7 +470,7 @@ void RunStatusTest::refusalRules()
     QFETCH(bool, refused);
     TransferSettings settings = receiving(path(u"rec.c8"_s), limit);
     settings.sampleRateMHz = rateMHz;
-    QCOMPARE(receiveRefusal(settings, available).has_value(), refused);
+    QCOMPARE(checkRecordingSpace(settings, available).ok(), !refused);
     QCOMPARE(spaceForCapture(u"/dev/null"_s), std::nullopt);
 }
 

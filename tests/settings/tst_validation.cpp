@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool search and executable test, and the validation rules with their messages.
 #include "SettingsTestSupport.h"
+#include "TestSupport.h"
 #include "files/TemporaryFolder.h"
 #include "settings/ToolLocation.h"
 #include "settings/Validation.h"
@@ -10,6 +11,7 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
+using TestSupport::failureOf;
 
 class TestValidation : public QObject
 {
@@ -313,8 +315,8 @@ void TestValidation::rules()
     QFETCH(QString, radioMessage);
     QFETCH(QString, transferMessage);
 
-    QCOMPARE(radioValidationMessage(settings).value_or(QString()), radioMessage);
-    QCOMPARE(transferValidationMessage(settings).value_or(QString()), transferMessage);
+    QCOMPARE(failureOf(validateRadio(settings)), radioMessage);
+    QCOMPARE(failureOf(validateTransfer(settings)), transferMessage);
 }
 
 // Every field at fault is told at once, each with its own reason, in the rules' order; the
@@ -335,7 +337,7 @@ void TestValidation::everyProblemAtOnce()
     QCOMPARE(fields, (QList<SettingsField>{SettingsField::Frequency, SettingsField::SampleRate,
                                            SettingsField::FrequencyCorrection, SettingsField::File,
                                            SettingsField::SampleCount}));
-    QCOMPARE(problems.first().message, transferValidationMessage(settings).value());
+    QCOMPARE(problems.first().message, validateTransfer(settings).error());
     QCOMPARE(problems.at(3).message, u"Choose a file to receive into."_s);
     QCOMPARE(radioProblems(settings).size(), 3);
 }
@@ -347,7 +349,7 @@ void TestValidation::transmitRateMessageFollowsLocale()
     settings.mode = TransferMode::Transmit;
     settings.sampleRateMHz = 0.005;
     QCOMPARE(
-        radioValidationMessage(settings).value_or(QString()),
+        failureOf(validateRadio(settings)),
         u"Sample rate must be between 0,01 and 20 MHz. Rates below 2 MHz are upsampled for playback."_s);
 }
 

@@ -3,9 +3,14 @@
 // and the state of child processes and descriptors.
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <optional>
 #include <sys/types.h>
 
 namespace TestSupport {
@@ -18,6 +23,10 @@ QByteArray readFile(const QString &path);
 // Writes an executable /bin/sh script running `body` and returns its path (empty on
 // failure, which fails the running test).
 QString writeScript(const QString &path, const QByteArray &body);
+
+// A new folder on a memory file system (Linux's /dev/shm), where the conversion jobs write
+// their output into the destination's mapped pages; none elsewhere.
+std::optional<QTemporaryDir> memoryFolder();
 
 // `count` bytes from a generator seeded with `seed`: the same every run.
 QByteArray randomBytes(qsizetype count, quint32 seed);
@@ -41,5 +50,17 @@ bool isUnreapedExit(pid_t pid);
 bool isReaped(pid_t pid);
 // Open descriptors of this process (Linux: through /proc).
 qsizetype openDescriptorCount();
+
+// The reason a result failed, or empty when it succeeded, for comparisons that show the
+// reason when they fail: QCOMPARE(failureOf(written), QString()).
+template <typename T> QString failureOf(const Result<T> &result)
+{
+    return result ? QString() : result.error();
+}
+
+// Queues a call to `context` and runs the event loop until it has run: everything queued
+// to it before (hand-offs from its own thread included) has been delivered by then.
+// False when that took more than a minute.
+bool deliverQueuedCalls(QObject &context);
 
 } // namespace TestSupport

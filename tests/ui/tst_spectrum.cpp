@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum views on real frames: the tone's column in a grab of the waterfall, the
 // hover read-outs, the controls, and the three sources of the main window.
+#include "TestSupport.h"
 #include "UiFixture.h"
 
 #include "monitor/CaptureMonitor.h"
@@ -230,7 +231,7 @@ void SpectrumViewTest::controlsReachTheFrames()
     previous = display.frame();
     feed(*sink, frame);
     feed(*sink, frame);
-    QTest::qWait(100);
+    QVERIFY(TestSupport::deliverQueuedCalls(display));
     QCOMPARE(display.frame(), previous);
 }
 

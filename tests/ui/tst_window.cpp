@@ -3,6 +3,7 @@
 // to mode, file and gain changes, the log view, the form, sizes, and the application shell.
 #include "UiFixture.h"
 
+#include "files/CaptureName.h"
 #include "files/DerivedNames.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
@@ -12,7 +13,6 @@
 #include "settings/CommandLine.h"
 #include "settings/PreferencesWriter.h"
 #include "ui/form/BasebandFilterPicker.h"
-#include "ui/form/CaptureName.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/GainSection.h"
 #include "ui/form/GainSlider.h"
@@ -789,8 +789,9 @@ void WindowTest::logStaysAtEndWhenItsBoxShrinks()
     bar->setValue(bar->maximum() / 2);
     QVERIFY(!log.isFollowingEnd());
     const int reading = bar->value();
+    const int range = bar->maximum();
     log.resize(250, 100);
-    QTest::qWait(50);
+    QTRY_VERIFY(bar->maximum() > range); // fewer lines show: the range has grown
     QCOMPARE(bar->value(), reading);
 }
 
@@ -970,9 +971,15 @@ void WindowTest::closingShowsStoppingUntilToolHasEnded()
     QCOMPARE(controller.phase(), RunController::Phase::Finishing);
     QCOMPARE(content.outputBox()->statusText(), u"Stopping before quitting"_s);
     QCOMPARE(controller.log().lines().last(), u"Stopping before quitting\u2026"_s);
-    QTest::qWait(500);
-    QVERIFY(window);
-    QCOMPARE(content.outputBox()->statusText(), u"Stopping before quitting"_s);
+    // So it stays until the tool is terminated, 3 s after the interrupt.
+    std::optional<QString> statusWhenTerminating;
+    connect(&controller.log(), &OutputLog::linesAppended, this, [&](const QStringList &lines) {
+        if (window && window->isVisible() &&
+            lines.contains(u"Process did not exit after interrupt; terminating."_s))
+            statusWhenTerminating = content.outputBox()->statusText();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(statusWhenTerminating.has_value(), timeout);
+    QCOMPARE(*statusWhenTerminating, u"Stopping before quitting"_s);
 
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), timeout);
     QVERIFY(::kill(pid_t(pid), 0) == -1);

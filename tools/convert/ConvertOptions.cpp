@@ -49,6 +49,10 @@ std::optional<ConvertCommand> commandNamed(const QString &name)
         return ConvertCommand::Levels;
     if (name == u"spectrum")
         return ConvertCommand::Spectrum;
+    if (name == u"bursts")
+        return ConvertCommand::Bursts;
+    if (name == u"cut")
+        return ConvertCommand::Cut;
     return std::nullopt;
 }
 
@@ -64,6 +68,15 @@ QList<QCommandLineOption> optionsOf(ConvertCommand command)
                 {u"png"_s, {}, u"FILE"_s},
                 {u"rate"_s, {}, u"HZ"_s},
                 {u"frequency"_s, {}, u"HZ"_s}};
+    case ConvertCommand::Bursts:
+        return {{u"threshold"_s, {}, u"DB"_s},
+                {u"band"_s, {}, u"LOW:HIGH"_s},
+                {u"hold"_s, {}, u"MS"_s},
+                {u"csv"_s, {}, u"FILE"_s},
+                {u"annotate"_s, {}}};
+    case ConvertCommand::Cut:
+        return {
+            {u"start"_s, {}, u"S"_s}, {u"duration"_s, {}, u"D"_s}, {u"band"_s, {}, u"LOW:HIGH"_s}};
     case ConvertCommand::C16Copy:
     case ConvertCommand::Levels:
         break;
@@ -134,6 +147,73 @@ std::optional<QString> readSpectrumOptions(const QCommandLineParser &parser,
     return std::nullopt;
 }
 
+// A frequency in Hz, optionally with k, M or G after it ("433.92M").
+std::optional<double> frequencyValue(QString text)
+{
+    double unit = 1.0;
+    if (text.endsWith(u'k') || text.endsWith(u'K'))
+        unit = 1e3;
+    else if (text.endsWith(u'M'))
+        unit = 1e6;
+    else if (text.endsWith(u'G'))
+        unit = 1e9;
+    if (unit != 1.0)
+        text.chop(1);
+    const std::optional<double> value = parseNumber<double>(text);
+    if (!value || !std::isfinite(*value * unit) || std::abs(*value * unit) > 1e12)
+        return std::nullopt;
+    return *value * unit;
+}
+
+std::optional<QString> readBand(const QCommandLineParser &parser, ConvertOptions &options)
+{
+    if (!parser.isSet(u"band"_s))
+        return std::nullopt;
+    const QStringList edges = parser.value(u"band"_s).split(u':');
+    const std::optional<double> low = edges.size() == 2 ? frequencyValue(edges[0]) : std::nullopt;
+    const std::optional<double> high = edges.size() == 2 ? frequencyValue(edges[1]) : std::nullopt;
+    if (!low || !high || *high <= *low)
+        return u"--band needs LOW:HIGH, two frequencies in Hz with LOW below HIGH"_s;
+    options.bandLowHz = low;
+    options.bandHighHz = high;
+    return std::nullopt;
+}
+
+std::optional<QString> readBurstOptions(const QCommandLineParser &parser, ConvertOptions &options)
+{
+    if (parser.isSet(u"threshold"_s)) {
+        const std::optional<double> threshold = parseNumber<double>(parser.value(u"threshold"_s));
+        if (!threshold || !std::isfinite(*threshold) || *threshold < 0.0 || *threshold > 100.0)
+            return u"--threshold needs a number of dB from 0 to 100"_s;
+        options.thresholdDB = *threshold;
+    }
+    if (parser.isSet(u"hold"_s)) {
+        const std::optional<double> hold = parseNumber<double>(parser.value(u"hold"_s));
+        if (!hold || !std::isfinite(*hold) || *hold < 0.0 || *hold > 60000.0)
+            return u"--hold needs a number of milliseconds from 0 to 60000"_s;
+        options.holdMilliseconds = *hold;
+    }
+    options.csvPath = parser.value(u"csv"_s);
+    if (parser.isSet(u"csv"_s) && options.csvPath.isEmpty())
+        return u"--csv needs a file name"_s;
+    options.annotate = parser.isSet(u"annotate"_s);
+    return readBand(parser, options);
+}
+
+std::optional<QString> readCutOptions(const QCommandLineParser &parser, ConvertOptions &options)
+{
+    if (!parser.isSet(u"start"_s) || !parser.isSet(u"duration"_s))
+        return u"cut needs --start and --duration"_s;
+    const std::optional<double> start = parseNumber<double>(parser.value(u"start"_s));
+    if (!start || !std::isfinite(*start) || *start < 0.0)
+        return u"--start needs a number of seconds from 0 up"_s;
+    options.startSeconds = *start;
+    options.durationSeconds = positiveNumber(parser.value(u"duration"_s)).value_or(0.0);
+    if (options.durationSeconds <= 0.0)
+        return u"--duration needs a number of seconds above 0"_s;
+    return readBand(parser, options);
+}
+
 } // namespace
 
 ParsedArguments parseConvertArguments(const QStringList &arguments)
@@ -165,12 +245,15 @@ ParsedArguments parseConvertArguments(const QStringList &arguments)
     const std::optional<QString> invalid =
         *command == ConvertCommand::Playback   ? readPlaybackOptions(parser, parsed.options)
         : *command == ConvertCommand::Spectrum ? readSpectrumOptions(parser, parsed.options)
+        : *command == ConvertCommand::Bursts   ? readBurstOptions(parser, parsed.options)
+        : *command == ConvertCommand::Cut      ? readCutOptions(parser, parsed.options)
                                                : std::nullopt;
     if (invalid)
         return usageError(*invalid);
 
     const QStringList files = parser.positionalArguments();
-    const bool oneFile = *command == ConvertCommand::Levels || *command == ConvertCommand::Spectrum;
+    const bool oneFile = *command == ConvertCommand::Levels ||
+                         *command == ConvertCommand::Spectrum || *command == ConvertCommand::Bursts;
     const qsizetype wanted = oneFile ? 1 : 2;
     if (files.size() != wanted)
         return usageError(oneFile
@@ -190,6 +273,9 @@ QString usageText()
            u"  or:  tidewell-convert levels INPUT\n"
            u"  or:  tidewell-convert spectrum [--bins N] [--csv FILE] [--png FILE]\n"
            u"                                 [--rate HZ] [--frequency HZ] INPUT\n"
+           u"  or:  tidewell-convert bursts [--threshold DB] [--band LOW:HIGH] [--hold MS]\n"
+           u"                               [--csv FILE] [--annotate] INPUT\n"
+           u"  or:  tidewell-convert cut --start S --duration D [--band LOW:HIGH] INPUT OUTPUT\n"
            u"  or:  tidewell-convert --help | --version\n"_s;
 }
 
@@ -249,6 +335,39 @@ Commands:
       file next to INPUT; the rate is needed, the centre is 0 without one.
       Prints bins=, samples=, segments= and rbw_hz= (the resolution
       bandwidth) on standard error.
+
+  bursts INPUT
+      Finds the bursts INPUT holds: spans where some part of the band rises
+      above its own noise floor. Every sample is used, in rows of about 64 us
+      (a power of two of samples) through a Hann window and an FFT; a bin's
+      floor is its 25th percentile over the file, so a carrier that never stops
+      counts as floor. Prints CSV: a header line, then per burst start_s,
+      duration_s, start_sample, sample_count, centre_hz, bandwidth_hz and
+      peak_dbfs (the strongest bin of its strongest row).
+        --threshold DB  how far above the floor a signal must rise (10)
+        --band LOW:HIGH search only between two frequencies in Hz (k, M and G
+                        may follow a number: 433.8M:434.1M)
+        --hold MS       silence shorter than this keeps a burst together (5)
+        --csv FILE      write the CSV to FILE instead of standard output
+        --annotate      also write the bursts as annotations (core:label
+                        "burst") into INPUT's SigMF metadata, replacing the
+                        ones an earlier search wrote and keeping every other
+                        field; the metadata is made when there is none
+      The rate and centre come from the capture-settings file or the SigMF
+      metadata of INPUT. Prints bursts=, row_samples= and floor_dbfs= on
+      standard error.
+
+  cut --start S --duration D INPUT OUTPUT
+      Writes D seconds of INPUT from S seconds on as a capture of its own,
+      with its capture-settings file and SigMF metadata (core:datetime moved to
+      the span's start, the annotations within the span kept). The samples are
+      copied byte for byte in INPUT's format, unless OUTPUT's extension names
+      another (.c8, .cs8, .c16, .cs16, .cu8, .cf32) to convert to.
+        --band LOW:HIGH keep only this band: it is moved to the centre, and
+                        everything else is filtered out (a linear-phase filter
+                        with 70 dB of stopband); the output's centre frequency
+                        moves with it
+      Prints samples=, centre_hz= and format=.
 
 OUTPUT is replaced once the conversion is complete (a link there is replaced,
 not followed), but never when it is INPUT itself, under any name; a failed,

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 #include <optional>
 
-enum class ConvertCommand { Playback, C16Copy, Levels, Spectrum };
+enum class ConvertCommand { Playback, C16Copy, Levels, Spectrum, Bursts, Cut };
 
 // Above this factor a 4096-byte read would no longer keep a block's output near four
 // million values.
@@ -26,6 +26,16 @@ struct ConvertOptions
     QString pngPath;
     std::optional<double> rateHz;
     std::optional<double> frequencyHz;
+    // bursts and cut: the band, absolute frequencies in Hz
+    std::optional<double> bandLowHz;
+    std::optional<double> bandHighHz;
+    // bursts
+    double thresholdDB = 10.0;
+    double holdMilliseconds = 5.0;
+    bool annotate = false;
+    // cut
+    double startSeconds = 0.0;
+    double durationSeconds = 0.0;
 };
 
 struct ParsedArguments

@@ -322,9 +322,24 @@ Environment switches for tests (on when set to anything but empty or 0):
                                 as the tool does on a full disk
   TIDEWELL_SIM_DROPPED_FRAMES=N receive: report N dropped frames early on
   TIDEWELL_SIM_BOARDS=N         boards listed as hackrf_info (default 1)
+  TIDEWELL_SIM_COUNTER=1        receive: no fading, and a sample counter in the
+                                lowest bits (frames of 64 samples: Q's bit marks
+                                a frame's first sample, I's bits spell its number)
+  TIDEWELL_SIM_PRESSES=COUNT[,CODES[,EVERY_MS[,FIRST_MS]]]  receive: the key fob
+                                sends only COUNT presses of CODES codes (default
+                                3), one every EVERY_MS (1000), the first FIRST_MS
+                                (500) after the start
 
 Started through a link named hackrf_info, it lists its boards as hackrf_info does
 ("No HackRF boards found." with TIDEWELL_SIM_NO_DEVICE or no boards).
+
+Started through a link named hackrf_sweep, it takes that tool's options, checks
+them as the tool does and sweeps a made-up band at 8 GHz a second, printing
+text lines or -B binary records and the tool's progress lines: FM broadcast
+stations (89.1 to 107.5 MHz), a DAB block at 222.064 MHz, a key fob's bursts
+at 433.92 MHz (a press every two seconds), GSM carriers near 940 MHz and Wi-Fi
+channels 1, 6 and 11 busy in part of the tunings. SIGINT and SIGTERM end it
+cleanly; TIDEWELL_SIM_FAIL fails it in that tool's words.
 )";
 }
 

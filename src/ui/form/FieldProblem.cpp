@@ -52,7 +52,8 @@ void markFieldProblem(QLineEdit *field, const QString &problem, const QString &h
     mark->setVisible(true);
     QPalette look = surroundings;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        look.setColor(group, QPalette::Base, blended(surroundings.color(QPalette::Base), red, 0.14f));
+        look.setColor(group, QPalette::Base,
+                      blended(surroundings.color(QPalette::Base), red, 0.14f));
         look.setColor(group, QPalette::Text, red);
     }
     field->setPalette(look);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form/TransferSection.h"
 
+#include "files/CaptureName.h"
 #include "run/FileNotes.h"
 #include "run/RunController.h"
 #include "run/TransferNotes.h"
 #include "settings/SettingsStore.h"
-#include "ui/form/CaptureName.h"
 #include "ui/form/FieldProblem.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/ModeSelector.h"

@@ -44,8 +44,8 @@ void CommandBox::refresh(const TransferSettings &settings)
 
     m_note->setHidden(!needsPlaybackCopy(settings));
 
-    const std::optional<QString> message = transferValidationMessage(settings);
-    if (message)
-        m_validation->setContent(Symbol::ExclamationTriangle, *message, Tone::Orange);
-    m_validation->setHidden(!message.has_value());
+    const Result<void> valid = validateTransfer(settings);
+    if (!valid)
+        m_validation->setContent(Symbol::ExclamationTriangle, valid.error(), Tone::Orange);
+    m_validation->setHidden(valid.ok());
 }

@@ -13,8 +13,8 @@ struct ToolbarInputs
     TransferMode mode = TransferMode::Receive;
     bool isRunning = false;
     bool isMonitoring = false;
-    bool radioValid = true;    // radioValidationMessage gives none
-    bool transferValid = true; // transferValidationMessage gives none
+    bool radioValid = true;    // validateRadio succeeds
+    bool transferValid = true; // validateTransfer succeeds
     bool isConverting = false; // conversionProgress is set
     bool isStarting = false;   // a Start is stopping the monitor or preparing the file
     bool logEmpty = true;

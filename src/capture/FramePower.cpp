@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The power spectrum of single frames of samples.
+#include "capture/FramePower.h"
+
+#include "spectrum/FftwPlans.h"
+
+#include <fftw3.h>
+
+#include <cmath>
+#include <numbers>
+
+void FramePower::FftwDeleter::operator()(void *memory) const
+{
+    fftwf_free(memory);
+}
+
+FramePower::FramePower(int size)
+    : m_size(size), m_plan(sharedFftwPlan(size)),
+      m_window(static_cast<float *>(fftwf_malloc(sizeof(float) * std::size_t(size)))),
+      m_input(static_cast<Complex *>(fftwf_malloc(sizeof(Complex) * std::size_t(size)))),
+      m_output(static_cast<Complex *>(fftwf_malloc(sizeof(Complex) * std::size_t(size))))
+{
+    double sum = 0.0;
+    double squares = 0.0;
+    for (int n = 0; n < size; ++n) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / size);
+        m_window[n] = float(w);
+        sum += w;
+        squares += w * w;
+    }
+    m_scale = float(1.0 / (sum * sum));
+    m_noiseBandwidthBins = size * squares / (sum * sum);
+}
+
+FramePower::~FramePower() = default;
+
+void FramePower::transform(const float *frame, float *power)
+{
+    const int size = m_size;
+    const float *window = m_window.get();
+    auto *input = reinterpret_cast<float *>(m_input.get());
+    for (int n = 0; n < size; ++n) {
+        input[2 * n] = frame[2 * n] * window[n];
+        input[2 * n + 1] = frame[2 * n + 1] * window[n];
+    }
+    fftwf_execute_dft(m_plan, reinterpret_cast<fftwf_complex *>(m_input.get()),
+                      reinterpret_cast<fftwf_complex *>(m_output.get()));
+    const auto *output = reinterpret_cast<const float *>(m_output.get());
+    const int half = size / 2;
+    const float scale = m_scale;
+    // FFT order has DC first and the negative frequencies in the upper half.
+    for (int k = 0; k < size; ++k) {
+        const int from = (k + half) & (size - 1);
+        const float re = output[2 * from];
+        const float im = output[2 * from + 1];
+        power[k] = (re * re + im * im) * scale;
+    }
+}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// FFTW plans shared by every transform of one size and direction in the program.
+#include "spectrum/FftwPlans.h"
+
+#include <fftw3.h>
+
+#include <array>
+#include <bit>
+#include <mutex>
+
+fftwf_plan_s *sharedFftwPlan(int size, bool inverse)
+{
+    static std::mutex mutex;
+    static std::array<std::array<fftwf_plan, 21>, 2> plans{}; // 2^0 … 2^20 each way
+    const std::lock_guard lock(mutex);
+    fftwf_plan &plan = plans[inverse ? 1 : 0][std::countr_zero(unsigned(size))];
+    if (!plan) {
+        auto *in = fftwf_alloc_complex(std::size_t(size));
+        auto *out = fftwf_alloc_complex(std::size_t(size));
+        plan =
+            fftwf_plan_dft_1d(size, in, out, inverse ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_MEASURE);
+        fftwf_free(in);
+        fftwf_free(out);
+    }
+    return plan;
+}
