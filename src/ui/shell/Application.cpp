@@ -50,6 +50,8 @@ int runApplication(int argc, char *argv[], const std::function<void(AppShell &)>
         if (const std::optional<QString> failure = quitSignals.install())
             qWarning("Tidewell: cannot catch quit signals: %s", qPrintable(*failure));
         shell.showMainWindow();
+        if (const std::optional<QString> file = fileArgument(QApplication::arguments()))
+            shell.openFromCommandLine(*file);
         if (started)
             started(shell);
         status = QApplication::exec();
