@@ -134,12 +134,6 @@ qint64 SigMFDocument::centreFrequencyHz() const
                                                                   : 0;
 }
 
-qint64 SigMFDocument::headerBytes() const
-{
-    return std::max<qint64>(
-        0, wholeNumber(firstCapture(m_root).value(u"core:header_bytes")).value_or(0));
-}
-
 QDateTime SigMFDocument::startTime() const
 {
     const QString text = firstCapture(m_root).value(u"core:datetime").toString();

@@ -57,6 +57,28 @@ std::optional<int> handedOverDescriptor(const QString &destination)
     return std::nullopt;
 }
 
+// Renames `from` to `to` only when nothing stands at `to`, a dangling link included
+// (EEXIST otherwise): in one step where the system offers it, else as a hard link made
+// where nothing stands and the old name removed.
+int renameWithoutReplacing(const char *from, const char *to)
+{
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+#elif defined(__APPLE__) && defined(RENAME_EXCL)
+    if (::renamex_np(from, to, RENAME_EXCL) == 0)
+        return 0;
+    if (errno != ENOTSUP)
+        return errno;
+#endif
+    if (::link(from, to) != 0)
+        return errno;
+    ::unlink(from);
+    return 0;
+}
+
 bool isStreamType(mode_t mode)
 {
     return S_ISFIFO(mode) || S_ISCHR(mode);
@@ -230,6 +252,17 @@ bool SafeFileWriter::commit()
         }
         return true;
     }
+    if (!syncAndClose())
+        return false;
+    if (std::rename(m_temporary.constData(), QFile::encodeName(m_destination).constData()) != 0)
+        return fail(u"Could not write"_s, errno);
+    m_temporary.clear();
+    syncFolder();
+    return true;
+}
+
+bool SafeFileWriter::syncAndClose()
+{
     int result = 0;
     do {
         result = ::fsync(m_fd);
@@ -240,9 +273,11 @@ bool SafeFileWriter::commit()
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0 && errno != EINTR)
         return fail(u"Could not write"_s, errno);
-    if (std::rename(m_temporary.constData(), QFile::encodeName(m_destination).constData()) != 0)
-        return fail(u"Could not write"_s, errno);
-    m_temporary.clear();
+    return true;
+}
+
+void SafeFileWriter::syncFolder() const
+{
     // The new name is durable once its folder is.
     const QByteArray folder = QFile::encodeName(QFileInfo(m_destination).path());
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -250,7 +285,35 @@ bool SafeFileWriter::commit()
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    return true;
+}
+
+bool SafeFileWriter::commitWithoutReplacing(const std::function<QString(int attempt)> &names)
+{
+    if (m_fd < 0 || m_stream) {
+        if (m_error.isEmpty())
+            m_error = u"Could not write "_s + m_destination + u": it is not open"_s;
+        discard();
+        return false;
+    }
+    if (!syncAndClose())
+        return false;
+    const QString folder = QFileInfo(m_destination).path();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString name = QDir(folder).filePath(QFileInfo(names(attempt)).fileName());
+        const int error =
+            renameWithoutReplacing(m_temporary.constData(), QFile::encodeName(name).constData());
+        if (error == EEXIST)
+            continue;
+        if (error != 0) {
+            m_destination = name;
+            return fail(u"Could not write"_s, error);
+        }
+        m_temporary.clear();
+        m_destination = name;
+        syncFolder();
+        return true;
+    }
+    return fail(u"Could not write"_s, EEXIST);
 }
 
 void SafeFileWriter::discard()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstddef>
+#include <functional>
 
 // Writes into a fresh temporary beside the destination ("<name>.partial-XXXXXX", created
 // with O_CREAT|O_EXCL, mode 0666 less the umask, locked while it is written; temporaries
@@ -44,6 +45,11 @@ public:
     // Syncs, closes and renames over the destination (a stream is only closed). False, with
     // errorString(), when any of it fails; the temporary is gone either way.
     bool commit();
+    // Like commit(), but replaces nothing: the file takes the first of `names(0)`,
+    // `names(1)`, … (up to 1000, each in the destination's folder) at which nothing stands,
+    // a link included, and destination() becomes that name. For files that grow over a long
+    // time under a name chosen at their start, such as the captures of a hunt.
+    bool commitWithoutReplacing(const std::function<QString(int attempt)> &names);
     // Removes the temporary; the destination keeps what it held. A stream is only closed.
     void discard();
 
@@ -61,6 +67,8 @@ private:
     // unless it is a regular file not handed over, which is then written the safe way.
     bool openStream(int fd, bool handedOver);
     bool openTemporary();
+    bool syncAndClose();
+    void syncFolder() const;
     void startWriteBack();
 
     QString m_destination;

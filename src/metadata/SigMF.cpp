@@ -71,6 +71,18 @@ bool isBareFileName(const QString &name)
 
 using Parse = std::variant<SigMFDescription, QString>;
 
+// A count of bytes: a whole JSON number from 0 to 2^53 (beyond that a double is no longer
+// whole-number exact); none when absent, and `bad` when it is anything else.
+std::optional<qint64> byteCount(const QJsonValue &value, bool &bad)
+{
+    if (value.isUndefined())
+        return std::nullopt;
+    const double count = value.toDouble(-1.0);
+    bad =
+        !value.isDouble() || count < 0 || count > 9007199254740992.0 || count != std::floor(count);
+    return bad ? std::nullopt : std::optional(qint64(count));
+}
+
 Parse describeGlobal(const QJsonObject &global, SigMFDescription &description)
 {
     const QJsonValue datatype = global.value(u"core:datatype");
@@ -105,6 +117,11 @@ Parse describeGlobal(const QJsonObject &global, SigMFDescription &description)
                 dataset.toString());
         description.datasetName = dataset.toString();
     }
+
+    bool bad = false;
+    description.trailingBytes = byteCount(global.value(u"core:trailing_bytes"), bad).value_or(0);
+    if (bad)
+        return u"core:trailing_bytes is not a whole number of bytes"_s;
     return description;
 }
 
@@ -120,6 +137,15 @@ Parse describeCaptures(const QJsonValue &captures, SigMFDescription &description
         if (!segment.isObject())
             return u"captures holds something other than a capture segment"_s;
         const QJsonValue frequency = segment.toObject().value(u"core:frequency");
+        bool bad = false;
+        const qint64 header =
+            byteCount(segment.toObject().value(u"core:header_bytes"), bad).value_or(0);
+        if (bad)
+            return u"a capture segment's core:header_bytes is not a whole number of bytes"_s;
+        if (first)
+            description.headersBetweenSegments = description.headersBetweenSegments || header > 0;
+        else
+            description.headerBytes = header;
         if (first) {
             const std::optional<qint64> later = wholeHertz(frequency);
             if (!frequency.isUndefined() && !later)

@@ -60,6 +60,12 @@ struct SigMFDescription
     std::optional<QString> datasetName;
     // A later capture segment has another frequency than the first.
     bool frequencyChanges = false;
+    // Bytes that are not samples: before the first capture segment's samples
+    // (core:header_bytes) and after the last (core:trailing_bytes).
+    qint64 headerBytes = 0;
+    qint64 trailingBytes = 0;
+    // A later capture segment has a header of its own: samples and headers alternate.
+    bool headersBetweenSegments = false;
 
     friend bool operator==(const SigMFDescription &, const SigMFDescription &) = default;
 };

@@ -7,6 +7,25 @@
 #include <thread>
 #include <unistd.h>
 
+void PairSink::consume(const std::int8_t *bytes, std::size_t count)
+{
+    if (count == 0)
+        return;
+    if (m_hasCarried) {
+        const std::int8_t pair[2] = {m_carried, bytes[0]};
+        m_hasCarried = false;
+        consumePairs(pair, 1);
+        ++bytes;
+        --count;
+    }
+    if (count >= 2)
+        consumePairs(bytes, count / 2);
+    if (count % 2 != 0) {
+        m_carried = bytes[count - 1];
+        m_hasCarried = true;
+    }
+}
+
 namespace StreamReader {
 
 namespace {

@@ -23,6 +23,21 @@ public:
 
 using StreamSinks = std::vector<std::shared_ptr<StreamSink>>;
 
+// A sink that wants whole I/Q pairs: a pair split between two blocks is put back together.
+class PairSink : public StreamSink
+{
+public:
+    void consume(const std::int8_t *bytes, std::size_t count) final;
+
+protected:
+    // `pairs` interleaved pairs, in order.
+    virtual void consumePairs(const std::int8_t *interleaved, std::size_t pairs) = 0;
+
+private:
+    std::int8_t m_carried = 0;
+    bool m_hasCarried = false;
+};
+
 namespace StreamReader {
 
 inline constexpr std::size_t blockBytes = 262'144;

@@ -5,6 +5,7 @@
 
 #include "Diagnostics.h"
 #include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
@@ -120,10 +121,10 @@ void RunController::continueStart()
         launch(run, snapshot);
         return;
     }
-    const FileSampleFormat format = transmitFileFormat(run.filePath);
-    if (!format.format) {
+    const Result<FileFormat> format = sampleFileFormat(run.filePath);
+    if (!format) {
         m_log->append(u"Could not prepare "_s + QFileInfo(run.filePath).fileName() +
-                      u" for playback: "_s + format.problem + u"."_s);
+                      u" for playback: "_s + format.error() + u"."_s);
         setPhase(Phase::Idle);
         return;
     }
@@ -132,7 +133,7 @@ void RunController::continueStart()
         return;
     }
     ConversionStep *step = prepareForPlayback(
-        run.filePath, *format.format, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
+        run.filePath, format->layout, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
         *m_log, this, [this, run, snapshot](std::optional<QString> playbackFile) mutable {
             if (!playbackFile) {
                 setPhase(Phase::Idle);

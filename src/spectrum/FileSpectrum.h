@@ -2,6 +2,8 @@
 // The spectrum of a whole sample file: its average, and a waterfall of rows over time.
 #pragma once
 
+#include "conversion/SampleFormats.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -10,10 +12,10 @@
 
 struct FileSpectrumRequest
 {
-    int bins = 1024;         // FFT size, SpectrumEngine::isValidSize()
-    bool sixteenBit = false; // C16 rather than C8
-    int rows = 1000;         // waterfall rows at most; fewer when the file holds fewer segments
-    int columns = 1024;      // waterfall width
+    int bins = 1024;     // FFT size, SpectrumEngine::isValidSize()
+    SampleLayout layout; // the samples' format; header and trailing bytes are skipped
+    int rows = 1000;     // waterfall rows at most; fewer when the file holds fewer segments
+    int columns = 1024;  // waterfall width
 };
 
 // Every sample of the file is used: the file is cut into `rows` equal spans of time and

@@ -62,26 +62,7 @@ SpectrumFeed::SpectrumFeed(SpectrumTuning tuning, std::shared_ptr<const Spectrum
 {
 }
 
-void SpectrumFeed::consume(const std::int8_t *bytes, std::size_t count)
-{
-    if (count == 0)
-        return;
-    // A pair split between two reads is completed from the next one.
-    if (m_hasCarried) {
-        const std::int8_t pair[2] = {m_carried, bytes[0]};
-        m_hasCarried = false;
-        feed(pair, 1);
-        ++bytes;
-        --count;
-    }
-    feed(bytes, count / 2);
-    if (count % 2 != 0) {
-        m_carried = bytes[count - 1];
-        m_hasCarried = true;
-    }
-}
-
-void SpectrumFeed::feed(const std::int8_t *interleaved, std::size_t pairs)
+void SpectrumFeed::consumePairs(const std::int8_t *interleaved, std::size_t pairs)
 {
     while (pairs > 0) {
         const auto taken =

@@ -78,7 +78,7 @@ struct SpectrumFrame
     double resolutionBandwidthHz = 0.0;
 };
 
-class SpectrumFeed : public StreamSink
+class SpectrumFeed : public PairSink
 {
 public:
     static constexpr int framesPerSecond = 25;
@@ -87,10 +87,8 @@ public:
     SpectrumFeed(SpectrumTuning tuning, std::shared_ptr<const SpectrumControls> controls,
                  Publish publish);
 
-    void consume(const std::int8_t *bytes, std::size_t count) override;
-
 private:
-    void feed(const std::int8_t *interleaved, std::size_t pairs);
+    void consumePairs(const std::int8_t *interleaved, std::size_t pairs) override;
     void finishFrame();
     void adaptStride(double busySeconds);
 
@@ -101,8 +99,6 @@ private:
     qint64 m_pairsPerFrame = 1;
     qint64 m_framePairs = 0;
     qint64 m_position = 0;
-    std::int8_t m_carried = 0;
-    bool m_hasCarried = false;
     double m_busySeconds = 0.0;
     quint64 m_holdResets = 0;
     std::vector<float> m_power;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the simulated radio, driven as a real child process.
+#include "StreamCounter.h"
 #include "TidewellVersion.h"
 
 #include <QDir>
@@ -249,6 +250,10 @@ private Q_SLOTS:
     void transmitFileProblems();
     void closedReaderEndsQuietly();
     void writeFailureIsReported();
+    void counterLocatesEverySample_data();
+    void counterLocatesEverySample();
+    void keyPressesLieWhereAsked_data();
+    void keyPressesLieWhereAsked();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -754,6 +759,10 @@ void RadioSimTest::badSwitchValues_data()
     QTest::newRow("signal that does not end a process")
         << u"TIDEWELL_SIM_DIE_SIGNAL"_s << u"CHLD"_s;
     QTest::newRow("negative delay") << u"TIDEWELL_SIM_DIE_AFTER_MS"_s << u"-5"_s;
+    QTest::newRow("presses not numbers") << u"TIDEWELL_SIM_PRESSES"_s << u"three"_s;
+    QTest::newRow("presses without codes") << u"TIDEWELL_SIM_PRESSES"_s << u"2,0"_s;
+    QTest::newRow("overlapping presses") << u"TIDEWELL_SIM_PRESSES"_s << u"2,3,200"_s;
+    QTest::newRow("presses with a fifth field") << u"TIDEWELL_SIM_PRESSES"_s << u"1,1,1,1,1"_s;
 }
 
 void RadioSimTest::badSwitchValues()
@@ -847,3 +856,122 @@ void RadioSimTest::writeFailureIsReported()
 
 QTEST_GUILESS_MAIN(RadioSimTest)
 #include "tst_radiosim.moc"
+
+namespace {
+
+const std::int8_t *samplesOf(const QByteArray &bytes, qsizetype firstPair = 0)
+{
+    return reinterpret_cast<const std::int8_t *>(bytes.constData()) + 2 * firstPair;
+}
+
+} // namespace
+
+// With the counter on, the stream is a function of the sample index alone: a paced run
+// in blocks of its own gives the bytes of an unpaced one, every piece of it tells where
+// it starts, and a lost or repeated sample is found where it happened.
+void RadioSimTest::counterLocatesEverySample_data()
+{
+    QTest::addColumn<qint64>("rate");
+    QTest::addColumn<QString>("presses");
+    QTest::newRow("2 MHz") << qint64(2'000'000) << QString();
+    QTest::newRow("20 MHz") << qint64(20'000'000) << QString();
+    QTest::newRow("2 MHz with presses") << qint64(2'000'000) << u"2,1,100,10"_s;
+}
+
+void RadioSimTest::counterLocatesEverySample()
+{
+    QFETCH(qint64, rate);
+    QFETCH(QString, presses);
+    const qint64 pairs = rate / 5; // 0.2 s, so the paced run is short
+    const QStringList arguments{
+        u"-r"_s, u"-"_s, u"-s"_s, QString::number(rate), u"-n"_s, QString::number(pairs)};
+    Environment checkable{{u"TIDEWELL_SIM_COUNTER"_s, u"1"_s}};
+    if (!presses.isEmpty())
+        checkable.append({u"TIDEWELL_SIM_PRESSES"_s, presses});
+    const Finished paced = runSim(arguments, checkable);
+    const Finished fast = runSim(arguments, checkable + unpaced);
+    QVERIFY2(paced.exitCode == 0 && fast.exitCode == 0, paced.err.constData());
+    QCOMPARE(paced.out.size(), 2 * pairs);
+    QVERIFY(paced.out == fast.out);
+
+    QCOMPARE(streamcounter::firstMismatch(samplesOf(paced.out), std::size_t(pairs), 0),
+             std::nullopt);
+    for (const qint64 start : {qint64(0), qint64(1), qint64(63), qint64(64), pairs - 127}) {
+        const auto located = streamcounter::locate(samplesOf(paced.out, start), 127);
+        QVERIFY2(located == std::uint64_t(start), qPrintable(QString::number(start)));
+    }
+    QCOMPARE(streamcounter::locate(samplesOf(paced.out, 1), 126).has_value(), false);
+
+    // One sample dropped, then one repeated: each shows within the frame where it happened.
+    const qint64 at = pairs / 2 + 17;
+    QByteArray dropped = paced.out;
+    dropped.remove(2 * at, 2);
+    QByteArray repeated = paced.out;
+    repeated.insert(2 * at, paced.out.mid(2 * at, 2));
+    for (const QByteArray &changed : {dropped, repeated}) {
+        const auto mismatch =
+            streamcounter::firstMismatch(samplesOf(changed), std::size_t(changed.size() / 2), 0);
+        QVERIFY2(mismatch && *mismatch >= std::size_t(at) && *mismatch <= std::size_t(at) + 64,
+                 qPrintable(QString::number(mismatch.value_or(0))));
+    }
+}
+
+// The presses' pulses are the only difference from a stream whose key fob is silent, and
+// each press lies within the time asked for, beginning at its start.
+void RadioSimTest::keyPressesLieWhereAsked_data()
+{
+    QTest::addColumn<qint64>("rate");
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<QList<qint64>>("startsMs");
+    QTest::addColumn<int>("codes");
+    QTest::newRow("three single codes")
+        << qint64(2'000'000) << u"3,1,250,100"_s << QList<qint64>{100, 350, 600} << 1;
+    QTest::newRow("defaults, 20 MHz") << qint64(20'000'000) << u"1"_s << QList<qint64>{500} << 3;
+    QTest::newRow("two presses of two codes")
+        << qint64(4'000'000) << u"2,2,400,0"_s << QList<qint64>{0, 400} << 2;
+}
+
+void RadioSimTest::keyPressesLieWhereAsked()
+{
+    QFETCH(qint64, rate);
+    QFETCH(QString, presses);
+    QFETCH(QList<qint64>, startsMs);
+    QFETCH(int, codes);
+    const qint64 pairs = rate; // one second
+    const QStringList arguments{
+        u"-r"_s, u"-"_s, u"-s"_s, QString::number(rate), u"-n"_s, QString::number(pairs)};
+    const Environment checkable = unpaced + Environment{{u"TIDEWELL_SIM_COUNTER"_s, u"1"_s}};
+    const Finished keyed =
+        runSim(arguments, checkable + Environment{{u"TIDEWELL_SIM_PRESSES"_s, presses}});
+    const Finished silent =
+        runSim(arguments, checkable + Environment{{u"TIDEWELL_SIM_PRESSES"_s, u"0"_s}});
+    QVERIFY2(keyed.exitCode == 0 && silent.exitCode == 0, keyed.err.constData());
+    QCOMPARE(keyed.out.size(), silent.out.size());
+
+    // A code lasts 24 ms, and a press's codes follow each other every 84 ms.
+    const qint64 msPairs = rate / 1000;
+    const qint64 pressPairs = ((codes - 1) * 84 + 24) * msPairs;
+    QList<qint64> firstDifference(startsMs.size(), -1);
+    QList<qint64> lastDifference(startsMs.size(), -1);
+    for (qint64 i = 0; i < pairs; ++i) {
+        if (keyed.out[2 * i] == silent.out[2 * i] && keyed.out[2 * i + 1] == silent.out[2 * i + 1])
+            continue;
+        qsizetype press = 0;
+        while (press < startsMs.size() &&
+               !(i >= startsMs[press] * msPairs && i < startsMs[press] * msPairs + pressPairs))
+            ++press;
+        QVERIFY2(press < startsMs.size(), qPrintable(u"difference at sample %1"_s.arg(i)));
+        if (firstDifference[press] < 0)
+            firstDifference[press] = i;
+        lastDifference[press] = i;
+    }
+    for (qsizetype press = 0; press < startsMs.size(); ++press) {
+        // The code's first bit is a long pulse from the press's first sample; its last
+        // ends within the code's last millisecond.
+        QVERIFY2(firstDifference[press] >= startsMs[press] * msPairs &&
+                     firstDifference[press] < startsMs[press] * msPairs + msPairs / 10,
+                 qPrintable(QString::number(firstDifference[press])));
+        QVERIFY2(lastDifference[press] >= startsMs[press] * msPairs + pressPairs - msPairs,
+                 qPrintable(QString::number(lastDifference[press])));
+    }
+}

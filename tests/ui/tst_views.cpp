@@ -520,9 +520,16 @@ void ViewsTest::transferFileChooser()
     chooseTransferFile(fixture.store(), chooser, nullptr);
     QCOMPARE(chooser.requests[1].kind, ScriptedFileChooser::Kind::Open);
     QCOMPARE(chooser.requests[1].startFolder, QString());
-    QCOMPARE(chooser.requests[1].openFilters,
-             (QStringList{u"Sample files (*.c8 *.c16 *.cs16 *.sigmf-data *.sigmf-meta)"_s,
-                          u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s, u"All files (*)"_s}));
+    // Every format the window reads by name is offered, the other receivers' ones too.
+    const QStringList filters = chooser.requests[1].openFilters;
+    QCOMPARE(filters.size(), 4);
+    QVERIFY2(filters[0].startsWith(u"Sample files (*.c8 *.cs8 "_s), qPrintable(filters[0]));
+    for (const QString &pattern : {u"*.cs16"_s, u"*.cu8"_s, u"*.cf32"_s, u"*.cfile"_s,
+                                   u"*_fc.raw"_s, u"*.sigmf-data"_s, u"*.sigmf-meta"_s})
+        QVERIFY2(filters[0].contains(u' ' + pattern), qPrintable(pattern));
+    QCOMPARE(filters.mid(1),
+             (QStringList{u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s,
+                          u"Raw C8 samples (*.bin *.iq *.raw *.dat)"_s, u"All files (*)"_s}));
     QCOMPARE(fixture.store().settings().filePath, fixture.path(u"old.C16"_s));
 
     // A picked SigMF metadata file stands for the recording it describes.

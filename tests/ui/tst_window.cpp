@@ -3,6 +3,7 @@
 // to mode, file and gain changes, the log view, the form, sizes, and the application shell.
 #include "UiFixture.h"
 
+#include "files/CaptureName.h"
 #include "files/DerivedNames.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
@@ -11,7 +12,6 @@
 #include "run/RunStatus.h"
 #include "settings/CommandLine.h"
 #include "ui/form/BasebandFilterPicker.h"
-#include "ui/form/CaptureName.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/GainSection.h"
 #include "ui/form/GainSlider.h"

@@ -307,6 +307,13 @@ Environment switches for tests (on when set to anything but empty or 0):
                                 as the tool does on a full disk
   TIDEWELL_SIM_DROPPED_FRAMES=N receive: report N dropped frames early on
   TIDEWELL_SIM_BOARDS=N         boards listed as hackrf_info (default 1)
+  TIDEWELL_SIM_COUNTER=1        receive: no fading, and a sample counter in the
+                                lowest bits (frames of 64 samples: Q's bit marks
+                                a frame's first sample, I's bits spell its number)
+  TIDEWELL_SIM_PRESSES=COUNT[,CODES[,EVERY_MS[,FIRST_MS]]]  receive: the key fob
+                                sends only COUNT presses of CODES codes (default
+                                3), one every EVERY_MS (1000), the first FIRST_MS
+                                (500) after the start
 
 Started through a link named hackrf_info, it lists its boards as hackrf_info does
 ("No HackRF boards found." with TIDEWELL_SIM_NO_DEVICE or no boards).

@@ -81,7 +81,8 @@ int receive(const Options &options, const TestSwitches &switches)
 
     const std::size_t block = blockSamples(options.sampleRateHz, paced);
     const FrontEnd frontEnd{options.lnaGain, options.vgaGain, options.ampEnabled};
-    const ReceivedSignal signal(frontEnd, options.sampleRateHz, periodSamples, block);
+    const ReceivedSignal signal(frontEnd, options.sampleRateHz, periodSamples, block,
+                                SignalOptions{switches.counter, switches.presses});
     std::vector<std::int8_t> samples(2 * block);
 
     Pacer pacer(options.sampleRateHz, paced);

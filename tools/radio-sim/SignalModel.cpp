@@ -4,6 +4,7 @@
 #include "SignalModel.h"
 
 #include "CpuDispatch.h"
+#include "StreamCounter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,42 +25,6 @@ constexpr double burstShare = 0.15;
 constexpr double toneCyclesPerSample = 0.123;
 // The key fob sends below the centre, at 0.21 of the sample rate.
 constexpr double burstCyclesPerSample = -0.21;
-
-// A key fob held down: a code of 24 bits in on-off keying, each bit 1 ms long and sent as
-// a long (1) or short (0) pulse, then 60 ms of silence, over and over. Every tenth of a
-// second holds pulses, so the level meter's peak stays where the gains put it, while a
-// waterfall row of 40 ms may fall between two codes. A code that would not end before the
-// precomputed period does is not begun, so that where the period repeats there is silence
-// of at least 60 ms too, never a cut code running into the next.
-class KeyFob
-{
-public:
-    KeyFob(double sampleRateHz, std::size_t periodSamples)
-        : m_bit(std::max(4.0, sampleRateHz * 1e-3)), m_period(double(periodSamples))
-    {
-    }
-
-    bool isOn(std::size_t sample) const
-    {
-        const double cycle = (codeBits + gapBits) * m_bit;
-        if (std::floor(double(sample) / cycle) * cycle + codeBits * m_bit > m_period)
-            return false;
-        const double intoCode = std::fmod(double(sample), cycle);
-        if (intoCode >= codeBits * m_bit)
-            return false;
-        const auto bit = static_cast<unsigned>(intoCode / m_bit);
-        const double intoBit = intoCode / m_bit - bit;
-        const bool one = (pattern >> (codeBits - 1 - bit)) & 1u;
-        return intoBit < (one ? 0.75 : 0.25);
-    }
-
-private:
-    static constexpr unsigned pattern = 0xb5a3c6;
-    static constexpr unsigned codeBits = 24;
-    static constexpr unsigned gapBits = 60;
-    double m_bit;
-    double m_period;
-};
 
 // splitmix64: small, fast and the same on every platform, so a capture is reproducible.
 class Random
@@ -140,10 +105,15 @@ double fadingDB(double seconds)
 }
 
 ReceivedSignal::ReceivedSignal(const FrontEnd &frontEnd, double sampleRateHz,
-                               std::size_t periodSamples, std::size_t largestBlock)
-    : m_values(2 * (periodSamples + largestBlock)), m_periodSamples(periodSamples),
-      m_largestBlock(largestBlock), m_sampleRateHz(sampleRateHz)
+                               std::size_t periodSamples, std::size_t largestBlock,
+                               const SignalOptions &options)
+    : m_values(2 * (periodSamples + largestBlock)), m_checkable(options.checkable),
+      m_periodSamples(periodSamples), m_largestBlock(largestBlock), m_sampleRateHz(sampleRateHz)
 {
+    if (options.presses) {
+        m_presses.emplace(*options.presses, sampleRateHz);
+        m_keyed.resize(m_values.size());
+    }
     const double peak = 127.0 * std::pow(10.0, frontEnd.peakDBFS() / 20.0);
     const double tone = toneShare * peak;
     const double burst = burstShare * peak;
@@ -166,19 +136,25 @@ ReceivedSignal::ReceivedSignal(const FrontEnd &frontEnd, double sampleRateHz,
                              std::round(burstCyclesPerSample * static_cast<double>(periodSamples)) /
                              static_cast<double>(periodSamples);
     for (std::size_t i = 0; i < periodSamples; ++i) {
-        const std::complex<double> keyed =
-            fob.isOn(i) ? std::polar(burst, burstStep * static_cast<double>(i)) : 0.0;
+        const std::complex<double> carrier = std::polar(burst, burstStep * static_cast<double>(i));
+        const std::complex<double> keyed = !m_presses && fob.isOn(i) ? carrier : 0.0;
         // The converter's own noise of about one step is there whatever the gain.
-        m_values[2 * i] = fixedPoint(phasor.real() + keyed.real() + noise * random.triangular() +
-                                     random.triangular());
-        m_values[2 * i + 1] = fixedPoint(phasor.imag() + keyed.imag() +
-                                         noise * random.triangular() + random.triangular());
+        const double in = phasor.real() + noise * random.triangular() + random.triangular();
+        const double quadrature = phasor.imag() + noise * random.triangular() + random.triangular();
+        m_values[2 * i] = fixedPoint(in + keyed.real());
+        m_values[2 * i + 1] = fixedPoint(quadrature + keyed.imag());
+        if (m_presses) {
+            m_keyed[2 * i] = fixedPoint(in + carrier.real());
+            m_keyed[2 * i + 1] = fixedPoint(quadrature + carrier.imag());
+        }
         // Written out: std::complex's operator* guards against infinities at some cost.
         phasor = {phasor.real() * turn.real() - phasor.imag() * turn.imag(),
                   phasor.real() * turn.imag() + phasor.imag() * turn.real()};
     }
     for (std::size_t i = 2 * periodSamples; i < m_values.size(); ++i)
         m_values[i] = m_values[i % (2 * periodSamples)];
+    for (std::size_t i = 2 * periodSamples; i < m_keyed.size(); ++i)
+        m_keyed[i] = m_keyed[i % (2 * periodSamples)];
 }
 
 int ReceivedSignal::render(std::uint64_t position, std::size_t count, std::int8_t *out) const
@@ -189,14 +165,36 @@ int ReceivedSignal::render(std::uint64_t position, std::size_t count, std::int8_
         // One gain per piece, taken at its middle: the fading moves less than 0.2 dB within one.
         const double seconds =
             (static_cast<double>(position) + static_cast<double>(piece) / 2.0) / m_sampleRateHz;
-        const double gain = std::pow(10.0, fadingDB(seconds) / 20.0);
+        const double gain = m_checkable ? 1.0 : std::pow(10.0, fadingDB(seconds) / 20.0);
+        const auto steps = static_cast<std::int16_t>(std::round(gain * gainSteps));
         const std::size_t offset = static_cast<std::size_t>(position % m_periodSamples);
-        largest = std::max(largest,
-                           convert(m_values.data() + 2 * offset, 2 * piece,
-                                   static_cast<std::int16_t>(std::round(gain * gainSteps)), out));
+        largest = std::max(
+            largest, m_presses ? renderPresses(position, piece, steps, out)
+                               : convert(m_values.data() + 2 * offset, 2 * piece, steps, out));
+        if (m_checkable)
+            streamcounter::embed(out, piece, position);
         position += piece;
         count -= piece;
         out += 2 * piece;
+    }
+    return largest;
+}
+
+int ReceivedSignal::renderPresses(std::uint64_t position, std::size_t count, std::int16_t gain,
+                                  std::int8_t *out) const
+{
+    int largest = 0;
+    const std::uint64_t end = position + count;
+    while (position < end) {
+        const auto pulse = m_presses->pulseAfter(position);
+        const bool on = pulse && pulse->begin <= position;
+        const std::uint64_t until = !pulse ? end : std::min(end, on ? pulse->end : pulse->begin);
+        const std::size_t run = static_cast<std::size_t>(until - position);
+        const std::size_t offset = static_cast<std::size_t>(position % m_periodSamples);
+        const std::vector<std::int16_t> &source = on ? m_keyed : m_values;
+        largest = std::max(largest, convert(source.data() + 2 * offset, 2 * run, gain, out));
+        out += 2 * run;
+        position = until;
     }
     return largest;
 }

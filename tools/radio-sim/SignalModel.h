@@ -3,8 +3,11 @@
 // scaled by the gains.
 #pragma once
 
+#include "KeyPresses.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace radiosim {
@@ -25,6 +28,16 @@ struct FrontEnd
 // of a level meter differ a little, as they do with a real antenna.
 double fadingDB(double seconds);
 
+// What a test may change in the signal.
+struct SignalOptions
+{
+    // The stream carries the sample counter of StreamCounter.h and does not fade, so that
+    // each sample is a function of its index alone and a test can regenerate any part.
+    bool checkable = false;
+    // The key fob sends only these presses instead of its codes over and over.
+    std::optional<KeyPresses> presses;
+};
+
 // The signal at the converter's input, before the fading and the converter's rounding
 // and saturation, precomputed for one period that plays end to end without a seam.
 class ReceivedSignal
@@ -32,7 +45,7 @@ class ReceivedSignal
 public:
     // `largestBlock` is the most samples `render` is asked for at once.
     ReceivedSignal(const FrontEnd &frontEnd, double sampleRateHz, std::size_t periodSamples,
-                   std::size_t largestBlock);
+                   std::size_t largestBlock, const SignalOptions &options = {});
 
     // Writes the `count` samples that follow the run's first `position` samples to `out`
     // as interleaved I/Q, signed 8-bit (2·count bytes), faded and saturated. Returns
@@ -40,9 +53,17 @@ public:
     int render(std::uint64_t position, std::size_t count, std::int8_t *out) const;
 
 private:
+    // Converts `count` samples from `position` on, with the key fob's pulses of the presses.
+    int renderPresses(std::uint64_t position, std::size_t count, std::int16_t gain,
+                      std::int8_t *out) const;
+
     // Interleaved I/Q in fixed point; the first `m_periodSamples` samples are the period,
     // the rest repeat its beginning so that any block starting in it is contiguous.
     std::vector<std::int16_t> m_values;
+    // With presses: the same with the key fob's carrier always on, for the pulses.
+    std::vector<std::int16_t> m_keyed;
+    std::optional<PressSchedule> m_presses;
+    bool m_checkable = false;
     std::size_t m_periodSamples = 0;
     std::size_t m_largestBlock = 0;
     double m_sampleRateHz = 0;

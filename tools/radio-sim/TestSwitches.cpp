@@ -135,6 +135,13 @@ SwitchesResult readTestSwitches(const char *(*lookup)(const char *name))
             result.error = std::string("TIDEWELL_SIM_BOARDS='") + boards +
                            "': must be a whole number of boards";
     }
+    s.counter = isOn(lookup("TIDEWELL_SIM_COUNTER"));
+    if (const char *presses = lookup("TIDEWELL_SIM_PRESSES"); presses && *presses) {
+        std::string error;
+        s.presses = parseKeyPresses(presses, error);
+        if (!s.presses)
+            result.error = std::string("TIDEWELL_SIM_PRESSES='") + presses + "': " + error;
+    }
     return result;
 }
 

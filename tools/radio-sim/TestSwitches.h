@@ -2,6 +2,8 @@
 // Environment switches that make the simulated radio stage faults for tests.
 #pragma once
 
+#include "KeyPresses.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -27,6 +29,8 @@ struct TestSwitches
     std::optional<std::uint64_t> diskFullAfterBytes; // receive: writes stop there, exit 0
     int droppedFrames = 0;                           // reported once, early in the run
     int boards = 1;                                  // boards listed as hackrf_info
+    bool counter = false;                            // receive: a checkable stream
+    std::optional<KeyPresses> presses;               // receive: the key fob's presses
 };
 
 struct SwitchesResult

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form/TransferSection.h"
 
+#include "files/CaptureName.h"
 #include "run/RunController.h"
 #include "run/RunStatus.h"
 #include "run/TransferNotes.h"
 #include "settings/SettingsStore.h"
-#include "ui/form/CaptureName.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/ModeSelector.h"
 #include "ui/form/NumberField.h"

@@ -2,7 +2,7 @@
 #include "ui/signal/SpectrumSources.h"
 
 #include "conversion/SampleFormats.h"
-#include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "monitor/CaptureMonitor.h"
 #include "monitor/SignalMonitor.h"
 #include "run/RunController.h"
@@ -16,24 +16,25 @@
 #include <QThreadPool>
 #include <atomic>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 FileOverview readOverview(const QString &path, SpectrumTuning tuning, int columns,
                           const std::function<void(double)> &progress,
                           const std::function<bool()> &cancelled)
 {
-    // The samples' format: by the file's SigMF metadata, else by its name. The overview
-    // reads the radio's own two.
-    const FileSampleFormat format = transmitFileFormat(path);
-    if (format.format != SampleFormat::C8 && format.format != SampleFormat::C16) {
+    // The samples' format: by the file's SigMF metadata, else by its name.
+    const Result<FileFormat> format = sampleFileFormat(path);
+    if (!format) {
         FileOverview overview;
         overview.tuning = tuning;
-        overview.error = format.format ? sampleFormatName(*format.format) : format.problem;
+        overview.error = u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error();
         return overview;
     }
     FileSpectrumRequest request;
     request.bins = tuning.bins;
-    request.sixteenBit = format.format == SampleFormat::C16;
+    request.layout = format->layout;
     request.rows = SpectrumSources::overviewRows;
     request.columns = columns;
     FileSpectrum spectrum = computeFileSpectrum(path, request, progress, cancelled);

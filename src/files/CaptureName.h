@@ -8,5 +8,11 @@
 
 QString captureFileName(const QDateTime &when, double frequencyMHz, double sampleRateMHz);
 
+// `name` for attempt 0, then with "_2", "_3", … before the extension.
+QString numberedName(const QString &name, int attempt);
+
 // `name` in `folder`, with "_2", "_3", … before the extension while that path is taken.
 QString unusedPath(const QString &folder, const QString &name);
+// The same for a capture with the files beside it: the first numbered name at which
+// neither the capture nor its settings file nor its SigMF metadata stands.
+QString unusedCapturePath(const QString &folder, const QString &name);
