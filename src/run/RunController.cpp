@@ -111,8 +111,9 @@ void RunController::continueStart()
     run.filePath = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
-        if (const auto refusal = receiveRefusal(snapshot, spaceForCapture(run.filePath))) {
-            m_log->append(*refusal);
+        if (const Result<void> space = checkRecordingSpace(snapshot, spaceForCapture(run.filePath));
+            !space) {
+            m_log->append(space.error());
             setPhase(Phase::Idle);
             return;
         }

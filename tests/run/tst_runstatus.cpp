@@ -468,7 +468,7 @@ void RunStatusTest::refusalRules()
     QFETCH(bool, refused);
     TransferSettings settings = receiving(path(u"rec.c8"_s), limit);
     settings.sampleRateMHz = rateMHz;
-    QCOMPARE(receiveRefusal(settings, available).has_value(), refused);
+    QCOMPARE(checkRecordingSpace(settings, available).ok(), !refused);
     QCOMPARE(spaceForCapture(u"/dev/null"_s), std::nullopt);
 }
 

@@ -317,6 +317,14 @@ Environment switches for tests (on when set to anything but empty or 0):
 
 Started through a link named hackrf_info, it lists its boards as hackrf_info does
 ("No HackRF boards found." with TIDEWELL_SIM_NO_DEVICE or no boards).
+
+Started through a link named hackrf_sweep, it takes that tool's options, checks
+them as the tool does and sweeps a made-up band at 8 GHz a second, printing
+text lines or -B binary records and the tool's progress lines: FM broadcast
+stations (89.1 to 107.5 MHz), a DAB block at 222.064 MHz, a key fob's bursts
+at 433.92 MHz (a press every two seconds), GSM carriers near 940 MHz and Wi-Fi
+channels 1, 6 and 11 busy in part of the tunings. SIGINT and SIGTERM end it
+cleanly; TIDEWELL_SIM_FAIL fails it in that tool's words.
 )";
 }
 
