@@ -71,6 +71,7 @@ public:
     // meter; called on the main thread as a process is launched.
     using StreamSinkFactory = std::function<std::vector<std::shared_ptr<StreamSink>>()>;
     void setStreamSinkFactory(StreamSinkFactory factory);
+    const StreamSinkFactory &streamSinkFactory() const { return m_sinkFactory; }
 
     // Stores one finished measurement window of launch `generation` (dropped when stale).
     void applyMeasurement(qint64 generation, const SignalLevel &level);
