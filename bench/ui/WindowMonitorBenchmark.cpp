@@ -197,15 +197,15 @@ public:
         if (!paint && m_depth > 0)
             return QApplication::notify(receiver, event);
         // Before the delivery, which may delete the receiver.
-        QByteArray key = paint ? QByteArray("paint ")
-                               : "event " + QByteArray::number(int(event->type())) + ' ';
+        QByteArray key =
+            paint ? QByteArray("paint ") : "event " + QByteArray::number(int(event->type())) + ' ';
         key += receiver->metaObject()->className();
-        QElapsedTimer clock;
-        clock.start();
+        // The thread's own CPU, not the clock: waiting for the X server costs nothing.
+        const double started = threadCpuSeconds();
         ++m_depth;
         const bool result = QApplication::notify(receiver, event);
         --m_depth;
-        const double spent = double(clock.nsecsElapsed()) / 1e9;
+        const double spent = threadCpuSeconds() - started;
         seconds[key] += spent;
         return result;
     }
@@ -302,7 +302,7 @@ int main(int argc, char *argv[])
         std::sort(spent.rbegin(), spent.rend());
         const double total = (warmUpMilliseconds + measureMilliseconds) / 1000.0;
         for (qsizetype i = 0; i < std::min<qsizetype>(25, spent.size()); ++i)
-            std::printf("  %7.3f ms a second  %s\n", 1000.0 * spent[i].first / total,
+            std::printf("  %7.3f ms of CPU a second  %s\n", 1000.0 * spent[i].first / total,
                         spent[i].second.constData());
         return 0;
     }
@@ -313,10 +313,12 @@ int main(int argc, char *argv[])
     std::printf("  the spectrum's cost %.1f %% of one core; the waterfall's share %.1f %%\n",
                 shown.processPercent - levelOnly.processPercent, waterfallShare);
 
-    const auto percent = [](double value) -> QString { return QString::number(value, 'f', 1) + u" %"_s; };
+    const auto percent = [](double value) -> QString {
+        return QString::number(value, 'f', 1) + u" %"_s;
+    };
     goal("window monitoring 20 MHz, spectrum and waterfall: CPU", percent(shown.processPercent),
-         u"one core"_s, QString::number(shown.processPercent / 100.0, 'f', 3), "<= 15 % of one core",
-         shown.processPercent <= 15.0);
+         u"one core"_s, QString::number(shown.processPercent / 100.0, 'f', 3),
+         "<= 15 % of one core", shown.processPercent <= 15.0);
     goal("window monitoring 20 MHz: GUI thread a frame",
          QString::number(shown.guiMillisecondsPerFrame, 'f', 2) + u" ms"_s,
          QString::number(1000.0 / std::max(1.0, shown.framesPerSecond), 'f', 1) +

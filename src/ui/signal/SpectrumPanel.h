@@ -39,6 +39,9 @@ public:
     QToolButton *pause() const { return m_pause; }
     QToolButton *showWaterfall() const { return m_showWaterfall; }
 
+    // The resolution bandwidth (and any segments skipped) of the frame shown.
+    QString readOutText() const;
+
     // The overview job's progress, none when no job runs.
     void setOverviewProgress(std::optional<double> fraction);
 
@@ -48,6 +51,7 @@ Q_SIGNALS:
 private:
     QWidget *makeControls();
     void applyControls();
+    void refreshReadOut();
 
     SpectrumDisplay &m_display;
     SpectrumPlot *m_plot = nullptr;
@@ -62,6 +66,7 @@ private:
     QSpinBox *m_high = nullptr;
     QToolButton *m_pause = nullptr;
     QToolButton *m_showWaterfall = nullptr;
+    QLabel *m_resolution = nullptr;
     QWidget *m_overviewRow = nullptr;
     QProgressBar *m_overviewProgress = nullptr;
 };

@@ -3,9 +3,14 @@
 // read-out under the cursor; the wheel zooms, a drag pans, a double click shows all.
 #pragma once
 
+#include "spectrum/SpectrumColumns.h"
+
+#include <QLineF>
 #include <QPixmap>
+#include <QPolygon>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class SpectrumDisplay;
 struct DisplaySpan;
@@ -35,13 +40,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void repaintTrace();
     bool canZoom() const;
     void changeSpan(const DisplaySpan &span);
     void handleScreenChange();
     void sendColumns();
     const QPixmap &overlay();
-    void drawTrace(QPainter &painter, const std::vector<float> &values, const QRectF &area,
-                   const QColor &colour, double width) const;
+    QColor gridColour() const;
+    QPolygon tracePolygon(const std::vector<float> &values, const QRectF &area) const;
 
     SpectrumDisplay &m_display;
     std::optional<QPointF> m_hover;
@@ -49,4 +55,13 @@ private:
     int m_wheelDelta = 0;
     QPixmap m_overlay;
     QString m_overlayKey;
+    // What the overlay holds inside the plot area, drawn again for each frame.
+    std::vector<QLineF> m_gridLines;
+    std::vector<QLineF> m_filterEdges;
+    // What the backing store holds of the last paint, for a repaint of the traces alone.
+    bool m_tracesOnly = false;
+    QList<QPolygon> m_paintedTraces;
+    QList<QRect> m_paintedBoxes;
+    QString m_paintedKey;
+    bool m_paintedHover = false;
 };

@@ -33,6 +33,10 @@ IconLabel::IconLabel(QWidget *parent)
 
 void IconLabel::setContent(std::optional<Symbol> symbol, const QString &text, Tone tone)
 {
+    // The same again (the level panel says it ten times a second) changes nothing: no
+    // relayout of the window, no repaint.
+    if (symbol == m_symbol && tone == m_tone && text == m_text->text() && !m_text->text().isEmpty())
+        return;
     m_symbol = symbol;
     m_tone = tone;
     m_text->setText(text);
