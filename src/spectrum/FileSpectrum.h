@@ -16,6 +16,8 @@ struct FileSpectrumRequest
     SampleLayout layout; // the samples' format; header and trailing bytes are skipped
     int rows = 1000;     // waterfall rows at most; fewer when the file holds fewer segments
     int columns = 1024;  // waterfall width
+    int threads = 0;     // threads the work is spread over; 0: one per core. The result does
+                         // not depend on it.
 };
 
 // Every sample of the file is used: the file is cut into `rows` equal spans of time and
@@ -33,8 +35,10 @@ struct FileSpectrum
     bool cancelled = false;
 };
 
-// Runs on the calling thread; `progress` gets fractions from 0 to 1 and `cancelled` is
-// polled after every read.
+// Runs on the calling thread, and a regular file on every core too; `progress` gets
+// fractions from 0 to 1 and `cancelled` is polled after every read (every few reads on
+// each core). The result is the same whatever the threads and whether the file is read as
+// a stream.
 FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
                                  const std::function<void(double)> &progress = {},
                                  const std::function<bool()> &cancelled = {});
