@@ -1103,9 +1103,8 @@ void RunControllerTest::receiveRunWritesSigMFMetadata()
     QCOMPARE(QFileInfo(capture).size(), 200000);
 
     const auto read = readSigMFMeta(meta);
-    QVERIFY(std::holds_alternative<SigMFDescription>(read));
-    QVERIFY((std::get<SigMFDescription>(read) ==
-             SigMFDescription{{433920000, 2000000}, u"ci8"_s, 1, u"rec.c8"_s, false}));
+    QCOMPARE(failureOf(read), QString());
+    QVERIFY((*read == SigMFDescription{{433920000, 2000000}, u"ci8"_s, 1, u"rec.c8"_s, false}));
     const QJsonObject segment = QJsonDocument::fromJson(readFile(meta))
                                     .object()
                                     .value(u"captures")
