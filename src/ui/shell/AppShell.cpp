@@ -3,6 +3,7 @@
 
 #include "process/OutputLog.h"
 #include "run/RunController.h"
+#include "settings/PreferencesWriter.h"
 #include "settings/SettingsStore.h"
 #include "ui/capture/CaptureWindow.h"
 #include "ui/form/FileChooser.h"
@@ -25,7 +26,8 @@ using namespace Qt::StringLiterals;
 
 AppShell::AppShell(QSettings &preferences, FileChooser &chooser, QObject *parent)
     : QObject(parent), m_store(std::make_unique<SettingsStore>(preferences)),
-      m_windowPreferences(new WindowPreferences(&preferences, this)), m_chooser(chooser),
+      m_windowPreferences(new WindowPreferences(&m_store->preferencesWriter(), this)),
+      m_chooser(chooser),
       m_mainWindow(new MainWindow(*m_store, chooser, nullptr, m_windowPreferences))
 {
     // The settings window belongs to the main window, so both close together.
