@@ -34,6 +34,7 @@
 #include <QThreadPool>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <atomic>
 #include <cmath>
 
@@ -99,17 +100,24 @@ CaptureWindow::CaptureWindow(std::shared_ptr<const SampleReader> reader, Service
     m_table->horizontalHeader()->setStretchLastSection(true);
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { showMark(row); });
 
+    m_info = new QLabel(describe(m_capture));
+    m_info->setObjectName(u"captureInfo"_s);
+    m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_info->setToolTip(m_capture.path);
+    auto *lower = new QWidget;
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(4, 2, 0, 0);
+    lowerLayout->setSpacing(2);
+    lowerLayout->addWidget(m_info);
+    lowerLayout->addWidget(m_table);
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(m_canvas);
-    splitter->addWidget(m_table);
+    splitter->addWidget(lower);
     splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     setCentralWidget(splitter);
 
-    m_info = new QLabel(describe(m_capture));
-    m_info->setObjectName(u"captureInfo"_s);
-    m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_hover = new QLabel;
     m_status = new QLabel;
     m_status->setObjectName(u"captureStatus"_s);
@@ -117,7 +125,6 @@ CaptureWindow::CaptureWindow(std::shared_ptr<const SampleReader> reader, Service
     m_progress->setRange(0, 1000);
     m_progress->setMaximumWidth(160);
     m_progress->hide();
-    statusBar()->addWidget(m_info);
     statusBar()->addWidget(m_status, 1);
     statusBar()->addPermanentWidget(m_progress);
     statusBar()->addPermanentWidget(m_hover);
@@ -253,6 +260,8 @@ void CaptureWindow::buildActions()
     m_gap->setToolTip(tr("Silence after each time the selection is sent"));
     selectionBar->addWidget(m_repeats);
     selectionBar->addWidget(m_gap);
+    // Never so narrow that an action of the toolbars hides.
+    setMinimumWidth(std::max(bar->sizeHint().width(), selectionBar->sizeHint().width()) + 8);
 }
 
 void CaptureWindow::refreshActions()
