@@ -262,7 +262,9 @@ void FailureHintsTest::summaries_data()
     RunOutcome stopped = truncated;
     stopped.stop = StopReason::Request;
     QTest::newRow("short because stopped")
-        << stopped << u"Recorded 1.0 s, 4.0 MB to /data/rec.c8."_s << false;
+        << stopped
+        << u"Recorded 1.0 s, 4.0 MB to /data/rec.c8, stopped before the 6.0 s asked for."_s
+        << false;
 
     RunOutcome diskFull = truncated;
     diskFull.expectedBytes.reset();
@@ -308,6 +310,21 @@ void FailureHintsTest::summaries_data()
     killed.exit = ProcessExit{ProcessExit::Reason::Signalled, 11};
     QTest::newRow("transmit ended by a signal")
         << killed << u"Transmit failed after 30.0 s: The tool was ended by signal 11."_s << true;
+
+    RunOutcome stoppedEarly = killed;
+    stoppedEarly.elapsedSeconds = 1.4;
+    stoppedEarly.airTimeSeconds = 3.0;
+    stoppedEarly.exit = ProcessExit{ProcessExit::Reason::Exited, 0};
+    stoppedEarly.stop = StopReason::Request;
+    QTest::newRow("transmit stopped within its pass")
+        << stoppedEarly << u"Transmitted 1.4 s of 3.0 s from /data/play.c8, stopped."_s << false;
+    RunOutcome stoppedRepeat = transmit;
+    stoppedRepeat.airTimeSeconds = 10.0;
+    stoppedRepeat.stop = StopReason::Request;
+    stoppedRepeat.dropped = 0;
+    QTest::newRow("repeated transmit stopped")
+        << stoppedRepeat << u"Transmitted 30.0 s from /data/play.c8 (3 passes), stopped."_s
+        << false;
 }
 
 void FailureHintsTest::summaries()
@@ -318,6 +335,10 @@ void FailureHintsTest::summaries()
     const RunSummary summary = summarizeRun(outcome);
     QCOMPARE(summary.text, text);
     QCOMPARE(summary.failed, failed);
+    // Dropped frames earn a second look, not the icon of a clean run.
+    QCOMPARE(summary.warned, !failed && outcome.dropped > 0);
+    QCOMPARE(summary.mode, outcome.mode);
+    QCOMPARE(summary.path, outcome.path);
 }
 
 QTEST_GUILESS_MAIN(FailureHintsTest)

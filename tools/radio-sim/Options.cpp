@@ -22,7 +22,7 @@ constexpr std::uint64_t maxSampleCount = std::uint64_t{1} << 62;
 
 // The short options of the transfer tool; a leading '+' stops at the first word that is
 // no option, and ':' reports a missing value apart from an unknown option.
-constexpr const char *shortOptions = "+:d:r:t:f:s:b:a:p:l:g:x:n:Rh";
+constexpr const char *shortOptions = "+:d:r:t:f:s:b:a:p:l:g:x:n:C:Rh";
 
 enum LongOnly { helpOption = 256, versionOption };
 // Long options: one row each.
@@ -101,6 +101,8 @@ public:
             return gain(option, value, 47, 1, "TX VGA", m_options.txVGAGain);
         case 'n':
             return sampleCount(value);
+        case 'C':
+            return crystalCorrection(value);
         }
         return std::string("unknown option -") + option;
     }
@@ -191,6 +193,18 @@ private:
         return {};
     }
 
+    // The tool scales its frequency and rate by (10^6 - ppm) / 10^6; the simulated radio's
+    // crystal is exact, so the value is only checked.
+    std::string crystalCorrection(const std::string &value)
+    {
+        const auto ppm = parse<std::int64_t>(value);
+        if (!ppm || *ppm <= -1'000'000 || *ppm >= 1'000'000)
+            return quoted('C', value) +
+                   ": crystal correction must be a whole number of ppm between -999999 and 999999";
+        m_options.crystalCorrectionPPM = int(*ppm);
+        return {};
+    }
+
     ParseResult &m_result;
     Options &m_options;
     std::string m_modes; // which of -r and -t were given
@@ -278,6 +292,7 @@ A simulated HackRF radio for trying and testing Tidewell without hardware.
   -g DB      receive VGA gain, 0 to 62, steps of 2 (default 20)
   -x DB      transmit VGA gain, 0 to 47 (default 0)
   -n COUNT   stop after COUNT samples (2 bytes each)
+  -C PPM     crystal error to correct, in ppm (accepted; the simulation is exact)
   -R         repeat the transmit file until interrupted or -n is reached
   -h, --help     show this help
   --version      show the version

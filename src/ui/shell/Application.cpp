@@ -50,6 +50,8 @@ int runApplication(int argc, char *argv[], const std::function<void(AppShell &)>
         if (const Result<void> installed = quitSignals.install(); !installed)
             qWarning("Tidewell: cannot catch quit signals: %s", qPrintable(installed.error()));
         shell.showMainWindow();
+        if (const std::optional<QString> file = fileArgument(QApplication::arguments()))
+            shell.openFromCommandLine(*file);
         if (started)
             started(shell);
         status = QApplication::exec();
