@@ -134,10 +134,10 @@ QString readFailure(const QString &path, const QString &reason)
 
 // The spans read at their places in the file and transformed on every core, a few per
 // thread ahead, and collected in order.
-bool collectInParallel(QFile &file, const QString &path, const FileSpectrumRequest &request,
-                       const Segmentation &cut, RowCollector &collector, FileSpectrum &result,
-                       const std::function<void(double)> &progress,
-                       const std::function<bool()> &cancelled)
+Result<void> collectInParallel(QFile &file, const QString &path,
+                               const FileSpectrumRequest &request, const Segmentation &cut,
+                               RowCollector &collector, const std::function<void(double)> &progress,
+                               const std::function<bool()> &cancelled)
 {
     const std::vector<Span> spans = spansOf(cut);
     WorkerThreads workers(request.threads);
@@ -158,11 +158,8 @@ bool collectInParallel(QFile &file, const QString &path, const FileSpectrumReque
     std::vector<Done> done(batch);
     const qint64 totalPairs = cut.pairsFor(cut.totalSegments);
     for (std::size_t first = 0; first < spans.size(); first += batch) {
-        if (cancelled && cancelled()) {
-            result.cancelled = true;
-            result.error = u"Cancelled"_s;
-            return false;
-        }
+        if (cancelled && cancelled())
+            return Failure(u"Cancelled"_s);
         const std::size_t count = std::min(batch, spans.size() - first);
         std::mutex mutex;
         std::condition_variable finished;
@@ -208,10 +205,8 @@ bool collectInParallel(QFile &file, const QString &path, const FileSpectrumReque
             finished.wait(lock, [&] { return left == 0; });
         }
         for (std::size_t i = 0; i < count; ++i) {
-            if (!done[i].read) {
-                result.error = readFailure(path, u"it became shorter while it was read"_s);
-                return false;
-            }
+            if (!done[i].read)
+                return Failure(readFailure(path, u"it became shorter while it was read"_s));
             collector.addSpan(done[i].power, done[i].segments);
             if (spans[first + i].lastOfRow)
                 collector.finishRow();
@@ -220,21 +215,19 @@ bool collectInParallel(QFile &file, const QString &path, const FileSpectrumReque
             progress(double(cut.pairsFor(spans[first + count - 1].endSegment)) /
                      double(totalPairs));
     }
-    return true;
+    return {};
 }
 
 } // namespace
 
-FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
-                                 const std::function<void(double)> &progress,
-                                 const std::function<bool()> &cancelled)
+Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
+                                         const std::function<void(double)> &progress,
+                                         const std::function<bool()> &cancelled)
 {
     FileSpectrum result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = u"Could not open "_s + path + u": "_s + file.errorString();
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure(u"Could not open "_s + path + u": "_s + file.errorString());
     const int bytesPerPair = bytesPerSample(request.layout.format);
     const qint64 totalPairs = request.layout.sampleCount(file.size());
     Segmentation cut;
@@ -247,8 +240,10 @@ FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest 
 
     const int threads = request.threads > 0 ? request.threads : WorkerThreads::available();
     if (!file.isSequential() && threads > 1 && cut.totalSegments > cut.spanSegments()) {
-        if (!collectInParallel(file, path, request, cut, collector, result, progress, cancelled))
-            return result;
+        const Result<void> collected =
+            collectInParallel(file, path, request, cut, collector, progress, cancelled);
+        if (!collected)
+            return Failure(collected.error());
         collector.finishAverage();
         result.pairs = totalPairs;
         return result;
@@ -260,10 +255,8 @@ FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest 
                                         : request.layout.sampleBytes(file.size());
     if (request.layout.headerBytes > 0 &&
         (file.isSequential() ? file.skip(request.layout.headerBytes) != request.layout.headerBytes
-                             : !file.seek(request.layout.headerBytes))) {
-        result.error = u"Could not read "_s + path + u": "_s + file.errorString();
-        return result;
-    }
+                             : !file.seek(request.layout.headerBytes)))
+        return Failure(u"Could not read "_s + path + u": "_s + file.errorString());
     const int rows = cut.rows;
     SpectrumEngine engine(request.bins, FftPlanning::reproducible);
     std::vector<char> buffer(std::size_t(readBytes) + 8); // and a carried partial sample
@@ -282,16 +275,11 @@ FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest 
         fed += pairs;
     };
     for (;;) {
-        if (cancelled && cancelled()) {
-            result.cancelled = true;
-            result.error = u"Cancelled"_s;
-            return result;
-        }
+        if (cancelled && cancelled())
+            return Failure(u"Cancelled"_s);
         const qint64 got = file.read(buffer.data() + carried, std::min(readBytes, unread));
-        if (got < 0) {
-            result.error = u"Could not read "_s + path + u": "_s + file.errorString();
-            return result;
-        }
+        if (got < 0)
+            return Failure(u"Could not read "_s + path + u": "_s + file.errorString());
         if (got == 0)
             break;
         unread -= got;

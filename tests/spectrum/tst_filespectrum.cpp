@@ -52,15 +52,17 @@ void FileSpectrumTest::anyThreadsAndAStreamGiveTheSameSpectrum()
     request.columns = 64;
     request.layout.headerBytes = headerBytes;
     request.threads = 1;
-    const FileSpectrum inTurn = computeFileSpectrum(file, request);
-    QVERIFY(!inTurn.error);
+    const Result<FileSpectrum> computed = computeFileSpectrum(file, request);
+    QCOMPARE(failureOf(computed), QString());
+    const FileSpectrum &inTurn = *computed;
     QCOMPARE(inTurn.pairs, qint64(5'000'000));
     QCOMPARE(inTurn.segments, qint64((5'000'000 - 1024) / 512 + 1));
     QCOMPARE(inTurn.rowCount, rows);
     for (int threads : {2, 3, 8}) {
         request.threads = threads;
-        const FileSpectrum spread = computeFileSpectrum(file, request);
-        QVERIFY(!spread.error);
+        const Result<FileSpectrum> computedSpread = computeFileSpectrum(file, request);
+        QCOMPARE(failureOf(computedSpread), QString());
+        const FileSpectrum &spread = *computedSpread;
         QCOMPARE(spread.pairs, inTurn.pairs);
         QCOMPARE(spread.segments, inTurn.segments);
         QCOMPARE(spread.averageDBFS, inTurn.averageDBFS);
@@ -85,9 +87,10 @@ void FileSpectrumTest::anyThreadsAndAStreamGiveTheSameSpectrum()
         ::close(fd);
     });
     request.threads = 0;
-    const FileSpectrum streamed = computeFileSpectrum(fifo, request);
+    const Result<FileSpectrum> computedStream = computeFileSpectrum(fifo, request);
     feeder.join();
-    QVERIFY(!streamed.error);
+    QCOMPARE(failureOf(computedStream), QString());
+    const FileSpectrum &streamed = *computedStream;
     QCOMPARE(streamed.pairs, inTurn.pairs);
     QCOMPARE(streamed.segments, inTurn.segments);
     QCOMPARE(streamed.averageDBFS, inTurn.averageDBFS);
