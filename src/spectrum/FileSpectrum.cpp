@@ -134,9 +134,9 @@ QString readFailure(const QString &path, const QString &reason)
 
 // The spans read at their places in the file and transformed on every core, a few per
 // thread ahead, and collected in order.
-Result<void> collectInParallel(QFile &file, const QString &path,
-                               const FileSpectrumRequest &request, const Segmentation &cut,
-                               RowCollector &collector, const std::function<void(double)> &progress,
+Result<void> collectInParallel(QFile &file, const QString &path, const FileSpectrumRequest &request,
+                               const Segmentation &cut, RowCollector &collector,
+                               const std::function<void(double)> &progress,
                                const std::function<bool()> &cancelled)
 {
     const std::vector<Span> spans = spansOf(cut);
