@@ -120,6 +120,55 @@ BENCHMARK(monitorSimulatedRadio)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// Resident memory of this process, in kB (Linux).
+double residentKilobytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+// What one start and stop of monitoring keeps: the simulated radio is started, its first
+// measurement awaited, and stopped, over and over with one monitor; the growth of resident
+// memory after a warm-up, per cycle.
+void startStopCycles(benchmark::State &state)
+{
+    const auto cycles = state.range(0);
+    SignalMonitor monitor;
+    const auto cycle = [&monitor] {
+        QEventLoop loop;
+        QObject::connect(&monitor, &SignalMonitor::levelChanged, &loop, [&] { monitor.stop(); });
+        QObject::connect(&monitor, &SignalMonitor::stopped, &loop, &QEventLoop::quit);
+        monitor.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
+                      {u"-r"_s, u"-"_s, u"-f"_s, u"100000000"_s, u"-s"_s, u"2000000"_s});
+        loop.exec();
+        return !monitor.errorMessage();
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < 50; ++i)
+            cycle();
+        // Let what the last cycles handed over be delivered and deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double before = residentKilobytes();
+        for (qint64 i = 0; i < cycles; ++i) {
+            if (!cycle()) {
+                state.SkipWithError(qPrintable(*monitor.errorMessage()));
+                return;
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double after = residentKilobytes();
+        state.counters["rss_before_kB"] = before;
+        state.counters["rss_after_kB"] = after;
+        state.counters["kB_per_cycle"] = (after - before) / double(cycles);
+    }
+}
+BENCHMARK(startStopCycles)->Arg(250)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
