@@ -36,6 +36,8 @@
 // - A lookup that may find nothing, where nothing is no failure, stays a std::optional.
 template <typename E = QString> struct Failure
 {
+    Failure(E failureReason) : reason(std::move(failureReason)) {}
+
     E reason;
 };
 // Text of any kind (a literal, a concatenation) is a QString reason.

@@ -5,6 +5,7 @@
 #include "capture/SampleDecoding.h"
 #include "capture/SigMFDocument.h"
 #include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "metadata/SigMF.h"
 
 #include <QFile>
@@ -28,10 +29,14 @@ Result<CaptureFile> openCaptureFile(const QString &chosen)
     if (!info.isFile())
         return Failure(capture.path + u" is not a file"_s);
 
-    const FileSampleFormat format = transmitFileFormat(capture.path);
-    if (!format.format)
-        return Failure(u"cannot read "_s + capture.path + u": "_s + format.problem);
-    capture.format = *format.format;
+    // The one table of formats: the metadata's datatype, header and trailing bytes, or the
+    // file's name.
+    const Result<FileFormat> format = sampleFileFormat(capture.path);
+    if (!format)
+        return Failure(u"cannot read "_s + capture.path + u": "_s + format.error());
+    capture.format = format->format();
+    capture.headerBytes = format->layout.headerBytes;
+    capture.pairs = format->layout.sampleCount(info.size());
 
     const CaptureSettingsSearch settings = findCaptureSettings(capture.path);
     if (settings.found) {
@@ -45,7 +50,6 @@ Result<CaptureFile> openCaptureFile(const QString &chosen)
         const Result<SigMFDocument> document = readSigMFDocument(capture.metaPath);
         if (document) {
             const SigMFDocument *meta = &*document;
-            capture.headerBytes = meta->headerBytes();
             capture.startTime = meta->startTime();
             if (!capture.hasRate() && meta->sampleRateHz() > 0)
                 capture.sampleRateHz = meta->sampleRateHz();
@@ -55,8 +59,6 @@ Result<CaptureFile> openCaptureFile(const QString &chosen)
     } else {
         capture.metaPath = sigmfMetaLocation(capture.path);
     }
-    const qint64 bytes = std::max<qint64>(0, info.size() - capture.headerBytes);
-    capture.pairs = bytes / capture.bytesPerPair();
     return capture;
 }
 

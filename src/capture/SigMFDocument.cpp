@@ -134,12 +134,6 @@ qint64 SigMFDocument::centreFrequencyHz() const
                                                                   : 0;
 }
 
-qint64 SigMFDocument::headerBytes() const
-{
-    return std::max<qint64>(
-        0, wholeNumber(firstCapture(m_root).value(u"core:header_bytes")).value_or(0));
-}
-
 QDateTime SigMFDocument::startTime() const
 {
     const QString text = firstCapture(m_root).value(u"core:datetime").toString();
@@ -244,9 +238,8 @@ QString describingMeta(const QString &file)
     };
     if (clean(meta) == clean(file) || !QFileInfo::exists(meta))
         return {};
-    const std::variant<SigMFDescription, QString> read = readSigMFMeta(meta);
-    const auto *description = std::get_if<SigMFDescription>(&read);
-    if (!description || clean(datasetOfMeta(meta, *description)) != clean(file))
+    const Result<SigMFDescription> read = readSigMFMeta(meta);
+    if (!read || clean(datasetOfMeta(meta, *read)) != clean(file))
         return {};
     return meta;
 }

@@ -49,7 +49,6 @@ public:
     const QJsonObject &root() const { return m_root; }
     qint64 sampleRateHz() const;
     qint64 centreFrequencyHz() const;
-    qint64 headerBytes() const;
     QDateTime startTime() const;
 
     // The annotations in file order; those that are not objects or have no

@@ -223,19 +223,61 @@ PipelineFiles pipelineFiles(int input, SafeFileWriter &output, qint64 inputSize)
     return files;
 }
 
-// The pipelined job over the opened files.
-ConversionOutcome pipelined(const QString &source, const QString &destination, qint64 chunkSize,
+// Moves the opened source past `headerBytes`: a seek in a file, reads of a stream.
+std::optional<QString> skipHeader(int input, qint64 headerBytes, qint64 inputSize,
+                                  const QString &source, const CancelCheck &isCancelled)
+{
+    if (headerBytes <= 0)
+        return std::nullopt;
+    if (inputSize > 0 || ::lseek(input, 0, SEEK_CUR) >= 0) {
+        if (::lseek(input, off_t(headerBytes), SEEK_SET) < 0)
+            return describe(u"Could not read"_s, source, errno);
+        return std::nullopt;
+    }
+    std::byte discarded[65536];
+    for (qint64 left = headerBytes; left > 0;) {
+        const ssize_t got = readRetrying(
+            input, discarded, std::size_t(std::min<qint64>(left, qint64(sizeof discarded))),
+            isCancelled);
+        if (got < 0)
+            return errno == EINTR ? cancellationDescription()
+                                  : describe(u"Could not read"_s, source, errno);
+        if (got == 0)
+            break;
+        left -= got;
+    }
+    return std::nullopt;
+}
+
+// The pipelined job over the opened files, reading only the samples of `layout`.
+ConversionOutcome pipelined(const QString &source, const QString &destination,
+                            const SampleLayout &layout, qint64 chunkSize,
                             const UnitConversion &conversion, const PipelineShape &shape,
                             const ProgressCallback &progress, const CancelCheck &isCancelled,
                             SourceRule rule, OutputDevices devices)
 {
-    return withFiles(source, destination, rule, devices, isCancelled,
-                     [&](int input, SafeFileWriter &output, qint64 inputSize) {
-                         const PipelineResult result = runConversionPipeline(
-                             pipelineFiles(input, output, inputSize), std::size_t(chunkSize),
-                             conversion, shape, progress, isCancelled);
-                         return outcomeOf(result, source, output);
-                     });
+    return withFiles(
+        source, destination, rule, devices, isCancelled,
+        [&](int input, SafeFileWriter &output, qint64 inputSize) {
+            PipelineFiles files = pipelineFiles(input, output, inputSize);
+            if (layout.isFramed()) {
+                if (inputSize == 0 && layout.trailingBytes > 0)
+                    return failed(source +
+                                  u" is not a regular file, so its trailing bytes cannot be "
+                                  "left out"_s);
+                if (std::optional<QString> error =
+                        skipHeader(input, layout.headerBytes, inputSize, source, isCancelled))
+                    return failed(*error, isCancelled && isCancelled());
+                if (inputSize > 0) {
+                    files.inputSize =
+                        std::max<qint64>(0, inputSize - layout.headerBytes - layout.trailingBytes);
+                    files.readLimit = files.inputSize;
+                }
+            }
+            const PipelineResult result = runConversionPipeline(
+                files, std::size_t(chunkSize), conversion, shape, progress, isCancelled);
+            return outcomeOf(result, source, output);
+        });
 }
 
 } // namespace
@@ -273,6 +315,17 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
                                      const CancelCheck &isCancelled, SourceRule rule,
                                      OutputDevices devices, const PipelineShape &shape)
 {
+    return convertForPlayback(source, destination, SampleLayout{format}, factor, progress,
+                              isCancelled, rule, devices, shape);
+}
+
+ConversionOutcome convertForPlayback(const QString &source, const QString &destination,
+                                     const SampleLayout &layout, qint64 factor,
+                                     const ProgressCallback &progress,
+                                     const CancelCheck &isCancelled, SourceRule rule,
+                                     OutputDevices devices, const PipelineShape &shape)
+{
+    const SampleFormat format = layout.format;
     const qint64 chunkSize = playbackChunkSize(factor);
     const PlaybackUpsampler filter =
         factor >= 2 ? makePlaybackUpsampler(factor) : PlaybackUpsampler{};
@@ -326,7 +379,7 @@ ConversionOutcome convertForPlayback(const QString &source, const QString &desti
             return statistics;
         };
     }
-    return pipelined(source, destination, chunkSize, conversion, withDefaults, progress,
+    return pipelined(source, destination, layout, chunkSize, conversion, withDefaults, progress,
                      isCancelled, rule, devices);
 }
 
@@ -349,6 +402,6 @@ ConversionOutcome convertC8FileToC16(const QString &source, const QString &desti
     PipelineShape withDefaults = shape;
     if (withDefaults.chunksInFlight == 0)
         withDefaults.chunksInFlight = 2;
-    return pipelined(source, destination, copyChunkSize, conversion, withDefaults, progress,
-                     isCancelled, rule, devices);
+    return pipelined(source, destination, SampleLayout{}, copyChunkSize, conversion, withDefaults,
+                     progress, isCancelled, rule, devices);
 }

@@ -75,6 +75,13 @@ convertForPlayback(const QString &source, const QString &destination, SampleForm
                    qint64 factor, const ProgressCallback &progress,
                    const CancelCheck &isCancelled = {}, SourceRule rule = SourceRule::AnyReadable,
                    OutputDevices devices = OutputDevices::Replace, const PipelineShape &shape = {});
+// The same reading only the samples of `layout`: its header and trailing bytes are left
+// out (a stream's trailing bytes cannot be, and such a stream is refused).
+ConversionOutcome
+convertForPlayback(const QString &source, const QString &destination, const SampleLayout &layout,
+                   qint64 factor, const ProgressCallback &progress,
+                   const CancelCheck &isCancelled = {}, SourceRule rule = SourceRule::AnyReadable,
+                   OutputDevices devices = OutputDevices::Replace, const PipelineShape &shape = {});
 
 ConversionOutcome convertC8FileToC16(const QString &source, const QString &destination,
                                      const ProgressCallback &progress,

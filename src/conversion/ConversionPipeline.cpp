@@ -34,6 +34,14 @@ PipelineResult failure(PipelineResult::Failure kind, int error = 0)
 
 constexpr int slowSourcePollMilliseconds = 100;
 
+// What the next read asks for: a chunk, or what is left before the read limit.
+std::size_t readSize(const PipelineFiles &files, std::size_t chunkSize, qint64 bytesRead)
+{
+    if (files.readLimit < 0)
+        return chunkSize;
+    return std::size_t(std::clamp<qint64>(files.readLimit - bytesRead, 0, qint64(chunkSize)));
+}
+
 // One core is left to the job's thread, whose writes bound the job once the conversion
 // runs on every other core; on two cores both convert. Output written in place leaves
 // the job's thread little to do: every core converts then.
@@ -298,7 +306,8 @@ private:
             errno = EINTR;
             if (!m_wakeReader.isValid() ||
                 waitForInput(m_files.input, m_wakeReader.get(), stopOrCancel))
-                got = readRetrying(m_files.input, readAt, m_chunkSize, stopOrCancel);
+                got = readRetrying(m_files.input, readAt, readSize(m_files, m_chunkSize, bytesRead),
+                                   stopOrCancel);
             const int error = errno;
             if (got <= 0) {
                 std::unique_lock lock(m_mutex);
@@ -427,6 +436,8 @@ private:
 
 ssize_t readRetrying(int fd, std::byte *into, std::size_t count, const CancelCheck &cancelled)
 {
+    if (count == 0)
+        return 0;
     ssize_t got = 0;
     do {
         got = ::read(fd, into, count);
@@ -508,7 +519,8 @@ PipelineResult convertInTurn(const PipelineFiles &files, std::size_t chunkSize,
     for (;;) {
         errno = EINTR;
         const ssize_t got = !pollable || waitForInput(files.input, -1, cancelled)
-                                ? readRetrying(files.input, readAt, chunkSize, cancelled)
+                                ? readRetrying(files.input, readAt,
+                                               readSize(files, chunkSize, bytesRead), cancelled)
                                 : -1;
         if (got < 0 && errno == EINTR)
             return failure(PipelineResult::Failure::cancelled);

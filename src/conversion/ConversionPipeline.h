@@ -56,6 +56,8 @@ struct PipelineFiles
     int input = -1;
     int output = -1;
     qint64 inputSize = 0; // 0 when unknown: no progress is reported
+    // Bytes to read at most (what follows them is not samples); -1: to the end.
+    qint64 readLimit = -1;
     OutputWriter write;
     // `output` is a new, empty regular file of the job's own (a SafeFileWriter's
     // temporary, open for reading and writing): on a memory file system every converting

@@ -4,6 +4,8 @@
 
 #include "files/DerivedNames.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 int bytesPerSample(SampleFormat format)
@@ -18,6 +20,12 @@ int bytesPerSample(SampleFormat format)
         return 8;
     }
     return 2;
+}
+
+qint64 SampleLayout::sampleBytes(qint64 fileSize) const
+{
+    const qint64 bytes = std::max<qint64>(0, fileSize - headerBytes - trailingBytes);
+    return bytes - bytes % bytesPerSample(format);
 }
 
 QString sampleFormatName(SampleFormat format)

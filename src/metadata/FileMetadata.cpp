@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -19,32 +20,16 @@ QString resolvedPath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-bool isSigMFDataFile(const QString &file)
-{
-    return file.endsWith(u".sigmf-data"_s, Qt::CaseInsensitive);
-}
-
-// The metadata file of `file` and what reading it gave; none when there is no such file
-// (or it is `file` itself).
-struct MetaBeside
-{
-    QString location;
-    std::variant<SigMFDescription, QString> read;
-
-    const SigMFDescription *description() const { return std::get_if<SigMFDescription>(&read); }
-    const QString *problem() const { return std::get_if<QString>(&read); }
-};
-
 // The form asks on every change it shows, so the last file read is kept while its size
 // and modification time stay the same.
-std::variant<SigMFDescription, QString> readSigMFMetaOnce(const QString &meta)
+Result<SigMFDescription> readSigMFMetaOnce(const QString &meta)
 {
     struct Read
     {
         QString path;
         qint64 size = -1;
         QDateTime modified;
-        std::variant<SigMFDescription, QString> result;
+        Result<SigMFDescription> result;
     };
     thread_local std::optional<Read> last;
     const QFileInfo info(meta);
@@ -55,22 +40,7 @@ std::variant<SigMFDescription, QString> readSigMFMetaOnce(const QString &meta)
     return last->result;
 }
 
-std::optional<MetaBeside> metaBeside(const QString &file)
-{
-    const QString meta = sigmfMetaLocation(file);
-    if (resolvedPath(meta) == resolvedPath(file) || !QFileInfo::exists(meta))
-        return std::nullopt;
-    return MetaBeside{meta, readSigMFMetaOnce(meta)};
-}
-
-bool describes(const MetaBeside &meta, const QString &file)
-{
-    const SigMFDescription *description = meta.description();
-    return description &&
-           resolvedPath(datasetOfMeta(meta.location, *description)) == resolvedPath(file);
-}
-
-QString badMetadataLine(const MetaBeside &meta)
+QString badMetadataLine(const SigMFBeside &meta)
 {
     return u"Could not read SigMF metadata from "_s + meta.location + u": "_s + *meta.problem() +
            u"."_s;
@@ -78,17 +48,32 @@ QString badMetadataLine(const MetaBeside &meta)
 
 } // namespace
 
+bool SigMFBeside::describes(const QString &file) const
+{
+    const SigMFDescription *found = description();
+    return found && resolvedPath(datasetOfMeta(location, *found)) == resolvedPath(file);
+}
+
+std::optional<SigMFBeside> sigmfBeside(const QString &file)
+{
+    const QString meta = sigmfMetaLocation(file);
+    if (resolvedPath(meta) == resolvedPath(file) || !QFileInfo::exists(meta))
+        return std::nullopt;
+    return SigMFBeside{meta, readSigMFMetaOnce(meta)};
+}
+
 CaptureSettingsSearch findCaptureSettings(const QString &file)
 {
     if (const auto sidecar = readSidecar(file))
         return {FoundCaptureSettings{sidecar->first, sidecar->second, {}}, std::nullopt};
-    const std::optional<MetaBeside> meta = metaBeside(file);
-    if (!meta)
-        return {};
-    if (meta->problem())
+    const std::optional<SigMFBeside> meta = sigmfBeside(file);
+    if (meta && meta->problem())
         return {std::nullopt, badMetadataLine(*meta)};
-    if (!describes(*meta, file))
+    if (!meta || !meta->describes(file)) {
+        if (const std::optional<CaptureMetadata> named = captureSettingsInName(file))
+            return {FoundCaptureSettings{*named, file, {}}, std::nullopt};
         return {};
+    }
 
     const SigMFDescription &description = *meta->description();
     FoundCaptureSettings found{description.metadata, meta->location, {}};
@@ -103,21 +88,17 @@ CaptureSettingsSearch findCaptureSettings(const QString &file)
     return {found, std::nullopt};
 }
 
-FileSampleFormat transmitFileFormat(const QString &file)
+std::optional<CaptureMetadata> captureSettingsInName(const QString &file)
 {
-    const std::optional<MetaBeside> meta = metaBeside(file);
-    if (meta && describes(*meta, file)) {
-        const SigMFDescription &description = *meta->description();
-        if (const auto format = sampleFormatForDatatype(description.datatype, description.channels))
-            return {format, {}};
-        return {std::nullopt, unplayableDatatypeReason(description.datatype, description.channels)};
-    }
-    if (!isSigMFDataFile(file))
-        return {sampleFormatByExtension(file), {}};
-    if (meta && meta->problem())
-        return {std::nullopt, u"its SigMF metadata cannot be read: "_s + *meta->problem()};
-    return {std::nullopt, u"no SigMF metadata ("_s + QFileInfo(sigmfMetaLocation(file)).fileName() +
-                              u") says how its samples are stored"_s};
+    static const QRegularExpression gqrx(u"^gqrx_\\d{8}_\\d{6}_(\\d{1,13})_(\\d{1,13})_fc\\.raw$"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = gqrx.match(QFileInfo(file).fileName());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const CaptureMetadata metadata{match.captured(1).toLongLong(), match.captured(2).toLongLong()};
+    if (metadata.centerFrequencyHz <= 0 || metadata.sampleRateHz <= 0)
+        return std::nullopt;
+    return metadata;
 }
 
 bool isSigMFMetaFile(const QString &file)
@@ -129,7 +110,6 @@ QString transmitFileForChoice(const QString &file)
 {
     if (!isSigMFMetaFile(file))
         return file;
-    const auto read = readSigMFMeta(file);
-    const auto *description = std::get_if<SigMFDescription>(&read);
-    return datasetOfMeta(file, description ? *description : SigMFDescription{});
+    const Result<SigMFDescription> read = readSigMFMeta(file);
+    return datasetOfMeta(file, read ? *read : SigMFDescription{});
 }

@@ -3,8 +3,8 @@
 // capture-settings file first, then SigMF metadata), and how its samples are stored.
 #pragma once
 
-#include "conversion/SampleFormats.h"
 #include "metadata/CaptureMetadata.h"
+#include "metadata/SigMF.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,19 +27,29 @@ struct CaptureSettingsSearch
 };
 
 // For /data/rec.X: rec.TXT or rec.txt, else rec.sigmf-meta when it describes rec.X (its
-// dataset, core:dataset or rec.sigmf-data, is that file). Nothing when neither exists.
+// dataset, core:dataset or rec.sigmf-data, is that file), else what the name itself says
+// (captureSettingsInName). Nothing when none of them exists.
 CaptureSettingsSearch findCaptureSettings(const QString &file);
 
-struct FileSampleFormat
+// The frequency and rate in the name gqrx gives its recordings,
+// gqrx_YYYYMMDD_HHMMSS_<frequency Hz>_<rate>_fc.raw; none for any other name.
+std::optional<CaptureMetadata> captureSettingsInName(const QString &file);
+
+// The SigMF metadata file beside a sample file (rec.sigmf-meta for rec.X) and what reading
+// it gave. The last file read is kept while its size and modification time stay the same.
+struct SigMFBeside
 {
-    std::optional<SampleFormat> format;
-    // Why the file cannot be played, when there is no format (no final period).
-    QString problem;
+    QString location;
+    Result<SigMFDescription> read;
+
+    const SigMFDescription *description() const { return read ? &*read : nullptr; }
+    const QString *problem() const { return read ? nullptr : &read.error(); }
+    // The metadata is readable and its dataset is `file`.
+    bool describes(const QString &file) const;
 };
 
-// The format of a transmit file: core:datatype of the SigMF metadata that describes it;
-// otherwise, by extension, C16 or C8. A .sigmf-data file without usable metadata has none.
-FileSampleFormat transmitFileFormat(const QString &file);
+// None when there is no such file, or it is `file` itself.
+std::optional<SigMFBeside> sigmfBeside(const QString &file);
 
 // True for a name ending in ".sigmf-meta" (any letter case).
 bool isSigMFMetaFile(const QString &file);

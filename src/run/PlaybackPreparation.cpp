@@ -20,9 +20,17 @@ namespace {
 // A peak under 1/16 of full scale (16-bit: under 2048) becomes an 8-bit peak under 8.
 constexpr double weakPeak = 0.0625;
 
-QString preparationSteps(SampleFormat format, qint64 factor, std::optional<double> outputRateMHz)
+QString preparationSteps(const SampleLayout &layout, qint64 factor,
+                         std::optional<double> outputRateMHz)
 {
+    const SampleFormat format = layout.format;
     QStringList steps;
+    if (layout.headerBytes > 0)
+        steps << u"leaving out a header of "_s + QLocale().toString(layout.headerBytes) +
+                     u" bytes"_s;
+    if (layout.trailingBytes > 0)
+        steps << u"leaving out "_s + QLocale().toString(layout.trailingBytes) +
+                     u" trailing bytes"_s;
     if (format == SampleFormat::C16)
         steps << u"converting to C8"_s;
     else if (format != SampleFormat::C8)
@@ -58,15 +66,16 @@ ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
                                    QObject *parent,
                                    std::function<void(std::optional<QString> playbackFile)> done)
 {
-    return prepareForPlayback(source, sampleFormatByExtension(source), factor, outputRateMHz, log,
-                              parent, std::move(done));
+    return prepareForPlayback(source, SampleLayout{sampleFormatByExtension(source)}, factor,
+                              outputRateMHz, log, parent, std::move(done));
 }
 
-ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, qint64 factor,
+ConversionStep *prepareForPlayback(const QString &source, const SampleLayout &layout, qint64 factor,
                                    std::optional<double> outputRateMHz, OutputLog &log,
                                    QObject *parent,
                                    std::function<void(std::optional<QString> playbackFile)> done)
 {
+    const SampleFormat format = layout.format;
     const QString name = QFileInfo(source).fileName();
     const QString failure = u"Could not prepare "_s + name + u" for playback: "_s;
     // Wider samples scaled down to 8 bits may end up weak.
@@ -81,7 +90,7 @@ ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, q
     const QString destination = playbackFileIn(*folder, source);
 
     log.append(u"Preparing "_s + name + u" for playback: "_s +
-               preparationSteps(format, factor, outputRateMHz) + u"\u2026"_s);
+               preparationSteps(layout, factor, outputRateMHz) + u"\u2026"_s);
 
     auto *step = new ConversionStep(parent);
     QObject::connect(
@@ -110,10 +119,10 @@ ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, q
                            u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
             done(destination);
         });
-    step->start([source, destination, format, factor](const ProgressCallback &progress,
+    step->start([source, destination, layout, factor](const ProgressCallback &progress,
                                                       const CancelCheck &cancelled) {
         ConversionOutcome outcome = convertForPlayback(
-            source, destination, format, factor, progress, cancelled, SourceRule::RegularFileOnly);
+            source, destination, layout, factor, progress, cancelled, SourceRule::RegularFileOnly);
         // Finished just as it was stopped: nobody will play or delete it.
         if (outcome.succeeded() && cancelled()) {
             QFile::remove(destination);

@@ -21,8 +21,9 @@ ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
                                    std::optional<double> outputRateMHz, OutputLog &log,
                                    QObject *parent,
                                    std::function<void(std::optional<QString> playbackFile)> done);
-// The same for a source whose format is known otherwise than by its extension.
-ConversionStep *prepareForPlayback(const QString &source, SampleFormat format, qint64 factor,
+// The same for a source whose format is known otherwise than by its extension, reading
+// only the samples of `layout`.
+ConversionStep *prepareForPlayback(const QString &source, const SampleLayout &layout, qint64 factor,
                                    std::optional<double> outputRateMHz, OutputLog &log,
                                    QObject *parent,
                                    std::function<void(std::optional<QString> playbackFile)> done);

@@ -3,7 +3,7 @@
 // the disk guard that stops a recording before the disk fills, and the summary at its end.
 #include "run/RunStatus.h"
 
-#include "conversion/SampleFormats.h"
+#include "metadata/SampleFileFormat.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/DiskGuard.h"
@@ -66,8 +66,10 @@ std::optional<double> transmitAirTimeSeconds(const TransferSettings &settings)
     const std::optional<double> rate = sampleRateHz(settings);
     if (!size || !rate)
         return std::nullopt;
-    const qint64 bytesPerSample = isSixteenBitFile(settings.filePath) ? 4 : 2;
-    const double seconds = double(*size / bytesPerSample) / *rate;
+    const Result<FileFormat> format = sampleFileFormat(settings.filePath);
+    if (!format)
+        return std::nullopt;
+    const double seconds = double(format->layout.sampleCount(*size)) / *rate;
     const std::optional<double> limit = limitSeconds(settings);
     return limit && !settings.repeatTransmit ? std::min(seconds, *limit) : seconds;
 }
@@ -161,6 +163,7 @@ void RunStatus::finish()
         outcome.freeBytesAfter = captureDiskFree(outcome.path);
     } else {
         outcome.passes = m_figures.pass;
+        outcome.airTimeSeconds = tracking.airTimeSeconds;
     }
     m_summary = summarizeRun(outcome);
     m_log.append(m_summary->text);

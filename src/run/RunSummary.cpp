@@ -91,7 +91,7 @@ RunSummary receiveSummary(const RunOutcome &outcome)
                    : RunSummary{u"Recorded "_s + formatDuration(outcome.elapsedSeconds) +
                                     u" to "_s + outcome.path + u'.' +
                                     dropsSentence(outcome.dropped),
-                                false};
+                                false, outcome.dropped > 0};
     if (runFailed(outcome) && outcome.bytes == 0)
         return {u"Recording failed, nothing reached "_s + outcome.path + u". "_s +
                     failureReason(outcome) + dropsSentence(outcome.dropped),
@@ -108,7 +108,10 @@ RunSummary receiveSummary(const RunOutcome &outcome)
     QString text = u"Recorded "_s + recordedFacts(outcome) + u" to "_s + outcome.path;
     if (outcome.stop == StopReason::DiskGuard)
         text += u", stopped because the disk is nearly full"_s;
-    return {text + u'.' + dropsSentence(outcome.dropped), false};
+    else if (outcome.stop == StopReason::Request && shortCapture(outcome))
+        text += u", stopped before the "_s +
+                formatDuration(captureSeconds(outcome, *outcome.expectedBytes)) + u" asked for"_s;
+    return {text + u'.' + dropsSentence(outcome.dropped), false, outcome.dropped > 0};
 }
 
 RunSummary transmitSummary(const RunOutcome &outcome)
@@ -117,11 +120,17 @@ RunSummary transmitSummary(const RunOutcome &outcome)
         return {u"Transmit failed after "_s + formatDuration(outcome.elapsedSeconds) + u": "_s +
                     failureReason(outcome) + dropsSentence(outcome.dropped),
                 true};
-    QString text =
-        u"Transmitted "_s + formatDuration(outcome.elapsedSeconds) + u" from "_s + outcome.path;
+    QString text = u"Transmitted "_s + formatDuration(outcome.elapsedSeconds);
+    // Stopped within one pass: how much of the file went out.
+    const bool stoppedEarly = outcome.stop == StopReason::Request;
+    if (stoppedEarly && outcome.passes <= 1 && outcome.airTimeSeconds)
+        text += u" of "_s + formatDuration(*outcome.airTimeSeconds);
+    text += u" from "_s + outcome.path;
     if (outcome.passes > 1)
         text += u" ("_s + QLocale().toString(outcome.passes) + u" passes)"_s;
-    return {text + u'.' + dropsSentence(outcome.dropped), false};
+    if (stoppedEarly)
+        text += u", stopped"_s;
+    return {text + u'.' + dropsSentence(outcome.dropped), false, outcome.dropped > 0};
 }
 
 } // namespace
@@ -135,8 +144,11 @@ bool runFailed(const RunOutcome &outcome)
 
 RunSummary summarizeRun(const RunOutcome &outcome)
 {
-    return outcome.mode == TransferMode::Receive ? receiveSummary(outcome)
-                                                 : transmitSummary(outcome);
+    RunSummary summary =
+        outcome.mode == TransferMode::Receive ? receiveSummary(outcome) : transmitSummary(outcome);
+    summary.mode = outcome.mode;
+    summary.path = outcome.path;
+    return summary;
 }
 
 qint64 reportedDrops(const QString &line)

@@ -3,7 +3,7 @@
 #include "run/TransferNotes.h"
 
 #include "conversion/SampleFormats.h"
-#include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "run/RunFormat.h"
 #include "settings/CommandLine.h"
 
@@ -12,25 +12,34 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // How a note names a file that must be converted.
-QString convertedFileWord(SampleFormat format)
+QString convertedFileWord(const SampleLayout &layout)
 {
-    switch (format) {
+    QString word;
+    switch (layout.format) {
     case SampleFormat::C16:
-        return u"16-bit file"_s;
+        word = u"16-bit file"_s;
+        break;
     case SampleFormat::CU8:
-        return u"Unsigned 8-bit file (cu8)"_s;
+        word = u"Unsigned 8-bit file (cu8)"_s;
+        break;
     case SampleFormat::CF32:
-        return u"32-bit float file (cf32_le)"_s;
+        word = u"32-bit float file (cf32_le)"_s;
+        break;
     case SampleFormat::C8:
+        word = u"C8 file"_s;
         break;
     }
-    return {};
+    if (layout.isFramed())
+        word += u" with bytes that are not samples (SigMF core:header_bytes or "
+                "core:trailing_bytes), which are left out"_s;
+    return word;
 }
 
-bool needsPlaybackCopy(const TransferSettings &settings, const FileSampleFormat &format)
+bool needsPlaybackCopy(const TransferSettings &settings, const Result<FileFormat> &format)
 {
-    return settings.mode == TransferMode::Transmit && format.format &&
-           (*format.format != SampleFormat::C8 || playbackUpsamplingFactor(settings) > 1);
+    return settings.mode == TransferMode::Transmit && format &&
+           (format->format() != SampleFormat::C8 || format->layout.isFramed() ||
+            playbackUpsamplingFactor(settings) > 1);
 }
 
 } // namespace
@@ -38,24 +47,24 @@ bool needsPlaybackCopy(const TransferSettings &settings, const FileSampleFormat 
 bool needsPlaybackCopy(const TransferSettings &settings)
 {
     return settings.mode == TransferMode::Transmit &&
-           needsPlaybackCopy(settings, transmitFileFormat(settings.filePath));
+           needsPlaybackCopy(settings, sampleFileFormat(settings.filePath));
 }
 
 std::optional<QString> playbackNote(const TransferSettings &settings)
 {
     if (settings.mode != TransferMode::Transmit || settings.filePath.isEmpty())
         return std::nullopt;
-    const FileSampleFormat format = transmitFileFormat(settings.filePath);
-    if (!format.format)
-        return u"Cannot play this file: "_s + format.problem + u"."_s;
+    const Result<FileFormat> format = sampleFileFormat(settings.filePath);
+    if (!format)
+        return u"Cannot play this file: "_s + format.error() + u"."_s;
     // A rate without a hertz count fails validation; there is nothing sound to say then.
     if (!needsPlaybackCopy(settings, format) || !hertz(settings.sampleRateMHz))
         return std::nullopt;
     const qint64 factor = playbackUpsamplingFactor(settings);
-    const bool converted = *format.format != SampleFormat::C8;
+    const SampleLayout &layout = format->layout;
+    const bool converted = layout.format != SampleFormat::C8 || layout.isFramed();
     if (converted && factor < 2)
-        return convertedFileWord(*format.format) +
-               u": it will be converted to C8 when playback starts."_s;
+        return convertedFileWord(layout) + u": it will be converted to C8 when playback starts."_s;
 
     const std::optional<double> targetMHz = playbackRateMHz(settings);
     if (!targetMHz)
@@ -64,8 +73,8 @@ std::optional<QString> playbackNote(const TransferSettings &settings)
                                localizedMegahertz(settings.sampleRateMHz) + u" MHz to "_s +
                                localizedMegahertz(*targetMHz) + u" MHz"_s;
     if (converted)
-        return convertedFileWord(*format.format) + u": it will be converted to C8 and "_s +
-               upsampling + u" when playback starts."_s;
+        return convertedFileWord(layout) + u": it will be converted to C8 and "_s + upsampling +
+               u" when playback starts."_s;
     return u"Below the HackRF's 2 MHz minimum: it will be "_s + upsampling +
            u" when playback starts."_s;
 }

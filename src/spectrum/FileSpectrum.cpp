@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <limits>
 #include <span>
 
 using namespace Qt::StringLiterals;
@@ -56,18 +57,24 @@ private:
 
 } // namespace
 
-FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
-                                 const std::function<void(double)> &progress,
-                                 const std::function<bool()> &cancelled)
+Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
+                                         const std::function<void(double)> &progress,
+                                         const std::function<bool()> &cancelled)
 {
     FileSpectrum result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = u"Could not open "_s + path + u": "_s + file.errorString();
-        return result;
-    }
-    const int bytesPerPair = request.sixteenBit ? 4 : 2;
-    const qint64 totalPairs = file.size() / bytesPerPair;
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure(u"Could not open "_s + path + u": "_s + file.errorString());
+    const int bytesPerPair = bytesPerSample(request.layout.format);
+    const qint64 totalPairs = request.layout.sampleCount(file.size());
+    // Bytes of samples left to read, what follows them being no samples; a stream is read
+    // to its end.
+    qint64 unread = file.isSequential() ? std::numeric_limits<qint64>::max()
+                                        : request.layout.sampleBytes(file.size());
+    if (request.layout.headerBytes > 0 &&
+        (file.isSequential() ? file.skip(request.layout.headerBytes) != request.layout.headerBytes
+                             : !file.seek(request.layout.headerBytes)))
+        return Failure(u"Could not read "_s + path + u": "_s + file.errorString());
     const qint64 hop = request.bins / 2;
     const qint64 totalSegments =
         totalPairs >= request.bins ? (totalPairs - request.bins) / hop + 1 : 0;
@@ -77,8 +84,8 @@ FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest 
 
     SpectrumEngine engine(request.bins);
     RowCollector collector(result, request.bins);
-    std::vector<char> buffer(std::size_t(readBytes) + 4);
-    std::size_t carried = 0; // bytes of a pair split between reads
+    std::vector<char> buffer(std::size_t(readBytes) + 8); // and a carried partial sample
+    std::size_t carried = 0;                              // bytes of a pair split between reads
     qint64 fed = 0;
     // Row r ends after the pairs that complete its share of the segments.
     const auto rowEnd = [&](int row) {
@@ -87,25 +94,19 @@ FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest 
     };
     int row = 0;
     const auto feed = [&](const char *bytes, qint64 pairs) {
-        if (request.sixteenBit)
-            engine.addC16(reinterpret_cast<const std::int16_t *>(bytes), std::size_t(pairs));
-        else
-            engine.addC8(reinterpret_cast<const std::int8_t *>(bytes), std::size_t(pairs));
+        engine.addSamples(request.layout.format, reinterpret_cast<const std::byte *>(bytes),
+                          std::size_t(pairs));
         fed += pairs;
     };
     for (;;) {
-        if (cancelled && cancelled()) {
-            result.cancelled = true;
-            result.error = u"Cancelled"_s;
-            return result;
-        }
-        const qint64 got = file.read(buffer.data() + carried, readBytes);
-        if (got < 0) {
-            result.error = u"Could not read "_s + path + u": "_s + file.errorString();
-            return result;
-        }
+        if (cancelled && cancelled())
+            return Failure(u"Cancelled"_s);
+        const qint64 got = file.read(buffer.data() + carried, std::min(readBytes, unread));
+        if (got < 0)
+            return Failure(u"Could not read "_s + path + u": "_s + file.errorString());
         if (got == 0)
             break;
+        unread -= got;
         const std::size_t available = carried + std::size_t(got);
         const qint64 pairs = qint64(available) / bytesPerPair;
         const char *cursor = buffer.data();

@@ -2,6 +2,9 @@
 // The spectrum of a whole sample file: its average, and a waterfall of rows over time.
 #pragma once
 
+#include "Result.h"
+#include "conversion/SampleFormats.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -10,10 +13,10 @@
 
 struct FileSpectrumRequest
 {
-    int bins = 1024;         // FFT size, SpectrumEngine::isValidSize()
-    bool sixteenBit = false; // C16 rather than C8
-    int rows = 1000;         // waterfall rows at most; fewer when the file holds fewer segments
-    int columns = 1024;      // waterfall width
+    int bins = 1024;     // FFT size, SpectrumEngine::isValidSize()
+    SampleLayout layout; // the samples' format; header and trailing bytes are skipped
+    int rows = 1000;     // waterfall rows at most; fewer when the file holds fewer segments
+    int columns = 1024;  // waterfall width
 };
 
 // Every sample of the file is used: the file is cut into `rows` equal spans of time and
@@ -27,12 +30,11 @@ struct FileSpectrum
     int columns = 0;
     qint64 pairs = 0;    // whole I/Q pairs read
     qint64 segments = 0; // segments averaged
-    std::optional<QString> error;
-    bool cancelled = false;
 };
 
 // Runs on the calling thread; `progress` gets fractions from 0 to 1 and `cancelled` is
-// polled after every read.
-FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
-                                 const std::function<void(double)> &progress = {},
-                                 const std::function<bool()> &cancelled = {});
+// polled after every read. The failure is "Could not open|read <path>: <reason>", or
+// "Cancelled".
+Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
+                                         const std::function<void(double)> &progress = {},
+                                         const std::function<bool()> &cancelled = {});

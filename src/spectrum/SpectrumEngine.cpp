@@ -72,23 +72,54 @@ void SpectrumEngine::reset()
 
 void SpectrumEngine::addC8(const std::int8_t *interleaved, std::size_t pairs)
 {
-    add(interleaved, pairs, 1.0f / 128.0f);
+    add(interleaved, pairs, [](std::int8_t value) { return float(value) * (1.0f / 128.0f); });
 }
 
 void SpectrumEngine::addC16(const std::int16_t *interleaved, std::size_t pairs)
 {
-    add(interleaved, pairs, 1.0f / 32768.0f);
+    add(interleaved, pairs, [](std::int16_t value) { return float(value) * (1.0f / 32768.0f); });
 }
 
-template <typename Sample>
-void SpectrumEngine::add(const Sample *interleaved, std::size_t pairs, float scale)
+void SpectrumEngine::addCU8(const std::uint8_t *interleaved, std::size_t pairs)
+{
+    add(interleaved, pairs,
+        [](std::uint8_t value) { return (float(value) - 128.0f) * (1.0f / 128.0f); });
+}
+
+void SpectrumEngine::addCF32(const float *interleaved, std::size_t pairs)
+{
+    // A value that is not a finite number would make every bin of its segments one.
+    add(interleaved, pairs, [](float value) { return std::isfinite(value) ? value : 0.0f; });
+}
+
+void SpectrumEngine::addSamples(SampleFormat format, const std::byte *interleaved,
+                                std::size_t pairs)
+{
+    switch (format) {
+    case SampleFormat::C8:
+        addC8(reinterpret_cast<const std::int8_t *>(interleaved), pairs);
+        return;
+    case SampleFormat::C16:
+        addC16(reinterpret_cast<const std::int16_t *>(interleaved), pairs);
+        return;
+    case SampleFormat::CU8:
+        addCU8(reinterpret_cast<const std::uint8_t *>(interleaved), pairs);
+        return;
+    case SampleFormat::CF32:
+        addCF32(reinterpret_cast<const float *>(interleaved), pairs);
+        return;
+    }
+}
+
+template <typename Sample, typename ToFloat>
+void SpectrumEngine::add(const Sample *interleaved, std::size_t pairs, ToFloat toFloat)
 {
     while (pairs > 0) {
         const std::size_t room = m_size + stagingPairs - m_stagedCount;
         const std::size_t taken = std::min(room, pairs);
         auto *staged = reinterpret_cast<float *>(m_staged.get() + m_stagedCount);
         for (std::size_t i = 0; i < 2 * taken; ++i)
-            staged[i] = float(interleaved[i]) * scale;
+            staged[i] = toFloat(interleaved[i]);
         m_stagedCount += taken;
         interleaved += 2 * taken;
         pairs -= taken;

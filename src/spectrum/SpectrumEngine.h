@@ -2,6 +2,8 @@
 // Welch-averaged power spectrum of interleaved I/Q samples, in dBFS, on FFTW.
 #pragma once
 
+#include "conversion/SampleFormats.h"
+
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +40,12 @@ public:
 
     void addC8(const std::int8_t *interleaved, std::size_t pairs);
     void addC16(const std::int16_t *interleaved, std::size_t pairs);
+    // Unsigned 8-bit, 128 for zero; little-endian 32-bit floats, 1.0 for full scale (a
+    // value that is not a finite number counts as 0).
+    void addCU8(const std::uint8_t *interleaved, std::size_t pairs);
+    void addCF32(const float *interleaved, std::size_t pairs);
+    // The samples of any format, as stored in a file (suitably aligned for the format).
+    void addSamples(SampleFormat format, const std::byte *interleaved, std::size_t pairs);
 
     // Segments averaged since the last takePower() or reset().
     std::int64_t segmentCount() const { return m_segments; }
@@ -52,7 +60,8 @@ public:
     double noiseBandwidthBins() const { return m_noiseBandwidthBins; }
 
 private:
-    template <typename Sample> void add(const Sample *interleaved, std::size_t pairs, float scale);
+    template <typename Sample, typename ToFloat>
+    void add(const Sample *interleaved, std::size_t pairs, ToFloat toFloat);
     void transformSegments();
 
     using Complex = std::complex<float>;

@@ -291,18 +291,30 @@ void ConvertCommandTest::levelsOfNothing()
 // A recording from another program, described by its SigMF metadata only.
 void ConvertCommandTest::sigmfRecordingPlaysBack_data()
 {
+    QTest::addColumn<QString>("input"); // rec.sigmf-data comes with its metadata
     QTest::addColumn<QByteArray>("datatype");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("bytesPerSample");
     QTest::addColumn<qint64>("factor");
-    QTest::newRow("ci16_le at 500 kHz") << QByteArray("ci16_le") << QStringList() << 4 << qint64(4);
-    QTest::newRow("cu8 at 500 kHz") << QByteArray("cu8") << QStringList() << 2 << qint64(4);
+    const QString sigmf = u"rec.sigmf-data"_s;
+    QTest::newRow("ci16_le at 500 kHz")
+        << sigmf << QByteArray("ci16_le") << QStringList() << 4 << qint64(4);
+    QTest::newRow("cu8 at 500 kHz")
+        << sigmf << QByteArray("cu8") << QStringList() << 2 << qint64(4);
     QTest::newRow("cf32_le, --factor wins")
-        << QByteArray("cf32_le") << QStringList{u"--factor=2"_s} << 8 << qint64(2);
+        << sigmf << QByteArray("cf32_le") << QStringList{u"--factor=2"_s} << 8 << qint64(2);
+    // By name, with the rate from the settings file, or from gqrx's name.
+    QTest::newRow(".cfile at 500 kHz")
+        << u"rec.cfile"_s << QByteArray("cf32_le") << QStringList() << 8 << qint64(4);
+    QTest::newRow(".cu8 at 500 kHz")
+        << u"rec.cu8"_s << QByteArray("cu8") << QStringList() << 2 << qint64(4);
+    QTest::newRow("gqrx at 1 MHz") << u"gqrx_20240101_120000_915000000_1000000_fc.raw"_s
+                                   << QByteArray("cf32_le") << QStringList() << 8 << qint64(2);
 }
 
 void ConvertCommandTest::sigmfRecordingPlaysBack()
 {
+    QFETCH(QString, input);
     QFETCH(QByteArray, datatype);
     QFETCH(QStringList, options);
     QFETCH(int, bytesPerSample);
@@ -311,21 +323,22 @@ void ConvertCommandTest::sigmfRecordingPlaysBack()
     if (datatype == "cf32_le") // finite floats: every fourth byte a small exponent
         for (qsizetype i = 3; i < samples.size(); i += 4)
             samples[i] = char(0x3c);
-    writeFile(path(u"rec.sigmf-data"_s), samples);
-    writeFile(path(u"rec.sigmf-meta"_s),
-              R"({"global": {"core:datatype": ")" + datatype +
-                  R"(", "core:sample_rate": 500000, "core:version": "1.2.5"},
-                     "captures": [{"core:sample_start": 0, "core:frequency": 915e6}],
-                     "annotations": []})");
+    writeFile(path(input), samples);
+    if (input.endsWith(u".sigmf-data"_s))
+        writeFile(path(u"rec.sigmf-meta"_s),
+                  R"({"global": {"core:datatype": ")" + datatype +
+                      R"(", "core:sample_rate": 500000, "core:version": "1.2.5"},
+                         "captures": [{"core:sample_start": 0, "core:frequency": 915e6}],
+                         "annotations": []})");
+    else if (input.startsWith(u"rec."_s))
+        writeFile(path(u"rec.TXT"_s), "center_frequency=915000000\nsample_rate=500000\n");
     const SampleFormat format = datatype == "ci16_le" ? SampleFormat::C16
                                 : datatype == "cu8"   ? SampleFormat::CU8
                                                       : SampleFormat::CF32;
-    QVERIFY(convertForPlayback(path(u"rec.sigmf-data"_s), path(u"engine.c8"_s), format, factor, {})
-                .succeeded());
+    QVERIFY(convertForPlayback(path(input), path(u"engine.c8"_s), format, factor, {}).succeeded());
 
-    const Run run = runConvert(QStringList{u"playback"_s} + options +
-                                   QStringList{u"rec.sigmf-data"_s, u"out.c8"_s},
-                               m_dir->path());
+    const Run run = runConvert(
+        QStringList{u"playback"_s} + options + QStringList{input, u"out.c8"_s}, m_dir->path());
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(valueOf(run.out, u"format"_s), sampleFormatName(format));
@@ -333,7 +346,7 @@ void ConvertCommandTest::sigmfRecordingPlaysBack()
     QCOMPARE(valueOf(run.out, u"input_samples"_s), u"1000"_s);
     QCOMPARE(readFile(path(u"out.c8"_s)), readFile(path(u"engine.c8"_s)));
     QCOMPARE(readFile(path(u"out.c8"_s)).size(), 2000 * factor);
-    if (options.isEmpty())
+    if (options.isEmpty() && input == u"rec.sigmf-data"_s)
         QVERIFY2(run.err.contains(u"sample rate 500000 Hz from rec.sigmf-meta: factor 4"_s),
                  qPrintable(run.err));
 }
@@ -419,19 +432,53 @@ void ConvertCommandTest::formatsAreChecked_data()
         << u"out.cs16 is named as a C16 file, but playback writes C8"_s;
     QTest::newRow("levels of C16") << QStringList{u"levels"_s, u"rec.c16"_s}
                                    << u"rec.c16 is a C16 file; levels reads C8 files"_s;
+    // Names of other programs' formats are read as what they say.
+    QTest::newRow("levels of cf32 by name") << QStringList{u"levels"_s, u"rec.cf32"_s}
+                                            << u"rec.cf32 is a cf32_le file; levels reads C8"_s;
+    QTest::newRow("levels of u8 by name")
+        << QStringList{u"levels"_s, u"rec.u8"_s} << u"rec.u8 is a cu8 file; levels reads C8"_s;
+    QTest::newRow("c16 of fc32 by name") << QStringList{u"c16"_s, u"rec.fc32"_s, u"out.c16"_s}
+                                         << u"rec.fc32 is a cf32_le file; c16 converts C8"_s;
+    QTest::newRow("playback into .cf32")
+        << QStringList{u"playback"_s, u"rec.c8"_s, u"out.cf32"_s}
+        << u"out.cf32 is named as a cf32_le file, but playback writes C8"_s;
+    QTest::newRow("c16 into .c8") << QStringList{u"c16"_s, u"rec.c8"_s, u"out.c8"_s}
+                                  << u"out.c8 is named as a C8 file, but c16 writes C16"_s;
+    // Metadata and archives hold no samples: every command refuses them alike.
+    const QString metadata = u"cannot read rec.sigmf-meta: it is SigMF metadata, not samples; "
+                             "choose its recording, rec.sigmf-data"_s;
+    const QString archive = u"cannot read rec.sigmf: it is a SigMF archive (tar), which Tidewell "
+                            "does not read; unpack it first (tar -xf rec.sigmf)"_s;
+    for (const QStringList &command :
+         {QStringList{u"playback"_s}, QStringList{u"c16"_s}, QStringList{u"levels"_s}}) {
+        const QStringList output =
+            command[0] == u"levels"_s ? QStringList() : QStringList{u"out.c16"_s};
+        const QStringList into = command[0] == u"playback"_s ? QStringList{u"out.c8"_s} : output;
+        QTest::addRow("%s of metadata", qPrintable(command[0]))
+            << command + QStringList{u"rec.sigmf-meta"_s} + into << metadata;
+        QTest::addRow("%s of an archive", qPrintable(command[0]))
+            << command + QStringList{u"rec.sigmf"_s} + into << archive;
+        QTest::addRow("%s of a WAV file", qPrintable(command[0]))
+            << command + QStringList{u"rec.wav"_s} + into
+            << u"cannot read rec.wav: it is a WAV file, whose header Tidewell does not read"_s;
+    }
 }
 
 void ConvertCommandTest::formatsAreChecked()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    for (const QString &name : {u"rec.c8"_s, u"rec.c16"_s, u"rec.CS16"_s})
+    for (const QString &name : {u"rec.c8"_s, u"rec.c16"_s, u"rec.CS16"_s, u"rec.cf32"_s,
+                                u"rec.fc32"_s, u"rec.u8"_s, u"rec.sigmf"_s, u"rec.wav"_s})
         writeFile(path(name), randomBytes(400, 6));
+    writeFile(path(u"rec.sigmf-meta"_s), R"({"global": {"core:datatype": "ci8",
+        "core:sample_rate": 2e6}, "captures": [{"core:sample_start": 0, "core:frequency": 1e8}]})");
     const Run run = runConvert(arguments, m_dir->path());
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
-    QVERIFY(!QFileInfo::exists(path(u"out.c16"_s)));
-    QVERIFY(!QFileInfo::exists(path(u"out.cs16"_s)));
+    QVERIFY(run.out.isEmpty());
+    for (const QString &output : {u"out.c16"_s, u"out.cs16"_s, u"out.c8"_s, u"out.cf32"_s})
+        QVERIFY2(!QFileInfo::exists(path(output)), qPrintable(output));
 }
 
 // A pipe or a device is written as a stream and stays what it was.

@@ -5,6 +5,8 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace TestSupport;
@@ -79,6 +83,9 @@ private Q_SLOTS:
     void cf32NotFiniteValuesUpsampled_data();
     void cf32NotFiniteValuesUpsampled();
     void formatSizesAndNames();
+    void framingIsLeftOut_data();
+    void framingIsLeftOut();
+    void streamsTrailingBytesAreRefused();
 };
 
 void OtherFormatsTest::init()
@@ -251,6 +258,87 @@ void OtherFormatsTest::formatSizesAndNames()
     QCOMPARE(sampleFormatName(SampleFormat::CF32), u"cf32_le"_s);
     QCOMPARE(sampleFormatByExtension(u"/a.b/rec.Cs16"_s), SampleFormat::C16);
     QCOMPARE(sampleFormatByExtension(u"/a.c16/rec"_s), SampleFormat::C8);
+}
+
+// A header and trailing bytes (SigMF core:header_bytes, core:trailing_bytes) never reach
+// the copy: it equals the copy of the samples alone, whatever the format, factor, thread
+// count, or whether the source is a file or a pipe.
+void OtherFormatsTest::framingIsLeftOut_data()
+{
+    QTest::addColumn<SampleFormat>("format");
+    QTest::addColumn<qint64>("factor");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<qint64>("header");
+    QTest::addColumn<qint64>("trailing");
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("C8 copied as it is") << SampleFormat::C8 << 1ll << 3 << 44ll << 7ll << false;
+    QTest::newRow("C8, one thread") << SampleFormat::C8 << 1ll << 1 << 100001ll << 3ll << false;
+    QTest::newRow("C8 upsampled") << SampleFormat::C8 << 3ll << 3 << 512ll << 4096ll << false;
+    QTest::newRow("cf32 header only") << SampleFormat::CF32 << 1ll << 3 << 13ll << 0ll << false;
+    QTest::newRow("cu8 trailer only") << SampleFormat::CU8 << 2ll << 1 << 0ll << 9ll << false;
+    QTest::newRow("C16 from a pipe") << SampleFormat::C16 << 1ll << 3 << 70000ll << 0ll << true;
+    QTest::newRow("C8 from a pipe, one thread")
+        << SampleFormat::C8 << 2ll << 1 << 3ll << 0ll << true;
+}
+
+void OtherFormatsTest::framingIsLeftOut()
+{
+    QFETCH(SampleFormat, format);
+    QFETCH(qint64, factor);
+    QFETCH(int, threads);
+    QFETCH(qint64, header);
+    QFETCH(qint64, trailing);
+    QFETCH(bool, pipe);
+    PipelineShape shape;
+    shape.threads = threads;
+    const QByteArray samples = randomBytes(bytesPerSample(format) * 150001, 21);
+    writeFile(path(u"plain"_s), samples);
+    const QByteArray framed =
+        QByteArray(header, '\x7f') + samples + QByteArray(trailing, char(0x81));
+    QString source = path(u"framed"_s);
+    std::thread writer;
+    if (pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        writer = std::thread([source, framed] {
+            QFile fifo(source);
+            if (fifo.open(QIODevice::WriteOnly))
+                fifo.write(framed);
+        });
+    } else {
+        writeFile(source, framed);
+    }
+    const ConversionOutcome outcome =
+        convertForPlayback(source, path(u"framed.c8"_s), SampleLayout{format, header, trailing},
+                           factor, {}, {}, SourceRule::AnyReadable, OutputDevices::Replace, shape);
+    if (writer.joinable())
+        writer.join();
+    const ConversionOutcome plain =
+        convertForPlayback(path(u"plain"_s), path(u"plain.c8"_s), format, factor, {}, {},
+                           SourceRule::AnyReadable, OutputDevices::Replace, shape);
+
+    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+    QVERIFY(plain.succeeded());
+    QCOMPARE(outcome.samples, 150001);
+    QCOMPARE(outcome.peak, plain.peak);
+    QVERIFY(readFile(path(u"framed.c8"_s)) == readFile(path(u"plain.c8"_s)));
+}
+
+// The end of a pipe is not known in advance: its trailing bytes cannot be told apart.
+void OtherFormatsTest::streamsTrailingBytesAreRefused()
+{
+    const QString source = path(u"pipe"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    // A process of its own: a write after the job has closed its end ends the writer only.
+    QProcess writer;
+    writer.start(u"/bin/sh"_s, {u"-c"_s, u"head -c 100 /dev/zero > \"$0\""_s, source});
+    QVERIFY(writer.waitForStarted());
+    const ConversionOutcome outcome =
+        convertForPlayback(source, path(u"out.c8"_s), SampleLayout{SampleFormat::C8, 0, 10}, 1, {});
+    QVERIFY(writer.waitForFinished());
+    QCOMPARE(outcome.error,
+             std::optional(source + u" is not a regular file, so its trailing bytes cannot be "
+                                    "left out"_s));
+    QVERIFY(!QFile::exists(path(u"out.c8"_s)));
 }
 
 QTEST_GUILESS_MAIN(OtherFormatsTest)

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -18,6 +20,9 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/sysmacros.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using TestSupport::failureOf;
@@ -62,12 +67,14 @@ private Q_SLOTS:
     void plantedLinkIsReplaced();
     void failureKeepsEarlierFile_data();
     void failureKeepsEarlierFile();
+    void commitSyncsThenRenamesThenSyncsTheFolder();
     void modeIsTheUmasks_data();
     void modeIsTheUmasks();
     void killedWriterLeavesEarlierFile_data();
     void killedWriterLeavesEarlierFile();
     void discardedWriterLeavesNothing();
     void devicesAreWrittenAsStreams();
+    void unfitTargetsAreRefused_data();
     void unfitTargetsAreRefused();
     void commitWithoutReplacingTakesAFreeName_data();
     void commitWithoutReplacingTakesAFreeName();
@@ -177,6 +184,46 @@ void SafeWriteTest::failureKeepsEarlierFile()
         QCOMPARE(fileBytes(destination), earlier);
     if (fault != u"tmpfs"_s)
         QCOMPARE(entries(), fault == u"missing"_s ? QStringList() : QStringList{u"rec.TXT"_s});
+}
+
+// What makes the new file durable, in this order: its bytes reach the disk, the new file
+// takes the name, and the folder's new entry reaches the disk. Traced by a library loaded
+// into a program that writes the file (LD_PRELOAD), so only Linux runs it.
+void SafeWriteTest::commitSyncsThenRenamesThenSyncsTheFolder()
+{
+#if !defined(__linux__)
+    QSKIP("the calls are traced through LD_PRELOAD");
+#endif
+    // Canonical, as the traced descriptors' paths are.
+    const QString folder = QFileInfo(m_dir->path()).canonicalFilePath();
+    const QString destination = folder + u"/rec.TXT"_s;
+    QVERIFY(writeFile(destination, earlier));
+    QTemporaryDir traceFolder;
+    const QString trace = traceFolder.filePath(u"calls"_s);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LD_PRELOAD"_s, QStringLiteral(TIDEWELL_SYNC_TRACE_LIBRARY));
+    environment.insert(u"TIDEWELL_SYNC_TRACE"_s, trace);
+    // The sanitizers' runtime would otherwise insist on being loaded first.
+    environment.insert(u"ASAN_OPTIONS"_s,
+                       environment.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+    QProcess writer;
+    writer.setProcessEnvironment(environment);
+    writer.start(QStringLiteral(TIDEWELL_WRITE_FILE), {destination, QString::fromLatin1(later)});
+    QVERIFY(writer.waitForFinished(60000));
+    QCOMPARE(writer.readAllStandardError(), QByteArray());
+    QCOMPARE(writer.exitCode(), 0);
+    QCOMPARE(fileBytes(destination), later);
+
+    QStringList calls;
+    for (const QString &call : QString::fromUtf8(fileBytes(trace)).split(u'\n'))
+        if (call.contains(folder))
+            calls << call;
+    QCOMPARE(calls.size(), 3);
+    const QString syncedFile = u"fsync file "_s;
+    QVERIFY2(calls[0].startsWith(syncedFile + destination + u".partial-"_s), qPrintable(calls[0]));
+    const QString temporary = calls[0].sliced(syncedFile.size());
+    QCOMPARE(calls[1], u"rename "_s + temporary + u' ' + destination);
+    QCOMPARE(calls[2], u"fsync folder "_s + folder);
 }
 
 void SafeWriteTest::modeIsTheUmasks_data()
@@ -301,24 +348,51 @@ void SafeWriteTest::devicesAreWrittenAsStreams()
     QCOMPARE(entries(), QStringList{u"pipe"_s});
 }
 
+void SafeWriteTest::unfitTargetsAreRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("socket") << u"socket"_s << u"it is a socket, not a file"_s;
+    QTest::newRow("folder") << u"folder"_s << u"Is a directory"_s;
+    QTest::newRow("block device") << u"block"_s << u"it is a block device, not a file"_s;
+}
+
+// Refused even by a writer that writes into streams, and left as they were.
 void SafeWriteTest::unfitTargetsAreRefused()
 {
-    const QString socketPath = path(u"socket"_s);
-    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray encoded = QFile::encodeName(socketPath);
-    QVERIFY(size_t(encoded.size()) < sizeof address.sun_path);
-    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
-    QCOMPARE(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString target = path(u"target"_s);
+    const QByteArray encoded = QFile::encodeName(target);
+    int server = -1;
+    const auto closeServer = qScopeGuard([&server] {
+        if (server >= 0)
+            ::close(server);
+    });
+    if (kind == u"socket"_s) {
+        server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(encoded.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+        QCOMPARE(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    } else if (kind == u"folder"_s) {
+        QVERIFY(QDir().mkpath(target));
+    } else if (::mknod(encoded.constData(), S_IFBLK | 0600, makedev(7, 250)) != 0) {
+        QSKIP("making a block device node needs root");
+    }
+    struct stat before = {};
+    QCOMPARE(::lstat(encoded.constData(), &before), 0);
+
     SafeFileWriter writer;
-    QVERIFY(!writer.open(socketPath, SafeFileWriter::Devices::WriteThrough));
-    QCOMPARE(writer.errorString(),
-             u"Could not create "_s + socketPath + u": it is a socket, not a file"_s);
-    ::close(server);
-    QVERIFY(!writer.open(m_dir->path(), SafeFileWriter::Devices::WriteThrough));
-    QCOMPARE(writer.errorString(), u"Could not create "_s + m_dir->path() + u": Is a directory"_s);
-    QCOMPARE(entries(), QStringList{u"socket"_s});
+    QVERIFY(!writer.open(target, SafeFileWriter::Devices::WriteThrough));
+    QCOMPARE(writer.errorString(), u"Could not create "_s + target + u": "_s + reason);
+    struct stat after = {};
+    QCOMPARE(::lstat(encoded.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+    QCOMPARE(entries(), QStringList{u"target"_s});
 }
 
 QTEST_GUILESS_MAIN(SafeWriteTest)

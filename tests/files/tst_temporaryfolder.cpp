@@ -150,6 +150,12 @@ void TemporaryFolderTest::onlyEndedTidewellsLoseTheirFolders()
     QVERIFY(writeFile(dead + u"/.owner"_s, {}));
     QVERIFY(writeFile(dead + u"/old.c8"_s, "left over"));
     QVERIFY(writeFile(root + u"/notes.txt"_s, "not ours to remove"));
+    // A link of the same shape, to a folder whose files are somebody else's.
+    const QString elsewhere = m_dir->filePath(u"elsewhere"_s);
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(writeFile(elsewhere + u"/keep.c8"_s, "not ours either"));
+    const QString link = root + u"/2147483001"_s;
+    QVERIFY(QFile::link(elsewhere, link));
 
     const Result<QString> own = processTemporaryFolder();
     QCOMPARE(failureOf(own), QString());
@@ -157,6 +163,8 @@ void TemporaryFolderTest::onlyEndedTidewellsLoseTheirFolders()
     QVERIFY(!QFileInfo::exists(dead));
     QVERIFY(QFileInfo::exists(otherFolder + u"/rec.c8"_s));
     QVERIFY(QFileInfo::exists(root + u"/notes.txt"_s));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList{u"keep.c8"_s});
 
     stop(std::exchange(other.pid, -1));
     QString nextFolder;
@@ -170,20 +178,26 @@ void TemporaryFolderTest::onlyEndedTidewellsLoseTheirFolders()
 void TemporaryFolderTest::folderMustBePrivate_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("othersOwn");
     QTest::addColumn<bool>("fit");
-    QTest::newRow("0700") << 0700 << true;
-    QTest::newRow("0770, open to its group") << 0770 << false;
-    QTest::newRow("0710, group may enter") << 0710 << false;
-    QTest::newRow("0701, others may enter") << 0701 << false;
+    QTest::newRow("0700") << 0700 << false << true;
+    QTest::newRow("0770, open to its group") << 0770 << false << false;
+    QTest::newRow("0710, group may enter") << 0710 << false << false;
+    QTest::newRow("0701, others may enter") << 0701 << false << false;
+    QTest::newRow("0700, another user's") << 0700 << true << false;
 }
 
 void TemporaryFolderTest::folderMustBePrivate()
 {
     QFETCH(int, mode);
+    QFETCH(bool, othersOwn);
     QFETCH(bool, fit);
     const QString folder = m_dir->filePath(u"private"_s);
     QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+    if (othersOwn &&
+        ::chown(QFile::encodeName(folder).constData(), ::geteuid() + 1, gid_t(-1)) != 0)
+        QSKIP("giving a folder to another user needs root");
     const Result<void> made = makePrivateFolder(folder);
     QCOMPARE(made.ok(), fit);
     if (!made)

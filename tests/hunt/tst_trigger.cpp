@@ -191,6 +191,7 @@ class TriggerTest : public QObject
 
 private Q_SLOTS:
     void init();
+    void settingsDocument();
     void bandBins_data();
     void bandBins();
     void bandLevelReadsTonesAndLeavesDCOut_data();
@@ -213,6 +214,27 @@ void TriggerTest::init()
 {
     m_folder.emplace();
     QVERIFY(m_folder->isValid());
+}
+
+// The settings come back as they were saved; a document with a broken rule gives the
+// defaults, and each rule is told.
+void TriggerTest::settingsDocument()
+{
+    TriggerSettings trigger = fobTrigger();
+    trigger.maxCaptures = 7;
+    trigger.maxTotalBytes = 123'456'789;
+    QCOMPARE(triggerSettingsFromDocument(triggerSettingsDocument(trigger)), trigger);
+    QCOMPARE(triggerSettingsFromDocument(R"({"preRollSeconds":11})"), TriggerSettings{});
+    QCOMPARE(triggerSettingsFromDocument("not JSON"), TriggerSettings{});
+    TriggerSettings bad = trigger;
+    bad.preRollSeconds = 10.5;
+    QCOMPARE(TestSupport::failureOf(validateTrigger(bad)),
+             u"The pre-roll must lie between 0 and 10 seconds."_s);
+    bad = trigger;
+    bad.band = TriggerBand{5, 5};
+    QCOMPARE(TestSupport::failureOf(validateTrigger(bad)),
+             u"The trigger band must be wider than nothing."_s);
+    QCOMPARE(TestSupport::failureOf(validateTrigger(trigger)), QString());
 }
 
 void TriggerTest::bandBins_data()

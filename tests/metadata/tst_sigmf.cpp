@@ -4,8 +4,10 @@
 // beside a sample file are consulted.
 #include "TidewellVersion.h"
 #include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "metadata/SigMF.h"
 
+#include "OtherToolMeta.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -42,42 +44,11 @@ SigMFRecording recording(const QString &dataset = u"rec.c8"_s)
     return recording;
 }
 
-// A small valid metadata text from another recorder, with `global` and the first capture
-// segment edited by the callers.
-QByteArray otherToolMeta(const QJsonObject &globalChanges = {},
-                         const QJsonObject &captureChanges = {},
-                         const QJsonArray &laterSegments = {})
+QString describe(const Result<SigMFDescription> &parsed)
 {
-    QJsonObject global{{u"core:datatype"_s, u"ci16_le"_s},
-                       {u"core:sample_rate"_s, 500000},
-                       {u"core:version"_s, u"1.2.0"_s}};
-    for (auto it = globalChanges.begin(); it != globalChanges.end(); ++it) {
-        if (it.value().isNull())
-            global.remove(it.key());
-        else
-            global.insert(it.key(), it.value());
-    }
-    QJsonObject capture{{u"core:sample_start"_s, 0}, {u"core:frequency"_s, 915000000}};
-    for (auto it = captureChanges.begin(); it != captureChanges.end(); ++it) {
-        if (it.value().isNull())
-            capture.remove(it.key());
-        else
-            capture.insert(it.key(), it.value());
-    }
-    QJsonArray captures{capture};
-    for (const QJsonValue &segment : laterSegments)
-        captures.append(segment);
-    return QJsonDocument(QJsonObject{{u"global"_s, global},
-                                     {u"captures"_s, captures},
-                                     {u"annotations"_s, QJsonArray{}}})
-        .toJson();
-}
-
-QString describe(const std::variant<SigMFDescription, QString> &parsed)
-{
-    if (const auto *reason = std::get_if<QString>(&parsed))
-        return u"error: "_s + *reason;
-    const auto &d = std::get<SigMFDescription>(parsed);
+    if (!parsed)
+        return u"error: "_s + parsed.error();
+    const SigMFDescription &d = *parsed;
     return u"%1 Hz at %2 Hz, %3 ×%4, dataset %5%6"_s.arg(d.metadata.centerFrequencyHz)
         .arg(d.metadata.sampleRateHz)
         .arg(d.datatype)
@@ -129,8 +100,6 @@ private Q_SLOTS:
 
     void readOrder_data();
     void readOrder();
-    void transmitFormats_data();
-    void transmitFormats();
     void pickedMetaSelectsItsDataset_data();
     void pickedMetaSelectsItsDataset();
 
@@ -358,7 +327,7 @@ void SigMFTest::writtenMetaReadsBack()
     const auto read = readSigMFMeta(*result);
     QCOMPARE(describe(read), describe(SigMFDescription{
                                  {433920000, 2000000}, u"ci8"_s, 1, u"rec.day2.c8"_s, false}));
-    QCOMPARE(datasetOfMeta(*result, std::get<SigMFDescription>(read)), capture);
+    QCOMPARE(datasetOfMeta(*result, *read), capture);
 }
 
 void SigMFTest::goodMetadata_data()
@@ -487,8 +456,8 @@ void SigMFTest::badMetadata()
     QFETCH(QByteArray, json);
     QFETCH(QString, reason);
     const auto parsed = parseSigMFMeta(json);
-    QVERIFY2(std::holds_alternative<QString>(parsed), qPrintable(describe(parsed)));
-    QVERIFY2(std::get<QString>(parsed).startsWith(reason), qPrintable(describe(parsed)));
+    QVERIFY2(!parsed, qPrintable(describe(parsed)));
+    QVERIFY2(parsed.error().startsWith(reason), qPrintable(describe(parsed)));
 
     // Through the search: one line, nothing loaded.
     writeFile(path(u"rec.sigmf-data"_s), QByteArray(16, '\0'));
@@ -500,25 +469,22 @@ void SigMFTest::badMetadata()
                                         path(u"rec.sigmf-meta"_s) + u": "_s + reason) &&
                  search.problem->endsWith(u'.') && !search.problem->contains(u'\n'),
              qPrintable(*search.problem));
-    QVERIFY(!transmitFileFormat(path(u"rec.sigmf-data"_s)).format);
+    QVERIFY(!sampleFileFormat(path(u"rec.sigmf-data"_s)));
 }
 
 void SigMFTest::unreadableMetaFiles()
 {
     QVERIFY(QDir(m_dir->path()).mkdir(u"folder.sigmf-meta"_s));
-    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"folder.sigmf-meta"_s))),
-             u"it is not a regular file"_s);
-    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"missing.sigmf-meta"_s))),
+    QCOMPARE(failureOf(readSigMFMeta(path(u"folder.sigmf-meta"_s))), u"it is not a regular file"_s);
+    QCOMPARE(failureOf(readSigMFMeta(path(u"missing.sigmf-meta"_s))),
              u"it is not a regular file"_s);
     // Opening a pipe would wait for a writer.
     QCOMPARE(::mkfifo(QFile::encodeName(path(u"pipe.sigmf-meta"_s)).constData(), 0600), 0);
-    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"pipe.sigmf-meta"_s))),
-             u"it is not a regular file"_s);
+    QCOMPARE(failureOf(readSigMFMeta(path(u"pipe.sigmf-meta"_s))), u"it is not a regular file"_s);
     QFile huge(path(u"huge.sigmf-meta"_s));
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((16 << 20) + 1));
     huge.close();
-    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"huge.sigmf-meta"_s))),
-             u"it is larger than 16 MiB"_s);
+    QCOMPARE(failureOf(readSigMFMeta(path(u"huge.sigmf-meta"_s))), u"it is larger than 16 MiB"_s);
 }
 
 void SigMFTest::datatypes_data()
@@ -644,64 +610,6 @@ void SigMFTest::readOrder()
     }
 }
 
-void SigMFTest::transmitFormats_data()
-{
-    QTest::addColumn<QString>("chosen");
-    QTest::addColumn<QByteArray>("meta"); // beside it as rec.sigmf-meta; empty for none
-    QTest::addColumn<std::optional<SampleFormat>>("format");
-    QTest::addColumn<QString>("problem");
-    const std::optional<SampleFormat> none;
-    const auto datatype = [](const QString &type, const QString &dataset = QString()) {
-        QJsonObject global{{u"core:datatype"_s, type}};
-        if (!dataset.isEmpty())
-            global.insert(u"core:dataset"_s, dataset);
-        return otherToolMeta(global);
-    };
-
-    QTest::newRow("c8 by extension")
-        << u"rec.c8"_s << QByteArray() << std::optional(SampleFormat::C8) << QString();
-    QTest::newRow("cs16 by extension")
-        << u"rec.cs16"_s << QByteArray() << std::optional(SampleFormat::C16) << QString();
-    QTest::newRow("datatype over extension") << u"rec.c8"_s << datatype(u"ci16_le"_s, u"rec.c8"_s)
-                                             << std::optional(SampleFormat::C16) << QString();
-    QTest::newRow("sigmf-data ci8") << u"rec.sigmf-data"_s << datatype(u"ci8"_s)
-                                    << std::optional(SampleFormat::C8) << QString();
-    QTest::newRow("sigmf-data cu8") << u"rec.sigmf-data"_s << datatype(u"cu8"_s)
-                                    << std::optional(SampleFormat::CU8) << QString();
-    QTest::newRow("sigmf-data cf32_le") << u"rec.sigmf-data"_s << datatype(u"cf32_le"_s)
-                                        << std::optional(SampleFormat::CF32) << QString();
-    QTest::newRow("sigmf-data ri16_le")
-        << u"rec.sigmf-data"_s << datatype(u"ri16_le"_s) << none
-        << u"the sample format ri16_le (real-valued) is not supported; Tidewell plays ci8, "
-           "ci16_le, cu8 and cf32_le"_s;
-    QTest::newRow("sigmf-data without metadata")
-        << u"rec.sigmf-data"_s << QByteArray() << none
-        << u"no SigMF metadata (rec.sigmf-meta) says how its samples are stored"_s;
-    QTest::newRow("sigmf-data with bad metadata")
-        << u"rec.sigmf-data"_s << QByteArray("[]") << none
-        << u"its SigMF metadata cannot be read: it is not a JSON object"_s;
-    QTest::newRow("metadata of another file: extension")
-        << u"rec.c16"_s << datatype(u"ci8"_s, u"rec.c8"_s) << std::optional(SampleFormat::C16)
-        << QString();
-    QTest::newRow("bad metadata beside a c8: extension")
-        << u"rec.c8"_s << QByteArray("nonsense") << std::optional(SampleFormat::C8) << QString();
-}
-
-void SigMFTest::transmitFormats()
-{
-    QFETCH(QString, chosen);
-    QFETCH(QByteArray, meta);
-    QFETCH(std::optional<SampleFormat>, format);
-    QFETCH(QString, problem);
-    writeFile(path(chosen), QByteArray(64, '\0'));
-    if (!meta.isEmpty())
-        writeFile(path(u"rec.sigmf-meta"_s), meta);
-
-    const FileSampleFormat found = transmitFileFormat(path(chosen));
-    QCOMPARE(found.format, format);
-    QCOMPARE(found.problem, problem);
-}
-
 void SigMFTest::pickedMetaSelectsItsDataset_data()
 {
     QTest::addColumn<QString>("picked");
@@ -765,14 +673,15 @@ void SigMFTest::fuzzedMetadataIsHandled()
     int refused = 0;
     const auto check = [&](const QByteArray &json) {
         const auto parsed = parseSigMFMeta(json);
-        if (const auto *reason = std::get_if<QString>(&parsed)) {
+        if (!parsed) {
             ++refused;
-            if (reason->isEmpty() || reason->contains(u'\n'))
-                QFAIL(qPrintable(u"a reason must be one line: "_s + *reason));
+            const QString &reason = parsed.error();
+            if (reason.isEmpty() || reason.contains(u'\n'))
+                QFAIL(qPrintable(u"a reason must be one line: "_s + reason));
             return;
         }
         ++described;
-        const auto &d = std::get<SigMFDescription>(parsed);
+        const SigMFDescription &d = *parsed;
         if (d.metadata.sampleRateHz <= 0 || d.metadata.centerFrequencyHz <= 0 ||
             d.datatype.isEmpty() || d.channels < 1 ||
             (d.datasetName && (d.datasetName->contains(u'/') || d.datasetName->isEmpty())))

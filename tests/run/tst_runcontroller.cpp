@@ -9,6 +9,7 @@
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/C16Copy.h"
+#include "run/FileNotes.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 
@@ -149,6 +150,8 @@ private Q_SLOTS:
     void launchFailureCleansUpAtOnce_data();
     void launchFailureCleansUpAtOnce();
     void startWaitsForMonitorExit();
+    void monitoringResumesAfterRun_data();
+    void monitoringResumesAfterRun();
     void secondStartWhileWaitingIsIgnored();
     void badCaptureLocation_data();
     void badCaptureLocation();
@@ -176,6 +179,8 @@ private Q_SLOTS:
     void transmitSigMFRecording();
     void unplayableSigMFRecordingIsRefused();
     void badSigMFMetadataChangesNothing();
+    void transmitOtherToolsFile_data();
+    void transmitOtherToolsFile();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -545,6 +550,12 @@ void RunControllerTest::failedPreparationStartsNothing()
     QCOMPARE(runs.count(), 0);
     QVERIFY(!m_controller->runner().isRunning());
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
+    // Said where the user looks, not only in the log.
+    const std::optional<FileNote> refusal =
+        m_controller->fileNotes().note(FileNoteTopic::StartRefusal);
+    QVERIFY(refusal);
+    QCOMPARE(refusal->text, failure);
+    QCOMPARE(refusal->path, source);
     if (fault == PreparationFault::FolderIsLink)
         QVERIFY(entries(elsewhere).isEmpty());
     if (fault == PreparationFault::FolderOpenToAll)
@@ -657,9 +668,48 @@ void RunControllerTest::startWaitsForMonitorExit()
     WAIT_FOR_LINE(u"Exited with status "_s);
     QCOMPARE(monitorAliveAtLaunch, QList<bool>{false});
     QVERIFY(!m_controller->isStarting());
-    QVERIFY(!m_controller->monitor().isMonitoring());
     WAIT_FOR_LINE(u"Wrote capture settings to "_s);
     QVERIFY(lineStarting(u"Wrote capture settings to "_s) > lineStarting(u"Exited with status "_s));
+}
+
+void RunControllerTest::monitoringResumesAfterRun_data()
+{
+    QTest::addColumn<bool>("monitoring");
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("monitoring, run to its limit") << true << false;
+    QTest::newRow("monitoring, stopped") << true << true;
+    QTest::newRow("not monitoring") << false << false;
+}
+
+// A recording takes the radio from the monitor; when it is over the window is as it was.
+void RunControllerTest::monitoringResumesAfterRun()
+{
+    QFETCH(bool, monitoring);
+    QFETCH(bool, stopped);
+    createController(
+        receiving(data(u"rec.c8"_s), stopped ? std::nullopt : std::optional(20000), false));
+    if (monitoring) {
+        m_controller->startMonitoring();
+        QTRY_COMPARE_WITH_TIMEOUT(childProcesses("-r", "-").size(), 1, timeout);
+    }
+    QList<bool> monitoringWhileRunning;
+    connect(m_controller.get(), &RunController::phaseChanged, this,
+            [&](RunController::Phase phase) {
+                if (phase == RunController::Phase::Running)
+                    monitoringWhileRunning << m_controller->monitor().isMonitoring();
+            });
+    m_controller->startRun();
+    if (stopped) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_controller->phase(), RunController::Phase::Running, timeout);
+        m_controller->stopRun();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->phase(), RunController::Phase::Idle, timeout);
+    QCOMPARE(monitoringWhileRunning, QList<bool>{false});
+    QCOMPARE(m_controller->monitor().isMonitoring(), monitoring);
+    if (monitoring)
+        QTRY_COMPARE_WITH_TIMEOUT(childProcesses("-r", "-").size(), 1, timeout);
+    else
+        QCOMPARE(childProcesses("-r", "-").size(), 0);
 }
 
 void RunControllerTest::secondStartWhileWaitingIsIgnored()
@@ -1101,9 +1151,8 @@ void RunControllerTest::receiveRunWritesSigMFMetadata()
     QCOMPARE(QFileInfo(capture).size(), 200000);
 
     const auto read = readSigMFMeta(meta);
-    QVERIFY(std::holds_alternative<SigMFDescription>(read));
-    QVERIFY((std::get<SigMFDescription>(read) ==
-             SigMFDescription{{433920000, 2000000}, u"ci8"_s, 1, u"rec.c8"_s, false}));
+    QCOMPARE(failureOf(read), QString());
+    QVERIFY((*read == SigMFDescription{{433920000, 2000000}, u"ci8"_s, 1, u"rec.c8"_s, false}));
     const QJsonObject segment = QJsonDocument::fromJson(readFile(meta))
                                     .object()
                                     .value(u"captures")
@@ -1251,6 +1300,80 @@ void RunControllerTest::badSigMFMetadataChangesNothing()
     settings.mode = TransferMode::Transmit;
     QCOMPARE(m_store->settings(), settings);
     QCOMPARE(entries(path(u"data"_s)), (QStringList{u"rec.sigmf-data"_s, u"rec.sigmf-meta"_s}));
+}
+
+// Other programs' recordings, known by their names (and gqrx's rate and frequency from
+// it), or by SigMF metadata with bytes around the samples: converted, never sent as C8.
+void RunControllerTest::transmitOtherToolsFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("metaText"); // as rec.sigmf-meta; empty for none
+    QTest::addColumn<QString>("loadedFrom");
+    QTest::addColumn<QString>("frequencyArgument");
+    QTest::addColumn<QStringList>("preparation");
+    const QString gqrx = u"gqrx_20240101_120000_433920000_1000000_fc.raw"_s;
+    QJsonObject framed = QJsonDocument::fromJson(otherToolMeta(u"ci8"_s, 2e6)).object();
+    QJsonObject global = framed.value(u"global"_s).toObject();
+    global.insert(u"core:trailing_bytes"_s, 6);
+    framed.insert(u"global"_s, global);
+    framed.insert(u"captures"_s, QJsonArray{QJsonObject{{u"core:sample_start"_s, 0},
+                                                        {u"core:frequency"_s, 915e6},
+                                                        {u"core:header_bytes"_s, 100}}});
+
+    QTest::newRow("cf32 by name")
+        << u"rec.cf32"_s << floatSamples(1000, 0.5f) << QByteArray() << u"rec.TXT"_s
+        << u"915000000"_s
+        << QStringList{u"Preparing rec.cf32 for playback: converting cf32_le to C8…"_s,
+                       u"Prepared 1000 samples from 1000."_s};
+    QTest::newRow("unsigned by name")
+        << u"rec.u8"_s << eightBitSamples(1000) << QByteArray() << u"rec.TXT"_s << u"915000000"_s
+        << QStringList{u"Preparing rec.u8 for playback: converting cu8 to C8…"_s,
+                       u"Prepared 1000 samples from 1000."_s};
+    QTest::newRow("gqrx, settings from the name")
+        << gqrx << floatSamples(1000, 0.5f) << QByteArray() << gqrx << u"433920000"_s
+        << QStringList{u"Preparing "_s + gqrx +
+                           u" for playback: converting cf32_le to C8, upsampling ×2 to 2 MHz…"_s,
+                       u"Prepared 2000 samples from 1000."_s};
+    QTest::newRow("header and trailing bytes")
+        << u"rec.sigmf-data"_s << QByteArray(100, '\x7f') + eightBitSamples(1000) + "footer"
+        << QJsonDocument(framed).toJson() << u"rec.sigmf-meta"_s << u"915000000"_s
+        << QStringList{u"Preparing rec.sigmf-data for playback: leaving out a header of 100 "
+                       "bytes, leaving out 6 trailing bytes…"_s,
+                       u"Prepared 1000 samples from 1000."_s};
+}
+
+void RunControllerTest::transmitOtherToolsFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, metaText);
+    QFETCH(QString, loadedFrom);
+    QFETCH(QString, frequencyArgument);
+    QFETCH(QStringList, preparation);
+    const QString source = data(name);
+    QVERIFY(writeFile(source, bytes));
+    if (!metaText.isEmpty())
+        QVERIFY(writeFile(data(u"rec.sigmf-meta"_s), metaText));
+    else if (!name.startsWith(u"gqrx"_s))
+        QVERIFY(writeFile(data(u"rec.TXT"_s), "center_frequency=915000000\nsample_rate=2000000\n"));
+    createController(receiving(source, std::nullopt, false));
+
+    m_store->update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
+    QCOMPARE(m_controller->loadedSettingsFileName(), std::optional(loadedFrom));
+    m_controller->log().clear();
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Exited with status "_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->activeRun(), timeout);
+
+    QCOMPARE(log().mid(0, preparation.size()), preparation);
+    const QString command = log().value(preparation.size());
+    QVERIFY2(command.startsWith(u"$ "_s) && command.contains(u"-t "_s + playbackFolder()) &&
+                 command.contains(u"-f "_s + frequencyArgument + u' ') &&
+                 command.contains(u"-s 2000000 "_s),
+             qPrintable(command));
+    QVERIFY(log().contains(u"Exited with status 0."_s));
+    QCOMPARE(readFile(source), bytes);
 }
 
 QTEST_GUILESS_MAIN(RunControllerTest)

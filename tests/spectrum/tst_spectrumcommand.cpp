@@ -12,6 +12,7 @@
 #include <complex>
 #include <numbers>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -32,10 +33,12 @@ struct Tone
     double amplitude;
 };
 
-// Interleaved I/Q of the tones, 8-bit (full scale 128) or 16-bit little-endian (32768).
-QByteArray toneFile(const std::vector<Tone> &tones, qint64 pairs, bool sixteenBit)
+// Interleaved I/Q of the tones stored as the SigMF `datatype` says: "ci8" (full scale
+// 128), "ci16_le" (32768), "cu8" (128 around 128) or "cf32_le" (1.0).
+QByteArray toneSamples(const std::vector<Tone> &tones, qint64 pairs, const QByteArray &datatype)
 {
     QByteArray bytes;
+    const bool sixteenBit = datatype == "ci16_le";
     const double scale = sixteenBit ? 32768.0 : 128.0;
     for (qint64 n = 0; n < pairs; ++n) {
         std::complex<double> value;
@@ -43,16 +46,29 @@ QByteArray toneFile(const std::vector<Tone> &tones, qint64 pairs, bool sixteenBi
             value += std::polar(tone.amplitude,
                                 2.0 * std::numbers::pi * tone.cyclesPerSample * double(n));
         for (double part : {value.real(), value.imag()}) {
+            if (datatype == "cf32_le") {
+                const auto single = float(part);
+                bytes.append(reinterpret_cast<const char *>(&single), sizeof single);
+                continue;
+            }
             const long q = std::clamp(std::lround(part * scale), long(-scale), long(scale - 1));
             if (sixteenBit) {
                 const auto v = std::uint16_t(std::int16_t(q));
                 bytes.append(char(v & 0xff)).append(char(v >> 8));
+            } else if (datatype == "cu8") {
+                bytes.append(char(std::uint8_t(q + 128)));
             } else {
                 bytes.append(char(std::int8_t(q)));
             }
         }
     }
     return bytes;
+}
+
+// 8-bit (full scale 128) or 16-bit little-endian (32768).
+QByteArray toneFile(const std::vector<Tone> &tones, qint64 pairs, bool sixteenBit)
+{
+    return toneSamples(tones, pairs, sixteenBit ? "ci16_le" : "ci8");
 }
 
 struct Bin
@@ -103,6 +119,8 @@ private Q_SLOTS:
     void waterfallImage();
     void refusals_data();
     void refusals();
+    void neverWritesOverItsInput_data();
+    void neverWritesOverItsInput();
     void linkIsReplacedNotFollowed();
 };
 
@@ -115,8 +133,17 @@ void TestSpectrumCommand::init()
 void TestSpectrumCommand::spectrumOfAKnownFile_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("C16") << u"tones.c16"_s;
-    QTest::newRow("C8") << u"tones.c8"_s;
+    QTest::addColumn<QByteArray>("datatype"); // how the name says the samples are stored
+    QTest::newRow("C16") << u"tones.c16"_s << QByteArray("ci16_le");
+    QTest::newRow("C8") << u"tones.c8"_s << QByteArray("ci8");
+    QTest::newRow("cs8") << u"tones.cs8"_s << QByteArray("ci8");
+    QTest::newRow("cu8") << u"tones.cu8"_s << QByteArray("cu8");
+    QTest::newRow("u8") << u"tones.u8"_s << QByteArray("cu8");
+    QTest::newRow("cf32") << u"tones.cf32"_s << QByteArray("cf32_le");
+    QTest::newRow("cfile") << u"tones.cfile"_s << QByteArray("cf32_le");
+    // The rate and centre are in the name, and no settings file is written for it.
+    QTest::newRow("gqrx") << u"gqrx_20240101_120000_100000000_2000000_fc.raw"_s
+                          << QByteArray("cf32_le");
 }
 
 // 2 MHz around 100 MHz: a tone of -6 dBFS 250 kHz above the centre and one of -26 dBFS
@@ -124,12 +151,14 @@ void TestSpectrumCommand::spectrumOfAKnownFile_data()
 void TestSpectrumCommand::spectrumOfAKnownFile()
 {
     QFETCH(QString, name);
+    QFETCH(QByteArray, datatype);
     const qint64 pairs = 100'000;
     const double rate = 2e6;
-    QVERIFY(writeFile(path(name), toneFile({{250e3 / rate, 0.5}, {-500e3 / rate, 0.05}}, pairs,
-                                           name.endsWith(u"c16"))));
-    QVERIFY(writeFile(path(name.section(u'.', 0, 0) + u".TXT"_s),
-                      "center_frequency=100000000\nsample_rate=2000000\n"));
+    QVERIFY(writeFile(path(name),
+                      toneSamples({{250e3 / rate, 0.5}, {-500e3 / rate, 0.05}}, pairs, datatype)));
+    if (!name.startsWith(u"gqrx"_s))
+        QVERIFY(writeFile(path(name.section(u'.', 0, 0) + u".TXT"_s),
+                          "center_frequency=100000000\nsample_rate=2000000\n"));
     const Run run = runConvert({u"spectrum"_s, name}, m_dir->path());
     QCOMPARE(run.exitCode, 0);
     const std::vector<Bin> bins = parseCsv(run.out);
@@ -141,7 +170,7 @@ void TestSpectrumCommand::spectrumOfAKnownFile()
     // 250 kHz is bin 128 exactly; 500 kHz bin 256.
     QCOMPARE_LE(std::abs(bins[512 + 128].dbfs - 20 * std::log10(0.5)), 0.05);
     // The weak tone is six 8-bit steps high: rounding moves it by a few tenths there.
-    const double weakTolerance = name.endsWith(u"c16") ? 0.02 : 0.3;
+    const double weakTolerance = datatype == "ci8" || datatype == "cu8" ? 0.3 : 0.02;
     QCOMPARE_LE(std::abs(bins[512 - 256].dbfs - 20 * std::log10(0.05)), weakTolerance);
     const auto loudest =
         std::max_element(bins.begin(), bins.end(), [](Bin a, Bin b) { return a.dbfs < b.dbfs; });
@@ -155,14 +184,18 @@ void TestSpectrumCommand::spectrumOfAKnownFile()
 void TestSpectrumCommand::spectrumOfASigMFRecording_data()
 {
     QTest::addColumn<QByteArray>("datatype");
+    QTest::addColumn<bool>("framed"); // a loud header and trailer around the samples
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message"); // on standard error
-    QTest::newRow("ci16_le") << QByteArray("ci16_le") << 0 << QString();
-    QTest::newRow("ci8") << QByteArray("ci8") << 0 << QString();
-    QTest::newRow("cu8") << QByteArray("cu8") << 1
-                         << u"rec.sigmf-data is a cu8 file; spectrum reads C8 and C16 files"_s;
+    QTest::newRow("ci16_le") << QByteArray("ci16_le") << false << 0 << QString();
+    QTest::newRow("ci8") << QByteArray("ci8") << false << 0 << QString();
+    QTest::newRow("cu8") << QByteArray("cu8") << false << 0 << QString();
+    QTest::newRow("cf32_le") << QByteArray("cf32_le") << false << 0 << QString();
+    QTest::newRow("ci8, header and trailing bytes") << QByteArray("ci8") << true << 0 << QString();
+    QTest::newRow("cf32_le, header and trailing bytes")
+        << QByteArray("cf32_le") << true << 0 << QString();
     QTest::newRow("ri16_le")
-        << QByteArray("ri16_le") << 1
+        << QByteArray("ri16_le") << false << 1
         << u"cannot read rec.sigmf-data: the sample format ri16_le (real-valued) is not "
            "supported"_s;
 }
@@ -170,15 +203,20 @@ void TestSpectrumCommand::spectrumOfASigMFRecording_data()
 void TestSpectrumCommand::spectrumOfASigMFRecording()
 {
     QFETCH(QByteArray, datatype);
+    QFETCH(bool, framed);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
+    // Read as samples, 16 KiB of 0x7f would put a DC line above the tone.
+    const QByteArray frame = framed ? QByteArray(16384, '\x7f') : QByteArray();
     QVERIFY(writeFile(path(u"rec.sigmf-data"_s),
-                      toneFile({{250e3 / 2e6, 0.5}}, 8192, datatype == "ci16_le")));
+                      frame + toneSamples({{250e3 / 2e6, 0.5}}, 8192, datatype) + frame));
+    const QByteArray framing = framed ? ", \"core:trailing_bytes\": 16384" : "";
     QVERIFY(writeFile(path(u"rec.sigmf-meta"_s),
                       R"({"global": {"core:datatype": ")" + datatype +
-                          R"(", "core:sample_rate": 2e6, "core:version": "1.2.5"},
-                             "captures": [{"core:sample_start": 0, "core:frequency": 1e8}],
-                             "annotations": []})"));
+                          R"(", "core:sample_rate": 2e6, "core:version": "1.2.5")" + framing +
+                          R"(}, "captures": [{"core:sample_start": 0, "core:frequency": 1e8)" +
+                          (framed ? ", \"core:header_bytes\": 16384" : "") +
+                          R"(}], "annotations": []})"));
     const Run run =
         runConvert({u"spectrum"_s, u"--bins=256"_s, u"rec.sigmf-data"_s}, m_dir->path());
     QCOMPARE(run.exitCode, exitCode);
@@ -193,6 +231,8 @@ void TestSpectrumCommand::spectrumOfASigMFRecording()
     const auto loudest =
         std::max_element(bins.begin(), bins.end(), [](Bin a, Bin b) { return a.dbfs < b.dbfs; });
     QCOMPARE(loudest->frequencyHz, 100.25e6);
+    QCOMPARE_LE(std::abs(loudest->dbfs - 20 * std::log10(0.5)), 0.1);
+    QCOMPARE(summaryValue(run.err, u"samples"_s), u"8192"_s);
 }
 
 void TestSpectrumCommand::badSigMFMetadataIsNamed()
@@ -272,6 +312,20 @@ void TestSpectrumCommand::refusals_data()
         << QStringList{u"--rate=1"_s, u"short.c8"_s} << 1 << u"fewer than 1024 samples"_s;
     QTest::newRow("missing file") << QStringList{u"--rate=1"_s, u"none.c8"_s} << 1
                                   << u"Could not open"_s;
+    // Every bin's frequency must be a plain number the CSV can hold.
+    const QString unprintable = u"gives bin frequencies that cannot be written"_s;
+    QTest::newRow("centre far beyond a radio")
+        << QStringList{u"--rate=2e6"_s, u"--frequency=1e70"_s, u"a.c8"_s} << 2 << unprintable;
+    QTest::newRow("rate of a few atto-hertz")
+        << QStringList{u"--rate=1e-300"_s, u"a.c8"_s} << 2 << unprintable;
+    QTest::newRow("rate whose bins overflow")
+        << QStringList{u"--rate=1e308"_s, u"a.c8"_s} << 2 << unprintable;
+    QTest::newRow("metadata: cannot read")
+        << QStringList{u"--rate=1"_s, u"a.sigmf-meta"_s} << 1
+        << u"cannot read a.sigmf-meta: it is SigMF metadata, not samples; choose its "
+           "recording, a.sigmf-data"_s;
+    QTest::newRow("archive: cannot read") << QStringList{u"--rate=1"_s, u"a.sigmf"_s} << 1
+                                          << u"cannot read a.sigmf: it is a SigMF archive (tar)"_s;
 }
 
 void TestSpectrumCommand::refusals()
@@ -280,6 +334,8 @@ void TestSpectrumCommand::refusals()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     QVERIFY(writeFile(path(u"a.c8"_s), QByteArray(8192, '\x01')));
+    QVERIFY(writeFile(path(u"a.sigmf-meta"_s), QByteArray(8192, ' ')));
+    QVERIFY(writeFile(path(u"a.sigmf"_s), QByteArray(8192, '\0')));
     QVERIFY(writeFile(path(u"short.c8"_s), QByteArray(2046, '\x01')));
     QVERIFY(writeFile(path(u"keep.csv"_s), "earlier"));
     const Run run = runConvert(
@@ -287,6 +343,33 @@ void TestSpectrumCommand::refusals()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(TestSupport::readFile(path(u"keep.csv"_s)), QByteArray("earlier"));
+}
+
+// The CSV or the waterfall named as the input, under any name, would replace the capture.
+void TestSpectrumCommand::neverWritesOverItsInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--png INPUT INPUT") << QStringList{u"--png"_s, u"a.c8"_s, u"a.c8"_s};
+    QTest::newRow("--csv through ./") << QStringList{u"--csv=./a.c8"_s, u"a.c8"_s};
+    QTest::newRow("--png through a hard link") << QStringList{u"--png=other.c8"_s, u"a.c8"_s};
+    QTest::newRow("--csv through a link") << QStringList{u"--csv=link.c8"_s, u"a.c8"_s};
+}
+
+void TestSpectrumCommand::neverWritesOverItsInput()
+{
+    QFETCH(QStringList, arguments);
+    const QByteArray capture = toneFile({{0.1, 0.5}}, 4096, false);
+    QVERIFY(writeFile(path(u"a.c8"_s), capture));
+    QCOMPARE(::link(QFile::encodeName(path(u"a.c8"_s)).constData(),
+                    QFile::encodeName(path(u"other.c8"_s)).constData()),
+             0);
+    QVERIFY(QFile::link(u"a.c8"_s, path(u"link.c8"_s)));
+    const Run run =
+        runConvert(QStringList{u"spectrum"_s, u"--rate=1e6"_s} + arguments, m_dir->path());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(u"will not write over the input file a.c8"_s), qPrintable(run.err));
+    QCOMPARE(TestSupport::readFile(path(u"a.c8"_s)), capture);
+    QVERIFY(QFileInfo(path(u"link.c8"_s)).isSymLink());
 }
 
 void TestSpectrumCommand::linkIsReplacedNotFollowed()

@@ -7,6 +7,7 @@
 #include "files/DerivedNames.h"
 #include "monitor/SignalMonitor.h"
 #include "settings/CommandLine.h"
+#include "settings/PreferencesWriter.h"
 #include "ui/form/BasebandFilterPicker.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/GainSlider.h"
@@ -347,16 +348,17 @@ void ViewsTest::decimalFieldKeepsTypingAndRoundsAfterwards()
 
     field.selectAll();
     QTest::keyClicks(&field, u"100.1234567"_s);
-    // Every keystroke was written; the text under the cursor was left as typed.
-    QCOMPARE(stored, 100.123457);
+    // Nothing is written while typing; the text under the cursor is left as typed.
+    QCOMPARE(stored, 100.0);
     QCOMPARE(field.text(), u"100.1234567"_s);
     QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(stored, 100.123457);
     QCOMPARE(field.text(), u"100.123457"_s);
 
     // Unparsable text writes nothing and stays in view, marked, when editing ends.
     field.selectAll();
     QTest::keyClicks(&field, u"4x"_s);
-    QCOMPARE(stored, 4.0);
+    QCOMPARE(stored, 100.123457);
     QTest::keyClick(&field, Qt::Key_Return);
     QCOMPARE(field.text(), u"4x"_s);
     QVERIFY(!field.entryError().isEmpty());
@@ -424,14 +426,15 @@ void ViewsTest::serialNumberPlaceholderAndCommand()
     view.serialField()->selectAll();
     QTest::keyClick(view.serialField(), Qt::Key_Backspace);
     QCOMPARE(fixture.store().settings().serialNumber, QString());
-    QVERIFY(!displayCommand(fixture.store().settings())->contains(u"-d"_s));
+    QVERIFY2(!displayCommand(fixture.store().settings())->contains(u"-d "_s),
+             qPrintable(*displayCommand(fixture.store().settings())));
 }
 
 void ViewsTest::sigmfSwitchIsItsOwnPreference()
 {
     UiFixture fixture;
     ScriptedFileChooser chooser;
-    fixture.preferences().sync();
+    QVERIFY(fixture.store().preferencesWriter().flush());
     const QByteArray document = fixture.preferences().value(u"TransferSettings"_s).toByteArray();
     SettingsView view(fixture.store(), chooser);
     QVERIFY(view.sigmfSwitch()->isChecked());
@@ -441,6 +444,7 @@ void ViewsTest::sigmfSwitchIsItsOwnPreference()
     view.sigmfSwitch()->click();
     QVERIFY(!fixture.store().writesSigMFMetadata());
     QCOMPARE(changes.size(), 0);
+    QVERIFY(fixture.store().preferencesWriter().flush());
     QCOMPARE(fixture.preferences().value(u"TransferSettings"_s).toByteArray(), document);
     {
         QSettings reread(fixture.preferencesFile(), QSettings::IniFormat);
@@ -520,9 +524,16 @@ void ViewsTest::transferFileChooser()
     chooseTransferFile(fixture.store(), chooser, nullptr);
     QCOMPARE(chooser.requests[1].kind, ScriptedFileChooser::Kind::Open);
     QCOMPARE(chooser.requests[1].startFolder, QString());
-    QCOMPARE(chooser.requests[1].openFilters,
-             (QStringList{u"Sample files (*.c8 *.c16 *.cs16 *.sigmf-data *.sigmf-meta)"_s,
-                          u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s, u"All files (*)"_s}));
+    // Every format the window reads by name is offered, the other receivers' ones too.
+    const QStringList filters = chooser.requests[1].openFilters;
+    QCOMPARE(filters.size(), 4);
+    QVERIFY2(filters[0].startsWith(u"Sample files (*.c8 *.cs8 "_s), qPrintable(filters[0]));
+    for (const QString &pattern : {u"*.cs16"_s, u"*.cu8"_s, u"*.cf32"_s, u"*.cfile"_s,
+                                   u"*_fc.raw"_s, u"*.sigmf-data"_s, u"*.sigmf-meta"_s})
+        QVERIFY2(filters[0].contains(u' ' + pattern), qPrintable(pattern));
+    QCOMPARE(filters.mid(1),
+             (QStringList{u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s,
+                          u"Raw C8 samples (*.bin *.iq *.raw *.dat)"_s, u"All files (*)"_s}));
     QCOMPARE(fixture.store().settings().filePath, fixture.path(u"old.C16"_s));
 
     // A picked SigMF metadata file stands for the recording it describes.
@@ -540,7 +551,7 @@ void ViewsTest::transferFileChooserCancelTouchesNothing()
     UiFixture fixture;
     ScriptedFileChooser chooser;
     const TransferSettings before = fixture.store().settings();
-    fixture.preferences().sync();
+    QVERIFY(fixture.store().preferencesWriter().flush());
     const QByteArray stored = TestSupport::readFile(fixture.preferencesFile());
     QVERIFY(!stored.isEmpty());
     QSignalSpy changes(&fixture.store(), &SettingsStore::settingsChanged);
@@ -550,6 +561,7 @@ void ViewsTest::transferFileChooserCancelTouchesNothing()
     chooseExecutable(fixture.store(), chooser, nullptr);
     fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
     changes.clear();
+    QVERIFY(fixture.store().preferencesWriter().flush());
     const QByteArray transmitStored = TestSupport::readFile(fixture.preferencesFile());
     chooseTransferFile(fixture.store(), chooser, nullptr);
 
@@ -557,6 +569,7 @@ void ViewsTest::transferFileChooserCancelTouchesNothing()
     QCOMPARE(changes.size(), 0);
     QCOMPARE(fixture.store().settings().filePath, before.filePath);
     QCOMPARE(fixture.store().settings().executablePath, before.executablePath);
+    QVERIFY(fixture.store().preferencesWriter().flush());
     QCOMPARE(TestSupport::readFile(fixture.preferencesFile()), transmitStored);
 }
 

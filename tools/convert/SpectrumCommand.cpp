@@ -3,11 +3,13 @@
 #include "SpectrumCommand.h"
 
 #include "PngEncoding.h"
+#include "SameFile.h"
 #include "TerminalProgress.h"
 
 #include "conversion/SampleFormats.h"
 #include "files/SafeFileWriter.h"
 #include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "spectrum/FileSpectrum.h"
 #include "spectrum/SpectrumColumns.h"
 #include "spectrum/SpectrumEngine.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 #include <variant>
@@ -33,11 +36,16 @@ void printError(const QString &text)
     std::fputs((u"tidewell-convert: "_s + text + u'\n').toLocal8Bit().constData(), stderr);
 }
 
+// The shortest text that reads back as `value`; none when it does not fit 64 characters
+// (a fixed-point 1e70), so that a failed conversion's bytes are never used.
 template <typename Number>
-QString plainNumber(Number value, std::chars_format format = std::chars_format::general)
+std::optional<QString> plainNumber(Number value,
+                                   std::chars_format format = std::chars_format::general)
 {
     char digits[64];
     const auto result = std::to_chars(digits, digits + sizeof digits, value, format);
+    if (result.ec != std::errc{})
+        return std::nullopt;
     return QString::fromLatin1(digits, result.ptr - digits);
 }
 
@@ -85,29 +93,38 @@ std::variant<QByteArray, QString> waterfallPng(const FileSpectrum &spectrum, Dec
 
 } // namespace
 
-QString spectrumCsv(const std::vector<float> &dbfs, double centreHz, double sampleRateHz)
+std::optional<QStringList> binFrequencyTexts(int bins, double centreHz, double sampleRateHz)
+{
+    QStringList texts;
+    texts.reserve(bins);
+    for (int k = 0; k < bins; ++k) {
+        const double frequency = binFrequencyHz(k, bins, centreHz, sampleRateHz);
+        const std::optional<QString> text = std::isfinite(frequency)
+                                                ? plainNumber(frequency, std::chars_format::fixed)
+                                                : std::nullopt;
+        if (!text)
+            return std::nullopt;
+        texts << *text;
+    }
+    return texts;
+}
+
+QString spectrumCsv(const std::vector<float> &dbfs, const QStringList &frequencies)
 {
     QString text = u"frequency_hz,power_dbfs\n"_s;
     text.reserve(qsizetype(dbfs.size()) * 28);
-    const int size = int(dbfs.size());
-    for (int k = 0; k < size; ++k)
-        text +=
-            plainNumber(binFrequencyHz(k, size, centreHz, sampleRateHz), std::chars_format::fixed) +
-            u',' + plainNumber(dbfs[std::size_t(k)]) + u'\n';
+    for (std::size_t k = 0; k < dbfs.size(); ++k)
+        // A float's shortest form always fits.
+        text += frequencies[qsizetype(k)] + u',' + plainNumber(dbfs[k]).value_or(u"nan"_s) + u'\n';
     return text;
 }
 
 int runSpectrum(const ConvertOptions &options, const std::function<bool()> &cancelled)
 {
     // The samples' format: by the input's SigMF metadata, else by its name.
-    const FileSampleFormat format = transmitFileFormat(options.input);
-    if (!format.format) {
-        printError(u"cannot read "_s + options.input + u": "_s + format.problem);
-        return 1;
-    }
-    if (*format.format != SampleFormat::C8 && *format.format != SampleFormat::C16) {
-        printError(options.input + u" is a "_s + sampleFormatName(*format.format) +
-                   u" file; spectrum reads C8 and C16 files"_s);
+    const Result<FileFormat> format = sampleFileFormat(options.input);
+    if (!format) {
+        printError(u"cannot read "_s + options.input + u": "_s + format.error());
         return 1;
     }
     const std::optional<Tuning> recorded =
@@ -120,22 +137,38 @@ int runSpectrum(const ConvertOptions &options, const std::function<bool()> &canc
     }
     const Tuning tuning{options.rateHz.value_or(recorded ? recorded->sampleRateHz : 0.0),
                         options.frequencyHz.value_or(recorded ? recorded->centreHz : 0.0)};
+    const std::optional<QStringList> frequencies =
+        binFrequencyTexts(options.bins, tuning.centreHz, tuning.sampleRateHz);
+    if (!frequencies) {
+        printError(
+            u"a sample rate of %1 Hz around %2 Hz gives bin frequencies that cannot be "
+            "written as plain numbers; give a rate and a centre frequency a radio can have"_s.arg(
+                plainNumber(tuning.sampleRateHz).value_or(QString()),
+                plainNumber(tuning.centreHz).value_or(QString())));
+        return options.rateHz || options.frequencyHz ? 2 : 1;
+    }
+    for (const QString &output : {options.csvPath, options.pngPath})
+        if (!output.isEmpty() && isInputFile(options.input, output)) {
+            printError(u"will not write over the input file "_s + options.input);
+            return 2;
+        }
 
     const bool wantsPng = !options.pngPath.isEmpty();
     FileSpectrumRequest request;
     request.bins = options.bins;
-    request.sixteenBit = *format.format == SampleFormat::C16;
+    request.layout = format->layout;
     request.columns = wantsPng ? std::max(smallestImageWidth, options.bins) : 1;
     request.rows = wantsPng ? largestImageRows : 1;
 
     TerminalProgress bar(stderr, ::isatty(STDERR_FILENO) == 1, u"Spectrum"_s);
-    const FileSpectrum spectrum = computeFileSpectrum(
+    const Result<FileSpectrum> computed = computeFileSpectrum(
         options.input, request, [&bar](double fraction) { bar.update(fraction); }, cancelled);
     bar.finish();
-    if (spectrum.error) {
-        printError(*spectrum.error);
+    if (!computed) {
+        printError(computed.error());
         return 1;
     }
+    const FileSpectrum &spectrum = *computed;
     if (spectrum.segments == 0) {
         printError(
             options.input +
@@ -143,8 +176,7 @@ int runSpectrum(const ConvertOptions &options, const std::function<bool()> &canc
         return 1;
     }
 
-    const QByteArray csv =
-        spectrumCsv(spectrum.averageDBFS, tuning.centreHz, tuning.sampleRateHz).toUtf8();
+    const QByteArray csv = spectrumCsv(spectrum.averageDBFS, *frequencies).toUtf8();
     if (!options.csvPath.isEmpty()) {
         if (const auto failure = writeOutput(options.csvPath, csv)) {
             printError(*failure);
@@ -171,7 +203,8 @@ int runSpectrum(const ConvertOptions &options, const std::function<bool()> &canc
         u"bins=%1\nsamples=%2\nsegments=%3\nrbw_hz=%4\n"_s.arg(options.bins)
             .arg(spectrum.pairs)
             .arg(spectrum.segments)
-            .arg(plainNumber(tuning.sampleRateHz / options.bins * engine.noiseBandwidthBins()));
+            .arg(plainNumber(tuning.sampleRateHz / options.bins * engine.noiseBandwidthBins())
+                     .value_or(QString()));
     std::fputs(summary.toLocal8Bit().constData(), stderr);
     return 0;
 }

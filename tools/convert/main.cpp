@@ -4,6 +4,7 @@
 #include "ConvertOptions.h"
 #include "FileLevels.h"
 #include "FormatChecks.h"
+#include "SameFile.h"
 #include "SpectrumCommand.h"
 #include "TerminalProgress.h"
 #include "TidewellVersion.h"
@@ -11,6 +12,7 @@
 #include "conversion/ConversionJobs.h"
 #include "conversion/SampleFormats.h"
 #include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "settings/CommandLine.h"
 
 #include <QCoreApplication>
@@ -74,26 +76,6 @@ qint64 factorForRate(double rateMHz)
     return playbackUpsamplingFactor(settings);
 }
 
-// The same file under another name (a link, "./", a hard link) would be replaced by
-// its own conversion.
-bool isInput(const QString &input, const QString &output)
-{
-    const QString canonicalInput = QFileInfo(input).canonicalFilePath();
-    const QFileInfo outputInfo(output);
-    const QString folder = QFileInfo(outputInfo.absolutePath()).canonicalFilePath();
-    if (!canonicalInput.isEmpty() && canonicalInput == folder + u'/' + outputInfo.fileName())
-        return true;
-    struct stat in
-    {
-    };
-    struct stat out
-    {
-    };
-    return ::stat(QFile::encodeName(input).constData(), &in) == 0 &&
-           ::stat(QFile::encodeName(output).constData(), &out) == 0 && in.st_dev == out.st_dev &&
-           in.st_ino == out.st_ino;
-}
-
 // Where the summary goes: standard error when the samples themselves go to standard output
 // (OUTPUT is /dev/stdout or what it points at), so the two do not mix.
 std::FILE *summaryStream(const QString &output)
@@ -138,18 +120,18 @@ FactorChoice chooseFactor(const ConvertOptions &options)
 
 int runConversion(const ConvertOptions &options)
 {
-    if (isInput(options.input, options.output))
+    if (isInputFile(options.input, options.output))
         return fail(u"will not write over the input file "_s + options.input);
     if (const std::optional<QString> refusal = formatRefusal(options))
         return fail(*refusal);
 
     qint64 factor = 1;
-    SampleFormat format = SampleFormat::C8;
+    SampleLayout layout;
     if (options.command == ConvertCommand::Playback) {
-        const FileSampleFormat found = transmitFileFormat(options.input);
-        if (!found.format)
-            return fail(u"cannot convert "_s + options.input + u": "_s + found.problem);
-        format = *found.format;
+        const Result<FileFormat> found = sampleFileFormat(options.input);
+        if (!found)
+            return fail(u"cannot convert "_s + options.input + u": "_s + found.error());
+        layout = found->layout;
         const FactorChoice choice = chooseFactor(options);
         for (const QString &note : choice.notes)
             print(stderr, u"tidewell-convert: "_s + note + u'\n');
@@ -165,7 +147,7 @@ int runConversion(const ConvertOptions &options)
     const CancelCheck cancelled = [] { return interrupted.load(); };
     const ConversionOutcome outcome =
         options.command == ConvertCommand::Playback
-            ? convertForPlayback(options.input, options.output, format, factor, progress, cancelled,
+            ? convertForPlayback(options.input, options.output, layout, factor, progress, cancelled,
                                  SourceRule::AnyReadable, OutputDevices::WriteThrough)
             : convertC8FileToC16(options.input, options.output, progress, cancelled,
                                  SourceRule::AnyReadable, OutputDevices::WriteThrough);
@@ -176,7 +158,7 @@ int runConversion(const ConvertOptions &options)
     std::FILE *summary = summaryStream(options.output);
     if (options.command == ConvertCommand::Playback) {
         print(summary, u"format=%1\nfactor=%2\ninput_samples=%3\noutput_samples=%4\npeak=%5\n"_s
-                           .arg(sampleFormatName(format))
+                           .arg(sampleFormatName(layout.format))
                            .arg(factor)
                            .arg(outcome.samples)
                            .arg(outcome.samples * factor)
@@ -232,7 +214,7 @@ int main(int argc, char *argv[])
         return runBursts(parsed.options, [] { return interrupted.load(); });
     }
     if (parsed.options.command == ConvertCommand::Cut) {
-        if (isInput(parsed.options.input, parsed.options.output))
+        if (isInputFile(parsed.options.input, parsed.options.output))
             return fail(u"will not write over the input file "_s + parsed.options.input);
         catchInterruptions();
         return runCut(parsed.options, summaryStream(parsed.options.output),

@@ -3,6 +3,7 @@
 
 #include "files/DerivedNames.h"
 #include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "settings/SettingsStore.h"
 
 #include "files/CaptureName.h"
@@ -21,8 +22,10 @@ SaveFileRequest captureFileRequest()
 
 QStringList transmitFileFilters()
 {
-    return {u"Sample files (*.c8 *.c16 *.cs16 *.sigmf-data *.sigmf-meta)"_s,
-            u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s, u"All files (*)"_s};
+    // Every name the format table reads; names that say nothing are read as C8.
+    return {u"Sample files ("_s + sampleFileNamePatterns().join(u' ') + u')',
+            u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s,
+            u"Raw C8 samples (*.bin *.iq *.raw *.dat)"_s, u"All files (*)"_s};
 }
 
 void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *parent,

@@ -47,9 +47,11 @@ int runApplication(int argc, char *argv[], const std::function<void(AppShell &)>
         // tools are ended first.
         QuitSignals quitSignals;
         QObject::connect(&quitSignals, &QuitSignals::received, &shell, &AppShell::quit);
-        if (const std::optional<QString> failure = quitSignals.install())
-            qWarning("Tidewell: cannot catch quit signals: %s", qPrintable(*failure));
+        if (const Result<void> installed = quitSignals.install(); !installed)
+            qWarning("Tidewell: cannot catch quit signals: %s", qPrintable(installed.error()));
         shell.showMainWindow();
+        if (const std::optional<QString> file = fileArgument(QApplication::arguments()))
+            shell.openFromCommandLine(*file);
         if (started)
             started(shell);
         status = QApplication::exec();
