@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What monitoring keeps from one start and stop to the next, in the whole window (level
-// meter, spectrum and waterfall) on the simulated radio: resident memory over many
-// cycles after a warm-up. Figures only. Arguments: the number of cycles (250), and how
-// long each monitors after its first level, in milliseconds (0).
+// What monitoring keeps from one start and stop to the next, on the simulated radio: in
+// the whole window (level meter, advice, spectrum and waterfall), or with "--bare" in the
+// monitor alone; resident memory over many cycles after a warm-up. Figures only.
+// Arguments: [--bare] [cycles (250)] [milliseconds each monitors after its first level (0)]
 #include "monitor/SignalMonitor.h"
 #include "run/RunController.h"
+#include "settings/CommandLine.h"
 #include "settings/SettingsStore.h"
 #include "ui/form/DialogFileChooser.h"
 #include "ui/shell/ContentView.h"
@@ -17,7 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -34,11 +35,10 @@ double residentKilobytes()
     return 0;
 }
 
-// Monitoring on, until the first level arrives and `milliseconds` more have passed, then
-// off, until its process has gone.
-bool cycle(ContentView &view, int milliseconds)
+// Monitoring on (`start`), until the first level arrives and `milliseconds` more have
+// passed, then off, until its process has gone.
+bool cycle(SignalMonitor &monitor, const std::function<void()> &start, int milliseconds)
 {
-    SignalMonitor &monitor = view.controller().monitor();
     QEventLoop loop;
     QElapsedTimer measured;
     QObject::connect(&monitor, &SignalMonitor::levelChanged, &loop, [&] {
@@ -50,7 +50,7 @@ bool cycle(ContentView &view, int milliseconds)
             monitor.stop();
     });
     QObject::connect(&monitor, &SignalMonitor::stopped, &loop, &QEventLoop::quit);
-    view.controller().startMonitoring();
+    start();
     if (!monitor.isMonitoring())
         return false;
     loop.exec();
@@ -64,8 +64,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int cycles = argc > 1 ? std::atoi(argv[1]) : 250;
-    const int monitorMilliseconds = argc > 2 ? std::atoi(argv[2]) : 0;
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool bare = arguments.removeAll(u"--bare"_s) > 0;
+    const int cycles = arguments.size() > 0 ? arguments[0].toInt() : 250;
+    const int monitorMilliseconds = arguments.size() > 1 ? arguments[1].toInt() : 0;
     QTemporaryDir home;
     QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
     SettingsStore store(preferences);
@@ -77,11 +79,22 @@ int main(int argc, char *argv[])
     });
     DialogFileChooser chooser;
     ContentView view(store, chooser);
-    view.resize(1040, 760);
-    view.show();
+    SignalMonitor alone;
+    SignalMonitor &monitor = bare ? alone : view.controller().monitor();
+    const std::optional<QStringList> command = monitorArguments(store.settings());
+    const std::function<void()> start = [&] {
+        if (bare)
+            alone.start(store.settings().executablePath, command.value_or(QStringList{}));
+        else
+            view.controller().startMonitoring();
+    };
+    if (!bare) {
+        view.resize(1040, 760);
+        view.show();
+    }
 
     for (int i = 0; i < 50; ++i) {
-        if (!cycle(view, monitorMilliseconds)) {
+        if (!cycle(monitor, start, monitorMilliseconds)) {
             std::fprintf(stderr, "monitoring failed\n");
             return 1;
         }
@@ -89,7 +102,7 @@ int main(int argc, char *argv[])
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const double before = residentKilobytes();
     for (int i = 1; i <= cycles; ++i) {
-        if (!cycle(view, monitorMilliseconds)) {
+        if (!cycle(monitor, start, monitorMilliseconds)) {
             std::fprintf(stderr, "monitoring failed\n");
             return 1;
         }
@@ -99,8 +112,9 @@ int main(int argc, char *argv[])
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const double after = residentKilobytes();
     std::printf("monitoring started, kept on %d ms after its first level and stopped, %d times "
-                "in the window (after 50 to warm up): resident %.0f kB before, %.0f kB after, "
+                "%s (after 50 to warm up): resident %.0f kB before, %.0f kB after, "
                 "%.2f kB per cycle\n",
-                monitorMilliseconds, cycles, before, after, (after - before) / cycles);
+                monitorMilliseconds, cycles, bare ? "in the monitor alone" : "in the window",
+                before, after, (after - before) / cycles);
     return 0;
 }
