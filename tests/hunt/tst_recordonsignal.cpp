@@ -4,7 +4,7 @@
 #include "HuntTestSupport.h"
 #include "TestSupport.h"
 #include "hunt/RecordOnSignal.h"
-#include "monitor/StreamReader.h"
+#include "process/StreamReader.h"
 #include "process/OutputLog.h"
 #include "run/RunFormat.h"
 
