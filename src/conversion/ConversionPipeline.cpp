@@ -36,6 +36,8 @@ Failure<ReadFailure> readCancelled()
 }
 
 constexpr int slowSourcePollMilliseconds = 100;
+// Output bytes written in place whose pages are let go together.
+constexpr qint64 releaseBatch = qint64(32) << 20;
 
 // What the next read asks for: a chunk, or what is left before the read limit.
 std::size_t readSize(const PipelineFiles &files, std::size_t chunkSize, qint64 bytesRead)
@@ -251,8 +253,12 @@ public:
                     return failure(PipelineFailure::Kind::write, errno);
             }
             m_outputBytes += qint64(chunk->outputBytes);
-            if (m_mapped)
-                m_mapped->release(chunk->outputOffset, chunk->outputBytes);
+            // The pages written leave the process in batches: each release interrupts every
+            // converting thread to forget them.
+            if (m_mapped && m_outputBytes - m_released >= releaseBatch) {
+                m_mapped->release(m_released, std::size_t(m_outputBytes - m_released));
+                m_released = m_outputBytes;
+            }
             m_result.samples += chunk->samples;
             m_result.statistics.add(chunk->statistics);
             if (m_files.inputSize > 0 && m_progress)
@@ -422,6 +428,7 @@ private:
     ChunkFraming m_framing;   // the reader's own
     qint64 m_outputCut = 0;   // output bytes of the chunks handed out; the reader's own
     qint64 m_outputBytes = 0; // output bytes of the chunks done; the job thread's own
+    qint64 m_released = 0;    // of those, the bytes whose pages left the process
     std::unique_ptr<MappedOutput> m_mapped;
 
     PipelineTotals m_result;

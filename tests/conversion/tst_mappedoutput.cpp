@@ -244,7 +244,7 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition()
     const ConversionOutcome outcome =
         copyInPlace(m_memory->filePath(u"in.c8"_s), m_memory->filePath(u"out.c16"_s),
                     strayOnFirstProgress(stray, beyond));
-    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+    QVERIFY2(outcome.ok(), qPrintable(failureDescription(outcome)));
     QCOMPARE(caught.load(), earlier == Earlier::ignored ? 0 : 1);
     if (earlier == Earlier::infoHandler) {
         QCOMPARE(caughtCode.load(), stray == Stray::kill ? int(SI_USER) : int(BUS_ADRERR));
@@ -265,8 +265,9 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition()
         copyInPlace(m_memory->filePath(u"in.c8"_s), small + u"/out.c16"_s, {});
     const QStringList left = entries(small);
     QCOMPARE(QProcess::execute(u"umount"_s, {small}), 0);
-    QVERIFY(!full.succeeded());
-    QVERIFY2(full.error->endsWith(u": No space left on device"_s), qPrintable(*full.error));
+    QVERIFY(!full.ok());
+    QVERIFY2(failureDescription(full).endsWith(u": No space left on device"_s),
+             qPrintable(failureDescription(full)));
     QCOMPARE(left, QStringList());
     QCOMPARE(caught.load(), earlier == Earlier::ignored ? 0 : 1);
     QVERIFY(sameDisposition(currentDisposition(), set));
@@ -299,7 +300,7 @@ void MappedOutputTest::strayBusErrorEndsAProcessAsBefore()
         sigaction(SIGBUS, &set, nullptr);
         const ConversionOutcome outcome =
             copyInPlace(source, destination, strayOnFirstProgress(stray, beyond));
-        ::_exit(outcome.succeeded() ? 0 : 1);
+        ::_exit(outcome.ok() ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
