@@ -36,8 +36,6 @@ Failure<ReadFailure> readCancelled()
 }
 
 constexpr int slowSourcePollMilliseconds = 100;
-// Output bytes written in place whose pages are let go together.
-constexpr qint64 releaseBatch = qint64(32) << 20;
 
 // What the next read asks for: a chunk, or what is left before the read limit.
 std::size_t readSize(const PipelineFiles &files, std::size_t chunkSize, qint64 bytesRead)
@@ -253,12 +251,8 @@ public:
                     return failure(PipelineFailure::Kind::write, errno);
             }
             m_outputBytes += qint64(chunk->outputBytes);
-            // The pages written leave the process in batches: each release interrupts every
-            // converting thread to forget them.
-            if (m_mapped && m_outputBytes - m_released >= releaseBatch) {
-                m_mapped->release(m_released, std::size_t(m_outputBytes - m_released));
-                m_released = m_outputBytes;
-            }
+            if (m_mapped)
+                m_mapped->release(chunk->outputOffset, chunk->outputBytes);
             m_result.samples += chunk->samples;
             m_result.statistics.add(chunk->statistics);
             if (m_files.inputSize > 0 && m_progress)
@@ -428,7 +422,6 @@ private:
     ChunkFraming m_framing;   // the reader's own
     qint64 m_outputCut = 0;   // output bytes of the chunks handed out; the reader's own
     qint64 m_outputBytes = 0; // output bytes of the chunks done; the job thread's own
-    qint64 m_released = 0;    // of those, the bytes whose pages left the process
     std::unique_ptr<MappedOutput> m_mapped;
 
     PipelineTotals m_result;
@@ -577,8 +570,10 @@ PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chu
     const int threads = shape.threads > 0 ? shape.threads : convertingThreads(false);
     if (threads == 1)
         return convertInTurn(files, chunkSize, conversion, shape, progress, isCancelled);
+    // In place from three converting threads on: playback x7 on eight cores took 52 ms
+    // so against 81 written by the job's thread, on two cores 128 against 114.
     std::unique_ptr<MappedOutput> mapped;
-    if (files.placeable && files.inputSize > 0 && !conversion.unchanged)
+    if (files.placeable && files.inputSize > 0 && !conversion.unchanged && threads > 2)
         mapped = MappedOutput::open(files.output, expectedOutputBytes(files.inputSize, conversion));
     Pipeline pipeline(files, chunkSize, conversion, shape, progress, isCancelled,
                       std::move(mapped));

@@ -240,8 +240,8 @@ void ConversionJobsTest::anyShapeGivesTheSameFile_data()
         << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 100000 << -1 << true;
     QTest::newRow("in memory: C8 x1100, one-page chunks")
         << u"in.c8"_s << 20001 << qint64(1100) << 4 << 3 << 262144 << -1 << true;
-    QTest::newRow("in memory: C16 copy, two threads")
-        << u"in.c8"_s << 9000001 << qint64(0) << 2 << 2 << 100000 << -1 << true;
+    QTest::newRow("in memory: C16 copy, three threads")
+        << u"in.c8"_s << 9000001 << qint64(0) << 3 << 2 << 100000 << -1 << true;
 }
 
 void ConversionJobsTest::anyShapeGivesTheSameFile()

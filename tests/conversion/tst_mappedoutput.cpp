@@ -143,12 +143,20 @@ struct BeyondTheEnd
     }
 };
 
+// Whether the job had a SIGBUS handler of its own in place at its first progress, that is
+// wrote in place.
+std::atomic<bool> inPlace{false};
+
 // The converter's progress, the first time: the job is then writing in place.
-ProgressCallback strayOnFirstProgress(Stray stray, BeyondTheEnd &beyond)
+ProgressCallback strayOnFirstProgress(Stray stray, BeyondTheEnd &beyond,
+                                      const struct sigaction &before)
 {
-    return [stray, &beyond, done = false](double) mutable {
+    return [stray, &beyond, &before, done = false](double) mutable {
         if (std::exchange(done, true))
             return;
+        inPlace = !sameDisposition(currentDisposition(), before);
+        if (!inPlace)
+            return; // nothing to show
         if (stray == Stray::kill) {
             ::kill(::getpid(), SIGBUS);
             return;
@@ -161,13 +169,13 @@ ProgressCallback strayOnFirstProgress(Stray stray, BeyondTheEnd &beyond)
     };
 }
 
-// A copy to C16 of 32 MiB: eight chunks, on two converting threads so that it takes the
-// pipeline's path on any machine.
+// A copy to C16 of 32 MiB: eight chunks, on three converting threads so that it writes in
+// place on any machine.
 ConversionOutcome copyInPlace(const QString &source, const QString &destination,
                               const ProgressCallback &progress)
 {
     PipelineShape shape;
-    shape.threads = 2;
+    shape.threads = 3;
     return convertC8FileToC16(source, destination, progress, {}, SourceRule::AnyReadable,
                               OutputDevices::Replace, shape);
 }
@@ -208,6 +216,7 @@ void MappedOutputTest::init()
 {
     m_before = currentDisposition();
     caught = 0;
+    inPlace = false;
     caughtCode = 0;
     caughtAddress = nullptr;
 }
@@ -243,7 +252,8 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition()
 
     const ConversionOutcome outcome =
         copyInPlace(m_memory->filePath(u"in.c8"_s), m_memory->filePath(u"out.c16"_s),
-                    strayOnFirstProgress(stray, beyond));
+                    strayOnFirstProgress(stray, beyond, set));
+    QVERIFY(inPlace);
     QVERIFY2(outcome.ok(), qPrintable(failureDescription(outcome)));
     QCOMPARE(caught.load(), earlier == Earlier::ignored ? 0 : 1);
     if (earlier == Earlier::infoHandler) {
@@ -299,8 +309,9 @@ void MappedOutputTest::strayBusErrorEndsAProcessAsBefore()
         const struct sigaction set = dispositionFor(earlier);
         sigaction(SIGBUS, &set, nullptr);
         const ConversionOutcome outcome =
-            copyInPlace(source, destination, strayOnFirstProgress(stray, beyond));
-        ::_exit(outcome.ok() ? 0 : 1);
+            copyInPlace(source, destination, strayOnFirstProgress(stray, beyond, set));
+        // 3: the job did not write in place, so the test shows nothing.
+        ::_exit(!inPlace ? 3 : outcome.ok() ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
