@@ -184,6 +184,7 @@ private Q_SLOTS:
     void failedRecordingKeepsTheEarlierCapture();
     void unwrittenSettingsLeaveNoStaleOnes_data();
     void unwrittenSettingsLeaveNoStaleOnes();
+    void metadataTextCannotForgeLogLines();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -1464,6 +1465,30 @@ void RunControllerTest::unwrittenSettingsLeaveNoStaleOnes()
             describeLog().constData());
     }
     QCOMPARE(entries(path(u"data"_s)), (QStringList{u"other.TXT"_s, u"rec.c8"_s}));
+}
+
+// A datatype that holds line breaks and a NUL shows them escaped in its one line of the
+// log: no "Exited with status 0." of its own, nothing cut after the NUL.
+void RunControllerTest::metadataTextCannotForgeLogLines()
+{
+    const QString source = data(u"rec.sigmf-data"_s);
+    const QString forged =
+        u"ri8\nExited with status 0.\nRecorded 6.0 s, 24.0 MB to /x.c8"_s + QChar(0) + u"hidden"_s;
+    QVERIFY(writeFile(source, eightBitSamples(100)) &&
+            writeFile(data(u"rec.sigmf-meta"_s), otherToolMeta(forged, 2e6)));
+    createController(receiving(source, std::nullopt, false));
+    m_store->update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
+    m_controller->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isStarting(), timeout);
+
+    QCOMPARE(countStarting(u"Exited"_s), 0);
+    QCOMPARE(countStarting(u"Recorded"_s), 0);
+    QCOMPARE(log().last(),
+             u"Could not prepare rec.sigmf-data for playback: the sample format ri8\\nExited "
+             "with status 0.\\nRecorded 6.0 s, 24.0 MB to /x.c8\\0hidden (real-valued) is not "
+             "supported; Tidewell plays ci8, ci16_le, cu8 and cf32_le."_s);
+    for (const QString &line : log())
+        QVERIFY2(!line.contains(u'\n') && !line.contains(QChar(0)), qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(RunControllerTest)

@@ -8,6 +8,7 @@
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "spectrum/FileSpectrum.h"
+#include "text/OneLine.h"
 #include "ui/form/BasebandFilterPicker.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumPanel.h"
@@ -29,7 +30,8 @@ FileOverview readOverview(const QString &path, SpectrumTuning tuning, int column
     if (!format) {
         FileOverview overview;
         overview.tuning = tuning;
-        overview.error = u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error();
+        overview.error =
+            oneLine(u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error());
         return overview;
     }
     FileSpectrumRequest request;
