@@ -49,9 +49,13 @@ check-format:
 	@scripts/install-deps format
 	scripts/check-format
 
+# The clang build of the converter is timed beside the gcc one.
 bench: build
-	@scripts/install-deps bench
-	scripts/run-benchmarks $(BUILD_DIR)
+	@scripts/install-deps bench clang
+	cmake -S . -B $(CLANG_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTIDEWELL_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(CLANG_BUILD_DIR) -j $(JOBS) --target tidewell-convert
+	CLANG_BUILD=$(CLANG_BUILD_DIR) scripts/run-benchmarks $(BUILD_DIR)
 
 screenshots: build
 	scripts/screenshots $(BUILD_DIR)

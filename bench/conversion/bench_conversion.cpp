@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <benchmark/benchmark.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -53,6 +54,8 @@ void upsampleFloat(benchmark::State &state)
     // Items are output samples (I/Q pairs).
     state.SetItemsProcessed(state.iterations() * qint64(block.size() / 2) * factor);
     state.counters["threads"] = upsampler.threadCount;
+    // TIDEWELL_CPU_LEVEL picks another.
+    state.SetLabel(cpu::levelName(cpu::activeLevel()));
 }
 
 // What the playback job runs per chunk: 8-bit input, filter, clip, round to 8 bits.
@@ -70,6 +73,8 @@ void upsampleC8(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * qint64(block.size() / 2) * factor);
     state.counters["threads"] = upsampler.threadCount;
+    // TIDEWELL_CPU_LEVEL picks another.
+    state.SetLabel(cpu::levelName(cpu::activeLevel()));
 }
 
 void c8ToC16(benchmark::State &state)
@@ -131,6 +136,45 @@ void fmaPeak(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * qint64(fmaRounds) * fmaChains * 8);
 }
 
+// The processor's bandwidth for reading memory, the limit of a job that only reads its
+// input once (levels): a buffer of 1 GiB, resident, summed in parts on `threads` threads
+// (0: one per core). Items are bytes.
+using Words = std::uint64_t __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline std::uint64_t sumWords(const Words *words, std::size_t count)
+{
+    Words sums[4] = {};
+    for (std::size_t i = 0; i + 4 <= count; i += 4)
+#pragma GCC unroll 4
+        for (std::size_t k = 0; k < 4; ++k)
+            sums[k] += words[i + k];
+    const Words sum = sums[0] + sums[1] + sums[2] + sums[3];
+    return sum[0] + sum[1] + sum[2] + sum[3];
+}
+
+void memoryRead(benchmark::State &state)
+{
+    constexpr std::size_t bytes = std::size_t(1) << 30;
+    static const std::vector<Words> buffer(bytes / sizeof(Words), Words{} + 1);
+    const std::size_t threads =
+        std::size_t(state.range(0) == 0 ? QThread::idealThreadCount() : int(state.range(0)));
+    std::vector<std::uint64_t> sums(threads);
+    for (auto _ : state) {
+        std::vector<std::thread> parts;
+        for (std::size_t t = 0; t < threads; ++t)
+            parts.emplace_back([&, t] {
+                const std::size_t first = buffer.size() * t / threads;
+                const std::size_t end = buffer.size() * (t + 1) / threads;
+                sums[t] = cpu::dispatch<sumWords>(buffer.data() + first, end - first);
+            });
+        for (std::thread &part : parts)
+            part.join();
+        benchmark::DoNotOptimize(sums.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+    state.counters["threads"] = double(threads);
+}
+
 // Factors 2, 3, 7 and 200; threads 1 and 0 (every core).
 void factorsAndThreads(benchmark::internal::Benchmark *benchmark)
 {
@@ -146,6 +190,12 @@ void factorsAndThreads(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(upsampleFloat)->Apply(factorsAndThreads);
 BENCHMARK(upsampleC8)->Apply(factorsAndThreads);
 BENCHMARK(c8ToC16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(memoryRead)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(fmaPeak)->Unit(benchmark::kMillisecond);
 BENCHMARK(toC8)->ArgName("c16")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include "capture/BandFilter.h"
 #include "capture/SampleDecoding.h"
 #include "capture/SigMFDocument.h"
+#include "files/DerivedNames.h"
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
 
@@ -215,6 +216,20 @@ void writeMetadata(const CaptureFile &capture, const CutRequest &request, CutOut
 }
 
 } // namespace
+
+std::optional<SampleFormat> formatNamedBy(const QString &output)
+{
+    const QString extension = fileExtension(output).toLower();
+    if (extension == u"c8" || extension == u"cs8")
+        return SampleFormat::C8;
+    if (extension == u"c16" || extension == u"cs16")
+        return SampleFormat::C16;
+    if (extension == u"cu8")
+        return SampleFormat::CU8;
+    if (extension == u"cf32")
+        return SampleFormat::CF32;
+    return std::nullopt;
+}
 
 CutOutcome cutCapture(const CaptureFile &capture, const CutRequest &request,
                       const std::function<void(double)> &progress,

@@ -41,6 +41,10 @@ struct CutOutcome
     bool succeeded() const { return !error; }
 };
 
+// The format an output's name asks for (.c8, .cs8, .c16, .cs16, .cu8, .cf32, in any
+// case), or none when its name says nothing of it.
+std::optional<SampleFormat> formatNamedBy(const QString &output);
+
 // The span must lie in the capture (it is clipped to it); an empty span is refused. The
 // samples of a span in the source's own format, without a band, are copied byte for byte.
 // The output goes through the safe writer: it replaces an earlier file only once complete.

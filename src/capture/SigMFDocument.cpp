@@ -238,9 +238,8 @@ QString describingMeta(const QString &file)
     };
     if (clean(meta) == clean(file) || !QFileInfo::exists(meta))
         return {};
-    const std::variant<SigMFDescription, QString> read = readSigMFMeta(meta);
-    const auto *description = std::get_if<SigMFDescription>(&read);
-    if (!description || clean(datasetOfMeta(meta, *description)) != clean(file))
+    const Result<SigMFDescription> read = readSigMFMeta(meta);
+    if (!read || clean(datasetOfMeta(meta, *read)) != clean(file))
         return {};
     return meta;
 }

@@ -10,6 +10,8 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
+#include <mutex>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,41 +34,86 @@ struct GuardedCopy
     const std::byte *end = nullptr;
 };
 thread_local GuardedCopy t_copy;
-struct sigaction previousBusAction;
+
+// The disposition the process had before the first open mapping, restored after the last.
+// Written only while the handler is not installed; the handler only reads it.
+struct sigaction earlierBusAction;
+std::mutex installation;
+int openMappings = 0; // under `installation`
+
+// What the earlier disposition does with a SIGBUS that is not one of the copies' faults.
+void passOn(int signal, siginfo_t *info, void *context)
+{
+    const bool sent = info->si_code <= 0; // by kill() or the like, not by a fault
+    const struct sigaction &earlier = earlierBusAction;
+    const bool isHandler = (earlier.sa_flags & SA_SIGINFO) != 0 ||
+                           (earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN);
+    if (isHandler) {
+        // As the kernel would call it: with its own mask blocked too.
+        sigset_t previousMask;
+        pthread_sigmask(SIG_BLOCK, &earlier.sa_mask, &previousMask);
+        if ((earlier.sa_flags & SA_SIGINFO) != 0)
+            earlier.sa_sigaction(signal, info, context);
+        else
+            earlier.sa_handler(signal);
+        pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+        return;
+    }
+    if (earlier.sa_handler == SIG_IGN && sent)
+        return;
+    // The default action, which ends the process (a fault's SIGBUS cannot be ignored):
+    // a fault meets it when its store runs again, a sent signal once this handler has
+    // returned and unblocked it.
+    struct sigaction standard
+    {
+    };
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGBUS, &standard, nullptr);
+    if (sent)
+        raise(SIGBUS);
+}
 
 void onBusError(int signal, siginfo_t *info, void *context)
 {
     const auto *address = static_cast<const std::byte *>(info->si_addr);
-    if (t_copy.resume && address >= t_copy.begin && address < t_copy.end)
+    if (info->si_code > 0 && t_copy.resume && address >= t_copy.begin && address < t_copy.end)
         siglongjmp(*t_copy.resume, 1);
-    // Not one of these copies: what would have happened without this handler.
-    if ((previousBusAction.sa_flags & SA_SIGINFO) != 0) {
-        previousBusAction.sa_sigaction(signal, info, context);
-    } else if (previousBusAction.sa_handler != SIG_DFL && previousBusAction.sa_handler != SIG_IGN) {
-        previousBusAction.sa_handler(signal);
-    } else {
-        // The faulting store runs again and meets the default action.
-        struct sigaction fallback
-        {
-        };
-        fallback.sa_handler = SIG_DFL;
-        sigemptyset(&fallback.sa_mask);
-        sigaction(SIGBUS, &fallback, nullptr);
-    }
+    passOn(signal, info, context);
 }
 
-bool catchBusErrors()
+// The handler is in place while at least one mapping is open, and the earlier
+// disposition comes back when the last one closes, unless something else has replaced
+// the handler meanwhile.
+bool holdBusHandler()
 {
-    static const bool installed = [] {
+    const std::lock_guard lock(installation);
+    if (openMappings == 0) {
         struct sigaction action
         {
         };
         action.sa_sigaction = onBusError;
         action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
-        return sigaction(SIGBUS, &action, &previousBusAction) == 0;
-    }();
-    return installed;
+        if (sigaction(SIGBUS, nullptr, &earlierBusAction) != 0 ||
+            sigaction(SIGBUS, &action, nullptr) != 0)
+            return false;
+    }
+    ++openMappings;
+    return true;
+}
+
+void releaseBusHandler()
+{
+    const std::lock_guard lock(installation);
+    if (--openMappings > 0)
+        return;
+    struct sigaction current
+    {
+    };
+    if (sigaction(SIGBUS, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) != 0 &&
+        current.sa_sigaction == onBusError)
+        sigaction(SIGBUS, &earlierBusAction, nullptr);
 }
 
 bool isInMemory(int fd)
@@ -80,6 +127,9 @@ bool isInMemory(int fd)
     return ::fstatfs(fd, &fileSystem) == 0 && fileSystem.f_type == TMPFS_MAGIC &&
            ::fstat(fd, &attributes) == 0 && S_ISREG(attributes.st_mode) && attributes.st_size == 0;
 }
+#else
+// Nothing is mapped elsewhere.
+void releaseBusHandler() {}
 #endif
 
 } // namespace
@@ -88,13 +138,16 @@ std::unique_ptr<MappedOutput> MappedOutput::open([[maybe_unused]] int fd,
                                                  [[maybe_unused]] qint64 size)
 {
 #if defined(__linux__)
-    if (size <= 0 || !isInMemory(fd) || !catchBusErrors())
+    if (size <= 0 || !isInMemory(fd) || !holdBusHandler())
         return nullptr;
-    if (::ftruncate(fd, off_t(size)) != 0)
-        return nullptr;
-    void *base = ::mmap(nullptr, std::size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void *base = MAP_FAILED;
+    if (::ftruncate(fd, off_t(size)) == 0) {
+        base = ::mmap(nullptr, std::size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (base == MAP_FAILED) [[maybe_unused]]
+            const int ignored = ::ftruncate(fd, 0);
+    }
     if (base == MAP_FAILED) {
-        [[maybe_unused]] const int ignored = ::ftruncate(fd, 0);
+        releaseBusHandler();
         return nullptr;
     }
     return std::unique_ptr<MappedOutput>(
@@ -111,8 +164,10 @@ MappedOutput::MappedOutput(int fd, std::byte *base, qint64 size)
 
 MappedOutput::~MappedOutput()
 {
-    if (m_base)
+    if (m_base) {
         ::munmap(m_base, std::size_t(m_size));
+        releaseBusHandler();
+    }
 }
 
 bool MappedOutput::copyIn([[maybe_unused]] qint64 offset, [[maybe_unused]] const std::byte *bytes,
@@ -152,9 +207,14 @@ void MappedOutput::release(qint64 offset, std::size_t count)
 
 bool MappedOutput::finish(qint64 length)
 {
-    if (m_base && ::munmap(m_base, std::size_t(m_size)) != 0)
-        return false;
-    m_base = nullptr;
+    if (m_base) {
+        // The pages are gone whatever munmap() says, and no copy is left to guard.
+        const bool unmapped = ::munmap(m_base, std::size_t(m_size)) == 0;
+        m_base = nullptr;
+        releaseBusHandler();
+        if (!unmapped)
+            return false;
+    }
     const qint64 mapped = std::exchange(m_size, 0);
     return length == mapped || ::ftruncate(m_fd, off_t(length)) == 0;
 }

@@ -13,8 +13,11 @@
 // A store into a page the file system has no room for raises SIGBUS. The copies into the
 // mapping are the only code that touches it, and a SIGBUS inside one ends that copy
 // alone: copyIn() then returns false, and the caller writes those bytes with pwrite(),
-// which reports why (ENOSPC). Only the pages of the bytes being written stay mapped:
-// release() lets them go once written, so the process does not grow with the file.
+// which reports why (ENOSPC). The handler that does this is the process's only while a
+// mapping is open, and every other SIGBUS (one sent by kill(), a fault elsewhere) meets
+// the disposition the process had before, as if the handler were not there; that
+// disposition is back once the last mapping is closed. Only the pages of the bytes being written
+// stay mapped: release() lets them go once written, so the process does not grow with the file.
 class MappedOutput
 {
 public:

@@ -226,8 +226,9 @@ TIDEWELL_X86_INLINE void sampleWords(const __v32qi &bytes, Words64 &words)
                                             23, 26, 27, 30, 31));
 }
 
-// The C8 output of a whole pass on the x86 levels: its samples' runs of B pairs, `stride`
-// bytes apart, or one span where the group holds every branch.
+// The C8 output of a whole pass of three or four branches on the x86 levels: its samples'
+// runs of B pairs, `stride` bytes apart, or one span where the group holds every branch. Like every
+// store of the filter, it writes the bytes of its own runs and no other.
 template <qint64 B, std::size_t V>
 TIDEWELL_X86_INLINE void storeX86(const Vector (&acc)[B][V], std::size_t stride, std::int8_t *base)
 {
@@ -250,69 +251,30 @@ TIDEWELL_X86_INLINE void storeX86(const Vector (&acc)[B][V], std::size_t stride,
                 std::memcpy(out + s * stride, &run, sizeof(run));
             }
         }
-    } else if constexpr (B == 3) {
+    } else {
+        static_assert(B == 3);
 #pragma GCC unroll 12
         for (std::size_t v = 0; v < V; ++v) {
             __v32qi bytes;
             packX86(acc[0][v], acc[1][v], acc[2][v], acc[2][v], bytes);
             std::int8_t *out = base + 4 * v * stride;
             if (contiguous) {
-                // The four runs of six bytes together; all but the last row write eight
-                // bytes more, which the next row overwrites.
+                // The four runs of six bytes together, 24 bytes.
                 const auto halves = __v8si(__builtin_shufflevector(
                     bytes, bytes, 0, 1, 4, 5, 8, 9, 2, 3, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 20,
                     21, 24, 25, 18, 19, 22, 23, 26, 27, 28, 29, 30, 31));
                 const auto runs =
                     Bytes32(__builtin_shufflevector(halves, halves, 0, 1, 2, 4, 5, 6, 3, 7));
-                std::memcpy(out, &runs, v + 1 < V ? sizeof(runs) : 24);
+                std::memcpy(out, &runs, 24);
                 continue;
             }
-            // Each run of six bytes in a word of eight, all of which are written but for
-            // the pass's last sample: the two more fall on the next sample's first branch,
-            // which its group writes afterwards.
+            // Each run of six bytes, the first six of a word of eight.
             Words64 runs;
             sampleWords(bytes, runs);
 #pragma GCC unroll 4
             for (std::size_t s = 0; s < 4; ++s) {
                 const std::uint64_t run = runs[s];
-                std::memcpy(out + s * stride, &run, v + 1 < V || s < 3 ? 8 : 6);
-            }
-        }
-    } else if constexpr (B == 2) {
-        // Two rows at a time: their eight runs of four bytes in order.
-#pragma GCC unroll 6
-        for (std::size_t v = 0; v < V; v += 2) {
-            __v32qi bytes;
-            packX86(acc[0][v], acc[1][v], acc[0][v + 1], acc[1][v + 1], bytes);
-            const auto pairs = Words64(__builtin_shufflevector(
-                bytes, bytes, 0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 16, 17, 20, 21,
-                18, 19, 22, 23, 24, 25, 28, 29, 26, 27, 30, 31));
-            const auto runs = Words32(__builtin_shufflevector(pairs, pairs, 0, 2, 1, 3));
-            std::int8_t *out = base + 4 * v * stride;
-            if (contiguous) {
-                std::memcpy(out, &runs, sizeof(runs));
-                continue;
-            }
-#pragma GCC unroll 8
-            for (std::size_t s = 0; s < 8; ++s) {
-                const std::uint32_t run = runs[s];
-                std::memcpy(out + s * stride, &run, sizeof(run));
-            }
-        }
-    } else {
-        static_assert(B == 1);
-        // Four rows at a time; pair k holds sample 4·(k / 2 % 4) + 2·(k / 8) + k % 2.
-#pragma GCC unroll 3
-        for (std::size_t v = 0; v < V; v += 4) {
-            __v32qi bytes;
-            packX86(acc[0][v], acc[0][v + 1], acc[0][v + 2], acc[0][v + 3], bytes);
-            const auto runs = Words16(bytes);
-            std::int8_t *out = base + 4 * v * stride;
-#pragma GCC unroll 16
-            for (std::size_t k = 0; k < 16; ++k) {
-                const std::uint16_t run = runs[k];
-                std::memcpy(out + (4 * (k / 2 % 4) + 2 * (k / 8) + k % 2) * stride, &run,
-                            sizeof(run));
+                std::memcpy(out + s * stride, &run, 6);
             }
         }
     }
@@ -330,7 +292,11 @@ template <cpu::Level L, qint64 B, std::size_t V>
     const auto f = std::size_t(factor);
     std::int8_t *base = output + 2 * (firstSample * f + std::size_t(firstBranch));
 #ifdef TIDEWELL_X86_LEVELS
-    if constexpr (L != cpu::Level::baseline) {
+    // The processors' packs where they pay, for whole passes of four branches (13 % of
+    // the filter's time at factor 200) and of three (10 % at factor 7, 8 % at factor 3).
+    // With one or two branches they gain nothing measurable over the portable stores below
+    // (factor 2 within 2 %).
+    if constexpr (L != cpu::Level::baseline && B >= 3) {
         if (samples == passSamples(B)) {
             storeX86<B, V>(acc, 2 * f, base);
             return;
@@ -470,8 +436,8 @@ filterRange(const float *working, std::size_t valueCount, const float *coefficie
         const std::size_t first = tile * tileValues;
         const std::size_t samples = std::min(tileValues, valueCount - first) / 2;
         const float *x = working + first;
-        // The group left over first: its stores may run into the next sample's first
-        // branches, which the whole groups then write.
+        // Each group writes its own branches' values only, so the order of the groups
+        // and of the tiles is free.
         const float *rest = coefficients + taps * whole;
         switch (factor - whole) {
         case 3:
@@ -534,70 +500,36 @@ template <typename Load>
 
 namespace {
 
-template <typename Out>
-using Filter = void (*)(const float *, std::size_t, const float *, qint64, std::size_t, std::size_t,
-                        Out *);
-
-template <typename Out>
-void filterBaseline(const float *working, std::size_t valueCount, const float *coefficients,
-                    qint64 factor, std::size_t firstTile, std::size_t endTile, Out *output)
+// The filter built for each level, since only with the instruction set known may it ask
+// for its vectors in registers and use the processors' packs.
+template <typename Out> struct Filter
 {
-    filterRange<cpu::Level::baseline>(working, valueCount, coefficients, factor, firstTile, endTile,
-                                      output);
-}
-
-#ifdef TIDEWELL_X86_LEVELS
-// The filter is picked by hand rather than cloned, since only with the instruction set
-// known may it ask for its vectors in registers.
-template <typename Out>
-[[gnu::target("arch=x86-64-v4")]] void
-filterV4(const float *working, std::size_t valueCount, const float *coefficients, qint64 factor,
-         std::size_t firstTile, std::size_t endTile, Out *output)
-{
-    // Thirty-two registers: no shortage to work around.
-    filterRange<cpu::Level::x86v4>(working, valueCount, coefficients, factor, firstTile, endTile,
-                                   output);
-}
-
-template <typename Out>
-[[gnu::target("arch=x86-64-v3")]] void
-filterV3(const float *working, std::size_t valueCount, const float *coefficients, qint64 factor,
-         std::size_t firstTile, std::size_t endTile, Out *output)
-{
-    filterRange<cpu::Level::x86v3>(working, valueCount, coefficients, factor, firstTile, endTile,
-                                   output);
-}
-#endif
-
-template <typename Out> Filter<Out> bestFilter()
-{
-#ifdef TIDEWELL_X86_LEVELS
-    switch (cpu::bestLevel()) {
-    case cpu::Level::x86v4:
-        return filterV4<Out>;
-    case cpu::Level::x86v3:
-        return filterV3<Out>;
-    case cpu::Level::baseline:
-        break;
-    }
-#endif
-    return filterBaseline<Out>;
-}
+    template <cpu::Level L> struct At
+    {
+        [[gnu::always_inline]] static void run(const float *working, std::size_t valueCount,
+                                               const float *coefficients, qint64 factor,
+                                               std::size_t firstTile, std::size_t endTile,
+                                               Out *output)
+        {
+            filterRange<L>(working, valueCount, coefficients, factor, firstTile, endTile, output);
+        }
+    };
+};
 
 } // namespace
 
 void filterToFloat(const float *working, std::size_t valueCount, const float *coefficients,
                    qint64 factor, std::size_t firstTile, std::size_t endTile, float *output)
 {
-    static const Filter<float> filter = bestFilter<float>();
-    filter(working, valueCount, coefficients, factor, firstTile, endTile, output);
+    cpu::dispatchLevels<Filter<float>::At>(working, valueCount, coefficients, factor, firstTile,
+                                           endTile, output);
 }
 
 void filterToC8(const float *working, std::size_t valueCount, const float *coefficients,
                 qint64 factor, std::size_t firstTile, std::size_t endTile, std::int8_t *output)
 {
-    static const Filter<std::int8_t> filter = bestFilter<std::int8_t>();
-    filter(working, valueCount, coefficients, factor, firstTile, endTile, output);
+    cpu::dispatchLevels<Filter<std::int8_t>::At>(working, valueCount, coefficients, factor,
+                                                 firstTile, endTile, output);
 }
 
 namespace {

@@ -23,7 +23,9 @@ inline constexpr std::size_t workingPadding = tileValues;
 
 // Filters the tiles [firstTile, endTile) of `working` (the 94 history values, then
 // `valueCount` block values, then the padding) with the grouped coefficients, writing
-// output value 2·(k·factor + p) + c for input sample k, branch p and component c.
+// output value 2·(k·factor + p) + c for input sample k, branch p and component c. Only
+// the output values of those tiles' samples are written, at every instruction-set level:
+// disjoint ranges of tiles may be filtered in any order, on any threads at once.
 void filterToFloat(const float *working, std::size_t valueCount, const float *coefficients,
                    qint64 factor, std::size_t firstTile, std::size_t endTile, float *output);
 void filterToC8(const float *working, std::size_t valueCount, const float *coefficients,

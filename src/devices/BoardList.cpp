@@ -5,7 +5,6 @@
 #include "process/FailureHints.h"
 #include "settings/ToolLocation.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -13,11 +12,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString noBoards = u"No HackRF boards found."_s;
-
-QString besideTool(const QString &toolPath)
-{
-    return QFileInfo(toolPath).path() + u"/hackrf_info"_s;
-}
 
 } // namespace
 
@@ -42,11 +36,5 @@ BoardListing parseBoardList(const QStringList &lines)
 
 QString infoToolPath(const QString &transferToolPath)
 {
-    QStringList candidates{besideTool(transferToolPath)};
-    for (const QString &path : toolSearchPaths())
-        candidates << besideTool(path);
-    for (const QString &candidate : candidates)
-        if (isExecutableFile(candidate))
-            return candidate;
-    return candidates.first();
+    return companionToolPath(transferToolPath, u"hackrf_info"_s);
 }

@@ -22,14 +22,14 @@ QString resolvedPath(const QString &path)
 
 // The form asks on every change it shows, so the last file read is kept while its size
 // and modification time stay the same.
-std::variant<SigMFDescription, QString> readSigMFMetaOnce(const QString &meta)
+Result<SigMFDescription> readSigMFMetaOnce(const QString &meta)
 {
     struct Read
     {
         QString path;
         qint64 size = -1;
         QDateTime modified;
-        std::variant<SigMFDescription, QString> result;
+        Result<SigMFDescription> result;
     };
     thread_local std::optional<Read> last;
     const QFileInfo info(meta);
@@ -110,7 +110,6 @@ QString transmitFileForChoice(const QString &file)
 {
     if (!isSigMFMetaFile(file))
         return file;
-    const auto read = readSigMFMeta(file);
-    const auto *description = std::get_if<SigMFDescription>(&read);
-    return datasetOfMeta(file, description ? *description : SigMFDescription{});
+    const Result<SigMFDescription> read = readSigMFMeta(file);
+    return datasetOfMeta(file, read ? *read : SigMFDescription{});
 }

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <variant>
 
 struct FoundCaptureSettings
 {
@@ -41,10 +40,10 @@ std::optional<CaptureMetadata> captureSettingsInName(const QString &file);
 struct SigMFBeside
 {
     QString location;
-    std::variant<SigMFDescription, QString> read;
+    Result<SigMFDescription> read;
 
-    const SigMFDescription *description() const { return std::get_if<SigMFDescription>(&read); }
-    const QString *problem() const { return std::get_if<QString>(&read); }
+    const SigMFDescription *description() const { return read ? &*read : nullptr; }
+    const QString *problem() const { return read ? nullptr : &read.error(); }
     // The metadata is readable and its dataset is `file`.
     bool describes(const QString &file) const;
 };

@@ -77,10 +77,9 @@ const NameRule *ruleFor(const QString &name)
 
 QString metadataRefusal(const QString &meta)
 {
-    const auto read = readSigMFMeta(meta);
-    const auto *description = std::get_if<SigMFDescription>(&read);
+    const Result<SigMFDescription> read = readSigMFMeta(meta);
     const QString dataset =
-        QFileInfo(datasetOfMeta(meta, description ? *description : SigMFDescription{})).fileName();
+        QFileInfo(datasetOfMeta(meta, read ? *read : SigMFDescription{})).fileName();
     return u"it is SigMF metadata, not samples; choose its recording, "_s + dataset;
 }
 

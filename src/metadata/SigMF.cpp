@@ -75,7 +75,7 @@ bool isBareFileName(const QString &name)
            !name.contains(QChar(0));
 }
 
-using Parse = std::variant<SigMFDescription, QString>;
+using Parse = Result<SigMFDescription>;
 
 // A count of bytes: a whole JSON number from 0 to 2^53 (beyond that a double is no longer
 // whole-number exact); none when absent, and `bad` when it is anything else.
@@ -93,61 +93,63 @@ Parse describeGlobal(const QJsonObject &global, SigMFDescription &description)
 {
     const QJsonValue datatype = global.value(u"core:datatype");
     if (!datatype.isString() || datatype.toString().isEmpty())
-        return u"core:datatype is missing or not a text"_s;
+        return Failure(u"core:datatype is missing or not a text"_s);
     description.datatype = datatype.toString();
 
     const QJsonValue rate = global.value(u"core:sample_rate");
     if (rate.isUndefined())
-        return u"core:sample_rate is missing"_s;
+        return Failure(u"core:sample_rate is missing"_s);
     const std::optional<qint64> rateHz = wholeHertz(rate);
     if (!rateHz)
-        return u"core:sample_rate is not a number of hertz"_s;
+        return Failure(u"core:sample_rate is not a number of hertz"_s);
     if (*rateHz <= 0)
-        return u"core:sample_rate is not above 0 Hz"_s;
+        return Failure(u"core:sample_rate is not above 0 Hz"_s);
     description.metadata.sampleRateHz = *rateHz;
 
     const QJsonValue channels = global.value(u"core:num_channels");
     if (!channels.isUndefined()) {
         const double count = channels.toDouble(0.0);
         if (!channels.isDouble() || count < 1 || count > 1e15 || count != std::floor(count))
-            return u"core:num_channels is not a whole number above 0"_s;
+            return Failure(u"core:num_channels is not a whole number above 0"_s);
         description.channels = qint64(count);
     }
 
     const QJsonValue dataset = global.value(u"core:dataset");
     if (!dataset.isUndefined()) {
         if (!dataset.isString())
-            return u"core:dataset is not a text"_s;
+            return Failure(u"core:dataset is not a text"_s);
         if (!isBareFileName(dataset.toString()))
-            return u"core:dataset \"%1\" is not the name of a file beside the metadata"_s.arg(
-                dataset.toString());
+            return Failure(
+                u"core:dataset \"%1\" is not the name of a file beside the metadata"_s.arg(
+                    dataset.toString()));
         description.datasetName = dataset.toString();
     }
 
     bool bad = false;
     description.trailingBytes = byteCount(global.value(u"core:trailing_bytes"), bad).value_or(0);
     if (bad)
-        return u"core:trailing_bytes is not a whole number of bytes"_s;
+        return Failure(u"core:trailing_bytes is not a whole number of bytes"_s);
     return description;
 }
 
 Parse describeCaptures(const QJsonValue &captures, SigMFDescription &description)
 {
     if (!captures.isArray())
-        return u"captures is missing or not an array"_s;
+        return Failure(u"captures is missing or not an array"_s);
     const QJsonArray segments = captures.toArray();
     if (segments.isEmpty())
-        return u"captures holds no capture segment"_s;
+        return Failure(u"captures holds no capture segment"_s);
     std::optional<qint64> first;
     for (const QJsonValue &segment : segments) {
         if (!segment.isObject())
-            return u"captures holds something other than a capture segment"_s;
+            return Failure(u"captures holds something other than a capture segment"_s);
         const QJsonValue frequency = segment.toObject().value(u"core:frequency");
         bool bad = false;
         const qint64 header =
             byteCount(segment.toObject().value(u"core:header_bytes"), bad).value_or(0);
         if (bad)
-            return u"a capture segment's core:header_bytes is not a whole number of bytes"_s;
+            return Failure(
+                u"a capture segment's core:header_bytes is not a whole number of bytes"_s);
         if (first)
             description.headersBetweenSegments = description.headersBetweenSegments || header > 0;
         else
@@ -155,18 +157,19 @@ Parse describeCaptures(const QJsonValue &captures, SigMFDescription &description
         if (first) {
             const std::optional<qint64> later = wholeHertz(frequency);
             if (!frequency.isUndefined() && !later)
-                return u"a capture segment's core:frequency is not a number of hertz"_s;
+                return Failure(u"a capture segment's core:frequency is not a number of hertz"_s);
             description.frequencyChanges =
                 description.frequencyChanges || (later && later != first);
             continue;
         }
         if (frequency.isUndefined())
-            return u"the first capture segment has no core:frequency"_s;
+            return Failure(u"the first capture segment has no core:frequency"_s);
         first = wholeHertz(frequency);
         if (!first)
-            return u"the first capture segment's core:frequency is not a number of hertz"_s;
+            return Failure(
+                u"the first capture segment's core:frequency is not a number of hertz"_s);
         if (*first <= 0)
-            return u"the first capture segment's core:frequency is not above 0 Hz"_s;
+            return Failure(u"the first capture segment's core:frequency is not above 0 Hz"_s);
     }
     description.metadata.centerFrequencyHz = *first;
     return description;
@@ -253,22 +256,23 @@ Result<QString> writeSigMFMeta(const SigMFRecording &recording, const QString &c
     return meta;
 }
 
-std::variant<SigMFDescription, QString> parseSigMFMeta(const QByteArray &json)
+Result<SigMFDescription> parseSigMFMeta(const QByteArray &json)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        return u"it is not JSON (%1 at byte %2)"_s.arg(error.errorString()).arg(error.offset);
+        return Failure(
+            u"it is not JSON (%1 at byte %2)"_s.arg(error.errorString()).arg(error.offset));
     if (!document.isObject())
-        return u"it is not a JSON object"_s;
+        return Failure(u"it is not a JSON object"_s);
     const QJsonObject root = document.object();
     const QJsonValue global = root.value(u"global");
     if (!global.isObject())
-        return u"the global object is missing"_s;
+        return Failure(u"the global object is missing"_s);
 
     SigMFDescription description;
     Parse parsed = describeGlobal(global.toObject(), description);
-    if (std::holds_alternative<QString>(parsed))
+    if (!parsed)
         return parsed;
     return describeCaptures(root.value(u"captures"), description);
 }
@@ -313,21 +317,21 @@ QString datasetOfMeta(const QString &meta, const SigMFDescription &description)
     return derivedFilePath(meta, u"sigmf-data");
 }
 
-std::variant<SigMFDescription, QString> readSigMFMeta(const QString &meta)
+Result<SigMFDescription> readSigMFMeta(const QString &meta)
 {
     // Anything but a regular file (a folder, a pipe that would block) is no metadata.
     const QFileInfo info(meta);
     if (!info.isFile())
-        return u"it is not a regular file"_s;
+        return Failure(u"it is not a regular file"_s);
     if (info.size() > maxMetaBytes)
-        return u"it is larger than 16 MiB"_s;
+        return Failure(u"it is larger than 16 MiB"_s);
     QFile file(meta);
     if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+        return Failure(file.errorString());
     const QByteArray bytes = file.read(maxMetaBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return file.errorString();
+        return Failure(file.errorString());
     if (bytes.size() > maxMetaBytes)
-        return u"it is larger than 16 MiB"_s;
+        return Failure(u"it is larger than 16 MiB"_s);
     return parseSigMFMeta(bytes);
 }

@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
-#include <variant>
 
 // The SigMF release the written files follow.
 inline constexpr QStringView sigmfVersion = u"1.2.5";
@@ -71,7 +70,7 @@ struct SigMFDescription
 };
 
 // The description, or what is wrong with the text (one line, no final period).
-std::variant<SigMFDescription, QString> parseSigMFMeta(const QByteArray &json);
+Result<SigMFDescription> parseSigMFMeta(const QByteArray &json);
 
 // The format Tidewell plays for a datatype and channel count: ci8, ci16_le, cu8 and
 // cf32_le in one channel; none for anything else.
@@ -85,4 +84,4 @@ QString datasetOfMeta(const QString &meta, const SigMFDescription &description);
 
 // Reads and parses the metadata file at `meta`: the description, or why it cannot be
 // used (unreadable, too large, or bad metadata). Never fails otherwise.
-std::variant<SigMFDescription, QString> readSigMFMeta(const QString &meta);
+Result<SigMFDescription> readSigMFMeta(const QString &meta);

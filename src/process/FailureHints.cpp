@@ -12,7 +12,8 @@ namespace {
 // Fragments of the tool's and its library's messages, as hackrf_transfer 2022.09 prints
 // them: "hackrf_open() failed: HackRF not found (-5)", "… HackRF busy (-6)", "… Access
 // denied (insufficient permissions) (-1000)" (libusb's words for the library's USB error),
-// "Couldn't transfer any bytes for one second.", "write failed", "Failed to open file: …".
+// "Couldn't transfer any bytes for one second.", "write failed", "Failed to open file: …";
+// hackrf_sweep says "Couldn't transfer any data for one second." instead.
 // Checked in this order, so that an access error is not taken for any USB error.
 struct Pattern
 {
@@ -27,6 +28,7 @@ constexpr std::array patterns{
     Pattern{"HackRF busy"_L1, FailureCause::Busy},
     Pattern{"Resource busy"_L1, FailureCause::Busy},
     Pattern{"Couldn't transfer any bytes for one second"_L1, FailureCause::Stall},
+    Pattern{"Couldn't transfer any data for one second"_L1, FailureCause::Stall},
     Pattern{"write failed"_L1, FailureCause::WriteFailure},
     Pattern{"No space left on device"_L1, FailureCause::WriteFailure},
     Pattern{"Failed to open file"_L1, FailureCause::OpenFailure},
@@ -81,14 +83,15 @@ bool isUsageLine(const QString &line)
 {
     // The usage text is "Usage:" and then indented lines, one per option ("\t-h # this
     // help", "\t[-d serial_number] # …"), their continuations ("\t   # …") and the
-    // list of filters ("\tPossible values: …").
-    if (line.startsWith("Usage:"_L1) || line.startsWith("Try '"_L1))
+    // list of filters ("\tPossible values: …"); hackrf_sweep's ends with its
+    // "Output fields:" and their indented list.
+    if (line.startsWith("Usage:"_L1) || line.startsWith("Try '"_L1) || line == "Output fields:"_L1)
         return true;
     if (!line.startsWith(u'\t') && !line.startsWith(u' '))
         return false;
     const QString text = line.trimmed();
     return text.startsWith(u'-') || text.startsWith("[-"_L1) || text.startsWith(u'#') ||
-           text.startsWith("Possible values:"_L1);
+           text.startsWith("Possible values:"_L1) || text.startsWith("date, time, hz_low,"_L1);
 }
 
 std::optional<QString> lastToolLine(const QStringList &lines)

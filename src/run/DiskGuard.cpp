@@ -55,26 +55,25 @@ std::optional<qint64> expectedCaptureBytes(const TransferSettings &settings)
     return 2 * settings.sampleCount;
 }
 
-std::optional<QString> receiveRefusal(const TransferSettings &settings,
-                                      std::optional<qint64> available)
+Result<void> checkRecordingSpace(const TransferSettings &settings, std::optional<qint64> available)
 {
     const std::optional<qint64> rateHz = hertz(settings.sampleRateMHz);
     if (settings.mode != TransferMode::Receive || !available || !rateHz)
-        return std::nullopt;
+        return {};
     const qint64 reserve = reserveBytes(double(*rateHz));
     const QString folder = QFileInfo(settings.filePath).absolutePath();
     const QString free = formatBytes(double(*available));
     if (const std::optional<qint64> expected = expectedCaptureBytes(settings)) {
         if (*expected <= *available - reserve)
-            return std::nullopt;
-        return u"Not enough free space to record: "_s + QLocale().toString(settings.sampleCount) +
-               u" samples need "_s + formatBytes(double(*expected)) + u" plus a reserve of "_s +
-               formatBytes(double(reserve)) + u", and "_s + folder + u" has "_s + free +
-               u" free."_s;
+            return {};
+        return Failure(
+            u"Not enough free space to record: "_s + QLocale().toString(settings.sampleCount) +
+            u" samples need "_s + formatBytes(double(*expected)) + u" plus a reserve of "_s +
+            formatBytes(double(reserve)) + u", and "_s + folder + u" has "_s + free + u" free."_s);
     }
     if (*available > reserve)
-        return std::nullopt;
-    return u"Not enough free space to record: "_s + folder + u" has "_s + free +
-           u" free, no more than the reserve of "_s + formatBytes(double(reserve)) +
-           u" a recording keeps."_s;
+        return {};
+    return Failure(u"Not enough free space to record: "_s + folder + u" has "_s + free +
+                   u" free, no more than the reserve of "_s + formatBytes(double(reserve)) +
+                   u" a recording keeps."_s);
 }

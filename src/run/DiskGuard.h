@@ -2,6 +2,7 @@
 // Free space for a recording: the check before it starts, and the reserve it stops at.
 #pragma once
 
+#include "Result.h"
 #include "settings/TransferSettings.h"
 
 #include <QString>
@@ -31,7 +32,6 @@ std::optional<qint64> spaceForCapture(const QString &capturePath);
 // Bytes a receive with these settings writes: two per sample; none without a limit.
 std::optional<qint64> expectedCaptureBytes(const TransferSettings &settings);
 
-// The message that refuses a receive for want of space, or none when it may start.
-// `available` is spaceForCapture() of its file.
-std::optional<QString> receiveRefusal(const TransferSettings &settings,
-                                      std::optional<qint64> available);
+// Whether a receive may start for the space it needs; the message that refuses it when
+// not. `available` is spaceForCapture() of its file.
+Result<void> checkRecordingSpace(const TransferSettings &settings, std::optional<qint64> available);

@@ -11,6 +11,7 @@
 #include "process/TransferRunner.h"
 #include "run/C16Copy.h"
 #include "run/DiskGuard.h"
+#include "run/FileNotes.h"
 #include "run/PlaybackPreparation.h"
 #include "run/RecordingFiles.h"
 #include "run/RunStatus.h"
@@ -42,13 +43,21 @@ QStringList monitorCommand(const TransferSettings &settings)
 } // namespace
 
 RunController::RunController(SettingsStore &store, QObject *parent)
-    : QObject(parent), m_store(store), m_log(new OutputLog(this)),
-      m_runner(new TransferRunner(*m_log, this)), m_monitor(new SignalMonitor(m_log, this)),
-      m_status(new RunStatus(*m_runner, *m_log, this))
+    : QObject(parent), m_store(store), m_fileNotes(new FileNotes(store, this)),
+      m_log(new OutputLog(this)), m_runner(new TransferRunner(*m_log, this)),
+      m_monitor(new SignalMonitor(m_log, this)), m_status(new RunStatus(*m_runner, *m_log, this))
 {
     connect(this, &RunController::runLaunched, m_status, &RunStatus::begin);
     connect(this, &RunController::stopRequested, m_status, &RunStatus::noteStopRequest);
     connect(m_status, &RunStatus::stopNeeded, this, &RunController::stopRun);
+    connect(m_status, &RunStatus::summaryChanged, this, [this] {
+        if (const std::optional<RunSummary> &summary = m_status->lastSummary())
+            m_fileNotes->set({FileNoteTopic::RunSummary, summary->mode, summary->path,
+                              summary->text,
+                              summary->failed   ? FileNoteTone::Failure
+                              : summary->warned ? FileNoteTone::Warning
+                                                : FileNoteTone::Done});
+    });
     connect(&m_store, &SettingsStore::settingsChanged, this, &RunController::reactToSettingsChange);
     connect(&m_store, &SettingsStore::saveFailed, this, [this] {
         m_log->append(u"Could not save the settings: changes last only until Tidewell closes."_s);
@@ -92,6 +101,10 @@ void RunController::startRun()
     // leave a record without its process.
     if (m_phase != Phase::Idle || m_runner->isRunning())
         return;
+    // A new run: the last one's summary and an earlier refusal no longer apply.
+    m_fileNotes->clear(FileNoteTopic::StartRefusal);
+    m_fileNotes->clear(FileNoteTopic::RunSummary);
+    m_resumeMonitoring = m_monitor->isMonitoring();
     setPhase(Phase::Starting);
     m_monitor->stop([self = QPointer<RunController>(this)] {
         if (self)
@@ -110,9 +123,9 @@ void RunController::continueStart()
     run.filePath = absolutePath(snapshot.filePath);
 
     if (run.mode == TransferMode::Receive) {
-        if (const auto refusal = receiveRefusal(snapshot, spaceForCapture(run.filePath))) {
-            m_log->append(*refusal);
-            setPhase(Phase::Idle);
+        if (const Result<void> space = checkRecordingSpace(snapshot, spaceForCapture(run.filePath));
+            !space) {
+            refuseStart(space.error());
             return;
         }
         run.saveC16Copy = snapshot.saveC16Copy;
@@ -123,9 +136,8 @@ void RunController::continueStart()
     }
     const Result<FileFormat> format = sampleFileFormat(run.filePath);
     if (!format) {
-        m_log->append(u"Could not prepare "_s + QFileInfo(run.filePath).fileName() +
-                      u" for playback: "_s + format.error() + u"."_s);
-        setPhase(Phase::Idle);
+        refuseStart(u"Could not prepare "_s + QFileInfo(run.filePath).fileName() +
+                    u" for playback: "_s + format.error() + u"."_s);
         return;
     }
     if (!needsPlaybackCopy(snapshot)) {
@@ -136,6 +148,11 @@ void RunController::continueStart()
         run.filePath, format->layout, playbackUpsamplingFactor(snapshot), playbackRateMHz(snapshot),
         *m_log, this, [this, run, snapshot](std::optional<QString> playbackFile) mutable {
             if (!playbackFile) {
+                // The step has logged why; a Stop meanwhile is no refusal.
+                const QStringList &lines = m_log->lines();
+                if (isStarting() && !lines.isEmpty() &&
+                    lines.last().startsWith(u"Could not prepare "_s))
+                    refuseStart(lines.last(), true);
                 setPhase(Phase::Idle);
                 return;
             }
@@ -164,9 +181,35 @@ void RunController::launch(const ActiveRun &run, const TransferSettings &snapsho
         setPhase(Phase::Running);
         Q_EMIT runLaunched(run, snapshot);
     } else {
+        // The runner or the line above has logged why.
+        const QStringList &lines = m_log->lines();
+        const QString reason = !lines.isEmpty() && lines.last().startsWith(u"Failed to launch"_s)
+                                   ? lines.last()
+                                   : u"Failed to launch."_s;
+        m_fileNotes->set(
+            {FileNoteTopic::StartRefusal, run.mode, run.filePath, reason, FileNoteTone::Failure});
         setPhase(Phase::Idle);
         finishRun();
     }
+}
+
+void RunController::refuseStart(const QString &reason, bool logged)
+{
+    if (!logged)
+        m_log->append(reason);
+    const TransferSettings &settings = m_store.settings();
+    m_fileNotes->set({FileNoteTopic::StartRefusal, settings.mode, settings.filePath, reason,
+                      FileNoteTone::Failure});
+    setPhase(Phase::Idle);
+}
+
+// Only into what the user had: the same receive mode, with a command that still works.
+void RunController::resumeMonitoring()
+{
+    if (!std::exchange(m_resumeMonitoring, false))
+        return;
+    if (m_store.settings().mode == TransferMode::Receive)
+        startMonitoring();
 }
 
 void RunController::finishRun()
@@ -308,14 +351,20 @@ void RunController::loadCaptureSettings()
         return;
     const FoundCaptureSettings &found = *search.found;
     const CaptureMetadata &metadata = found.metadata;
+    const TransferSettings before = m_store.settings();
     m_store.update([&metadata](TransferSettings &settings) {
         settings.frequencyMHz = double(metadata.centerFrequencyHz) / 1'000'000.0;
         settings.sampleRateMHz = double(metadata.sampleRateHz) / 1'000'000.0;
     });
     setLoadedSettingsFileName(QFileInfo(found.location).fileName());
-    m_log->append(u"Loaded center frequency "_s + QString::number(metadata.centerFrequencyHz) +
-                  u" Hz and sample rate "_s + QString::number(metadata.sampleRateHz) +
-                  u" Hz from "_s + found.location);
+    // Said once: switching back to Transmit loads the same values again, silently, unless
+    // they had been changed meanwhile.
+    const QString load = u"Loaded center frequency "_s +
+                         QString::number(metadata.centerFrequencyHz) + u" Hz and sample rate "_s +
+                         QString::number(metadata.sampleRateHz) + u" Hz from "_s + found.location;
+    if (std::exchange(m_lastLoad, load) == load && m_store.settings() == before)
+        return;
+    m_log->append(load);
     for (const QString &note : found.notes)
         m_log->append(note);
 }
@@ -347,10 +396,16 @@ void RunController::setPhase(Phase phase)
     if (m_phase == phase || m_phase == Phase::Finishing)
         return;
     const bool wasStarting = isStarting();
+    const bool hadRadio =
+        m_phase == Phase::Starting || m_phase == Phase::Preparing || m_phase == Phase::Running;
     m_phase = phase;
     Q_EMIT phaseChanged(phase);
     if (wasStarting != isStarting())
         Q_EMIT isStartingChanged();
+    if (phase == Phase::Finishing)
+        m_resumeMonitoring = false;
+    else if (hadRadio && (phase == Phase::Idle || phase == Phase::Copying))
+        resumeMonitoring();
 }
 
 void RunController::setActiveRun(const std::optional<ActiveRun> &run)

@@ -15,6 +15,7 @@
 #include <optional>
 
 class ConversionStep;
+class FileNotes;
 class OutputLog;
 class RunStatus;
 class SettingsStore;
@@ -52,6 +53,8 @@ public:
     SignalMonitor &monitor() const { return *m_monitor; }
     // What the run in progress has done so far, and the summary of the last one.
     RunStatus &status() const { return *m_status; }
+    // The notes about the form's file: how its last run went, why Start did nothing.
+    FileNotes &fileNotes() const { return *m_fileNotes; }
 
     Phase phase() const { return m_phase; }
     const std::optional<ActiveRun> &activeRun() const { return m_activeRun; }
@@ -62,7 +65,9 @@ public:
     // Something runs that Stop can end: the tool, or a conversion of this window.
     bool canStop() const;
 
-    // The toolbar's actions. Stop ends the tool, or cancels a running conversion.
+    // The toolbar's actions. Stop ends the tool, or cancels a running conversion. A Start
+    // stops the monitor to free the radio, and monitoring resumes once the run is over
+    // (or Start gave up) when it ran before.
     void startRun();
     void stopRun();
     void startMonitoring();
@@ -89,6 +94,10 @@ Q_SIGNALS:
 
 private:
     void continueStart();
+    // Start did nothing: why, in the log (unless `logged` there already), the status line
+    // and under the file.
+    void refuseStart(const QString &reason, bool logged = false);
+    void resumeMonitoring();
     void launch(const ActiveRun &run, const TransferSettings &snapshot);
     void startC16Copy(const QString &capture, bool recorded);
     void followStep(ConversionStep *step, Phase phase);
@@ -100,11 +109,17 @@ private:
     void setLoadedSettingsFileName(const std::optional<QString> &name);
 
     SettingsStore &m_store;
+    FileNotes *m_fileNotes = nullptr;
     OutputLog *m_log = nullptr;
     TransferRunner *m_runner = nullptr;
     SignalMonitor *m_monitor = nullptr;
     RunStatus *m_status = nullptr;
     Phase m_phase = Phase::Idle;
+    // The monitor ran when Start stopped it: it resumes when the radio is free again.
+    bool m_resumeMonitoring = false;
+    // What the last load put into the settings, so that loading the same again (every
+    // switch to Transmit) is not logged again.
+    QString m_lastLoad;
     // When the current or last receive run started, for its SigMF metadata.
     QDateTime m_receiveStartedAt;
     std::optional<ActiveRun> m_activeRun;

@@ -165,6 +165,7 @@ void RunStatus::finish()
         outcome.freeBytesAfter = captureDiskFree(outcome.path);
     } else {
         outcome.passes = m_figures.pass;
+        outcome.airTimeSeconds = tracking.airTimeSeconds;
     }
     m_summary = summarizeRun(outcome);
     m_log.append(m_summary->text);

@@ -91,14 +91,15 @@ RunSummary receiveSummary(const RunOutcome &outcome)
                    : RunSummary{u"Recorded "_s + formatDuration(outcome.elapsedSeconds) +
                                     u" to "_s + outcome.path + u'.' +
                                     dropsSentence(outcome.dropped),
-                                false};
+                                false, outcome.dropped > 0};
     if (outcome.earlierCaptureKept) {
         const QString kept = outcome.path + u" still holds the earlier capture."_s;
         if (runFailed(outcome))
             return {u"Recording failed, nothing was recorded: "_s + kept + u' ' +
                         failureReason(outcome) + dropsSentence(outcome.dropped),
                     true};
-        return {u"Nothing was recorded: "_s + kept + dropsSentence(outcome.dropped), false};
+        return {u"Nothing was recorded: "_s + kept + dropsSentence(outcome.dropped), false,
+                outcome.dropped > 0};
     }
     if (runFailed(outcome) && outcome.bytes == 0)
         return {u"Recording failed, nothing reached "_s + outcome.path + u". "_s +
@@ -116,7 +117,10 @@ RunSummary receiveSummary(const RunOutcome &outcome)
     QString text = u"Recorded "_s + recordedFacts(outcome) + u" to "_s + outcome.path;
     if (outcome.stop == StopReason::DiskGuard)
         text += u", stopped because the disk is nearly full"_s;
-    return {text + u'.' + dropsSentence(outcome.dropped), false};
+    else if (outcome.stop == StopReason::Request && shortCapture(outcome))
+        text += u", stopped before the "_s +
+                formatDuration(captureSeconds(outcome, *outcome.expectedBytes)) + u" asked for"_s;
+    return {text + u'.' + dropsSentence(outcome.dropped), false, outcome.dropped > 0};
 }
 
 RunSummary transmitSummary(const RunOutcome &outcome)
@@ -125,11 +129,17 @@ RunSummary transmitSummary(const RunOutcome &outcome)
         return {u"Transmit failed after "_s + formatDuration(outcome.elapsedSeconds) + u": "_s +
                     failureReason(outcome) + dropsSentence(outcome.dropped),
                 true};
-    QString text =
-        u"Transmitted "_s + formatDuration(outcome.elapsedSeconds) + u" from "_s + outcome.path;
+    QString text = u"Transmitted "_s + formatDuration(outcome.elapsedSeconds);
+    // Stopped within one pass: how much of the file went out.
+    const bool stoppedEarly = outcome.stop == StopReason::Request;
+    if (stoppedEarly && outcome.passes <= 1 && outcome.airTimeSeconds)
+        text += u" of "_s + formatDuration(*outcome.airTimeSeconds);
+    text += u" from "_s + outcome.path;
     if (outcome.passes > 1)
         text += u" ("_s + QLocale().toString(outcome.passes) + u" passes)"_s;
-    return {text + u'.' + dropsSentence(outcome.dropped), false};
+    if (stoppedEarly)
+        text += u", stopped"_s;
+    return {text + u'.' + dropsSentence(outcome.dropped), false, outcome.dropped > 0};
 }
 
 } // namespace
@@ -143,8 +153,11 @@ bool runFailed(const RunOutcome &outcome)
 
 RunSummary summarizeRun(const RunOutcome &outcome)
 {
-    return outcome.mode == TransferMode::Receive ? receiveSummary(outcome)
-                                                 : transmitSummary(outcome);
+    RunSummary summary =
+        outcome.mode == TransferMode::Receive ? receiveSummary(outcome) : transmitSummary(outcome);
+    summary.mode = outcome.mode;
+    summary.path = outcome.path;
+    return summary;
 }
 
 qint64 reportedDrops(const QString &line)

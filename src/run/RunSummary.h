@@ -19,15 +19,16 @@ enum class StopReason {
 struct RunOutcome
 {
     TransferMode mode = TransferMode::Receive;
-    QString path;              // the capture, or the user's transmit file
-    double elapsedSeconds = 0; // from launch to exit
-    double sampleRateHz = 0;   // of the samples in `path`
-    qint64 bytes = 0;          // receive: what the run recorded (the capture's size)
+    QString path;                        // the capture, or the user's transmit file
+    double elapsedSeconds = 0;           // from launch to exit
+    double sampleRateHz = 0;             // of the samples in `path`
+    qint64 bytes = 0;                    // receive: what the run recorded (the capture's size)
     // Receive: the tool never wrote the capture, and an earlier one is still there.
     bool earlierCaptureKept = false;
-    bool captureIsFile = true;           // receive: false for a device or a pipe
-    std::optional<qint64> expectedBytes; // receive with a sample limit
-    qint64 passes = 1;                   // transmit: passes through the file begun
+    bool captureIsFile = true;            // receive: false for a device or a pipe
+    std::optional<qint64> expectedBytes;  // receive with a sample limit
+    qint64 passes = 1;                    // transmit: passes through the file begun
+    std::optional<double> airTimeSeconds; // transmit: one pass, when known
     StopReason stop = StopReason::None;
     std::optional<ProcessExit> exit;      // none when it was not learnt
     std::optional<qint64> freeBytesAfter; // on the capture's disk
@@ -39,6 +40,9 @@ struct RunSummary
 {
     QString text;
     bool failed = false;
+    bool warned = false; // it went, with something to look at (dropped frames)
+    TransferMode mode = TransferMode::Receive;
+    QString path; // the run's file, as in RunOutcome
 
     friend bool operator==(const RunSummary &, const RunSummary &) = default;
 };

@@ -103,6 +103,9 @@ std::optional<QStringList> radioArguments(const TransferSettings &settings)
         arguments << u"-b"_s << QString::number(*filter);
     arguments << u"-a"_s << flag(settings.ampEnabled) << u"-p"_s
               << flag(settings.antennaPowerEnabled);
+    // Only when set, so that a radio without a correction gets the command it always got.
+    if (settings.frequencyCorrectionPPM != 0)
+        arguments << u"-C"_s << QString::number(settings.frequencyCorrectionPPM);
     return arguments;
 }
 

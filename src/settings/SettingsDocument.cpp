@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QVariant>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -105,7 +106,7 @@ std::optional<QByteArray> encodeSettings(const TransferSettings &settings)
     bool encodable = true;
     forEachSettingsMember([&](const auto &member) {
         const auto *value = present(settings.*member.field);
-        if (!value)
+        if (!value || (member.omittedWhenDefault && *value == std::decay_t<decltype(*value)>{}))
             return;
         encodable = encodable && hasJsonForm(*value);
         if (document.size() > 1)

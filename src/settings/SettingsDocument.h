@@ -17,9 +17,12 @@ template <typename T> struct SettingsMember
 {
     QLatin1StringView key;
     T TransferSettings::*field;
+    bool omittedWhenDefault = false; // left out of the document while it holds T{}
 };
 // Spelled out for compilers that do not deduce an aggregate's arguments (clang before 17).
 template <typename T> SettingsMember(QLatin1StringView, T TransferSettings::*) -> SettingsMember<T>;
+template <typename T>
+SettingsMember(QLatin1StringView, T TransferSettings::*, bool) -> SettingsMember<T>;
 
 // Document order, which is the order of the fields.
 inline constexpr std::tuple settingsMembers{
@@ -40,6 +43,9 @@ inline constexpr std::tuple settingsMembers{
     SettingsMember{QLatin1StringView("sampleCount"), &TransferSettings::sampleCount},
     SettingsMember{QLatin1StringView("repeatTransmit"), &TransferSettings::repeatTransmit},
     SettingsMember{QLatin1StringView("saveC16Copy"), &TransferSettings::saveC16Copy},
+    // Written only when not 0, so a document without a correction stays as it always was.
+    SettingsMember{QLatin1StringView("frequencyCorrectionPPM"),
+                   &TransferSettings::frequencyCorrectionPPM, true},
 };
 
 // Calls visit(member) for each member of the table, in document order.
@@ -49,7 +55,8 @@ template <typename Visit> constexpr void forEachSettingsMember(Visit &&visit)
 }
 
 // The document's bytes: every member in order, an absent filter left out, slashes in
-// strings escaped. Nothing when a float has no JSON form (an infinity, NaN).
+// strings escaped, a correction of 0 left out. Nothing when a float has no JSON form (an infinity,
+// NaN).
 std::optional<QByteArray> encodeSettings(const TransferSettings &settings);
 
 // Starts from the defaults and takes each member that has the field's type; anything

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one observable holder of the current settings, saved on every change.
+// The one observable holder of the current settings, saved after every change.
 #include "settings/SettingsStore.h"
 
 #include "Diagnostics.h"
+#include "settings/PreferencesWriter.h"
 
 #include <QSettings>
 #include <utility>
@@ -41,10 +42,16 @@ SettingsStore::SettingsStore(QSettings &preferences, QObject *parent)
 
 SettingsStore::SettingsStore(QSettings &preferences, const QStringList &searchPaths,
                              QObject *parent)
-    : QObject(parent), m_preferences(preferences),
+    : QObject(parent), m_writer(new PreferencesWriter(preferences, this)),
       m_settings(loadSettings(preferences, searchPaths)),
       m_writesSigMFMetadata(preferences.value(sigmfKey, true).toBool())
 {
+    connect(m_writer, &PreferencesWriter::written, this, &SettingsStore::noteSave);
+}
+
+bool SettingsStore::isSaveFailing() const
+{
+    return m_saveFailing;
 }
 
 void SettingsStore::setWritesSigMFMetadata(bool on)
@@ -52,8 +59,7 @@ void SettingsStore::setWritesSigMFMetadata(bool on)
     if (on == m_writesSigMFMetadata)
         return;
     m_writesSigMFMetadata = on;
-    m_preferences.setValue(sigmfKey, on);
-    m_preferences.sync();
+    m_writer->setValue(sigmfKey, on);
     Q_EMIT writesSigMFMetadataChanged(on);
 }
 
@@ -62,17 +68,25 @@ void SettingsStore::setSettings(const TransferSettings &settings)
     if (settings == m_settings)
         return;
     const TransferSettings previous = std::exchange(m_settings, settings);
-    const bool saved = saveSettings(m_preferences, m_settings);
-    if (!saved)
-        qCWarning(lcTidewell) << "Could not save the settings to" << m_preferences.fileName()
-                              << "status" << m_preferences.status();
-    // Told once per run of failures, not on every change.
-    const bool newlyFailed = !saved && !m_saveFailing;
-    m_saveFailing = !saved;
+    const std::optional<QByteArray> document = encodeSettings(m_settings);
+    // A value with no document keeps the last good one stored; the change holds in memory.
+    if (document)
+        m_writer->setValue(documentKey, *document);
+    else
+        qCWarning(lcTidewell) << "The settings have no stored form; keeping the last saved ones";
     // Copies, so that a receiver that changes the store again cannot alter what the
     // later receivers see.
     const TransferSettings current = m_settings;
     Q_EMIT settingsChanged(current, previous);
+    if (!document)
+        noteSave(false);
+}
+
+// Told once per run of failures, not on every change.
+void SettingsStore::noteSave(bool succeeded)
+{
+    const bool newlyFailed = !succeeded && !m_saveFailing;
+    m_saveFailing = !succeeded;
     if (newlyFailed)
         Q_EMIT saveFailed();
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one observable holder of the current settings, saved on every change.
+// The one observable holder of the current settings, saved after every change.
 #pragma once
 
 #include "settings/SettingsDocument.h"
@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QStringList>
 
+class PreferencesWriter;
 class QSettings;
 
 // Reads the "TransferSettings" document, field by field with defaults for what is
@@ -25,7 +26,8 @@ class SettingsStore : public QObject
     Q_OBJECT
 
 public:
-    // Loads from `preferences`, which must outlive the store. Construction writes nothing.
+    // Loads from `preferences`, which must outlive the store; changes are written to the
+    // same file by the store's writer, off the main thread. Construction writes nothing.
     explicit SettingsStore(QSettings &preferences, QObject *parent = nullptr);
     SettingsStore(QSettings &preferences, const QStringList &searchPaths,
                   QObject *parent = nullptr);
@@ -33,9 +35,13 @@ public:
     const TransferSettings &settings() const { return m_settings; }
 
     // True while the last save failed.
-    bool isSaveFailing() const { return m_saveFailing; }
+    bool isSaveFailing() const;
 
-    // Stores and saves `settings` unless it equals the current value, which is then a no-op.
+    // Writes the preferences, the store's and those of others sharing its writer.
+    PreferencesWriter &preferencesWriter() const { return *m_writer; }
+
+    // Stores `settings`, and saves it shortly (see PreferencesWriter), unless it equals the
+    // current value, which is then a no-op.
     void setSettings(const TransferSettings &settings);
 
     // Changes one field through a copy: store.update([](TransferSettings &s) { s.lnaGain = 24; });
@@ -52,15 +58,17 @@ public:
     void setWritesSigMFMetadata(bool on);
 
 Q_SIGNALS:
-    // Fires once per change that alters the value, after it has been saved.
+    // Fires once per change that alters the value; the save follows shortly.
     void settingsChanged(const TransferSettings &current, const TransferSettings &previous);
     void writesSigMFMetadataChanged(bool on);
     // A save failed after the earlier ones had worked: the change holds until Tidewell
-    // closes, not beyond. Emitted after settingsChanged.
+    // closes, not beyond.
     void saveFailed();
 
 private:
-    QSettings &m_preferences;
+    void noteSave(bool succeeded);
+
+    PreferencesWriter *m_writer = nullptr;
     TransferSettings m_settings;
     bool m_saveFailing = false;
     bool m_writesSigMFMetadata = true;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where hackrf_transfer is looked for, and whether a path names a usable tool.
+// Where hackrf_transfer and the HackRF's other tools are looked for, and whether a path
+// names a usable tool.
 #include "settings/ToolLocation.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,4 +43,18 @@ QString defaultExecutablePath(const QStringList &searchPaths)
             return path;
     }
     return searchPaths.value(0);
+}
+
+QString companionToolPath(const QString &transferToolPath, const QString &name)
+{
+    const auto beside = [&](const QString &toolPath) -> QString {
+        return QFileInfo(toolPath).path() + u'/' + name;
+    };
+    QStringList candidates{beside(transferToolPath)};
+    for (const QString &path : toolSearchPaths())
+        candidates << beside(path);
+    for (const QString &candidate : candidates)
+        if (isExecutableFile(candidate))
+            return candidate;
+    return candidates.first();
 }

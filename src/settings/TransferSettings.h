@@ -26,6 +26,8 @@ struct TransferSettings
     qint64 sampleCount = 10000000;
     bool repeatTransmit = false;
     bool saveC16Copy = false;
+    // The radio's crystal error, corrected by the tool (-C); 0 leaves the tool's own.
+    qint64 frequencyCorrectionPPM = 0;
 
     // Floats compare numerically (so NaN never equals itself, and -0 equals 0).
     friend bool operator==(const TransferSettings &, const TransferSettings &) = default;

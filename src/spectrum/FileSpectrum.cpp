@@ -57,16 +57,14 @@ private:
 
 } // namespace
 
-FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
-                                 const std::function<void(double)> &progress,
-                                 const std::function<bool()> &cancelled)
+Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
+                                         const std::function<void(double)> &progress,
+                                         const std::function<bool()> &cancelled)
 {
     FileSpectrum result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = u"Could not open "_s + path + u": "_s + file.errorString();
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure(u"Could not open "_s + path + u": "_s + file.errorString());
     const int bytesPerPair = bytesPerSample(request.layout.format);
     const qint64 totalPairs = request.layout.sampleCount(file.size());
     // Bytes of samples left to read, what follows them being no samples; a stream is read
@@ -75,10 +73,8 @@ FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest 
                                         : request.layout.sampleBytes(file.size());
     if (request.layout.headerBytes > 0 &&
         (file.isSequential() ? file.skip(request.layout.headerBytes) != request.layout.headerBytes
-                             : !file.seek(request.layout.headerBytes))) {
-        result.error = u"Could not read "_s + path + u": "_s + file.errorString();
-        return result;
-    }
+                             : !file.seek(request.layout.headerBytes)))
+        return Failure(u"Could not read "_s + path + u": "_s + file.errorString());
     const qint64 hop = request.bins / 2;
     const qint64 totalSegments =
         totalPairs >= request.bins ? (totalPairs - request.bins) / hop + 1 : 0;
@@ -103,16 +99,11 @@ FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest 
         fed += pairs;
     };
     for (;;) {
-        if (cancelled && cancelled()) {
-            result.cancelled = true;
-            result.error = u"Cancelled"_s;
-            return result;
-        }
+        if (cancelled && cancelled())
+            return Failure(u"Cancelled"_s);
         const qint64 got = file.read(buffer.data() + carried, std::min(readBytes, unread));
-        if (got < 0) {
-            result.error = u"Could not read "_s + path + u": "_s + file.errorString();
-            return result;
-        }
+        if (got < 0)
+            return Failure(u"Could not read "_s + path + u": "_s + file.errorString());
         if (got == 0)
             break;
         unread -= got;

@@ -2,6 +2,7 @@
 // The spectrum of a whole sample file: its average, and a waterfall of rows over time.
 #pragma once
 
+#include "Result.h"
 #include "conversion/SampleFormats.h"
 
 #include <QString>
@@ -29,12 +30,11 @@ struct FileSpectrum
     int columns = 0;
     qint64 pairs = 0;    // whole I/Q pairs read
     qint64 segments = 0; // segments averaged
-    std::optional<QString> error;
-    bool cancelled = false;
 };
 
 // Runs on the calling thread; `progress` gets fractions from 0 to 1 and `cancelled` is
-// polled after every read.
-FileSpectrum computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
-                                 const std::function<void(double)> &progress = {},
-                                 const std::function<bool()> &cancelled = {});
+// polled after every read. The failure is "Could not open|read <path>: <reason>", or
+// "Cancelled".
+Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
+                                         const std::function<void(double)> &progress = {},
+                                         const std::function<bool()> &cancelled = {});

@@ -15,10 +15,8 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
-#include <linux/magic.h>
 #include <optional>
 #include <sys/resource.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -29,22 +27,6 @@ namespace {
 bool exists(const QString &path)
 {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
-}
-
-// A folder on a memory file system, where the converting threads write their output into
-// the destination's pages themselves.
-std::optional<QTemporaryDir> memoryFolder()
-{
-    struct statfs fileSystem
-    {
-    };
-    if (::statfs("/dev/shm", &fileSystem) != 0 || fileSystem.f_type != TMPFS_MAGIC)
-        return std::nullopt;
-    std::optional<QTemporaryDir> folder;
-    folder.emplace(u"/dev/shm/tidewell-test-XXXXXX"_s);
-    if (!folder->isValid())
-        return std::nullopt;
-    return folder;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Record on signal on the simulated radio's key presses: where each capture begins and
 // ends, sample by sample against the stream, and what its files say.
+#include "HuntTestSupport.h"
 #include "StreamCounter.h"
 #include "TestSupport.h"
 #include "hunt/BandLevel.h"
@@ -34,16 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double centreMHz = 433.92;
-constexpr double rateHz = 2e6;
-// The key fob sends 0.21 of the rate below the centre, the tone 0.123 above it.
-constexpr double fobHz = centreMHz * 1e6 - 0.21 * rateHz;
-const TriggerBand fobBand{qint64(fobHz - 50e3), qint64(fobHz + 50e3)};
-constexpr qint64 msPairs = qint64(rateHz / 1000);
-// A code of 24 ms; the codes of a press follow every 84 ms.
-constexpr qint64 codePairs = 24 * msPairs;
-constexpr qint64 codePeriodPairs = 84 * msPairs;
-
 // What the sink and the writer said, from their threads.
 struct Heard
 {
@@ -53,42 +44,6 @@ struct Heard
     QStringList stops;
     std::optional<double> behind;
 };
-
-TransferSettings tuning()
-{
-    TransferSettings settings;
-    settings.frequencyMHz = centreMHz;
-    settings.sampleRateMHz = rateHz / 1e6;
-    return settings;
-}
-
-TriggerSettings fobTrigger()
-{
-    TriggerSettings trigger;
-    trigger.enabled = true;
-    trigger.thresholdDBFS = -50;
-    trigger.band = fobBand;
-    trigger.preRollSeconds = 0.1;
-    trigger.holdSeconds = 0.2;
-    trigger.longestSeconds = 10;
-    return trigger;
-}
-
-// The simulated radio's checkable stream with these presses, unpaced, into `path`.
-bool recordStream(const QString &path, const QString &presses, double seconds)
-{
-    QProcess sim;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TIDEWELL_SIM_UNPACED"_s, u"1"_s);
-    environment.insert(u"TIDEWELL_SIM_COUNTER"_s, u"1"_s);
-    environment.insert(u"TIDEWELL_SIM_PRESSES"_s, presses);
-    sim.setProcessEnvironment(environment);
-    sim.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
-              {u"-r"_s, path, u"-f"_s, QString::number(qint64(centreMHz * 1e6)), u"-s"_s,
-               QString::number(qint64(rateHz)), u"-n"_s,
-               QString::number(qint64(seconds * rateHz))});
-    return sim.waitForFinished(60'000) && sim.exitCode() == 0;
-}
 
 class Hunt
 {
@@ -191,6 +146,7 @@ class TriggerTest : public QObject
 
 private Q_SLOTS:
     void init();
+    void settingsDocument();
     void bandBins_data();
     void bandBins();
     void bandLevelReadsTonesAndLeavesDCOut_data();
@@ -213,6 +169,27 @@ void TriggerTest::init()
 {
     m_folder.emplace();
     QVERIFY(m_folder->isValid());
+}
+
+// The settings come back as they were saved; a document with a broken rule gives the
+// defaults, and each rule is told.
+void TriggerTest::settingsDocument()
+{
+    TriggerSettings trigger = fobTrigger();
+    trigger.maxCaptures = 7;
+    trigger.maxTotalBytes = 123'456'789;
+    QCOMPARE(triggerSettingsFromDocument(triggerSettingsDocument(trigger)), trigger);
+    QCOMPARE(triggerSettingsFromDocument(R"({"preRollSeconds":11})"), TriggerSettings{});
+    QCOMPARE(triggerSettingsFromDocument("not JSON"), TriggerSettings{});
+    TriggerSettings bad = trigger;
+    bad.preRollSeconds = 10.5;
+    QCOMPARE(TestSupport::failureOf(validateTrigger(bad)),
+             u"The pre-roll must lie between 0 and 10 seconds."_s);
+    bad = trigger;
+    bad.band = TriggerBand{5, 5};
+    QCOMPARE(TestSupport::failureOf(validateTrigger(bad)),
+             u"The trigger band must be wider than nothing."_s);
+    QCOMPARE(TestSupport::failureOf(validateTrigger(trigger)), QString());
 }
 
 void TriggerTest::bandBins_data()

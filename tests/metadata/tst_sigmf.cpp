@@ -44,11 +44,11 @@ SigMFRecording recording(const QString &dataset = u"rec.c8"_s)
     return recording;
 }
 
-QString describe(const std::variant<SigMFDescription, QString> &parsed)
+QString describe(const Result<SigMFDescription> &parsed)
 {
-    if (const auto *reason = std::get_if<QString>(&parsed))
-        return u"error: "_s + *reason;
-    const auto &d = std::get<SigMFDescription>(parsed);
+    if (!parsed)
+        return u"error: "_s + parsed.error();
+    const SigMFDescription &d = *parsed;
     return u"%1 Hz at %2 Hz, %3 ×%4, dataset %5%6"_s.arg(d.metadata.centerFrequencyHz)
         .arg(d.metadata.sampleRateHz)
         .arg(d.datatype)
@@ -341,7 +341,7 @@ void SigMFTest::writtenMetaReadsBack()
     const auto read = readSigMFMeta(*result);
     QCOMPARE(describe(read),
              describe(SigMFDescription{{433920000, 2000000}, u"ci8"_s, 1, name, false}));
-    QCOMPARE(datasetOfMeta(*result, std::get<SigMFDescription>(read)), capture);
+    QCOMPARE(datasetOfMeta(*result, *read), capture);
     const Result<FileFormat> format = sampleFileFormat(capture);
     QVERIFY(format && format->source == FormatSource::SigMF);
 }
@@ -469,8 +469,8 @@ void SigMFTest::badMetadata()
     QFETCH(QByteArray, json);
     QFETCH(QString, reason);
     const auto parsed = parseSigMFMeta(json);
-    QVERIFY2(std::holds_alternative<QString>(parsed), qPrintable(describe(parsed)));
-    QVERIFY2(std::get<QString>(parsed).startsWith(reason), qPrintable(describe(parsed)));
+    QVERIFY2(!parsed, qPrintable(describe(parsed)));
+    QVERIFY2(parsed.error().startsWith(reason), qPrintable(describe(parsed)));
 
     // Through the search: one line, nothing loaded.
     writeFile(path(u"rec.sigmf-data"_s), QByteArray(16, '\0'));
@@ -488,19 +488,16 @@ void SigMFTest::badMetadata()
 void SigMFTest::unreadableMetaFiles()
 {
     QVERIFY(QDir(m_dir->path()).mkdir(u"folder.sigmf-meta"_s));
-    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"folder.sigmf-meta"_s))),
-             u"it is not a regular file"_s);
-    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"missing.sigmf-meta"_s))),
+    QCOMPARE(failureOf(readSigMFMeta(path(u"folder.sigmf-meta"_s))), u"it is not a regular file"_s);
+    QCOMPARE(failureOf(readSigMFMeta(path(u"missing.sigmf-meta"_s))),
              u"it is not a regular file"_s);
     // Opening a pipe would wait for a writer.
     QCOMPARE(::mkfifo(QFile::encodeName(path(u"pipe.sigmf-meta"_s)).constData(), 0600), 0);
-    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"pipe.sigmf-meta"_s))),
-             u"it is not a regular file"_s);
+    QCOMPARE(failureOf(readSigMFMeta(path(u"pipe.sigmf-meta"_s))), u"it is not a regular file"_s);
     QFile huge(path(u"huge.sigmf-meta"_s));
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((16 << 20) + 1));
     huge.close();
-    QCOMPARE(std::get<QString>(readSigMFMeta(path(u"huge.sigmf-meta"_s))),
-             u"it is larger than 16 MiB"_s);
+    QCOMPARE(failureOf(readSigMFMeta(path(u"huge.sigmf-meta"_s))), u"it is larger than 16 MiB"_s);
 }
 
 void SigMFTest::datatypes_data()
@@ -689,14 +686,15 @@ void SigMFTest::fuzzedMetadataIsHandled()
     int refused = 0;
     const auto check = [&](const QByteArray &json) {
         const auto parsed = parseSigMFMeta(json);
-        if (const auto *reason = std::get_if<QString>(&parsed)) {
+        if (!parsed) {
             ++refused;
-            if (reason->isEmpty() || reason->contains(u'\n'))
-                QFAIL(qPrintable(u"a reason must be one line: "_s + *reason));
+            const QString &reason = parsed.error();
+            if (reason.isEmpty() || reason.contains(u'\n'))
+                QFAIL(qPrintable(u"a reason must be one line: "_s + reason));
             return;
         }
         ++described;
-        const auto &d = std::get<SigMFDescription>(parsed);
+        const SigMFDescription &d = *parsed;
         if (d.metadata.sampleRateHz <= 0 || d.metadata.centerFrequencyHz <= 0 ||
             d.datatype.isEmpty() || d.channels < 1 ||
             (d.datasetName && (d.datasetName->contains(u'/') || d.datasetName->isEmpty())))

@@ -293,6 +293,7 @@ void RadioSimTest::argumentErrors_data()
     QTest::newRow("amplifier 2") << rx + QStringList{u"-a"_s, u"2"_s} << u"amplifier"_s;
     QTest::newRow("antenna power yes") << rx + QStringList{u"-p"_s, u"yes"_s} << u"antenna"_s;
     QTest::newRow("sample count not whole") << rx + QStringList{u"-n"_s, u"1.5"_s} << u"-n"_s;
+    QTest::newRow("correction not whole") << rx + QStringList{u"-C"_s, u"2.5"_s} << u"-C"_s;
     QTest::newRow("receive and transmit")
         << rx + QStringList{u"-t"_s, u"play.c8"_s} << u"only one of -r"_s;
     QTest::newRow("neither receive nor transmit")
@@ -334,7 +335,9 @@ void RadioSimTest::rangeLimitsAccepted_data()
                        u"0000000000000000a06063c8234e925f"_s,
                        u"-a1"_s,
                        u"-p"_s,
-                       u"1"_s};
+                       u"1"_s,
+                       u"-C"_s,
+                       u"-12"_s};
     QTest::newRow("clustered flag and value, a value that starts with a dash")
         << QStringList{u"-Rl8"_s, u"-g20"_s, u"-d"_s, u"-0001"_s, u"--"_s};
 }
@@ -366,6 +369,7 @@ void RadioSimTest::helpAndVersion()
                              "-g DB",
                              "-x DB",
                              "-n COUNT",
+                             "-C PPM",
                              "-R",
                              "-d SERIAL",
                              "TIDEWELL_SIM_NO_DEVICE",

@@ -29,6 +29,15 @@ const QStringList usage{
     u"\tPossible values: 1.75/2.5/3.5/5/5.5/6/7/8/9/10/12/14/15/20/24/28MHz, default <= 0.75 * sample_rate_hz."_s,
     u"\t[-H] # Synchronize RX/TX to external trigger input."_s};
 
+// hackrf_sweep's usage text, which it prints after a failed open.
+const QStringList sweepUsage{
+    u"Usage:"_s,
+    u"\t[-h] # this help"_s,
+    u"\t[-w bin_width] # FFT bin width (frequency resolution) in Hz, 2445-5000000"_s,
+    u"\t-r filename # output file"_s,
+    u"Output fields:"_s,
+    u"\tdate, time, hz_low, hz_high, hz_bin_width, num_samples, dB, dB, . . ."_s};
+
 } // namespace
 
 class FailureHintsTest : public QObject
@@ -42,6 +51,7 @@ private Q_SLOTS:
     void hintsNameTheRemedy_data();
     void hintsNameTheRemedy();
     void unknownFailureKeepsLastToolLine();
+    void realToolWithoutRadio_data();
     void realToolWithoutRadio();
     void drops_data();
     void drops();
@@ -88,6 +98,13 @@ void FailureHintsTest::causes_data()
                                           u"Couldn't transfer any bytes for one second."_s,
                                           u"Exiting..."_s}
                            << std::optional(FailureCause::Stall);
+    QTest::newRow("stall, in the sweep tool's words")
+        << QStringList{u"Stop with Ctrl-C"_s, u"0 total sweeps completed, 0.00 sweeps/second"_s,
+                       u"Couldn't transfer any data for one second."_s}
+        << std::optional(FailureCause::Stall);
+    QTest::newRow("not found, under the sweep tool's usage text")
+        << QStringList{u"hackrf_open() failed: HackRF not found (-5)"_s} + sweepUsage
+        << std::optional(FailureCause::NotFound);
     QTest::newRow("write failed") << QStringList{u"write failed"_s, u"Exiting..."_s}
                                   << std::optional(FailureCause::WriteFailure);
     QTest::newRow("no space")
@@ -143,28 +160,41 @@ void FailureHintsTest::unknownFailureKeepsLastToolLine()
     QCOMPARE(failureHint(lines),
              u"The tool said: hackrf_board_rev_read() failed: something new (-42)"_s);
     QCOMPARE(failureHint(usage), std::nullopt);
+    QCOMPARE(failureHint(sweepUsage), std::nullopt);
     // An indented message of the tool's own is no usage text.
     QCOMPARE(failureHint({u"\t  No radio here."_s}), u"The tool said: No radio here."_s);
     QCOMPARE(failureHint({}), std::nullopt);
 }
 
-// The installed tool, with no radio attached, fails to open it; its own words must
-// be recognised, under its usage text.
+// The installed tools, with no radio attached, fail to open it; their own words must
+// be recognised, under their usage text.
+void FailureHintsTest::realToolWithoutRadio_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("transfer") << u"/usr/bin/hackrf_transfer"_s
+                              << QStringList{u"-r"_s, u"a.c8"_s, u"-n"_s, u"1000"_s};
+    QTest::newRow("sweep") << u"/usr/bin/hackrf_sweep"_s << QStringList{u"-1"_s, u"-B"_s};
+}
+
 void FailureHintsTest::realToolWithoutRadio()
 {
-    const QString tool = u"/usr/bin/hackrf_transfer"_s;
+    QFETCH(QString, tool);
+    QFETCH(QStringList, arguments);
     if (!QFileInfo(tool).isExecutable())
-        QSKIP("hackrf_transfer is not installed");
+        QSKIP("the HackRF tools are not installed");
     QTemporaryDir folder;
     QProcess process;
+    process.setWorkingDirectory(folder.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(tool, {u"-r"_s, folder.filePath(u"a.c8"_s), u"-n"_s, u"1000"_s});
+    process.start(tool, arguments);
     QVERIFY(process.waitForFinished(30000));
     if (process.exitCode() == 0)
         QSKIP("a HackRF is attached");
     const QStringList lines = QString::fromUtf8(process.readAll()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(recognisedCause(lines), std::optional(FailureCause::NotFound));
     QVERIFY(lines.size() > 3 && isUsageLine(lines.last()));
+    QCOMPARE(lastToolLine(lines), lines.first());
 }
 
 void FailureHintsTest::drops_data()
@@ -235,7 +265,9 @@ void FailureHintsTest::summaries_data()
     RunOutcome stopped = truncated;
     stopped.stop = StopReason::Request;
     QTest::newRow("short because stopped")
-        << stopped << u"Recorded 1.0 s, 4.0 MB to /data/rec.c8."_s << false;
+        << stopped
+        << u"Recorded 1.0 s, 4.0 MB to /data/rec.c8, stopped before the 6.0 s asked for."_s
+        << false;
 
     RunOutcome diskFull = truncated;
     diskFull.expectedBytes.reset();
@@ -297,6 +329,21 @@ void FailureHintsTest::summaries_data()
     killed.exit = ProcessExit{ProcessExit::Reason::Signalled, 11};
     QTest::newRow("transmit ended by a signal")
         << killed << u"Transmit failed after 30.0 s: The tool was ended by signal 11."_s << true;
+
+    RunOutcome stoppedEarly = killed;
+    stoppedEarly.elapsedSeconds = 1.4;
+    stoppedEarly.airTimeSeconds = 3.0;
+    stoppedEarly.exit = ProcessExit{ProcessExit::Reason::Exited, 0};
+    stoppedEarly.stop = StopReason::Request;
+    QTest::newRow("transmit stopped within its pass")
+        << stoppedEarly << u"Transmitted 1.4 s of 3.0 s from /data/play.c8, stopped."_s << false;
+    RunOutcome stoppedRepeat = transmit;
+    stoppedRepeat.airTimeSeconds = 10.0;
+    stoppedRepeat.stop = StopReason::Request;
+    stoppedRepeat.dropped = 0;
+    QTest::newRow("repeated transmit stopped")
+        << stoppedRepeat << u"Transmitted 30.0 s from /data/play.c8 (3 passes), stopped."_s
+        << false;
 }
 
 void FailureHintsTest::summaries()
@@ -307,6 +354,10 @@ void FailureHintsTest::summaries()
     const RunSummary summary = summarizeRun(outcome);
     QCOMPARE(summary.text, text);
     QCOMPARE(summary.failed, failed);
+    // Dropped frames earn a second look, not the icon of a clean run.
+    QCOMPARE(summary.warned, !failed && outcome.dropped > 0);
+    QCOMPARE(summary.mode, outcome.mode);
+    QCOMPARE(summary.path, outcome.path);
 }
 
 QTEST_GUILESS_MAIN(FailureHintsTest)

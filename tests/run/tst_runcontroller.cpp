@@ -9,6 +9,7 @@
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/C16Copy.h"
+#include "run/FileNotes.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 
@@ -151,6 +152,8 @@ private Q_SLOTS:
     void launchFailureCleansUpAtOnce_data();
     void launchFailureCleansUpAtOnce();
     void startWaitsForMonitorExit();
+    void monitoringResumesAfterRun_data();
+    void monitoringResumesAfterRun();
     void secondStartWhileWaitingIsIgnored();
     void badCaptureLocation_data();
     void badCaptureLocation();
@@ -555,6 +558,12 @@ void RunControllerTest::failedPreparationStartsNothing()
     QCOMPARE(runs.count(), 0);
     QVERIFY(!m_controller->runner().isRunning());
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
+    // Said where the user looks, not only in the log.
+    const std::optional<FileNote> refusal =
+        m_controller->fileNotes().note(FileNoteTopic::StartRefusal);
+    QVERIFY(refusal);
+    QCOMPARE(refusal->text, failure);
+    QCOMPARE(refusal->path, source);
     if (fault == PreparationFault::FolderIsLink)
         QVERIFY(entries(elsewhere).isEmpty());
     if (fault == PreparationFault::FolderOpenToAll)
@@ -667,9 +676,48 @@ void RunControllerTest::startWaitsForMonitorExit()
     WAIT_FOR_LINE(u"Exited with status "_s);
     QCOMPARE(monitorAliveAtLaunch, QList<bool>{false});
     QVERIFY(!m_controller->isStarting());
-    QVERIFY(!m_controller->monitor().isMonitoring());
     WAIT_FOR_LINE(u"Wrote capture settings to "_s);
     QVERIFY(lineStarting(u"Wrote capture settings to "_s) > lineStarting(u"Exited with status "_s));
+}
+
+void RunControllerTest::monitoringResumesAfterRun_data()
+{
+    QTest::addColumn<bool>("monitoring");
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("monitoring, run to its limit") << true << false;
+    QTest::newRow("monitoring, stopped") << true << true;
+    QTest::newRow("not monitoring") << false << false;
+}
+
+// A recording takes the radio from the monitor; when it is over the window is as it was.
+void RunControllerTest::monitoringResumesAfterRun()
+{
+    QFETCH(bool, monitoring);
+    QFETCH(bool, stopped);
+    createController(
+        receiving(data(u"rec.c8"_s), stopped ? std::nullopt : std::optional(20000), false));
+    if (monitoring) {
+        m_controller->startMonitoring();
+        QTRY_COMPARE_WITH_TIMEOUT(childProcesses("-r", "-").size(), 1, timeout);
+    }
+    QList<bool> monitoringWhileRunning;
+    connect(m_controller.get(), &RunController::phaseChanged, this,
+            [&](RunController::Phase phase) {
+                if (phase == RunController::Phase::Running)
+                    monitoringWhileRunning << m_controller->monitor().isMonitoring();
+            });
+    m_controller->startRun();
+    if (stopped) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_controller->phase(), RunController::Phase::Running, timeout);
+        m_controller->stopRun();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->phase(), RunController::Phase::Idle, timeout);
+    QCOMPARE(monitoringWhileRunning, QList<bool>{false});
+    QCOMPARE(m_controller->monitor().isMonitoring(), monitoring);
+    if (monitoring)
+        QTRY_COMPARE_WITH_TIMEOUT(childProcesses("-r", "-").size(), 1, timeout);
+    else
+        QCOMPARE(childProcesses("-r", "-").size(), 0);
 }
 
 void RunControllerTest::secondStartWhileWaitingIsIgnored()
@@ -1115,9 +1163,8 @@ void RunControllerTest::receiveRunWritesSigMFMetadata()
     QCOMPARE(QFileInfo(capture).size(), 200000);
 
     const auto read = readSigMFMeta(meta);
-    QVERIFY(std::holds_alternative<SigMFDescription>(read));
-    QVERIFY((std::get<SigMFDescription>(read) ==
-             SigMFDescription{{433920000, 2000000}, u"ci8"_s, 1, u"rec.c8"_s, false}));
+    QCOMPARE(failureOf(read), QString());
+    QVERIFY((*read == SigMFDescription{{433920000, 2000000}, u"ci8"_s, 1, u"rec.c8"_s, false}));
     const QJsonObject segment = QJsonDocument::fromJson(readFile(meta))
                                     .object()
                                     .value(u"captures")

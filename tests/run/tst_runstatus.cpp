@@ -214,7 +214,8 @@ void RunStatusTest::completeRecordingSummary()
     QVERIFY(waitForSummary());
 
     const QString summary = u"Recorded 1.0 s, 4.0 MB to "_s + capture + u'.';
-    QCOMPARE(m_controller->status().lastSummary(), std::optional(RunSummary{summary, false}));
+    QCOMPARE(m_controller->status().lastSummary(),
+             std::optional(RunSummary{summary, false, false, TransferMode::Receive, capture}));
     const qsizetype exit = lineStarting(u"Exited with status 0."_s);
     QVERIFY2(exit > 0 && lineStarting(summary) > exit, describeLog().constData());
     QCOMPARE(log().count(summary), 1);
@@ -254,7 +255,8 @@ void RunStatusTest::stoppedRecordingIsNoFailure()
 
     const std::optional<RunSummary> summary = m_controller->status().lastSummary();
     QVERIFY(summary && !summary->failed);
-    QVERIFY2(summary->text.startsWith(u"Recorded "_s) && summary->text.endsWith(capture + u'.'),
+    QVERIFY2(summary->text.startsWith(u"Recorded "_s) &&
+                 summary->text.contains(capture + u", stopped before the 10.0 s asked for."_s),
              qPrintable(summary->text));
     QVERIFY(QFileInfo(capture).size() < 40'000'000);
 }
@@ -468,7 +470,7 @@ void RunStatusTest::refusalRules()
     QFETCH(bool, refused);
     TransferSettings settings = receiving(path(u"rec.c8"_s), limit);
     settings.sampleRateMHz = rateMHz;
-    QCOMPARE(receiveRefusal(settings, available).has_value(), refused);
+    QCOMPARE(checkRecordingSpace(settings, available).ok(), !refused);
     QCOMPARE(spaceForCapture(u"/dev/null"_s), std::nullopt);
 }
 

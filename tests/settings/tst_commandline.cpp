@@ -2,6 +2,7 @@
 // hackrf_transfer's argument lists, the upsampling factor and the display command.
 #include "SettingsTestSupport.h"
 #include "settings/CommandLine.h"
+#include "settings/Validation.h"
 
 #include <QProcess>
 #include <QTest>
@@ -190,6 +191,15 @@ void TestCommandLine::transferCommand_data()
                   })
         << words(u"-r /tmp/a.c8 -l 16 -g 20 -f 100000000 -s 10000000 -a 0 -p 1 -n 1000"_s)
         << tool + u"-r /tmp/a.c8 -l 16 -g 20 -f 100000000 -s 10000000 -a 0 -p 1 -n 1000"_s;
+    QTest::newRow("correction after antenna power, before the limit")
+        << edited(receive,
+                  [](TransferSettings &s) {
+                      s.frequencyCorrectionPPM = -3;
+                      s.limitSamples = true;
+                      s.sampleCount = 1000;
+                  })
+        << words(u"-r /tmp/a.c8 "_s + receiveTail + u" -C -3 -n 1000"_s)
+        << tool + u"-r /tmp/a.c8 "_s + receiveTail + u" -C -3 -n 1000"_s;
     QTest::newRow("transmit sample limit last")
         << edited(transmit,
                   [](TransferSettings &s) {
@@ -363,6 +373,7 @@ void TestCommandLine::shellQuoting()
 void TestCommandLine::realToolAcceptsArguments_data()
 {
     QTest::addColumn<TransferSettings>("settings");
+    QTest::addColumn<bool>("monitor");
     QTest::addColumn<QString>("expectedError");
 
     const auto withRadioOptions = [](TransferSettings settings) {
@@ -382,35 +393,50 @@ void TestCommandLine::realToolAcceptsArguments_data()
                                                s.lnaGain = 24;
                                                s.ampEnabled = true;
                                            }))
-                             << noRadio;
+                             << false << noRadio;
     QTest::newRow("transmit") << withRadioOptions(edited(transmitFrom(source),
                                                          [](TransferSettings &s) {
                                                              s.repeatTransmit = true;
                                                              s.txVGAGain = 10;
                                                              s.antennaPowerEnabled = false;
                                                          }))
-                              << noRadio;
+                              << false << noRadio;
     QTest::newRow("upsampled transmit")
         << withRadioOptions(
                edited(transmitFrom(source), [](TransferSettings &s) { s.sampleRateMHz = 0.5; }))
-        << noRadio;
+        << false << noRadio;
+    // Monitoring streams to standard output; the correction goes to every command.
+    QTest::newRow("monitor") << withRadioOptions(receiveInto(QString())) << true << noRadio;
+    for (const qint64 ppm : {-maxFrequencyCorrectionPPM, qint64(7), maxFrequencyCorrectionPPM}) {
+        const auto corrected = [ppm](TransferSettings &s) { s.frequencyCorrectionPPM = ppm; };
+        QTest::addRow("receive corrected by %lld ppm", qlonglong(ppm))
+            << withRadioOptions(
+                   edited(receiveInto(QDir::temp().filePath(u"capture.c8"_s)), corrected))
+            << false << noRadio;
+        QTest::addRow("transmit corrected by %lld ppm", qlonglong(ppm))
+            << withRadioOptions(edited(transmitFrom(source), corrected)) << false << noRadio;
+        QTest::addRow("monitor corrected by %lld ppm", qlonglong(ppm))
+            << withRadioOptions(edited(receiveInto(QString()), corrected)) << true << noRadio;
+    }
     // The control: an argument the tool refuses is told apart from a missing radio.
     QTest::newRow("receive below its minimum rate")
         << withRadioOptions(edited(receiveInto(QDir::temp().filePath(u"capture.c8"_s)),
                                    [](TransferSettings &s) { s.sampleRateMHz = 1; }))
-        << u"argument error"_s;
+        << false << u"argument error"_s;
 }
 
 void TestCommandLine::realToolAcceptsArguments()
 {
     QFETCH(TransferSettings, settings);
+    QFETCH(bool, monitor);
     QFETCH(QString, expectedError);
 
     if (!QFile::exists(settings.executablePath))
         QSKIP("/usr/bin/hackrf_transfer is not installed (Debian package hackrf)");
 
     QProcess tool;
-    tool.start(settings.executablePath, transferArguments(settings).value());
+    tool.start(settings.executablePath,
+               (monitor ? monitorArguments(settings) : transferArguments(settings)).value());
     QVERIFY2(tool.waitForFinished(60000), qPrintable(tool.errorString()));
     const QString errors = QString::fromLocal8Bit(tool.readAllStandardError());
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);

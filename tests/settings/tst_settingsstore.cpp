@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stored settings document: reading with fallbacks, writing, and the store's saves.
 #include "SettingsTestSupport.h"
+#include "settings/PreferencesWriter.h"
 #include "settings/SettingsStore.h"
+
+#include <QTimer>
 
 #include <QDir>
 #include <QSettings>
@@ -50,7 +53,8 @@ private Q_SLOTS:
     void nonFiniteFloatIsNotSaved_data();
     void nonFiniteFloatIsNotSaved();
     void constructionWritesNothing();
-    void savesOncePerChange();
+    void savesOncePerBurst();
+    void steadyChangesAreWrittenInTime();
     void failedSaveIsToldOnce();
     void equalValueNeitherSavesNorSignals();
 };
@@ -93,7 +97,8 @@ void TestSettingsStore::loadFallbacks_data()
                "\"serialNumber\":\"a/b\",\"frequencyMHz\":433.92,\"sampleRateMHz\":2,"
                "\"basebandFilterMHz\":1.75,\"ampEnabled\":true,\"antennaPowerEnabled\":true,"
                "\"lnaGain\":32,\"vgaGain\":40,\"txVGAGain\":47,\"limitSamples\":true,"
-               "\"sampleCount\":1000,\"repeatTransmit\":true,\"saveC16Copy\":true}"_s.arg(other)
+               "\"sampleCount\":1000,\"repeatTransmit\":true,\"saveC16Copy\":true,"
+               "\"frequencyCorrectionPPM\":-7}"_s.arg(other)
                    .toUtf8())
         << TransferSettings{other,
                             TransferMode::Transmit,
@@ -110,7 +115,8 @@ void TestSettingsStore::loadFallbacks_data()
                             true,
                             1000,
                             true,
-                            true};
+                            true,
+                            -7};
     QTest::newRow("wrong member types")
         << bytes(
                "{\"mode\":1,\"filePath\":5,\"serialNumber\":false,\"frequencyMHz\":\"433\","
@@ -127,6 +133,9 @@ void TestSettingsStore::loadFallbacks_data()
     QTest::newRow("no sampleCount") << bytes("{\"limitSamples\":true}")
                                     << with([](TransferSettings &s) { s.limitSamples = true; });
     QTest::newRow("filter null") << bytes("{\"basebandFilterMHz\":null}") << defaults();
+    QTest::newRow("correction with a fraction")
+        << bytes("{\"frequencyCorrectionPPM\":1.5,\"vgaGain\":30}")
+        << with([](TransferSettings &s) { s.vgaGain = 30; });
     QTest::newRow("filter as a string") << bytes("{\"basebandFilterMHz\":\"1.75\"}") << defaults();
     QTest::newRow("null members")
         << bytes("{\"filePath\":null,\"frequencyMHz\":null,\"lnaGain\":null,\"mode\":null}")
@@ -237,6 +246,7 @@ void TestSettingsStore::documentRoundTrip_data()
         s.vgaGain = 9007199254740993;
         s.txVGAGain = -1;
         s.sampleCount = std::numeric_limits<qint64>::max();
+        s.frequencyCorrectionPPM = std::numeric_limits<qint64>::min();
     });
     QTest::newRow("every switch on") << with([](TransferSettings &s) {
         s.mode = TransferMode::Transmit;
@@ -278,6 +288,7 @@ void TestSettingsStore::nonFiniteFloatIsNotSaved()
     auto preferences = openPreferences();
     SettingsStore store(*preferences, m_tools.searchPaths());
     store.update([](TransferSettings &s) { s.lnaGain = 24; });
+    QVERIFY(store.preferencesWriter().flush());
     const QByteArray before = storedBytes();
     QVERIFY(!before.isEmpty());
 
@@ -288,6 +299,8 @@ void TestSettingsStore::nonFiniteFloatIsNotSaved()
     // The value in memory keeps the change; the last good document stays stored.
     QCOMPARE(changed.count(), 1);
     QVERIFY(!encodeSettings(store.settings()));
+    QVERIFY(store.isSaveFailing());
+    QVERIFY(store.preferencesWriter().flush());
     QCOMPARE(storedBytes(), before);
 }
 
@@ -300,24 +313,57 @@ void TestSettingsStore::constructionWritesNothing()
     QVERIFY(!QFile::exists(preferencesFile()));
 }
 
-void TestSettingsStore::savesOncePerChange()
+// Each change is told at once; a burst of them is written once, off the main thread, when
+// the changes have stopped for a moment, and whatever is pending is written at the end.
+void TestSettingsStore::savesOncePerBurst()
+{
+    auto preferences = openPreferences();
+    auto store = std::make_unique<SettingsStore>(*preferences, m_tools.searchPaths());
+    QSignalSpy changed(store.get(), &SettingsStore::settingsChanged);
+    QSignalSpy written(&store->preferencesWriter(), &PreferencesWriter::written);
+
+    store->update([](TransferSettings &s) { s.lnaGain = 24; });
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<TransferSettings>(), store->settings());
+    QCOMPARE(changed.at(0).at(1).value<TransferSettings>(), defaults());
+    QCOMPARE(store->settings().lnaGain, 24);
+    // Typing 433.92: one change a key, one write for them all.
+    for (const double mhz : {4.0, 43.0, 433.0, 433.9, 433.92})
+        store->update([mhz](TransferSettings &s) { s.frequencyMHz = mhz; });
+    QCOMPARE(changed.count(), 6);
+    QVERIFY(!openPreferences()->contains(u"TransferSettings"_s));
+    QVERIFY(written.wait(PreferencesWriter::longestDelayMilliseconds * 5));
+    QCOMPARE(written.count(), 1);
+    QCOMPARE(written.at(0).at(0).toBool(), true);
+    QCOMPARE(decodeSettings(storedBytes(), m_tools.searchPaths()), store->settings());
+
+    // A change pending when the store goes is written before it has gone.
+    store->update([](TransferSettings &s) { s.filePath = u"/tmp/a.c8"_s; });
+    const TransferSettings last = store->settings();
+    store.reset();
+    QCOMPARE(written.count(), 1);
+    auto reopened = openPreferences();
+    QCOMPARE(loadSettings(*reopened, m_tools.searchPaths()), last);
+}
+
+// A steady stream of changes, never quiet for long enough, is still written: the longest
+// delay is not put off by every change.
+void TestSettingsStore::steadyChangesAreWrittenInTime()
 {
     auto preferences = openPreferences();
     SettingsStore store(*preferences, m_tools.searchPaths());
-    QSignalSpy changed(&store, &SettingsStore::settingsChanged);
-
-    store.update([](TransferSettings &s) { s.lnaGain = 24; });
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).value<TransferSettings>(), store.settings());
-    QCOMPARE(changed.at(0).at(1).value<TransferSettings>(), defaults());
-    QCOMPARE(store.settings().lnaGain, 24);
-    // The signal comes after the save: the whole new record is on disk already.
-    QCOMPARE(decodeSettings(storedBytes(), m_tools.searchPaths()), store.settings());
-
-    store.update([](TransferSettings &s) { s.filePath = u"/tmp/a.c8"_s; });
-    QCOMPARE(changed.count(), 2);
-    auto reopened = openPreferences();
-    QCOMPARE(loadSettings(*reopened, m_tools.searchPaths()), store.settings());
+    QSignalSpy written(&store.preferencesWriter(), &PreferencesWriter::written);
+    QTimer steady;
+    qint64 gain = 0;
+    connect(&steady, &QTimer::timeout, &store, [&] {
+        gain = (gain + 2) % 62;
+        store.update([gain](TransferSettings &s) { s.vgaGain = gain; });
+    });
+    steady.start(PreferencesWriter::quietMilliseconds / 5);
+    QVERIFY(written.wait(PreferencesWriter::longestDelayMilliseconds * 5));
+    QVERIFY(steady.isActive());
+    steady.stop();
+    QVERIFY(openPreferences()->contains(u"TransferSettings"_s));
 }
 
 void TestSettingsStore::failedSaveIsToldOnce()
@@ -328,12 +374,16 @@ void TestSettingsStore::failedSaveIsToldOnce()
     SettingsStore store(preferences, m_tools.searchPaths());
     QSignalSpy failed(&store, &SettingsStore::saveFailed);
     QSignalSpy changed(&store, &SettingsStore::settingsChanged);
+    QSignalSpy written(&store.preferencesWriter(), &PreferencesWriter::written);
 
     store.update([](TransferSettings &s) { s.lnaGain = 24; });
+    QVERIFY(!store.preferencesWriter().flush());
     store.update([](TransferSettings &s) { s.lnaGain = 32; });
+    QVERIFY(!store.preferencesWriter().flush());
     // The change itself holds, for this run of the application.
     QCOMPARE(changed.count(), 2);
     QCOMPARE(store.settings().lnaGain, 32);
+    QTRY_COMPARE(written.count(), 2);
     QCOMPARE(failed.count(), 1);
     QVERIFY(store.isSaveFailing());
 }
@@ -343,6 +393,7 @@ void TestSettingsStore::equalValueNeitherSavesNorSignals()
     auto preferences = openPreferences();
     SettingsStore store(*preferences, m_tools.searchPaths());
     store.update([](TransferSettings &s) { s.basebandFilterMHz = 1.75; });
+    QVERIFY(store.preferencesWriter().flush());
     QVERIFY(!storedBytes().isEmpty());
 
     // Remove the document behind the store's back: a save would put it back.
@@ -357,6 +408,8 @@ void TestSettingsStore::equalValueNeitherSavesNorSignals()
     store.setSettings(same);
     store.update([](TransferSettings &s) { s.basebandFilterMHz = 1.75; });
     QCOMPARE(changed.count(), 0);
+    QVERIFY(!store.preferencesWriter().hasPendingChanges());
+    QVERIFY(store.preferencesWriter().flush());
     QVERIFY(!openPreferences()->contains(u"TransferSettings"_s));
 }
 

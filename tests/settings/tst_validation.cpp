@@ -40,6 +40,7 @@ private Q_SLOTS:
     void searchOrder();
     void rules_data();
     void rules();
+    void everyProblemAtOnce();
     void transmitRateMessageFollowsLocale();
 };
 
@@ -294,6 +295,18 @@ void TestValidation::rules_data()
     }) << QString() << QString();
     QTest::newRow("no limit with 0 samples")
         << with([](TransferSettings &s) { s.sampleCount = 0; }) << QString() << QString();
+
+    const QString correction = u"Frequency correction must be between -200 and 200 ppm."_s;
+    QTest::newRow("correction -200 ppm")
+        << with([](TransferSettings &s) { s.frequencyCorrectionPPM = -200; }) << QString()
+        << QString();
+    QTest::newRow("correction 201 ppm")
+        << with([](TransferSettings &s) { s.frequencyCorrectionPPM = 201; }) << correction
+        << correction;
+    QTest::newRow("correction after the filter") << with([=](TransferSettings &s) {
+        s.frequencyCorrectionPPM = -201;
+        s.basebandFilterMHz = nan;
+    }) << filter << filter;
 }
 
 void TestValidation::rules()
@@ -304,6 +317,29 @@ void TestValidation::rules()
 
     QCOMPARE(failureOf(validateRadio(settings)), radioMessage);
     QCOMPARE(failureOf(validateTransfer(settings)), transferMessage);
+}
+
+// Every field at fault is told at once, each with its own reason, in the rules' order; the
+// first is the message of the rules above.
+void TestValidation::everyProblemAtOnce()
+{
+    TransferSettings settings = valid();
+    settings.frequencyMHz = 7000;
+    settings.sampleRateMHz = 25;
+    settings.frequencyCorrectionPPM = 500;
+    settings.filePath.clear();
+    settings.limitSamples = true;
+    settings.sampleCount = 0;
+    const QList<SettingsProblem> problems = transferProblems(settings);
+    QList<SettingsField> fields;
+    for (const SettingsProblem &problem : problems)
+        fields << problem.field;
+    QCOMPARE(fields, (QList<SettingsField>{SettingsField::Frequency, SettingsField::SampleRate,
+                                           SettingsField::FrequencyCorrection, SettingsField::File,
+                                           SettingsField::SampleCount}));
+    QCOMPARE(problems.first().message, validateTransfer(settings).error());
+    QCOMPARE(problems.at(3).message, u"Choose a file to receive into."_s);
+    QCOMPARE(radioProblems(settings).size(), 3);
 }
 
 void TestValidation::transmitRateMessageFollowsLocale()

@@ -8,6 +8,10 @@
 #include <QTest>
 
 #include <cerrno>
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 #include <sys/wait.h>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +27,24 @@ bool writeFile(const QString &path, const QByteArray &bytes)
         QTest::qFail(qPrintable(u"could not write %1: %2"_s.arg(path, file.errorString())),
                      __FILE__, __LINE__);
     return written;
+}
+
+std::optional<QTemporaryDir> memoryFolder()
+{
+#if defined(__linux__)
+    struct statfs fileSystem
+    {
+    };
+    if (::statfs("/dev/shm", &fileSystem) != 0 || fileSystem.f_type != TMPFS_MAGIC)
+        return std::nullopt;
+    std::optional<QTemporaryDir> folder;
+    folder.emplace(u"/dev/shm/tidewell-test-XXXXXX"_s);
+    if (!folder->isValid())
+        return std::nullopt;
+    return folder;
+#else
+    return std::nullopt;
+#endif
 }
 
 QByteArray readFile(const QString &path)

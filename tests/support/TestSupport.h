@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <optional>
 #include <sys/types.h>
 
 namespace TestSupport {
@@ -21,6 +23,10 @@ QByteArray readFile(const QString &path);
 // Writes an executable /bin/sh script running `body` and returns its path (empty on
 // failure, which fails the running test).
 QString writeScript(const QString &path, const QByteArray &body);
+
+// A new folder on a memory file system (Linux's /dev/shm), where the conversion jobs write
+// their output into the destination's mapped pages; none elsewhere.
+std::optional<QTemporaryDir> memoryFolder();
 
 // `count` bytes from a generator seeded with `seed`: the same every run.
 QByteArray randomBytes(qsizetype count, quint32 seed);

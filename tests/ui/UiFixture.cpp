@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 
 #include "TestSupport.h"
+#include "settings/PreferencesWriter.h"
 
 #include <QFile>
 
@@ -15,6 +16,8 @@ UiFixture::UiFixture()
         s.sampleRateMHz = 2.0;
         s.filePath = path(u"capture.c8"_s);
     });
+    // On disk before the test begins, as the tests that read the file expect.
+    m_store->preferencesWriter().flush();
 }
 
 void UiFixture::relaunch()

@@ -130,20 +130,46 @@ void EntryTest::digitStep()
 void EntryTest::fieldShowsErrorInsteadOfDroppingText()
 {
     const LocaleScope scope(english);
-    DecimalField field;
+    QWidget window;
+    DecimalField field(&window);
+    QLineEdit elsewhere(&window);
+    elsewhere.move(0, 40);
     field.setHelpText(u"Centre frequency"_s);
-    field.show();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     field.setFocus();
     QSignalSpy edits(&field, &DecimalField::valueEdited);
     connect(&field, &DecimalField::valueEdited, &field, [&](double v) { field.setValue(v); });
-    field.setValue(100.0);
+    field.setValue(433.92);
 
+    // Typed over, a prefix is never written: Escape brings back the stored value.
+    field.selectAll();
+    QTest::keyClicks(&field, u"43"_s);
+    QVERIFY(edits.isEmpty());
+    QTest::keyClick(&field, Qt::Key_Escape);
+    QCOMPARE(field.text(), u"433.92"_s);
+    QVERIFY(edits.isEmpty());
+
+    // Written once, when editing ends with Enter, and shown in the field's own format.
     field.selectAll();
     QTest::keyClicks(&field, u"2.4G"_s);
-    QCOMPARE(edits.last().first().toDouble(), 2400.0);
+    QVERIFY(edits.isEmpty());
     QVERIFY(field.entryError().isEmpty());
     QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(edits.size(), 1);
+    QCOMPARE(edits.last().first().toDouble(), 2400.0);
     QCOMPARE(field.text(), u"2,400"_s);
+
+    // ... or when the focus leaves the field.
+    field.selectAll();
+    QTest::keyClicks(&field, u"915M"_s);
+    QCOMPARE(edits.size(), 1);
+    elsewhere.setFocus();
+    QCOMPARE(edits.size(), 2);
+    QCOMPARE(edits.last().first().toDouble(), 915.0);
+    QCOMPARE(field.text(), u"915"_s);
+    field.setFocus();
 
     // Nothing is written for a text that is no frequency; it stays, marked, with the reason.
     field.selectAll();
@@ -155,7 +181,7 @@ void EntryTest::fieldShowsErrorInsteadOfDroppingText()
     QTest::keyClick(&field, Qt::Key_Return);
     QCOMPARE(field.text(), u"2.4 Gz"_s);
     // A refresh with the same value (another setting changed) keeps it in view.
-    field.setValue(2400.0);
+    field.setValue(915.0);
     QCOMPARE(field.text(), u"2.4 Gz"_s);
     QCOMPARE(edits.size(), written);
 
@@ -168,8 +194,15 @@ void EntryTest::fieldShowsErrorInsteadOfDroppingText()
     QTest::keyClicks(&field, u"nonsense"_s);
     QVERIFY(!field.entryError().isEmpty());
     QTest::keyClick(&field, Qt::Key_Escape);
-    QCOMPARE(field.text(), u"2,400"_s);
+    QCOMPARE(field.text(), u"915"_s);
     QVERIFY(field.entryError().isEmpty());
+    QCOMPARE(edits.size(), written);
+
+    // A value the rules refuse is marked too, with its own reason, while it is shown.
+    field.setValueProblem(u"Frequency must be between 1 and 6000 MHz."_s);
+    QCOMPARE(field.toolTip(), u"Frequency must be between 1 and 6000 MHz."_s);
+    field.setValueProblem(QString());
+    QCOMPARE(field.toolTip(), u"Centre frequency"_s);
 }
 
 void EntryTest::arrowKeysStepTheDigitUnderTheCursor()
@@ -192,16 +225,37 @@ void EntryTest::arrowKeysStepTheDigitUnderTheCursor()
     QTest::keyClick(&field, Qt::Key_Down);
     QCOMPARE(field.text(), u"432.92"_s);
 
-    // The wheel steps the digit under the pointer of a focused field.
-    // A point over the ones digit of 432.92.
-    QPoint under(0, field.height() / 2);
-    while (under.x() < field.width() && field.cursorPositionAt(under) < 2)
-        under.rx() += 1;
-    under.rx() += 2;
-    QWheelEvent wheel(under, field.mapToGlobal(under), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&field, &wheel);
+    // The wheel steps the digit under the pointer of a focused field, wherever the caret
+    // is: each half of a digit's glyph counts as that digit.
+    // The nearest caret place moves past a character at the middle of its glyph.
+    const auto middleOf = [&field](int character) {
+        int x = 0;
+        while (x < field.width() &&
+               field.cursorPositionAt(QPoint(x, field.height() / 2)) <= character)
+            ++x;
+        return x;
+    };
+    const auto pointerOver = [&](int character, bool rightHalf) {
+        const int middle = middleOf(character);
+        const int quarter = (middleOf(character + 1) - middle) / 4;
+        return QPoint(rightHalf ? middle + quarter : middle - quarter, field.height() / 2);
+    };
+    const auto wheelAt = [&field](QPoint at, int notches) {
+        QWheelEvent wheel(at, field.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&field, &wheel);
+    };
+    const QPoint onesRight = pointerOver(2, true);
+    const QPoint onesLeft = pointerOver(2, false);
+    const QPoint tenthsRight = pointerOver(4, true);
+    field.setCursorPosition(0);
+    wheelAt(onesRight, 1);
     QCOMPARE(field.text(), u"433.92"_s);
+    wheelAt(onesLeft, 1);
+    QCOMPARE(field.text(), u"434.92"_s);
+    field.setCursorPosition(6);
+    wheelAt(tenthsRight, -2);
+    QCOMPARE(field.text(), u"434.72"_s);
 }
 
 QTEST_MAIN(EntryTest)

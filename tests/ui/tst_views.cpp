@@ -7,6 +7,7 @@
 #include "files/DerivedNames.h"
 #include "monitor/SignalMonitor.h"
 #include "settings/CommandLine.h"
+#include "settings/PreferencesWriter.h"
 #include "ui/form/BasebandFilterPicker.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/GainSlider.h"
@@ -347,16 +348,17 @@ void ViewsTest::decimalFieldKeepsTypingAndRoundsAfterwards()
 
     field.selectAll();
     QTest::keyClicks(&field, u"100.1234567"_s);
-    // Every keystroke was written; the text under the cursor was left as typed.
-    QCOMPARE(stored, 100.123457);
+    // Nothing is written while typing; the text under the cursor is left as typed.
+    QCOMPARE(stored, 100.0);
     QCOMPARE(field.text(), u"100.1234567"_s);
     QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(stored, 100.123457);
     QCOMPARE(field.text(), u"100.123457"_s);
 
     // Unparsable text writes nothing and stays in view, marked, when editing ends.
     field.selectAll();
     QTest::keyClicks(&field, u"4x"_s);
-    QCOMPARE(stored, 4.0);
+    QCOMPARE(stored, 100.123457);
     QTest::keyClick(&field, Qt::Key_Return);
     QCOMPARE(field.text(), u"4x"_s);
     QVERIFY(!field.entryError().isEmpty());
@@ -424,14 +426,15 @@ void ViewsTest::serialNumberPlaceholderAndCommand()
     view.serialField()->selectAll();
     QTest::keyClick(view.serialField(), Qt::Key_Backspace);
     QCOMPARE(fixture.store().settings().serialNumber, QString());
-    QVERIFY(!displayCommand(fixture.store().settings())->contains(u"-d"_s));
+    QVERIFY2(!displayCommand(fixture.store().settings())->contains(u"-d "_s),
+             qPrintable(*displayCommand(fixture.store().settings())));
 }
 
 void ViewsTest::sigmfSwitchIsItsOwnPreference()
 {
     UiFixture fixture;
     ScriptedFileChooser chooser;
-    fixture.preferences().sync();
+    QVERIFY(fixture.store().preferencesWriter().flush());
     const QByteArray document = fixture.preferences().value(u"TransferSettings"_s).toByteArray();
     SettingsView view(fixture.store(), chooser);
     QVERIFY(view.sigmfSwitch()->isChecked());
@@ -441,6 +444,7 @@ void ViewsTest::sigmfSwitchIsItsOwnPreference()
     view.sigmfSwitch()->click();
     QVERIFY(!fixture.store().writesSigMFMetadata());
     QCOMPARE(changes.size(), 0);
+    QVERIFY(fixture.store().preferencesWriter().flush());
     QCOMPARE(fixture.preferences().value(u"TransferSettings"_s).toByteArray(), document);
     {
         QSettings reread(fixture.preferencesFile(), QSettings::IniFormat);
@@ -547,7 +551,7 @@ void ViewsTest::transferFileChooserCancelTouchesNothing()
     UiFixture fixture;
     ScriptedFileChooser chooser;
     const TransferSettings before = fixture.store().settings();
-    fixture.preferences().sync();
+    QVERIFY(fixture.store().preferencesWriter().flush());
     const QByteArray stored = TestSupport::readFile(fixture.preferencesFile());
     QVERIFY(!stored.isEmpty());
     QSignalSpy changes(&fixture.store(), &SettingsStore::settingsChanged);
@@ -557,6 +561,7 @@ void ViewsTest::transferFileChooserCancelTouchesNothing()
     chooseExecutable(fixture.store(), chooser, nullptr);
     fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
     changes.clear();
+    QVERIFY(fixture.store().preferencesWriter().flush());
     const QByteArray transmitStored = TestSupport::readFile(fixture.preferencesFile());
     chooseTransferFile(fixture.store(), chooser, nullptr);
 
@@ -564,6 +569,7 @@ void ViewsTest::transferFileChooserCancelTouchesNothing()
     QCOMPARE(changes.size(), 0);
     QCOMPARE(fixture.store().settings().filePath, before.filePath);
     QCOMPARE(fixture.store().settings().executablePath, before.executablePath);
+    QVERIFY(fixture.store().preferencesWriter().flush());
     QCOMPARE(TestSupport::readFile(fixture.preferencesFile()), transmitStored);
 }
 

@@ -11,6 +11,7 @@
 #include "run/RunController.h"
 #include "run/RunStatus.h"
 #include "settings/CommandLine.h"
+#include "settings/PreferencesWriter.h"
 #include "ui/form/BasebandFilterPicker.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/GainSection.h"
@@ -53,6 +54,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void gainChangeRestartsMonitor();
     void clearLogDuringRun();
     void runStatusAndSummary();
+    void refusedStartSaysWhyWhereItWasAsked();
     void replacingARecordingAsksFirst_data();
     void replacingARecordingAsksFirst();
     void logViewFollowsFloodAndScrolling();
@@ -340,6 +343,8 @@ void WindowTest::formAndCommandBox()
     transfer.samplesField()->setFocus();
     transfer.samplesField()->selectAll();
     QTest::keyClicks(transfer.samplesField(), u"2,500"_s);
+    QCOMPARE(fixture.store().settings().sampleCount, 10000000);
+    QTest::keyClick(transfer.samplesField(), Qt::Key_Return);
     QCOMPARE(fixture.store().settings().sampleCount, 2500);
     QVERIFY(displayCommand(fixture.store().settings())->endsWith(u"-n 2500"_s));
     QCOMPARE(w.view.commandBox()->command()->text(), *displayCommand(fixture.store().settings()));
@@ -356,8 +361,8 @@ void WindowTest::formAndCommandBox()
     frequency->selectAll();
     QTest::keyClicks(frequency, u"2400.1234567"_s);
     QCOMPARE(frequency->text(), u"2400.1234567"_s);
-    QCOMPARE(fixture.store().settings().frequencyMHz, 2400.123457);
     QTest::keyClick(frequency, Qt::Key_Return);
+    QCOMPARE(fixture.store().settings().frequencyMHz, 2400.123457);
     QCOMPARE(frequency->text(), u"2,400.123457"_s);
     QVERIFY(w.view.commandBox()->command()->text().contains(u"-f 2400123457"_s));
 
@@ -505,7 +510,8 @@ void WindowTest::gainChangeRestartsMonitor()
 }
 
 // The status line while a recording runs and before a transmit; the summary of each run
-// in the Transfer section, orange with the cause when it failed.
+// under its file, red with the cause when it failed, and gone once the form names another
+// file or mode.
 void WindowTest::runStatusAndSummary()
 {
     UiFixture fixture;
@@ -516,23 +522,31 @@ void WindowTest::runStatusAndSummary()
     Window w(fixture);
     w.view.show();
     RunStatusBar &bar = *w.view.runStatusBar();
-    IconLabel &summary = *w.transfer().runSummaryLabel();
+    const auto notes = [&w] {
+        QStringList texts;
+        for (const IconLabel *label : w.transfer().fileNoteLabels())
+            texts << label->text();
+        return texts;
+    };
     QVERIFY2(bar.text().contains(u" free for recording: "_s), qPrintable(bar.text()));
-    QVERIFY(!w.transfer().isRowShown(&summary));
+    QCOMPARE(notes(), QStringList());
 
     w.toolBar().startAction()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(bar.text().startsWith(u"Recording "_s) &&
                                  bar.text().contains(u" MB/s"_s) && bar.text().contains(u" left"_s),
                              timeout);
     QVERIFY(!bar.progressBar()->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(w.transfer().isRowShown(&summary), timeout);
-    QCOMPARE(summary.text(),
-             u"Recorded 1.5 s, 6.0 MB to "_s + fixture.path(u"capture.c8"_s) + u'.');
-    QCOMPARE(summary.tone(), Tone::Secondary);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        notes(),
+        QStringList{u"Recorded 1.5 s, 6.0 MB to "_s + fixture.path(u"capture.c8"_s) + u'.'},
+        timeout);
+    QCOMPARE(w.transfer().fileNoteLabels().first()->tone(), Tone::Secondary);
     QVERIFY(bar.progressBar()->isHidden());
 
-    // Into a new file, so that nothing asks about replacing the first.
+    // Into a new file, so that nothing asks about replacing the first: the first file's
+    // summary goes with the name.
     fixture.store().update([&](TransferSettings &s) { s.filePath = fixture.path(u"busy.c8"_s); });
+    QCOMPARE(notes(), QStringList());
     qputenv("TIDEWELL_SIM_FAIL", "busy");
     w.toolBar().startAction()->trigger();
     const bool failed = QTest::qWaitFor(
@@ -543,20 +557,64 @@ void WindowTest::runStatusAndSummary()
         timeout);
     qunsetenv("TIDEWELL_SIM_FAIL");
     QVERIFY(failed);
-    QVERIFY(w.transfer().isRowShown(&summary));
-    QCOMPARE(summary.tone(), Tone::Orange);
+    QCOMPARE(notes().size(), 1);
+    QCOMPARE(w.transfer().fileNoteLabels().first()->tone(), Tone::Red);
     QVERIFY2(
-        summary.text().endsWith(
+        notes().first().endsWith(
             u"The HackRF is busy: another program is using it. Close that program and start again."_s),
-        qPrintable(summary.text()));
+        qPrintable(notes().first()));
 
-    // A transmit of that recording: its air time shows before Start.
+    // A transmit of the first recording: its air time shows before Start, and the failed
+    // recording's note does not follow into Transmit, nor come back in Receive.
     fixture.store().update([&](TransferSettings &s) {
         s.mode = TransferMode::Transmit;
         s.filePath = fixture.path(u"capture.c8"_s);
         s.limitSamples = false;
     });
     QCOMPARE(bar.text(), u"Air time 1.5 s at 2 MHz"_s);
+    QCOMPARE(notes(), QStringList());
+    fixture.store().update([&](TransferSettings &s) {
+        s.mode = TransferMode::Receive;
+        s.filePath = fixture.path(u"busy.c8"_s);
+    });
+    QCOMPARE(notes(), QStringList());
+}
+
+// A Start that cannot go says so in the status line and under the file, not only in the
+// log, until the file changes.
+void WindowTest::refusedStartSaysWhyWhereItWasAsked()
+{
+    UiFixture fixture;
+    const QString recording = fixture.writeFile(u"rec.sigmf-data"_s, QByteArray(400, '\1'));
+    fixture.writeFile(u"rec.sigmf-meta"_s,
+                      R"({"global": {"core:datatype": "ri16_le", "core:sample_rate": 2e6},
+                          "captures": [{"core:sample_start": 0, "core:frequency": 1e8}],
+                          "annotations": []})");
+    fixture.store().update([&](TransferSettings &s) {
+        s.mode = TransferMode::Transmit;
+        s.filePath = recording;
+    });
+    Window w(fixture);
+    w.view.show();
+    RunStatusBar &bar = *w.view.runStatusBar();
+    QVERIFY(!bar.showsWarning());
+
+    QVERIFY(w.toolBar().startAction()->isEnabled());
+    w.toolBar().startAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(bar.showsWarning(), timeout);
+    const QString reason = w.controller().log().lines().last();
+    QVERIFY2(reason.startsWith(u"Could not prepare rec.sigmf-data for playback: the sample format "
+                               "ri16_le"_s),
+             qPrintable(reason));
+    QCOMPARE(bar.text(), reason);
+    QCOMPARE(w.transfer().fileNoteLabels().size(), 1);
+    QCOMPARE(w.transfer().fileNoteLabels().first()->text(), reason);
+    QCOMPARE(w.transfer().fileNoteLabels().first()->tone(), Tone::Red);
+
+    fixture.store().update([&](TransferSettings &s) { s.filePath = fixture.path(u"other.c8"_s); });
+    QVERIFY(!bar.showsWarning());
+    QVERIFY(bar.text() != reason);
+    QVERIFY(w.transfer().fileNoteLabels().isEmpty());
 }
 
 void WindowTest::clearLogDuringRun()
@@ -974,6 +1032,7 @@ void WindowTest::tabOrderFollowsReading()
                                     r.frequencyField(),
                                     r.sampleRateField(),
                                     r.filterPicker(),
+                                    r.correctionField(),
                                     g.lnaSlider()->slider(),
                                     g.vgaSlider()->slider(),
                                     g.ampToggle(),
@@ -1246,7 +1305,10 @@ void WindowTest::menuMnemonicsShortcutAndRecentFiles()
     QCOMPARE(shell.store().settings().filePath, kept);
 
     // Remembered across launches, with the folder.
-    WindowPreferences reread(&fixture.preferences());
+    QVERIFY(shell.store().preferencesWriter().flush());
+    QSettings file(fixture.preferencesFile(), QSettings::IniFormat);
+    PreferencesWriter again(file);
+    WindowPreferences reread(&again);
     QCOMPARE(reread.recentFiles().first(), kept);
     QCOMPARE(reread.lastFolder(), folderOfPath(kept));
 }

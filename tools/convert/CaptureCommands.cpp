@@ -94,21 +94,6 @@ std::optional<CaptureFile> openOrSay(const QString &input)
     return *std::move(opened);
 }
 
-// The format an output's name asks for, when it names one.
-std::optional<SampleFormat> formatNamedBy(const QString &output)
-{
-    const QString extension = fileExtension(output).toLower();
-    if (extension == u"c8" || extension == u"cs8")
-        return SampleFormat::C8;
-    if (extension == u"c16" || extension == u"cs16")
-        return SampleFormat::C16;
-    if (extension == u"cu8")
-        return SampleFormat::CU8;
-    if (extension == u"cf32")
-        return SampleFormat::CF32;
-    return std::nullopt;
-}
-
 } // namespace
 
 int runBursts(const ConvertOptions &options, const std::function<bool()> &cancelled)

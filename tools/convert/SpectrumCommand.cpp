@@ -149,13 +149,14 @@ int runSpectrum(const ConvertOptions &options, const std::function<bool()> &canc
     request.rows = wantsPng ? largestImageRows : 1;
 
     TerminalProgress bar(stderr, ::isatty(STDERR_FILENO) == 1, u"Spectrum"_s);
-    const FileSpectrum spectrum = computeFileSpectrum(
+    const Result<FileSpectrum> computed = computeFileSpectrum(
         options.input, request, [&bar](double fraction) { bar.update(fraction); }, cancelled);
     bar.finish();
-    if (spectrum.error) {
-        printError(*spectrum.error);
+    if (!computed) {
+        printError(computed.error());
         return 1;
     }
+    const FileSpectrum &spectrum = *computed;
     if (spectrum.segments == 0) {
         printError(
             options.input +

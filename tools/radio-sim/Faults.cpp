@@ -3,6 +3,7 @@
 #include "Faults.h"
 
 #include "Interrupt.h"
+#include "SweepOptions.h"
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +48,26 @@ int failBeforeTransfer(Failure failure)
     case Failure::usbError:
         std::fputs("call hackrf_set_sample_rate(10000000 Hz/10.000 MHz)\n"
                    "hackrf_set_sample_rate() failed: Input/Output Error (-1000)\n",
+                   stderr);
+        return 1;
+    case Failure::stall:
+    case Failure::writeFailure:
+        break;
+    }
+    return -1;
+}
+
+int failBeforeSweep(Failure failure)
+{
+    switch (failure) {
+    case Failure::notFound:
+    case Failure::busy:
+    case Failure::accessDenied:
+        std::fprintf(stderr, "%s\n%s", openFailedLine(failure).c_str(), sweepUsageText());
+        return 1;
+    case Failure::usbError:
+        std::fputs("call hackrf_sample_rate_set(20.000 MHz)\n"
+                   "hackrf_sample_rate_set() failed: USB error (-1000)\n",
                    stderr);
         return 1;
     case Failure::stall:

@@ -13,6 +13,10 @@ namespace radiosim {
 // Returns -1 for the failures that happen during the transfer.
 int failBeforeTransfer(Failure failure);
 
+// The same failures as the sweep tool prints them (its own usage text after a failed
+// open). Returns -1 for the failures that happen during the sweep.
+int failBeforeSweep(Failure failure);
+
 // The stall: no sample moves for a second, then the tool gives up. Returns the exit code.
 int stall();
 

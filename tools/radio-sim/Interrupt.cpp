@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SIGINT handling: a flag the transfer loops poll between blocks.
+// SIGINT handling: a flag the transfer and sweep loops poll between blocks.
 #include "Interrupt.h"
 
 #include <csignal>
@@ -9,9 +9,9 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-extern "C" void onInterrupt(int)
+extern "C" void onInterrupt(int signal)
 {
-    interrupted = 1;
+    interrupted = signal;
 }
 
 } // namespace
@@ -27,6 +27,22 @@ void installSignalHandling(bool ignoreInterrupt, bool ignoreTerminate)
     sigaction(SIGPIPE, &action, nullptr);
     if (ignoreTerminate)
         sigaction(SIGTERM, &action, nullptr);
+}
+
+void installSweepSignalHandling(bool ignoreInterrupt, bool ignoreTerminate)
+{
+    installSignalHandling(ignoreInterrupt, ignoreTerminate);
+    if (ignoreTerminate)
+        return;
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = onInterrupt;
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int interruptingSignal()
+{
+    return interrupted;
 }
 
 bool interruptRequested()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SIGINT handling: a flag the transfer loops poll between blocks.
+// SIGINT handling: a flag the transfer and sweep loops poll between blocks.
 #pragma once
 
 namespace radiosim {
@@ -10,6 +10,12 @@ namespace radiosim {
 // too (a tool that only SIGKILL ends).
 void installSignalHandling(bool ignoreInterrupt, bool ignoreTerminate = false);
 
+// The sweep tool ends as cleanly on SIGTERM as on SIGINT: both raise the same flag,
+// unless the switches ignore them.
+void installSweepSignalHandling(bool ignoreInterrupt, bool ignoreTerminate);
+
 bool interruptRequested();
+// The signal that raised the flag, or 0.
+int interruptingSignal();
 
 } // namespace radiosim

@@ -22,7 +22,7 @@ constexpr std::uint64_t maxSampleCount = std::uint64_t{1} << 62;
 
 // The short options of the transfer tool; a leading '+' stops at the first word that is
 // no option, and ':' reports a missing value apart from an unknown option.
-constexpr const char *shortOptions = "+:d:r:t:f:s:b:a:p:l:g:x:n:Rh";
+constexpr const char *shortOptions = "+:d:r:t:f:s:b:a:p:l:g:x:n:C:Rh";
 
 enum LongOnly { helpOption = 256, versionOption };
 // Long options: one row each.
@@ -101,6 +101,8 @@ public:
             return gain(option, value, 47, 1, "TX VGA", m_options.txVGAGain);
         case 'n':
             return sampleCount(value);
+        case 'C':
+            return crystalCorrection(value);
         }
         return std::string("unknown option -") + option;
     }
@@ -191,6 +193,18 @@ private:
         return {};
     }
 
+    // The tool scales its frequency and rate by (10^6 - ppm) / 10^6; the simulated radio's
+    // crystal is exact, so the value is only checked.
+    std::string crystalCorrection(const std::string &value)
+    {
+        const auto ppm = parse<std::int64_t>(value);
+        if (!ppm || *ppm <= -1'000'000 || *ppm >= 1'000'000)
+            return quoted('C', value) +
+                   ": crystal correction must be a whole number of ppm between -999999 and 999999";
+        m_options.crystalCorrectionPPM = int(*ppm);
+        return {};
+    }
+
     ParseResult &m_result;
     Options &m_options;
     std::string m_modes; // which of -r and -t were given
@@ -278,6 +292,7 @@ A simulated HackRF radio for trying and testing Tidewell without hardware.
   -g DB      receive VGA gain, 0 to 62, steps of 2 (default 20)
   -x DB      transmit VGA gain, 0 to 47 (default 0)
   -n COUNT   stop after COUNT samples (2 bytes each)
+  -C PPM     crystal error to correct, in ppm (accepted; the simulation is exact)
   -R         repeat the transmit file until interrupted or -n is reached
   -h, --help     show this help
   --version      show the version
@@ -317,6 +332,14 @@ Environment switches for tests (on when set to anything but empty or 0):
 
 Started through a link named hackrf_info, it lists its boards as hackrf_info does
 ("No HackRF boards found." with TIDEWELL_SIM_NO_DEVICE or no boards).
+
+Started through a link named hackrf_sweep, it takes that tool's options, checks
+them as the tool does and sweeps a made-up band at 8 GHz a second, printing
+text lines or -B binary records and the tool's progress lines: FM broadcast
+stations (89.1 to 107.5 MHz), a DAB block at 222.064 MHz, a key fob's bursts
+at 433.92 MHz (a press every two seconds), GSM carriers near 940 MHz and Wi-Fi
+channels 1, 6 and 11 busy in part of the tunings. SIGINT and SIGTERM end it
+cleanly; TIDEWELL_SIM_FAIL fails it in that tool's words.
 )";
 }
 

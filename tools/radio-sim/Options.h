@@ -27,6 +27,7 @@ struct Options
     int txVGAGain = 0;
     std::optional<std::uint64_t> sampleCount; // -n: stop after this many samples
     bool repeatTransmit = false;
+    int crystalCorrectionPPM = 0; // -C
 };
 
 enum class Action { run, help, version, fail };

@@ -6,6 +6,7 @@
 #include "Interrupt.h"
 #include "Options.h"
 #include "Receive.h"
+#include "Sweep.h"
 #include "TestSwitches.h"
 #include "TidewellVersion.h"
 #include "Transmit.h"
@@ -39,9 +40,13 @@ void printLines(int count, std::FILE *stream)
 
 int main(int argc, char **argv)
 {
-    // One binary, two programs: started through a link named hackrf_info, it lists boards.
+    // One binary, three programs: started through a link named hackrf_info it lists
+    // boards, through one named hackrf_sweep it sweeps the band.
     const std::string program = argv[0];
-    if (program.substr(program.find_last_of('/') + 1) == "hackrf_info") {
+    const std::string name = program.substr(program.find_last_of('/') + 1);
+    if (name == "hackrf_sweep")
+        return sweepProgram(std::vector<std::string>(argv, argv + argc));
+    if (name == "hackrf_info") {
         const SwitchesResult read =
             readTestSwitches([](const char *name) -> const char * { return std::getenv(name); });
         return read.error.empty() ? listBoards(read.switches) : usageError(read.error);

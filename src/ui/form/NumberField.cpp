@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form/NumberField.h"
 
+#include "ui/form/FieldProblem.h"
 #include "ui/form/NumberText.h"
 #include "ui/form/QuantityEntry.h"
 #include "ui/style/Appearance.h"
@@ -25,8 +26,7 @@ NumberField::NumberField(QWidget *parent) : QLineEdit(parent)
 void NumberField::setHelpText(const QString &help)
 {
     m_help = help;
-    if (m_error.isEmpty())
-        setToolTip(help);
+    applyErrorLook();
 }
 
 void NumberField::showModelText(const QString &formatted, bool textDenotesValue)
@@ -46,11 +46,26 @@ void NumberField::showModelText(const QString &formatted, bool textDenotesValue)
 
 void NumberField::finishEditing()
 {
-    m_userEdited = false;
     if (!m_error.isEmpty())
         return;
+    if (std::exchange(m_userEdited, false))
+        commitTyped(text());
     if (text() != m_modelText)
         setText(m_modelText);
+}
+
+void NumberField::commitTyping()
+{
+    if (m_userEdited)
+        finishEditing();
+}
+
+void NumberField::setValueProblem(const QString &problem)
+{
+    if (problem == m_valueProblem)
+        return;
+    m_valueProblem = problem;
+    applyErrorLook();
 }
 
 void NumberField::setEntryError(const QString &error)
@@ -58,39 +73,14 @@ void NumberField::setEntryError(const QString &error)
     if (error == m_error)
         return;
     m_error = error;
-    setToolTip(error.isEmpty() ? m_help : error);
-    setAccessibleDescription(error);
     applyErrorLook();
 }
 
+// A typing error comes first: it is about the text in view; the value's problem is about
+// what is stored.
 void NumberField::applyErrorLook()
 {
-    if (m_error.isEmpty()) {
-        if (m_errorMark)
-            m_errorMark->setVisible(false);
-        setPalette(QPalette());
-        return;
-    }
-    const QPalette surroundings = surroundingPalette(this);
-    const QColor red = toneColor(Tone::Red, surroundings);
-    if (!m_errorMark)
-        m_errorMark = addAction(QIcon(), QLineEdit::TrailingPosition);
-    m_errorMark->setIcon(statusIcon(Symbol::ExclamationTriangle, red));
-    m_errorMark->setToolTip(m_error);
-    m_errorMark->setVisible(true);
-    QPalette look = surroundings;
-    QColor base = surroundings.color(QPalette::Base);
-    QColor tint = red;
-    tint.setAlphaF(0.14f);
-    base =
-        QColor::fromRgbF(float(base.redF() * (1 - tint.alphaF()) + tint.redF() * tint.alphaF()),
-                         float(base.greenF() * (1 - tint.alphaF()) + tint.greenF() * tint.alphaF()),
-                         float(base.blueF() * (1 - tint.alphaF()) + tint.blueF() * tint.alphaF()));
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        look.setColor(group, QPalette::Base, base);
-        look.setColor(group, QPalette::Text, red);
-    }
-    setPalette(look);
+    markFieldProblem(this, !m_error.isEmpty() ? m_error : m_valueProblem, m_help);
 }
 
 void NumberField::keyPressEvent(QKeyEvent *event)
@@ -114,10 +104,13 @@ void DecimalField::setValue(double value)
 
 void DecimalField::userTyped(const QString &text)
 {
-    const QuantityEntry entry = parseQuantityEntry(text);
-    setEntryError(entry.error);
-    if (entry.megahertz)
-        Q_EMIT valueEdited(*entry.megahertz);
+    setEntryError(parseQuantityEntry(text).error);
+}
+
+void DecimalField::commitTyped(const QString &text)
+{
+    if (const std::optional<double> megahertz = parseQuantityEntry(text).megahertz)
+        Q_EMIT valueEdited(*megahertz);
 }
 
 bool DecimalField::stepDigitAt(int cursor, int steps)
@@ -166,8 +159,30 @@ void DecimalField::wheelEvent(QWheelEvent *event)
     const int steps = m_wheelRemainder / QWheelEvent::DefaultDeltasPerStep;
     m_wheelRemainder -= steps * QWheelEvent::DefaultDeltasPerStep;
     if (steps != 0)
-        stepDigitAt(cursorPositionAt(event->position().toPoint()), steps);
+        stepDigitAt(characterAt(event->position().toPoint()), steps);
     event->accept();
+}
+
+// The nearest caret place is the boundary after the digit when the pointer is on the
+// digit's right half; the digit under the pointer is the one whose glyph it is in.
+int DecimalField::characterAt(QPoint point)
+{
+    const int boundary = cursorPositionAt(point);
+    if (boundary == 0)
+        return 0;
+    const int caret = cursorPosition();
+    const bool hadSelection = hasSelectedText();
+    const int selectedFrom = selectionStart();
+    const int selectionLength = selectedText().size();
+    setCursorPosition(boundary);
+    // The caret's rectangle is centred on the boundary.
+    const QRect caretRect = cursorRect();
+    const bool beforeBoundary = point.x() < (caretRect.left() + caretRect.right() + 1) / 2;
+    if (hadSelection)
+        setSelection(selectedFrom, selectionLength);
+    else
+        setCursorPosition(caret);
+    return beforeBoundary ? boundary - 1 : boundary;
 }
 
 void IntegerField::setValue(qint64 value)
@@ -179,8 +194,11 @@ void IntegerField::setValue(qint64 value)
 
 void IntegerField::userTyped(const QString &text)
 {
-    const std::optional<qint64> typed = parseInteger(text);
-    setEntryError(typed ? QString() : u"Not a whole number of samples."_s);
-    if (typed)
+    setEntryError(parseInteger(text) ? QString() : u"Not a whole number of samples."_s);
+}
+
+void IntegerField::commitTyped(const QString &text)
+{
+    if (const std::optional<qint64> typed = parseInteger(text))
         Q_EMIT valueEdited(*typed);
 }

@@ -2,35 +2,48 @@
 #include "ui/form/RadioSection.h"
 
 #include "settings/SettingsStore.h"
+#include "settings/Validation.h"
 #include "ui/form/BasebandFilterPicker.h"
 #include "ui/form/NumberField.h"
 
 #include <QFormLayout>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 RadioSection::RadioSection(SettingsStore &store, QWidget *parent)
     : QGroupBox(u"Radio"_s, parent), m_store(store), m_frequency(new DecimalField(this)),
-      m_sampleRate(new DecimalField(this)), m_filter(new BasebandFilterPicker(this))
+      m_sampleRate(new DecimalField(this)), m_filter(new BasebandFilterPicker(this)),
+      m_correction(new QSpinBox(this))
 {
     m_form = new QFormLayout(this);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->addRow(u"Frequency (MHz)"_s, m_frequency);
     m_form->addRow(u"Sample Rate (MHz)"_s, m_sampleRate);
     m_form->addRow(u"Baseband Filter"_s, m_filter);
+    m_form->addRow(u"Correction (ppm)"_s, m_correction);
+    m_correction->setRange(-int(maxFrequencyCorrectionPPM), int(maxFrequencyCorrectionPPM));
+    // Written once the number is complete (Enter, a step, leaving the field), not per key.
+    m_correction->setKeyboardTracking(false);
+    m_correction->setAccessibleName(u"Frequency correction in ppm"_s);
+    m_correction->setToolTip(correctionHelp());
     m_frequency->setHelpText(
         u"Centre frequency in MHz. Units work too: 433.92M, 2.4G, 100k. The arrow keys and "
         u"the wheel step the digit under the cursor."_s);
     m_sampleRate->setHelpText(u"Sample rate in MHz (millions of samples per second). Units work "
                               u"too: 2M, 500k, 10 Msps."_s);
-    m_filter->setToolTip(u"Bandwidth of the baseband filter; Automatic lets hackrf_transfer "
-                         u"choose one to suit the sample rate"_s);
+    m_filter->setToolTip(filterHelp());
 
     connect(m_frequency, &DecimalField::valueEdited, this, [this](double mhz) {
         m_store.update([&](TransferSettings &s) { s.frequencyMHz = mhz; });
     });
     connect(m_sampleRate, &DecimalField::valueEdited, this, [this](double mhz) {
         m_store.update([&](TransferSettings &s) { s.sampleRateMHz = mhz; });
+    });
+    connect(m_correction, &QSpinBox::valueChanged, this, [this](int ppm) {
+        m_store.update([ppm](TransferSettings &s) { s.frequencyCorrectionPPM = ppm; });
     });
     connect(m_filter, &BasebandFilterPicker::filterChosen, this, [this](std::optional<double> mhz) {
         m_store.update([&](TransferSettings &s) { s.basebandFilterMHz = mhz; });
@@ -42,9 +55,21 @@ RadioSection::RadioSection(SettingsStore &store, QWidget *parent)
     refresh(m_store.settings());
 }
 
+QString RadioSection::correctionHelp()
+{
+    return u"The radio's crystal error in parts per million, which hackrf_transfer corrects (-C): "
+           u"with a clock 10 ppm fast, a signal at 100 MHz shows 1 kHz low. 0 leaves it as it is."_s;
+}
+
+QString RadioSection::filterHelp()
+{
+    return u"Bandwidth of the baseband filter; Automatic lets hackrf_transfer choose one to suit "
+           u"the sample rate"_s;
+}
+
 QList<QWidget *> RadioSection::tabOrder() const
 {
-    return QList<QWidget *>{m_frequency, m_sampleRate, m_filter};
+    return QList<QWidget *>{m_frequency, m_sampleRate, m_filter, m_correction};
 }
 
 void RadioSection::refresh(const TransferSettings &settings)
@@ -52,4 +77,7 @@ void RadioSection::refresh(const TransferSettings &settings)
     m_frequency->setValue(settings.frequencyMHz);
     m_sampleRate->setValue(settings.sampleRateMHz);
     m_filter->setFilter(settings.basebandFilterMHz);
+    const QSignalBlocker quiet(m_correction);
+    m_correction->setValue(int(std::clamp(settings.frequencyCorrectionPPM,
+                                          -maxFrequencyCorrectionPPM, maxFrequencyCorrectionPPM)));
 }

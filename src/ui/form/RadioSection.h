@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The form's "Radio" section: frequency, sample rate and baseband filter.
+// The form's "Radio" section: frequency, sample rate, baseband filter and the correction
+// of the radio's crystal.
 #pragma once
 
 #include <QGroupBox>
@@ -7,6 +8,7 @@
 class BasebandFilterPicker;
 class DecimalField;
 class QFormLayout;
+class QSpinBox;
 class SettingsStore;
 struct TransferSettings;
 
@@ -20,6 +22,10 @@ public:
     DecimalField *frequencyField() const { return m_frequency; }
     DecimalField *sampleRateField() const { return m_sampleRate; }
     BasebandFilterPicker *filterPicker() const { return m_filter; }
+    QSpinBox *correctionField() const { return m_correction; }
+    // The fields' own tooltips, shown while their values are fine.
+    static QString correctionHelp();
+    static QString filterHelp();
     QFormLayout *formLayout() const { return m_form; }
     QList<QWidget *> tabOrder() const;
 
@@ -31,4 +37,5 @@ private:
     DecimalField *m_frequency = nullptr;
     DecimalField *m_sampleRate = nullptr;
     BasebandFilterPicker *m_filter = nullptr;
+    QSpinBox *m_correction = nullptr;
 };

@@ -3,13 +3,19 @@
 
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
+#include "settings/SettingsStore.h"
+#include "settings/Validation.h"
+#include "ui/form/BasebandFilterPicker.h"
 #include "ui/form/GainSection.h"
+#include "ui/form/NumberField.h"
 #include "ui/form/RadioSection.h"
 #include "ui/form/TransferSection.h"
 
 #include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 TransferForm::TransferForm(SettingsStore &store, RunController &controller, FileChooser &chooser,
                            WindowPreferences &windowPreferences, QWidget *parent)
-    : QWidget(parent), m_controller(controller),
+    : QWidget(parent), m_store(store), m_controller(controller),
       m_transfer(new TransferSection(store, controller, chooser, windowPreferences, this)),
       m_radio(new RadioSection(store, this)), m_gain(new GainSection(store, this))
 {
@@ -34,7 +40,34 @@ TransferForm::TransferForm(SettingsStore &store, RunController &controller, File
             &TransferForm::refreshEnabled);
     connect(&m_controller, &RunController::conversionProgressChanged, this,
             &TransferForm::refreshEnabled);
+    connect(&m_store, &SettingsStore::settingsChanged, this, &TransferForm::refreshProblems);
     refreshEnabled();
+    refreshProblems();
+}
+
+void TransferForm::commitPendingEdits()
+{
+    for (NumberField *field : findChildren<NumberField *>())
+        field->commitTyping();
+    m_radio->correctionField()->interpretText();
+}
+
+void TransferForm::refreshProblems()
+{
+    QHash<SettingsField, QString> problems;
+    for (const SettingsProblem &problem : transferProblems(m_store.settings()))
+        problems.insert(problem.field, problem.message);
+    m_radio->frequencyField()->setValueProblem(problems.value(SettingsField::Frequency));
+    m_radio->sampleRateField()->setValueProblem(problems.value(SettingsField::SampleRate));
+    m_transfer->samplesField()->setValueProblem(problems.value(SettingsField::SampleCount));
+    // An empty file field is no mistake yet: its placeholder says what is missing.
+    m_transfer->setFileProblem(
+        m_store.settings().filePath.isEmpty() ? QString() : problems.value(SettingsField::File));
+    const QString correction = problems.value(SettingsField::FrequencyCorrection);
+    m_radio->correctionField()->setToolTip(correction.isEmpty() ? m_radio->correctionHelp()
+                                                                : correction);
+    const QString filter = problems.value(SettingsField::BasebandFilter);
+    m_radio->filterPicker()->setToolTip(filter.isEmpty() ? m_radio->filterHelp() : filter);
 }
 
 QList<QWidget *> TransferForm::tabOrder() const

@@ -31,6 +31,8 @@ public:
     QList<QWidget *> tabOrder() const;
     // The width every section's label column has.
     int labelColumnWidth() const { return m_labelWidth; }
+    // Writes what is half-typed in a field, as leaving it would: before Start or Monitor.
+    void commitPendingEdits();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -38,7 +40,10 @@ protected:
 private:
     void refreshEnabled();
     void alignLabelColumns();
+    // Marks every field whose value a rule refuses, each with its reason.
+    void refreshProblems();
 
+    SettingsStore &m_store;
     RunController &m_controller;
     TransferSection *m_transfer = nullptr;
     RadioSection *m_radio = nullptr;

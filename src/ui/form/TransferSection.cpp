@@ -2,10 +2,11 @@
 #include "ui/form/TransferSection.h"
 
 #include "files/CaptureName.h"
+#include "run/FileNotes.h"
 #include "run/RunController.h"
-#include "run/RunStatus.h"
 #include "run/TransferNotes.h"
 #include "settings/SettingsStore.h"
+#include "ui/form/FieldProblem.h"
 #include "ui/form/FileChoices.h"
 #include "ui/form/ModeSelector.h"
 #include "ui/form/NumberField.h"
@@ -30,7 +31,7 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
                                  QWidget *parent)
     : QGroupBox(u"Transfer"_s, parent), m_store(store), m_controller(controller),
       m_windowPreferences(windowPreferences), m_form(new QFormLayout(this)),
-      m_mode(new ModeSelector(this)), m_note(new IconLabel(this)), m_summary(new IconLabel(this)),
+      m_mode(new ModeSelector(this)), m_note(new IconLabel(this)), m_fileNotes(new QWidget(this)),
       m_limit(new QCheckBox(u"Limit Number of Samples"_s, this)), m_samples(new IntegerField(this)),
       m_repeat(new QCheckBox(u"Repeat Transmission"_s, this)), m_loaded(new IconLabel(this))
 {
@@ -38,7 +39,7 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
     m_form->addRow(u"Mode"_s, m_mode);
     m_form->addRow(u"Output File"_s, makeFileRow());
     m_form->addRow(m_note);
-    m_form->addRow(m_summary);
+    m_form->addRow(m_fileNotes);
     m_form->addRow(makeC16Row());
     m_form->addRow(m_limit);
     m_form->addRow(u"Samples"_s, m_samples);
@@ -74,25 +75,50 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
             [this] { refresh(m_store.settings()); });
     connect(&m_controller, &RunController::loadedSettingsFileNameChanged, this,
             &TransferSection::refreshLoadedLabel);
-    const RunStatus &status = m_controller.status();
-    connect(&status, &RunStatus::summaryChanged, this, &TransferSection::refreshSummary);
-    connect(&status, &RunStatus::activeChanged, this, &TransferSection::refreshSummary);
+    auto *notes = new QVBoxLayout(m_fileNotes);
+    notes->setContentsMargins(0, 0, 0, 0);
+    notes->setSpacing(4);
+    connect(&m_controller.fileNotes(), &FileNotes::changed, this,
+            &TransferSection::refreshFileNotes);
     refresh(m_store.settings());
-    refreshSummary();
+    refreshFileNotes();
 }
 
-void TransferSection::refreshSummary()
+QList<IconLabel *> TransferSection::fileNoteLabels() const
 {
-    const RunStatus &status = m_controller.status();
-    const std::optional<RunSummary> &summary = status.lastSummary();
-    const bool shown = summary && !status.isActive();
-    if (shown) {
-        if (summary->failed)
-            m_summary->setContent(Symbol::ExclamationTriangle, summary->text, Tone::Orange);
-        else
-            m_summary->setContent(Symbol::CheckmarkCircle, summary->text, Tone::Secondary);
+    QList<IconLabel *> shown;
+    for (IconLabel *label : m_fileNotes->findChildren<IconLabel *>(Qt::FindDirectChildrenOnly))
+        if (!label->isHidden())
+            shown << label;
+    return shown;
+}
+
+// One label a note, made as needed and kept for the next ones.
+void TransferSection::refreshFileNotes()
+{
+    const QList<FileNote> notes = m_controller.fileNotes().current();
+    auto *layout = static_cast<QVBoxLayout *>(m_fileNotes->layout());
+    while (layout->count() < notes.size())
+        layout->addWidget(new IconLabel(m_fileNotes));
+    for (int i = 0; i < layout->count(); ++i) {
+        auto *label = static_cast<IconLabel *>(layout->itemAt(i)->widget());
+        label->setVisible(i < notes.size());
+        if (i >= notes.size())
+            continue;
+        const FileNote &note = notes[i];
+        switch (note.tone) {
+        case FileNoteTone::Done:
+            label->setContent(Symbol::CheckmarkCircle, note.text, Tone::Secondary);
+            break;
+        case FileNoteTone::Warning:
+            label->setContent(Symbol::ExclamationTriangle, note.text, Tone::Orange);
+            break;
+        case FileNoteTone::Failure:
+            label->setContent(Symbol::ExclamationOctagon, note.text, Tone::Red);
+            break;
+        }
     }
-    m_form->setRowVisible(m_summary, shown);
+    m_form->setRowVisible(m_fileNotes, !notes.isEmpty());
 }
 
 QWidget *TransferSection::makeFileRow()
@@ -150,6 +176,14 @@ QList<QWidget *> TransferSection::tabOrder() const
                             m_repeat};
 }
 
+void TransferSection::setFileProblem(const QString &problem)
+{
+    if (problem == m_fileProblem)
+        return;
+    m_fileProblem = problem;
+    markFieldProblem(m_file, m_fileProblem, m_fileHelp);
+}
+
 QString TransferSection::fileRowLabel() const
 {
     auto *label = qobject_cast<QLabel *>(m_form->labelForField(m_fileRow));
@@ -172,9 +206,9 @@ void TransferSection::refresh(const TransferSettings &settings)
         label->setText(transmit ? u"Input File"_s : u"Output File"_s);
     if (m_file->text() != settings.filePath)
         m_file->setText(settings.filePath);
-    m_file->setToolTip(transmit ? u"The sample file to transmit: C8, or C16 (converted for "
-                                  u"playback)"_s
-                                : u"The file to record into, as 8-bit I/Q samples (C8)"_s);
+    m_fileHelp = transmit ? u"The sample file to transmit: C8, or C16 (converted for playback)"_s
+                          : u"The file to record into, as 8-bit I/Q samples (C8)"_s;
+    markFieldProblem(m_file, m_fileProblem, m_fileHelp);
     m_name->setVisible(!transmit);
 
     const std::optional<QString> note = transmit ? playbackNote(settings) : std::nullopt;

@@ -33,8 +33,9 @@ public:
     // Proposes a fresh capture name (receive mode only).
     QToolButton *nameButton() const { return m_name; }
     IconLabel *playbackNoteLabel() const { return m_note; }
-    // How the last run went, until the next one starts.
-    IconLabel *runSummaryLabel() const { return m_summary; }
+    // The notes about the current file and mode (how its last run went, why Start did
+    // nothing), one label each; hidden when there are none.
+    QList<IconLabel *> fileNoteLabels() const;
     QCheckBox *c16Toggle() const { return m_c16; }
     QCheckBox *limitToggle() const { return m_limit; }
     IntegerField *samplesField() const { return m_samples; }
@@ -45,11 +46,13 @@ public:
     QList<QWidget *> tabOrder() const;
     // Whether the row holding `field` is shown by the form (independent of the window).
     bool isRowShown(QWidget *field) const;
+    // Marks the file field with why its path is refused; empty clears the mark.
+    void setFileProblem(const QString &problem);
 
 private:
     void refresh(const TransferSettings &settings);
     void refreshLoadedLabel();
-    void refreshSummary();
+    void refreshFileNotes();
     QWidget *makeFileRow();
     QWidget *makeC16Row();
 
@@ -59,11 +62,13 @@ private:
     QFormLayout *m_form = nullptr;
     ModeSelector *m_mode = nullptr;
     QLineEdit *m_file = nullptr;
+    QString m_fileProblem;
+    QString m_fileHelp;
     QPushButton *m_choose = nullptr;
     QToolButton *m_name = nullptr;
     QWidget *m_fileRow = nullptr;
     IconLabel *m_note = nullptr;
-    IconLabel *m_summary = nullptr;
+    QWidget *m_fileNotes = nullptr;
     QCheckBox *m_c16 = nullptr;
     QWidget *m_c16Row = nullptr;
     QCheckBox *m_limit = nullptr;

@@ -3,8 +3,8 @@
 
 #include "files/DerivedNames.h"
 
+#include "settings/PreferencesWriter.h"
 #include <QFileInfo>
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +14,7 @@ const QString recentFilesKey = u"Window/recentFiles"_s;
 const QString nameEveryRecordingKey = u"Window/nameEveryRecording"_s;
 } // namespace
 
-WindowPreferences::WindowPreferences(QSettings *preferences, QObject *parent)
+WindowPreferences::WindowPreferences(PreferencesWriter *preferences, QObject *parent)
     : QObject(parent), m_preferences(preferences)
 {
     if (!m_preferences)
@@ -29,7 +29,6 @@ void WindowPreferences::save(const QString &key, const QVariant &value)
     if (!m_preferences)
         return;
     m_preferences->setValue(key, value);
-    m_preferences->sync();
 }
 
 void WindowPreferences::setLastFolder(const QString &folder)

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
-class QSettings;
+class PreferencesWriter;
 
 class WindowPreferences : public QObject
 {
@@ -17,7 +17,7 @@ public:
     static constexpr int maxRecentFiles = 10;
 
     // `preferences` may be null; when given it must outlive this object.
-    explicit WindowPreferences(QSettings *preferences, QObject *parent = nullptr);
+    explicit WindowPreferences(PreferencesWriter *preferences, QObject *parent = nullptr);
 
     QString lastFolder() const { return m_lastFolder; }
     void setLastFolder(const QString &folder);
@@ -40,7 +40,7 @@ Q_SIGNALS:
 private:
     void save(const QString &key, const QVariant &value);
 
-    QSettings *m_preferences = nullptr;
+    PreferencesWriter *m_preferences = nullptr;
     QString m_lastFolder;
     QStringList m_recent;
     bool m_nameEveryRecording = false;

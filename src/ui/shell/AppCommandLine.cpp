@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The application's own command line: --help and --version, nothing else.
+// The application's own command line: --help, --version, and one capture to open.
 #include "ui/shell/AppCommandLine.h"
 
 #include "TidewellVersion.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -24,6 +25,12 @@ struct Parser
         // "-reverse" is one of Qt's options, not -r -e -v…
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version});
+        parser.addPositionalArgument(
+            u"FILE"_s,
+            u"A capture to open: it is shown in a capture view of its own and\n"
+            "becomes the file to transmit (C8, C16, cu8, cf32, or SigMF metadata\n"
+            "for its recording)."_s,
+            u"[FILE]"_s);
         parser.setApplicationDescription(
             u"Desktop front end for the HackRF software-defined radio.\n"
             "\n"
@@ -70,12 +77,29 @@ std::optional<int> answerInformationRequest(int argc, char **argv)
     return std::nullopt;
 }
 
-std::optional<QString> leftoverArgumentsMessage(const QStringList &arguments)
+Result<void> checkLeftoverArguments(const QStringList &arguments)
 {
     Parser options;
     if (!options.parser.parse(arguments))
-        return options.parser.errorText();
-    if (const QStringList extra = options.parser.positionalArguments(); !extra.isEmpty())
-        return u"Tidewell takes no arguments, but was given: %1"_s.arg(extra.join(u' '));
-    return std::nullopt;
+        return Failure(options.parser.errorText());
+    const QStringList files = options.parser.positionalArguments();
+    if (files.size() > 1)
+        return Failure(
+            u"Tidewell opens one file at a time, but was given: %1"_s.arg(files.join(u' ')));
+    if (files.size() == 1) {
+        const QFileInfo file(files.first());
+        if (!file.exists())
+            return Failure(u"%1: no such file"_s.arg(files.first()));
+        if (!file.isFile())
+            return Failure(u"%1: not a file"_s.arg(files.first()));
+    }
+    return {};
+}
+
+std::optional<QString> fileArgument(const QStringList &arguments)
+{
+    Parser options;
+    if (!options.parser.parse(arguments) || options.parser.positionalArguments().size() != 1)
+        return std::nullopt;
+    return QFileInfo(options.parser.positionalArguments().first()).absoluteFilePath();
 }

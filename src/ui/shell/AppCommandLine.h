@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The application's own command line: --help and --version, nothing else.
+// The application's own command line: --help, --version, and one capture to open.
 #pragma once
+
+#include "Result.h"
 
 #include <QStringList>
 #include <optional>
@@ -10,6 +12,10 @@
 // options (-platform, -style, …) are left for QApplication.
 std::optional<int> answerInformationRequest(int argc, char **argv);
 
-// After QApplication has taken its options: a message for anything left over (the
-// application takes no arguments), or nothing.
-std::optional<QString> leftoverArgumentsMessage(const QStringList &arguments);
+// After QApplication has taken its options: whether what is left over can be opened, or
+// the message that says what is wrong (more than one file, a file that is not there).
+Result<void> checkLeftoverArguments(const QStringList &arguments);
+
+// The capture named on the command line (`tidewell FILE`, the desktop entry's %f), or
+// none.
+std::optional<QString> fileArgument(const QStringList &arguments);

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/AppShell.h"
 
+#include "process/OutputLog.h"
+#include "run/RunController.h"
+#include "settings/PreferencesWriter.h"
 #include "settings/SettingsStore.h"
+#include "ui/capture/CaptureWindow.h"
+#include "ui/form/FileChooser.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
 
@@ -21,7 +26,8 @@ using namespace Qt::StringLiterals;
 
 AppShell::AppShell(QSettings &preferences, FileChooser &chooser, QObject *parent)
     : QObject(parent), m_store(std::make_unique<SettingsStore>(preferences)),
-      m_windowPreferences(new WindowPreferences(&preferences, this)), m_chooser(chooser),
+      m_windowPreferences(new WindowPreferences(&m_store->preferencesWriter(), this)),
+      m_chooser(chooser),
       m_mainWindow(new MainWindow(*m_store, chooser, nullptr, m_windowPreferences))
 {
     // The settings window belongs to the main window, so both close together.
@@ -46,6 +52,17 @@ void AppShell::buildMenu()
 {
     QMenu *menu = m_mainWindow->menuBar()->addMenu(u"&File"_s);
 
+    QAction *openCapture = menu->addAction(tr("&Open Capture\u2026"));
+    openCapture->setShortcut(QKeySequence::Open);
+    openCapture->setToolTip(tr("Opens a recording in a capture view: its waterfall, bursts, "
+                               "selections and annotations"));
+    connect(openCapture, &QAction::triggered, this, [this] {
+        m_chooser.chooseOpenFile(m_mainWindow, m_windowPreferences->lastFolder(), {},
+                                 [this](std::optional<QString> path) {
+                                     if (path)
+                                         this->openCapture(*path);
+                                 });
+    });
     m_recentMenu = menu->addMenu(u"Open &Recent"_s);
     connect(m_recentMenu, &QMenu::aboutToShow, this, &AppShell::refreshRecentMenu);
     connect(m_windowPreferences, &WindowPreferences::recentFilesChanged, this,
@@ -112,6 +129,43 @@ void AppShell::showMainWindow()
             wanted.boundedTo(available * 0.95).expandedTo(m_mainWindow->minimumSizeHint()));
     }
     m_mainWindow->show();
+}
+
+CaptureWindow *AppShell::openCapture(const QString &path)
+{
+    if (!m_mainWindow)
+        return nullptr;
+    CaptureWindow::Services services;
+    services.chooser = &m_chooser;
+    services.preferences = m_windowPreferences;
+    QPointer<MainWindow> window = m_mainWindow;
+    services.canTransmit = [window] { return window && window->content()->form()->isEnabled(); };
+    services.transmit = [window](const QString &file) {
+        if (!window || !window->content()->form()->isEnabled())
+            return;
+        window->dropFile(file, false);
+        window->raise();
+        window->activateWindow();
+    };
+    services.open = [this](const QString &file) { openCapture(file); };
+    Result<CaptureWindow *> opened = openCaptureWindow(path, std::move(services));
+    if (!opened) {
+        m_mainWindow->content()->controller().log().append(tr("Could not open ") + path + u": "_s +
+                                                           opened.error() + u'.');
+        return nullptr;
+    }
+    CaptureWindow *view = *opened;
+    // A window of its own that closes with the main one.
+    view->setParent(m_mainWindow, Qt::Window);
+    view->show();
+    return view;
+}
+
+void AppShell::openFromCommandLine(const QString &path)
+{
+    if (m_mainWindow && m_mainWindow->content()->form()->isEnabled())
+        m_mainWindow->dropFile(path, false);
+    openCapture(path);
 }
 
 void AppShell::showSettings()

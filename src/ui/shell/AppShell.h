@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <memory>
 
+class CaptureWindow;
 class FileChooser;
 class MainWindow;
 class QSettings;
@@ -38,6 +39,11 @@ public:
     void refreshRecentMenu();
 
     void showMainWindow();
+    // Opens `path` in a capture view of its own (a failure is logged in the main window).
+    // Returns the view, or null.
+    CaptureWindow *openCapture(const QString &path);
+    // `tidewell FILE`: the file becomes the transmit source and opens in a capture view.
+    void openFromCommandLine(const QString &path);
     void showSettings();
     void showAbout();
     // Closes the main window, which ends what runs first, and so the application.

@@ -19,10 +19,9 @@ using namespace Qt::StringLiterals;
 int runApplication(int argc, char *argv[], const std::function<void(AppShell &)> &started)
 {
     QApplication app(argc, argv);
-    if (const std::optional<QString> message =
-            leftoverArgumentsMessage(QApplication::arguments())) {
+    if (const Result<void> usable = checkLeftoverArguments(QApplication::arguments()); !usable) {
         std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n",
-                     qPrintable(*message));
+                     qPrintable(usable.error()));
         return 1;
     }
     QApplication::setOrganizationName(u"Tidewell"_s);
@@ -47,9 +46,11 @@ int runApplication(int argc, char *argv[], const std::function<void(AppShell &)>
         // tools are ended first.
         QuitSignals quitSignals;
         QObject::connect(&quitSignals, &QuitSignals::received, &shell, &AppShell::quit);
-        if (const std::optional<QString> failure = quitSignals.install())
-            qWarning("Tidewell: cannot catch quit signals: %s", qPrintable(*failure));
+        if (const Result<void> installed = quitSignals.install(); !installed)
+            qWarning("Tidewell: cannot catch quit signals: %s", qPrintable(installed.error()));
         shell.showMainWindow();
+        if (const std::optional<QString> file = fileArgument(QApplication::arguments()))
+            shell.openFromCommandLine(*file);
         if (started)
             started(shell);
         status = QApplication::exec();

@@ -40,7 +40,7 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
       m_controller(new RunController(store, this))
 {
     m_toolBar = new TransferToolBar(*m_controller, this);
-    m_statusBar = new RunStatusBar(m_controller->status(), store, this);
+    m_statusBar = new RunStatusBar(m_controller->status(), m_controller->fileNotes(), store, this);
     m_form = new TransferForm(store, *m_controller, chooser, *m_windowPreferences);
     m_command = new CommandBox(store, this);
     m_output = new OutputBox(*m_controller, this);
@@ -116,7 +116,12 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     addSignalView(m_spectrumGroup);
 
     connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);
-    m_toolBar->setBeforeStart([this] { nameNewRecording(); });
+    // What is half-typed in a field counts: Ctrl+R right after typing a frequency uses it.
+    m_toolBar->setBeforeStart([this] {
+        m_form->commitPendingEdits();
+        nameNewRecording();
+    });
+    m_toolBar->setBeforeMonitor([this] { m_form->commitPendingEdits(); });
     connect(m_controller, &RunController::activeRunChanged, this, &ContentView::rememberRun);
     refreshMode();
     applyTabOrder();

@@ -51,12 +51,12 @@ QuitSignals::~QuitSignals()
         ::sigaction(quitSignals[i], &previousActions[i], nullptr);
 }
 
-std::optional<QString> QuitSignals::install()
+Result<void> QuitSignals::install()
 {
     if (m_installed)
-        return std::nullopt;
+        return {};
     if (pipeFds[0] == -1 && !makeSelfPipe())
-        return qt_error_string(errno);
+        return Failure(qt_error_string(errno));
     m_notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::readPipe);
 
@@ -66,10 +66,10 @@ std::optional<QString> QuitSignals::install()
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < quitSignals.size(); ++i) {
         if (::sigaction(quitSignals[i], &action, &previousActions[i]) != 0)
-            return qt_error_string(errno);
+            return Failure(qt_error_string(errno));
     }
     m_installed = true;
-    return std::nullopt;
+    return {};
 }
 
 void QuitSignals::readPipe()

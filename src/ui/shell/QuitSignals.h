@@ -3,8 +3,9 @@
 // request to quit, delivered on the main thread.
 #pragma once
 
+#include "Result.h"
+
 #include <QObject>
-#include <optional>
 
 class QSocketNotifier;
 
@@ -20,8 +21,8 @@ public:
     // Restores the earlier handlers.
     ~QuitSignals() override;
 
-    // The reason when the handlers could not be installed; they are not, then.
-    std::optional<QString> install();
+    // Installs the handlers, or gives the reason they could not be (they are not, then).
+    Result<void> install();
 
 Q_SIGNALS:
     void received(int signalNumber);

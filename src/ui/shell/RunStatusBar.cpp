@@ -2,11 +2,15 @@
 #include "ui/shell/RunStatusBar.h"
 
 #include "run/DiskGuard.h"
+#include "run/FileNotes.h"
 #include "run/RunFormat.h"
 #include "run/RunStatus.h"
 #include "settings/CommandLine.h"
 #include "settings/SettingsStore.h"
+#include "ui/style/Appearance.h"
+#include "ui/style/Symbols.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,9 +89,10 @@ QString idleStatusText(const TransferSettings &settings)
            u" at "_s + megahertz(settings.sampleRateMHz);
 }
 
-RunStatusBar::RunStatusBar(RunStatus &status, SettingsStore &store, QWidget *parent)
-    : QWidget(parent), m_status(status), m_store(store), m_text(new QLabel(this)),
-      m_progress(new QProgressBar(this))
+RunStatusBar::RunStatusBar(RunStatus &status, FileNotes &notes, SettingsStore &store,
+                           QWidget *parent)
+    : QWidget(parent), m_status(status), m_notes(notes), m_store(store), m_icon(new QLabel(this)),
+      m_text(new QLabel(this)), m_progress(new QProgressBar(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -100,12 +105,26 @@ RunStatusBar::RunStatusBar(RunStatus &status, SettingsStore &store, QWidget *par
     // A long line is cut at the window's edge; it never widens the window.
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_progress);
+    row->addWidget(m_icon);
     row->addWidget(m_text, 1);
 
     connect(&m_status, &RunStatus::figuresChanged, this, &RunStatusBar::refresh);
     connect(&m_status, &RunStatus::activeChanged, this, &RunStatusBar::refresh);
     connect(&m_store, &SettingsStore::settingsChanged, this, &RunStatusBar::refresh);
+    connect(&m_notes, &FileNotes::changed, this, &RunStatusBar::refresh);
     refresh();
+}
+
+bool RunStatusBar::showsWarning() const
+{
+    return !m_icon->isHidden();
+}
+
+void RunStatusBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
 }
 
 QString RunStatusBar::text() const
@@ -117,7 +136,19 @@ void RunStatusBar::refresh()
 {
     const bool active = m_status.isActive();
     const RunFigures &figures = m_status.figures();
-    m_text->setText(active ? runStatusText(figures) : idleStatusText(m_store.settings()));
+    // A refusal stays until the next Start, or until the form names another file or mode.
+    const std::optional<FileNote> refusal = m_notes.note(FileNoteTopic::StartRefusal);
+    const bool refused = !active && refusal;
+    m_text->setText(active    ? runStatusText(figures)
+                    : refused ? refusal->text
+                              : idleStatusText(m_store.settings()));
+    m_text->setToolTip(refused ? refusal->text : QString());
+    if (refused) {
+        const int side = m_text->fontMetrics().height();
+        m_icon->setPixmap(statusIcon(Symbol::ExclamationOctagon, toneColor(Tone::Red, this))
+                              .pixmap(QSize(side, side), devicePixelRatioF()));
+    }
+    m_icon->setVisible(refused);
     const bool determinate = active && figures.progress.has_value();
     if (determinate)
         m_progress->setValue(int(std::lround(*figures.progress * progressSteps)));

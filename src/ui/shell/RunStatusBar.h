@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's status line: how the run in progress is going, and before a run what it
-// will take (a transmit's air time, the free space for a recording).
+// will take (a transmit's air time, the free space for a recording) or why Start did
+// nothing.
 #pragma once
 
 #include <QWidget>
 
+class FileNotes;
 class QLabel;
 class QProgressBar;
 class RunStatus;
@@ -15,17 +17,26 @@ class RunStatusBar : public QWidget
     Q_OBJECT
 
 public:
-    RunStatusBar(RunStatus &status, SettingsStore &store, QWidget *parent = nullptr);
+    RunStatusBar(RunStatus &status, FileNotes &notes, SettingsStore &store,
+                 QWidget *parent = nullptr);
 
     QString text() const;
+    // Shown beside a refusal.
+    bool showsWarning() const;
     // Shown while the run has a known end.
     QProgressBar *progressBar() const { return m_progress; }
 
 private:
     void refresh();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
     RunStatus &m_status;
+    FileNotes &m_notes;
     SettingsStore &m_store;
+    QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;
     QProgressBar *m_progress = nullptr;
 };

@@ -37,7 +37,11 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
     m_start->setShortcutContext(Qt::WindowShortcut);
     m_stop->setShortcutContext(Qt::WindowShortcut);
 
-    connect(m_monitor, &QAction::triggered, &m_controller, &RunController::startMonitoring);
+    connect(m_monitor, &QAction::triggered, this, [this] {
+        if (m_beforeMonitor)
+            m_beforeMonitor();
+        m_controller.startMonitoring();
+    });
     connect(m_stopMonitoring, &QAction::triggered, &m_controller, &RunController::stopMonitoring);
     connect(m_start, &QAction::triggered, this, &TransferToolBar::triggerStart);
     connect(m_stop, &QAction::triggered, &m_controller, &RunController::stopRun);

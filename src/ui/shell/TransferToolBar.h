@@ -31,6 +31,8 @@ public:
     // Runs when Start is triggered, before anything else (for example to name the
     // recording first).
     void setBeforeStart(std::function<void()> hook) { m_beforeStart = std::move(hook); }
+    // Runs when Monitor is triggered, before the monitor starts.
+    void setBeforeMonitor(std::function<void()> hook) { m_beforeMonitor = std::move(hook); }
 
     ToolbarInputs currentInputs() const;
     // Applies the current state now instead of at the next turn of the event loop.
@@ -59,4 +61,5 @@ private:
     QLabel *m_antennaWarning = nullptr;
     QAction *m_antennaWarningAction = nullptr;
     std::function<void()> m_beforeStart;
+    std::function<void()> m_beforeMonitor;
 };

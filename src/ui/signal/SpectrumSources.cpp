@@ -21,31 +21,26 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-FileOverview readOverview(const QString &path, SpectrumTuning tuning, int columns,
-                          const std::function<void(double)> &progress,
-                          const std::function<bool()> &cancelled)
+Result<FileOverview> readOverview(const QString &path, SpectrumTuning tuning, int columns,
+                                  const std::function<void(double)> &progress,
+                                  const std::function<bool()> &cancelled)
 {
     // The samples' format: by the file's SigMF metadata, else by its name.
     const Result<FileFormat> format = sampleFileFormat(path);
-    if (!format) {
-        FileOverview overview;
-        overview.tuning = tuning;
-        overview.error =
-            oneLine(u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error());
-        return overview;
-    }
+    if (!format)
+        return Failure(
+            oneLine(u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error()));
     FileSpectrumRequest request;
     request.bins = tuning.bins;
     request.layout = format->layout;
     request.rows = SpectrumSources::overviewRows;
     request.columns = columns;
-    FileSpectrum spectrum = computeFileSpectrum(path, request, progress, cancelled);
+    Result<FileSpectrum> computed = computeFileSpectrum(path, request, progress, cancelled);
+    if (!computed)
+        return Failure(computed.error());
+    FileSpectrum &spectrum = *computed;
     FileOverview overview;
     overview.tuning = tuning;
-    if (spectrum.error) {
-        overview.error = spectrum.error;
-        return overview;
-    }
     std::vector<float> scratch(spectrum.averageDBFS.size());
     overview.range = automaticRange(spectrum.averageDBFS, scratch);
     overview.waterfall = QImage(spectrum.columns, spectrum.rowCount, QImage::Format_RGB32);
@@ -148,7 +143,7 @@ void SpectrumSources::startOverview(const QString &path)
     m_overviewCancelled = cancelled;
     QThreadPool::globalInstance()->start(HandOffDetail::marked(
         [this, sender = m_handOff.sender(), path, tuning = tuningNow(), columns, cancelled] {
-            FileOverview overview = readOverview(
+            Result<FileOverview> overview = readOverview(
                 path, tuning, columns,
                 [this, &sender, cancelled](double fraction) {
                     sender.post([this, fraction, cancelled] {
@@ -164,13 +159,13 @@ void SpectrumSources::startOverview(const QString &path)
         }));
 }
 
-void SpectrumSources::finishOverview(FileOverview overview)
+void SpectrumSources::finishOverview(Result<FileOverview> overview)
 {
     m_overviewCancelled.reset();
     m_panel.setOverviewProgress(std::nullopt);
-    if (!overview.error)
-        m_display.showOverview(overview.tuning, std::move(overview.averageDBFS),
-                               std::move(overview.waterfall), overview.range);
+    if (overview)
+        m_display.showOverview(overview->tuning, std::move(overview->averageDBFS),
+                               std::move(overview->waterfall), overview->range);
     Q_EMIT overviewFinished();
 }
 

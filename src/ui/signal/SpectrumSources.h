@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HandOff.h"
+#include "Result.h"
 
 #include <QImage>
 #include <QObject>
@@ -30,7 +31,6 @@ struct FileOverview
     std::vector<float> averageDBFS;
     QImage waterfall;
     DecibelRange range; // of the waterfall's colours
-    std::optional<QString> error;
 };
 
 class SpectrumSources : public QObject
@@ -54,7 +54,7 @@ private:
     void followRun();
     void refreshOverview();
     void startOverview(const QString &path);
-    void finishOverview(FileOverview overview);
+    void finishOverview(Result<FileOverview> overview);
     void cancelOverview();
 
     RunController &m_controller;
