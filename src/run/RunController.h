@@ -76,8 +76,9 @@ public:
     void finishRun();
     void loadCaptureSettings();
 
-    // For quitting: cancels a conversion, stops the transfer and the monitor, and calls
-    // `done` once none of them runs any more, or after finishAllLimitMilliseconds.
+    // For quitting: cancels a conversion, stops the transfer and the monitor, ends every
+    // other tool still running (RunningTools), and calls `done` once none of them runs
+    // any more, or after finishAllLimitMilliseconds.
     void finishAll(std::function<void()> done);
 
 Q_SIGNALS:
