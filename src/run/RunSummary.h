@@ -19,10 +19,10 @@ enum class StopReason {
 struct RunOutcome
 {
     TransferMode mode = TransferMode::Receive;
-    QString path;                        // the capture, or the user's transmit file
-    double elapsedSeconds = 0;           // from launch to exit
-    double sampleRateHz = 0;             // of the samples in `path`
-    qint64 bytes = 0;                    // receive: what the run recorded (the capture's size)
+    QString path;              // the capture, or the user's transmit file
+    double elapsedSeconds = 0; // from launch to exit
+    double sampleRateHz = 0;   // of the samples in `path`
+    qint64 bytes = 0;          // receive: what the run recorded (the capture's size)
     // Receive: the tool never wrote the capture, and an earlier one is still there.
     bool earlierCaptureKept = false;
     bool captureIsFile = true;            // receive: false for a device or a pipe
