@@ -58,10 +58,10 @@ void print(const QString &text)
 // before they exist knows them.
 void addQtOptions(QCommandLineParser &parser)
 {
-    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin",
-                             "qmljsdebugger", "qwindowgeometry", "qwindowicon", "qwindowtitle",
-                             "session", "display", "geometry", "name", "title", "visual",
-                             "style", "stylesheet"})
+    for (const char *name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+          "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry",
+          "name", "title", "visual", "style", "stylesheet"})
         parser.addOption({QString::fromLatin1(name), {}, u"value"_s});
     for (const char *name : {"reverse", "nograb", "dograb", "widgetcount", "sync"})
         parser.addOption({QString::fromLatin1(name), {}});
@@ -94,9 +94,9 @@ std::optional<int> answerInformationRequest(int argc, char **argv)
     std::optional<QString> problem;
     if (!checked.parser.parse(QCoreApplication::arguments())) {
         problem = checked.parser.errorText();
-    } else if (const Result<void> files = checkLeftoverArguments(
-                   QStringList{QCoreApplication::arguments().first()} +
-                   checked.parser.positionalArguments());
+    } else if (const Result<void> files =
+                   checkLeftoverArguments(QStringList{QCoreApplication::arguments().first()} +
+                                          checked.parser.positionalArguments());
                !files) {
         problem = files.error();
     }
