@@ -42,7 +42,7 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_toolBar = new TransferToolBar(*m_controller, this);
     m_statusBar = new RunStatusBar(m_controller->status(), m_controller->fileNotes(), store, this);
     m_form = new TransferForm(store, *m_controller, chooser, *m_windowPreferences);
-    m_command = new CommandBox(store, this);
+    m_command = new CommandBox(store, nullptr, this);
     m_output = new OutputBox(*m_controller, this);
 
     // The form keeps its width and scrolls vertically when the window is shorter than it.
