@@ -19,7 +19,7 @@
 
 class CaptureWriter;
 class OutputLog;
-class QSettings;
+class PreferencesWriter;
 class StreamSink;
 struct HuntBudget;
 
@@ -42,7 +42,7 @@ public:
     // The preferences key of the settings; versions that do not know it leave it alone.
     static constexpr QStringView preferencesKey = u"RecordOnSignal";
 
-    RecordOnSignal(QSettings &preferences, OutputLog &log, QObject *parent = nullptr);
+    RecordOnSignal(PreferencesWriter &preferences, OutputLog &log, QObject *parent = nullptr);
     // Whatever the writer was given is finished first.
     ~RecordOnSignal() override;
 
@@ -91,7 +91,7 @@ private:
     void noteStop(const QString &line);
     void checkDisarmed();
 
-    QSettings &m_preferences;
+    PreferencesWriter &m_preferences;
     OutputLog &m_log;
     TriggerSettings m_trigger;
     CaptureList m_captures;

@@ -7,6 +7,7 @@
 #include "monitor/StreamReader.h"
 #include "process/OutputLog.h"
 #include "run/RunFormat.h"
+#include "settings/PreferencesWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,15 +45,18 @@ private:
     ArmedRunFigures huntThrough(RecordOnSignal &hunt, const QString &streamPath);
 
     std::optional<QTemporaryDir> m_folder;
-    std::unique_ptr<QSettings> m_preferences;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<PreferencesWriter> m_preferences;
     OutputLog m_log;
 };
 
 void RecordOnSignalTest::init()
 {
     m_folder.emplace();
-    m_preferences =
+    m_preferences.reset();
+    m_settings =
         std::make_unique<QSettings>(m_folder->filePath(u"prefs.ini"_s), QSettings::IniFormat);
+    m_preferences = std::make_unique<PreferencesWriter>(*m_settings);
     m_log.clear();
 }
 
@@ -68,8 +72,10 @@ void RecordOnSignalTest::settingsAreKept()
         hunt.setTrigger(trigger);
         QCOMPARE(changed.size(), 1);
     }
+    QVERIFY(m_preferences->flush());
     QSettings reopened(m_folder->filePath(u"prefs.ini"_s), QSettings::IniFormat);
-    RecordOnSignal hunt(reopened, m_log);
+    PreferencesWriter writer(reopened);
+    RecordOnSignal hunt(writer, m_log);
     QCOMPARE(hunt.trigger(), trigger);
 }
 

@@ -5,6 +5,7 @@
 #include "hunt/RecordOnSignal.h"
 #include "hunt/RecordingSchedule.h"
 #include "process/OutputLog.h"
+#include "settings/PreferencesWriter.h"
 #include "ui/hunt/CaptureListView.h"
 #include "ui/hunt/RecordOnSignalSection.h"
 #include "ui/hunt/ScheduleDialog.h"
@@ -38,15 +39,18 @@ private Q_SLOTS:
 
 private:
     std::optional<QTemporaryDir> m_folder;
-    std::unique_ptr<QSettings> m_preferences;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<PreferencesWriter> m_preferences;
     OutputLog m_log;
 };
 
 void HuntWidgetsTest::init()
 {
     m_folder.emplace();
-    m_preferences =
+    m_preferences.reset();
+    m_settings =
         std::make_unique<QSettings>(m_folder->filePath(u"prefs.ini"_s), QSettings::IniFormat);
+    m_preferences = std::make_unique<PreferencesWriter>(*m_settings);
 }
 
 void HuntWidgetsTest::sectionEditsTheTrigger()
