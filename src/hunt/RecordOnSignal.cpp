@@ -161,7 +161,15 @@ void RecordOnSignal::noteStop(const QString &line)
     Q_EMIT stopRequested(line);
 }
 
-void RecordOnSignal::disarm(std::function<void(const ArmedRunFigures &)> done)
+void RecordOnSignal::disarm(std::function<void(const QString &summary, bool failed)> done)
+{
+    disarmFor([done = std::move(done)](const ArmedRunFigures &figures) {
+        if (done)
+            done(armedRunSummary(figures), figures.failed > 0);
+    });
+}
+
+void RecordOnSignal::disarmFor(std::function<void(const ArmedRunFigures &)> done)
 {
     if (!m_armed) {
         if (done)

@@ -13,6 +13,9 @@ struct ActiveRun
     QString filePath; // absolute path of the user's file, never the temporary copy
     bool saveC16Copy = false;
     std::optional<QString> temporaryPlaybackFile;
+    // Record on signal: the tool streams to Tidewell, which keeps a capture of each signal
+    // in the folder of `filePath`.
+    bool armed = false;
 
     friend bool operator==(const ActiveRun &, const ActiveRun &) = default;
 };

@@ -123,7 +123,7 @@ ArmedRunFigures RecordOnSignalTest::huntThrough(RecordOnSignal &hunt, const QStr
         ::close(fd);
     }
     std::optional<ArmedRunFigures> figures;
-    hunt.disarm([&](const ArmedRunFigures &f) { figures = f; });
+    hunt.disarmFor([&](const ArmedRunFigures &f) { figures = f; });
     if (!QTest::qWaitFor([&] { return figures.has_value(); }, 60'000))
         QTest::qFail("the armed run did not finish", __FILE__, __LINE__);
     return figures.value_or(ArmedRunFigures{});
