@@ -83,16 +83,17 @@ ConversionOutcome stream(int input, SafeFileWriter &output, const QString &sourc
     std::size_t carry = 0;
     qint64 bytesRead = 0;
     for (;;) {
-        const ssize_t got = readRetrying(input, readAt, settings.chunkSize, cancelled);
-        if (got < 0 && errno == EINTR)
+        const Result<std::size_t, ReadFailure> got =
+            readRetrying(input, readAt, settings.chunkSize, cancelled);
+        if (!got && got.error().cancelled)
             return failed(cancellationDescription(), true);
-        if (got < 0)
-            return failed(describe(u"Could not read"_s, source, errno));
-        if (got == 0)
+        if (!got)
+            return failed(describe(u"Could not read"_s, source, got.error().error));
+        if (*got == 0)
             break;
-        bytesRead += got;
+        bytesRead += qint64(*got);
         std::byte *const pending = readAt - carry;
-        const std::size_t pendingLength = carry + std::size_t(got);
+        const std::size_t pendingLength = carry + *got;
         const std::size_t usable = pendingLength / sampleSize * sampleSize;
         if (usable > 0) {
             converted.clear();
@@ -190,23 +191,25 @@ ConversionOutcome withFiles(const QString &source, const QString &destination, S
 ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
                             const SafeFileWriter &output)
 {
-    switch (result.failure) {
-    case PipelineResult::Failure::none:
-        break;
-    case PipelineResult::Failure::read:
-        return failed(describe(u"Could not read"_s, source, result.error));
-    case PipelineResult::Failure::write:
-        // The writer's own description when it wrote; the write's error otherwise.
-        return failed(output.errorString().isEmpty()
-                          ? describe(u"Could not write"_s, output.destination(), result.error)
-                          : output.errorString());
-    case PipelineResult::Failure::cancelled:
+    if (!result) {
+        const PipelineFailure &failure = result.error();
+        switch (failure.kind) {
+        case PipelineFailure::Kind::read:
+            return failed(describe(u"Could not read"_s, source, failure.error));
+        case PipelineFailure::Kind::write:
+            // The writer's own description when it wrote; the write's error otherwise.
+            return failed(output.errorString().isEmpty()
+                              ? describe(u"Could not write"_s, output.destination(), failure.error)
+                              : output.errorString());
+        case PipelineFailure::Kind::cancelled:
+            break;
+        }
         return failed(cancellationDescription(), true);
     }
     ConversionOutcome outcome;
-    outcome.samples = result.samples;
-    outcome.peak = result.statistics.peak;
-    outcome.clippedValues = result.statistics.clippedValues;
+    outcome.samples = result->samples;
+    outcome.peak = result->statistics.peak;
+    outcome.clippedValues = result->statistics.clippedValues;
     return outcome;
 }
 
@@ -236,15 +239,15 @@ std::optional<QString> skipHeader(int input, qint64 headerBytes, qint64 inputSiz
     }
     std::byte discarded[65536];
     for (qint64 left = headerBytes; left > 0;) {
-        const ssize_t got = readRetrying(
+        const Result<std::size_t, ReadFailure> got = readRetrying(
             input, discarded, std::size_t(std::min<qint64>(left, qint64(sizeof discarded))),
             isCancelled);
-        if (got < 0)
-            return errno == EINTR ? cancellationDescription()
-                                  : describe(u"Could not read"_s, source, errno);
-        if (got == 0)
+        if (!got)
+            return got.error().cancelled ? cancellationDescription()
+                                         : describe(u"Could not read"_s, source, got.error().error);
+        if (*got == 0)
             break;
-        left -= got;
+        left -= qint64(*got);
     }
     return std::nullopt;
 }

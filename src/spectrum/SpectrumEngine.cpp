@@ -35,8 +35,8 @@ bool SpectrumEngine::isValidSize(int size)
     return size >= smallestSize && size <= largestSize && std::has_single_bit(unsigned(size));
 }
 
-SpectrumEngine::SpectrumEngine(int size)
-    : m_size(size), m_plan(sharedFftwPlan(size)), m_window(fftwArray<float>(size)),
+SpectrumEngine::SpectrumEngine(int size, FftPlanning planning)
+    : m_size(size), m_plan(sharedFftwPlan(size, false, planning)), m_window(fftwArray<float>(size)),
       m_staged(fftwArray<Complex>(size + stagingPairs)), m_input(fftwArray<Complex>(size)),
       m_output(fftwArray<Complex>(size)), m_accumulated(fftwArray<float>(size))
 {

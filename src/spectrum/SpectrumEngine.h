@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/SampleFormats.h"
+#include "spectrum/FftwPlans.h"
 
 #include <complex>
 #include <cstddef>
@@ -28,7 +29,7 @@ public:
     static bool isValidSize(int size);
 
     // `size` must satisfy isValidSize().
-    explicit SpectrumEngine(int size);
+    explicit SpectrumEngine(int size, FftPlanning planning = FftPlanning::measured);
     ~SpectrumEngine();
     SpectrumEngine(const SpectrumEngine &) = delete;
     SpectrumEngine &operator=(const SpectrumEngine &) = delete;

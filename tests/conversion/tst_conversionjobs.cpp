@@ -15,8 +15,12 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +49,8 @@ private Q_SLOTS:
     void partialLastSampleIsDropped();
     void copyJobWritesTwiceTheBytes();
     void oddChunksGiveTheSameFile();
+    void shortReadsFromAPipeGiveTheSameFile_data();
+    void shortReadsFromAPipeGiveTheSameFile();
     void anyShapeGivesTheSameFile_data();
     void anyShapeGivesTheSameFile();
     void outputSizeFollowsFormatAndFactor_data();
@@ -111,6 +117,65 @@ void ConversionJobsTest::copyJobWritesTwiceTheBytes()
 
 // Reads that end inside a sample carry the partial sample into the next block; the
 // upsampler's memory runs across blocks, so any chunking gives the one-read result.
+void ConversionJobsTest::shortReadsFromAPipeGiveTheSameFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("factor"); // 0: the copy to C16
+    QTest::addColumn<int>("threads");
+    QTest::newRow("C16, factor 3, in turn") << u"in.c16"_s << qint64(3) << 1;
+    QTest::newRow("C16, factor 3, pipeline") << u"in.c16"_s << qint64(3) << 2;
+    QTest::newRow("C8 copy, pipeline") << u"in.c8"_s << qint64(1) << 2;
+    QTest::newRow("C8 to C16, in turn") << u"in.c8"_s << qint64(0) << 1;
+}
+
+// A source fed three bytes at a time, each piece read before the next is written, so that
+// reads end inside a sample: the partial sample is kept for the next read, and the file
+// is the one a regular source gives.
+void ConversionJobsTest::shortReadsFromAPipeGiveTheSameFile()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, factor);
+    QFETCH(int, threads);
+    const QByteArray input = randomBytes(3000, 14);
+    writeFile(path(name), input);
+    PipelineShape shape;
+    shape.threads = threads;
+    const auto convert = [&](const QString &source, const QString &destination) {
+        return factor == 0
+                   ? convertC8FileToC16(source, destination, {}, {}, SourceRule::AnyReadable,
+                                        OutputDevices::Replace, shape)
+                   : convertForPlayback(source, destination, factor, {}, {},
+                                        SourceRule::AnyReadable, OutputDevices::Replace, shape);
+    };
+    const ConversionOutcome fromFile = convert(path(name), path(u"from-file"_s));
+    QVERIFY(fromFile.succeeded());
+
+    // The FIFO keeps the source's name, so that its format is the same.
+    const QString fifo = path(u"fifo/"_s + name);
+    QVERIFY(QDir().mkpath(path(u"fifo"_s)));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::thread feeder([&] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        for (qsizetype at = 0; at < input.size(); at += 3) {
+            if (::write(fd, input.constData() + at,
+                        std::size_t(std::min<qsizetype>(3, input.size() - at))) < 0)
+                break;
+            // The piece is read before the next is written.
+            int waiting = 1;
+            while (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0)
+                std::this_thread::yield();
+        }
+        ::close(fd);
+    });
+    const ConversionOutcome fromPipe = convert(fifo, path(u"from-pipe"_s));
+    feeder.join();
+    QVERIFY2(fromPipe.succeeded(), qPrintable(fromPipe.error.value_or(QString())));
+    QCOMPARE(fromPipe.samples, fromFile.samples);
+    QCOMPARE(readFile(path(u"from-pipe"_s)), readFile(path(u"from-file"_s)));
+}
+
 void ConversionJobsTest::oddChunksGiveTheSameFile()
 {
     const QByteArray input = randomBytes(6000, 2);

@@ -198,7 +198,8 @@ int runSpectrum(const ConvertOptions &options, const std::function<bool()> &canc
             return 1;
         }
     }
-    SpectrumEngine engine(options.bins);
+    // The same plan as the spectrum's, which is made already.
+    SpectrumEngine engine(options.bins, FftPlanning::reproducible);
     const QString summary =
         u"bins=%1\nsamples=%2\nsegments=%3\nrbw_hz=%4\n"_s.arg(options.bins)
             .arg(spectrum.pairs)

@@ -6,6 +6,7 @@
 #include "FormatChecks.h"
 #include "SameFile.h"
 #include "SpectrumCommand.h"
+#include "SurveyCommand.h"
 #include "TerminalProgress.h"
 #include "TidewellVersion.h"
 
@@ -212,6 +213,10 @@ int main(int argc, char *argv[])
     if (parsed.options.command == ConvertCommand::Bursts) {
         catchInterruptions();
         return runBursts(parsed.options, [] { return interrupted.load(); });
+    }
+    if (parsed.options.command == ConvertCommand::Survey) {
+        catchInterruptions();
+        return runSurvey(parsed.options, [] { return interrupted.load(); });
     }
     if (parsed.options.command == ConvertCommand::Cut) {
         if (isInputFile(parsed.options.input, parsed.options.output))
