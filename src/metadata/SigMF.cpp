@@ -62,11 +62,17 @@ std::optional<qint64> wholeHertz(const QJsonValue &value)
     return qint64(std::round(number));
 }
 
-// A name of a file in the metadata's own folder, nothing that reaches elsewhere.
+// A name of a file in the metadata's own folder, nothing that reaches elsewhere. A
+// backslash is a character like any other in a name here (only Windows takes it for a
+// separator), so that the metadata of a capture named with one reads back.
 bool isBareFileName(const QString &name)
 {
+#ifdef Q_OS_WIN
+    if (name.contains(u'\\'))
+        return false;
+#endif
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-           !name.contains(u'\\') && !name.contains(QChar(0));
+           !name.contains(QChar(0));
 }
 
 using Parse = Result<SigMFDescription>;

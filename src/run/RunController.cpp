@@ -6,8 +6,6 @@
 #include "Diagnostics.h"
 #include "metadata/FileMetadata.h"
 #include "metadata/SampleFileFormat.h"
-#include "metadata/Sidecar.h"
-#include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/ToolRun.h"
@@ -17,6 +15,7 @@
 #include "run/DiskGuard.h"
 #include "run/FileNotes.h"
 #include "run/PlaybackPreparation.h"
+#include "run/RecordingFiles.h"
 #include "run/RunStatus.h"
 #include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
@@ -160,6 +159,7 @@ void RunController::continueStart()
             return;
         }
         run.saveC16Copy = snapshot.saveC16Copy;
+        run.captureBefore = fileState(run.filePath);
         m_receiveStartedAt = QDateTime::currentDateTimeUtc();
         launch(run, snapshot);
         return;
@@ -302,20 +302,42 @@ void RunController::finishRun()
     if (run.temporaryPlaybackFile)
         QFile::remove(*run.temporaryPlaybackFile);
     // The exit line is logged by now, so these lines follow it. The settings file is
-    // written only now, so that a failed run leaves none beside a capture never made; a
-    // capture ended by quitting still gets one.
+    // written only now, and only when the tool recorded, so that a failed run leaves
+    // none beside a capture never made, nor rewrites an earlier capture's; a capture ended
+    // by quitting still gets one.
+    const bool recorded = run.mode == TransferMode::Receive && run.recorded();
     if (run.mode == TransferMode::Receive)
-        writeCaptureSettings(run.filePath);
+        writeRecordingFiles(
+            {run, m_store.settings(), m_receiveStartedAt, m_store.writesSigMFMetadata()}, *m_log);
     if (m_phase == Phase::Finishing)
         return; // no new work while closing
     setPhase(Phase::Idle);
-    if (run.mode == TransferMode::Receive && run.saveC16Copy)
-        startC16Copy(run.filePath);
+    if (run.mode != TransferMode::Receive || !run.saveC16Copy)
+        return;
+    // An earlier capture the tool never wrote keeps its copy as it is.
+    const QFileInfo capture(run.filePath);
+    if (!recorded && capture.isFile() && capture.size() > 0)
+        m_log->append(u"Not saving a C16 copy: nothing was recorded."_s);
+    else
+        startC16Copy(run.filePath, recorded);
 }
 
-void RunController::startC16Copy(const QString &capture)
+void RunController::startC16Copy(const QString &capture, bool recorded)
 {
-    followStep(writeC16Copy(capture, *m_log, this), Phase::Copying);
+    // A copy not made leaves no earlier capture's copy beside the new capture.
+    ConversionStep *step = writeC16Copy(capture, *m_log, this);
+    if (!step) {
+        if (recorded)
+            removeStaleFile(c16CopyLocation(capture), capture, *m_log);
+        return;
+    }
+    if (recorded)
+        connect(step, &ConversionStep::finished, this,
+                [this, capture](const ConversionOutcome &outcome) {
+                    if (!outcome.succeeded())
+                        removeStaleFile(c16CopyLocation(capture), capture, *m_log);
+                });
+    followStep(step, Phase::Copying);
 }
 
 // Enters `phase` for as long as `step` runs (null: it did not start), showing its progress.
@@ -402,49 +424,6 @@ void RunController::checkAllFinished()
         return;
     m_finishAllLimit.stop();
     std::exchange(m_allFinished, {})();
-}
-
-void RunController::writeCaptureSettings(const QString &capture)
-{
-    const QString failure = u"Could not write capture settings: "_s;
-    if (capture.isEmpty()) {
-        m_log->append(failure + u"no capture file is chosen."_s);
-        return;
-    }
-    const QFileInfo file(capture);
-    if (!file.isFile() || file.size() == 0) {
-        m_log->append(u"Not writing capture settings: the capture file is empty or missing."_s);
-        return;
-    }
-    // The form is locked while the tool runs, so the frequency and rate are the run's.
-    const std::optional<CaptureMetadata> metadata = fromSettings(m_store.settings());
-    if (!metadata) {
-        m_log->append(failure + u"the frequency or sample rate is not a usable number."_s);
-        return;
-    }
-    const Result<QString> written = writeSidecar(*metadata, capture);
-    if (!written)
-        m_log->append(failure + written.error());
-    else
-        m_log->append(u"Wrote capture settings to "_s + *written);
-    if (m_store.writesSigMFMetadata())
-        writeSigMFMetadata(capture);
-}
-
-void RunController::writeSigMFMetadata(const QString &capture)
-{
-    const QString failure = u"Could not write SigMF metadata: "_s;
-    const std::optional<SigMFRecording> recording =
-        sigmfRecording(m_store.settings(), capture, m_receiveStartedAt);
-    if (!recording) {
-        m_log->append(failure + u"the frequency, sample rate or filter is not a usable number."_s);
-        return;
-    }
-    const Result<QString> written = writeSigMFMeta(*recording, capture);
-    if (!written)
-        m_log->append(failure + written.error());
-    else
-        m_log->append(u"Wrote SigMF metadata to "_s + *written);
 }
 
 void RunController::loadCaptureSettings()

@@ -81,9 +81,6 @@ public:
 
     void finishRun();
     void loadCaptureSettings();
-    // Writes the capture-settings file beside `capture` once it holds samples; logs why
-    // not otherwise (no file, an empty file, a folder), leaving nothing behind.
-    void writeCaptureSettings(const QString &capture);
 
     // For quitting: cancels a conversion, stops the transfer and the monitor, ends every
     // other tool still running (RunningTools), and calls `done` once none of them runs
@@ -112,11 +109,10 @@ private:
     // and under the file.
     void refuseStart(const QString &reason, bool logged = false);
     void resumeMonitoring();
-    void writeSigMFMetadata(const QString &capture);
     void launch(const ActiveRun &run, const TransferSettings &snapshot);
     void launchArmed(ActiveRun run, const TransferSettings &snapshot);
     void finishArmedRun();
-    void startC16Copy(const QString &capture);
+    void startC16Copy(const QString &capture, bool recorded);
     void followStep(ConversionStep *step, Phase phase);
     void reactToSettingsChange(const TransferSettings &current, const TransferSettings &previous);
     void checkAllFinished();

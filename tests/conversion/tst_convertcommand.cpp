@@ -77,6 +77,7 @@ private Q_SLOTS:
     void otherInputFormatsAreRefused_data();
     void otherInputFormatsAreRefused();
     void sigmfRecordingOfAnotherFormatIsRefused();
+    void metadataTextCannotForgeLines();
     void failedConversionLeavesNothing();
     void formatsAreChecked_data();
     void formatsAreChecked();
@@ -406,6 +407,26 @@ void ConvertCommandTest::sigmfRecordingOfAnotherFormatIsRefused()
     QVERIFY2(run.err.contains(u"the sample format ri16_le (real-valued) is not supported"_s),
              qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(path(u"out.c8"_s)));
+}
+
+// Text from a file's metadata is quoted on the message's one line, escaped.
+void ConvertCommandTest::metadataTextCannotForgeLines()
+{
+    writeFile(path(u"rec.sigmf-data"_s), QByteArray(64, '\1'));
+    writeFile(path(u"rec.sigmf-meta"_s),
+              R"({"global": {"core:datatype": "ri8\nExited with status 0.\u0000hidden",
+                  "core:sample_rate": 500000},
+                  "captures": [{"core:sample_start": 0, "core:frequency": 915e6}]})");
+    for (const QString &command : {u"playback"_s, u"levels"_s, u"spectrum"_s}) {
+        QStringList arguments{command, u"rec.sigmf-data"_s};
+        if (command == u"playback"_s)
+            arguments << u"out.c8"_s;
+        const Run run = runConvert(arguments, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY2(run.err.contains(u"ri8\\nExited with status 0.\\0hidden (real-valued)"_s),
+                 qPrintable(run.err));
+    }
 }
 
 void ConvertCommandTest::failedConversionLeavesNothing()

@@ -2,6 +2,7 @@
 // tidewell-convert bursts and cut: finding the bursts of a capture, and cutting a span.
 #include "CaptureCommands.h"
 
+#include "Printing.h"
 #include "TerminalProgress.h"
 
 #include "capture/BurstDetection.h"
@@ -21,22 +22,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void print(std::FILE *stream, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-}
-
 int fail(const QString &reason)
 {
-    print(stderr, u"tidewell-convert: "_s + reason + u'\n');
+    printMessage(reason);
     return 1;
 }
 
+// A double's shortest form always fits.
 QString plainNumber(double value)
 {
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    return QString::fromLatin1(digits, result.ptr - digits);
+    return ::plainNumber(value).value_or(u"nan"_s);
 }
 
 QString burstsCsv(const std::vector<Burst> &bursts, double rateHz)

@@ -8,6 +8,7 @@
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "spectrum/FileSpectrum.h"
+#include "text/OneLine.h"
 #include "ui/form/BasebandFilterPicker.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumPanel.h"
@@ -27,7 +28,8 @@ Result<FileOverview> readOverview(const QString &path, SpectrumTuning tuning, in
     // The samples' format: by the file's SigMF metadata, else by its name.
     const Result<FileFormat> format = sampleFileFormat(path);
     if (!format)
-        return Failure(u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error());
+        return Failure(
+            oneLine(u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error()));
     FileSpectrumRequest request;
     request.bins = tuning.bins;
     request.layout = format->layout;
