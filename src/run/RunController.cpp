@@ -334,7 +334,7 @@ void RunController::startC16Copy(const QString &capture, bool recorded)
     if (recorded)
         connect(step, &ConversionStep::finished, this,
                 [this, capture](const ConversionOutcome &outcome) {
-                    if (!outcome.succeeded())
+                    if (!outcome.ok())
                         removeStaleFile(c16CopyLocation(capture), capture, *m_log);
                 });
     followStep(step, Phase::Copying);
