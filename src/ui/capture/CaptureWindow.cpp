@@ -6,6 +6,7 @@
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
 #include "files/TemporaryFolder.h"
+#include "metadata/SigMF.h"
 #include "ui/capture/CaptureCanvas.h"
 #include "ui/capture/TileStore.h"
 #include "ui/form/FileChooser.h"
@@ -390,14 +391,7 @@ void CaptureWindow::findBursts()
                     peaks.push_back(m_peaks[i]);
                 }
             for (const Burst &burst : result.bursts) {
-                Annotation a;
-                a.sampleStart = burst.startPair;
-                a.sampleCount = burst.pairCount;
-                a.lowerEdgeHz = burst.centreHz - burst.bandwidthHz / 2.0;
-                a.upperEdgeHz = burst.centreHz + burst.bandwidthHz / 2.0;
-                a.label = u"burst"_s;
-                a.generator = burstGenerator.toString();
-                kept.push_back(a);
+                kept.push_back(burstAnnotation(burst));
                 peaks.push_back(burst.peakDBFS);
             }
             // In time order, as the metadata keeps them.
