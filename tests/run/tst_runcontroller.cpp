@@ -1080,7 +1080,7 @@ void RunControllerTest::lateProgressIsDropped()
     step->start([](const ProgressCallback &report, const CancelCheck &) {
         report(0.5);
         report(1.0);
-        return ConversionOutcome{};
+        return ConversionOutcome(ConversionTotals{});
     });
     QVERIFY(finished.wait(timeout));
     QCOMPARE(progress, (QList<std::optional<double>>{0.0, 0.5, 1.0, std::nullopt}));

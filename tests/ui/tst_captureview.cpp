@@ -186,6 +186,9 @@ void CaptureViewTest::commandLineRefusals_data()
     QTest::newRow("no such file") << QStringList{u"/no/such/capture.c8"_s} << u"no such file"_s;
     QTest::newRow("a folder") << QStringList{u"/"_s} << u"not a file"_s;
     QTest::newRow("two files") << QStringList{u"a.c8"_s, u"b.c8"_s} << u"one file at a time"_s;
+    QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << u"Unknown option 'bogus'"_s;
+    QTest::newRow("after a Qt option")
+        << QStringList{u"-style"_s, u"fusion"_s, u"--bogus"_s} << u"Unknown option 'bogus'"_s;
 }
 
 void CaptureViewTest::commandLineRefusals()
@@ -194,12 +197,15 @@ void CaptureViewTest::commandLineRefusals()
     QFETCH(QString, message);
     UiFixture fixture;
     QProcess app;
+    // No display at all: the refusal comes before Qt would look for one (and abort).
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_CONFIG_HOME"_s, fixture.path(u"config"_s));
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    for (const QString &name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
+        environment.remove(name);
     app.setProcessEnvironment(environment);
     app.start(QStringLiteral(TIDEWELL_APPLICATION), arguments);
     QVERIFY(app.waitForFinished(30000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 1);
     const QString error = QString::fromLocal8Bit(app.readAllStandardError());
     QVERIFY2(error.contains(message), qPrintable(error));

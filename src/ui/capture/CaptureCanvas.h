@@ -110,6 +110,7 @@ private:
     int m_fftSize = 0;
     std::optional<DecibelRange> m_range;
     std::optional<Picture> m_picture;
+    double m_pictureRatio = 1.0; // its device pixels per widget pixel
     bool m_composing = false;
     bool m_recompose = false;
     bool m_spanMoved = true;

@@ -162,6 +162,22 @@ void CaptureWindow::buildActions()
                                                    m_services.open(*path);
                                            });
     });
+    QMenu *recent = file->addMenu(tr("Open &Recent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        const QStringList files =
+            m_services.preferences ? m_services.preferences->existingRecentFiles() : QStringList();
+        for (const QString &path : files) {
+            QAction *item = recent->addAction(QFileInfo(path).fileName().replace(u'&', u"&&"_s));
+            item->setToolTip(path);
+            connect(item, &QAction::triggered, this, [this, path] {
+                if (m_services.open)
+                    m_services.open(path);
+            });
+        }
+        if (files.isEmpty())
+            recent->addAction(tr("No Recent Files"))->setEnabled(false);
+    });
     m_saveSelection = file->addAction(tr("&Save Selection As\u2026"));
     m_saveSelection->setShortcut(QKeySequence::Save);
     connect(m_saveSelection, &QAction::triggered, this, [this] { askSelectionName(false); });
