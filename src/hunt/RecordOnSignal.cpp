@@ -11,12 +11,12 @@
 #include "process/OutputLog.h"
 #include "run/DiskGuard.h"
 #include "run/RunFormat.h"
+#include "settings/PreferencesWriter.h"
 #include "settings/Validation.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +29,7 @@ QString levelText(float dBFS)
 
 } // namespace
 
-RecordOnSignal::RecordOnSignal(QSettings &preferences, OutputLog &log, QObject *parent)
+RecordOnSignal::RecordOnSignal(PreferencesWriter &preferences, OutputLog &log, QObject *parent)
     : QObject(parent), m_preferences(preferences), m_log(log),
       m_trigger(
           triggerSettingsFromDocument(preferences.value(preferencesKey.toString()).toByteArray()))
@@ -51,7 +51,6 @@ void RecordOnSignal::setTrigger(const TriggerSettings &trigger)
         return;
     m_trigger = trigger;
     m_preferences.setValue(preferencesKey.toString(), triggerSettingsDocument(trigger));
-    m_preferences.sync();
     Q_EMIT triggerChanged();
 }
 
@@ -162,7 +161,15 @@ void RecordOnSignal::noteStop(const QString &line)
     Q_EMIT stopRequested(line);
 }
 
-void RecordOnSignal::disarm(std::function<void(const ArmedRunFigures &)> done)
+void RecordOnSignal::disarm(std::function<void(const QString &summary, bool failed)> done)
+{
+    disarmFor([done = std::move(done)](const ArmedRunFigures &figures) {
+        if (done)
+            done(armedRunSummary(figures), figures.failed > 0);
+    });
+}
+
+void RecordOnSignal::disarmFor(std::function<void(const ArmedRunFigures &)> done)
 {
     if (!m_armed) {
         if (done)

@@ -41,6 +41,11 @@ TriggerSink::TriggerSink(Setup setup, std::shared_ptr<CaptureWriter> writer,
 
 TriggerSink::~TriggerSink()
 {
+    finish();
+}
+
+void TriggerSink::finish()
+{
     if (m_capture)
         endCapture(m_head, CaptureEnd::StreamEnded);
     m_ring->close();

@@ -56,6 +56,9 @@ public:
                 std::shared_ptr<HuntBudget> budget, Publish publish,
                 WallClock wallClock = std::chrono::system_clock::now);
     ~TriggerSink() override;
+    // The stream has ended: a capture in progress ends with it (also done at destruction,
+    // for a stream that was dropped without ending).
+    void finish() override;
 
     std::int64_t ringCapacityBytes() const { return 2 * m_ring->capacityPairs(); }
 

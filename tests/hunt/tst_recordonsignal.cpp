@@ -7,6 +7,7 @@
 #include "process/OutputLog.h"
 #include "process/StreamReader.h"
 #include "run/RunFormat.h"
+#include "settings/PreferencesWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,15 +45,18 @@ private:
     ArmedRunFigures huntThrough(RecordOnSignal &hunt, const QString &streamPath);
 
     std::optional<QTemporaryDir> m_folder;
-    std::unique_ptr<QSettings> m_preferences;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<PreferencesWriter> m_preferences;
     OutputLog m_log;
 };
 
 void RecordOnSignalTest::init()
 {
     m_folder.emplace();
-    m_preferences =
+    m_preferences.reset();
+    m_settings =
         std::make_unique<QSettings>(m_folder->filePath(u"prefs.ini"_s), QSettings::IniFormat);
+    m_preferences = std::make_unique<PreferencesWriter>(*m_settings);
     m_log.clear();
 }
 
@@ -68,8 +72,10 @@ void RecordOnSignalTest::settingsAreKept()
         hunt.setTrigger(trigger);
         QCOMPARE(changed.size(), 1);
     }
+    QVERIFY(m_preferences->flush());
     QSettings reopened(m_folder->filePath(u"prefs.ini"_s), QSettings::IniFormat);
-    RecordOnSignal hunt(reopened, m_log);
+    PreferencesWriter writer(reopened);
+    RecordOnSignal hunt(writer, m_log);
     QCOMPARE(hunt.trigger(), trigger);
 }
 
@@ -117,7 +123,7 @@ ArmedRunFigures RecordOnSignalTest::huntThrough(RecordOnSignal &hunt, const QStr
         ::close(fd);
     }
     std::optional<ArmedRunFigures> figures;
-    hunt.disarm([&](const ArmedRunFigures &f) { figures = f; });
+    hunt.disarmFor([&](const ArmedRunFigures &f) { figures = f; });
     if (!QTest::qWaitFor([&] { return figures.has_value(); }, 60'000))
         QTest::qFail("the armed run did not finish", __FILE__, __LINE__);
     return figures.value_or(ArmedRunFigures{});

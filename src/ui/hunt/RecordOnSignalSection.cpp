@@ -108,6 +108,9 @@ RecordOnSignalSection::RecordOnSignalSection(RecordOnSignal &hunt, QWidget *pare
     m_sizeMB->setKeyboardTracking(false);
     m_form->addRow(QString(), row(this, {m_limitSize, m_sizeMB}));
 
+    // What the limits' fields offer before a limit is set.
+    m_count->setValue(10);
+    m_sizeMB->setValue(1000);
     connect(this, &QGroupBox::toggled, this,
             [this](bool on) { change([on](TriggerSettings &t) { t.enabled = on; }); });
     connect(m_threshold, &QDoubleSpinBox::valueChanged, this,
@@ -146,8 +149,6 @@ RecordOnSignalSection::RecordOnSignalSection(RecordOnSignal &hunt, QWidget *pare
     connect(&m_hunt, &RecordOnSignal::triggerChanged, this, &RecordOnSignalSection::refresh);
     connect(&m_hunt, &RecordOnSignal::bandLevelChanged, this, &RecordOnSignalSection::refreshLevel);
     connect(&m_hunt, &RecordOnSignal::armedChanged, this, &RecordOnSignalSection::refreshLevel);
-    m_count->setValue(10);
-    m_sizeMB->setValue(1000);
     refresh();
     refreshLevel();
 }
