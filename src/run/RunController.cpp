@@ -42,6 +42,14 @@ QStringList monitorCommand(const TransferSettings &settings)
            monitorArguments(settings).value_or(QStringList{});
 }
 
+// Antenna port power kept on from an earlier session, not yet confirmed in this one: the
+// window asks first; anything else that would start the radio is refused.
+QString unconfirmedAntennaPowerRefusal()
+{
+    return u"Not started: antenna port power is on from an earlier session and has not been "
+           "confirmed since Tidewell started; switch it off, or on again, in the Gain section."_s;
+}
+
 } // namespace
 
 RunController::RunController(SettingsStore &store, QObject *parent)
@@ -124,6 +132,10 @@ void RunController::startRun()
     // leave a record without its process.
     if (m_phase != Phase::Idle || m_runner->isRunning())
         return;
+    if (m_store.antennaPowerNeedsConfirming()) {
+        refuseStart(unconfirmedAntennaPowerRefusal());
+        return;
+    }
     // A new run: the last one's summary and an earlier refusal no longer apply.
     m_fileNotes->clear(FileNoteTopic::StartRefusal);
     m_fileNotes->clear(FileNoteTopic::RunSummary);
@@ -387,6 +399,10 @@ void RunController::startMonitoring()
     const TransferSettings &settings = m_store.settings();
     if (m_phase == Phase::Finishing || !validateRadio(settings))
         return;
+    if (m_store.antennaPowerNeedsConfirming()) {
+        m_log->append(unconfirmedAntennaPowerRefusal());
+        return;
+    }
     if (const std::optional<QStringList> arguments = monitorArguments(settings))
         m_monitor->start(settings.executablePath, *arguments);
 }
