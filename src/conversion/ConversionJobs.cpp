@@ -36,12 +36,9 @@ QString describe(const QString &action, const QString &path, int error)
            QString::fromStdString(std::generic_category().message(error));
 }
 
-ConversionOutcome failed(QString description, bool cancelled = false)
+Failure<ConversionFailure> failed(QString description, bool cancelled = false)
 {
-    ConversionOutcome outcome;
-    outcome.error = std::move(description);
-    outcome.cancelled = cancelled;
-    return outcome;
+    return ConversionFailure{std::move(description), cancelled};
 }
 
 // A second name of the source (a hard link, or a link to it) would be replaced by its own
@@ -79,7 +76,7 @@ ConversionOutcome stream(int input, SafeFileWriter &output, const QString &sourc
     PageAlignedBuffer converted;
     const auto sampleSize = std::size_t(settings.bytesPerSample);
 
-    ConversionOutcome outcome;
+    ConversionTotals outcome;
     std::size_t carry = 0;
     qint64 bytesRead = 0;
     for (;;) {
@@ -183,7 +180,7 @@ ConversionOutcome withFiles(const QString &source, const QString &destination, S
     ConversionOutcome outcome =
         work(input.get(), output, S_ISREG(opened.st_mode) ? qint64(opened.st_size) : 0);
     // Nothing reaches the destination's name before the commit; a failure leaves it as it was.
-    if (outcome.succeeded() && !output.commit())
+    if (outcome && !output.commit())
         outcome = failed(output.errorString());
     return outcome;
 }
@@ -206,7 +203,7 @@ ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
         }
         return failed(cancellationDescription(), true);
     }
-    ConversionOutcome outcome;
+    ConversionTotals outcome;
     outcome.samples = result->samples;
     outcome.peak = result->statistics.peak;
     outcome.clippedValues = result->statistics.clippedValues;
@@ -261,7 +258,7 @@ ConversionOutcome pipelined(const QString &source, const QString &destination,
 {
     return withFiles(
         source, destination, rule, devices, isCancelled,
-        [&](int input, SafeFileWriter &output, qint64 inputSize) {
+        [&](int input, SafeFileWriter &output, qint64 inputSize) -> ConversionOutcome {
             PipelineFiles files = pipelineFiles(input, output, inputSize);
             if (layout.isFramed()) {
                 if (inputSize == 0 && layout.trailingBytes > 0)
@@ -294,7 +291,7 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
 {
     return withFiles(
         source, destination, rule, devices, isCancelled,
-        [&](int input, SafeFileWriter &output, qint64 inputSize) {
+        [&](int input, SafeFileWriter &output, qint64 inputSize) -> ConversionOutcome {
             StreamSettings settings;
             settings.bytesPerSample = bytesPerSample;
             settings.chunkSize = std::size_t(std::max<qint64>(chunkSize, bytesPerSample));

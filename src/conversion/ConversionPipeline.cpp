@@ -570,8 +570,10 @@ PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chu
     const int threads = shape.threads > 0 ? shape.threads : convertingThreads(false);
     if (threads == 1)
         return convertInTurn(files, chunkSize, conversion, shape, progress, isCancelled);
+    // In place from three converting threads on: playback x7 on eight cores took 52 ms
+    // so against 81 written by the job's thread, on two cores 128 against 114.
     std::unique_ptr<MappedOutput> mapped;
-    if (files.placeable && files.inputSize > 0 && !conversion.unchanged)
+    if (files.placeable && files.inputSize > 0 && !conversion.unchanged && threads > 2)
         mapped = MappedOutput::open(files.output, expectedOutputBytes(files.inputSize, conversion));
     Pipeline pipeline(files, chunkSize, conversion, shape, progress, isCancelled,
                       std::move(mapped));

@@ -176,7 +176,7 @@ void ConvertCommandTest::refusesToWriteOverTheInput()
 void ConvertCommandTest::playbackMatchesTheEngine()
 {
     writeFile(path(u"rec.cs16"_s), randomBytes(40000, 2));
-    QVERIFY(convertForPlayback(path(u"rec.cs16"_s), path(u"engine.c8"_s), 3, {}).succeeded());
+    QVERIFY(convertForPlayback(path(u"rec.cs16"_s), path(u"engine.c8"_s), 3, {}).ok());
     const Run run = runConvert({u"playback"_s, u"--factor"_s, u"3"_s, u"rec.cs16"_s, u"tool.c8"_s},
                                m_dir->path());
     QCOMPARE(run.exitCode, 0);
@@ -193,7 +193,7 @@ void ConvertCommandTest::playbackMatchesTheEngine()
 void ConvertCommandTest::c16CopyMatchesTheEngine()
 {
     writeFile(path(u"rec.c8"_s), randomBytes(30001, 3));
-    QVERIFY(convertC8FileToC16(path(u"rec.c8"_s), path(u"engine.c16"_s), {}).succeeded());
+    QVERIFY(convertC8FileToC16(path(u"rec.c8"_s), path(u"engine.c16"_s), {}).ok());
     const Run run = runConvert({u"c16"_s, u"rec.c8"_s, u"tool.c16"_s}, m_dir->path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(valueOf(run.out, u"samples"_s), u"15000"_s);
@@ -336,7 +336,7 @@ void ConvertCommandTest::sigmfRecordingPlaysBack()
     const SampleFormat format = datatype == "ci16_le" ? SampleFormat::C16
                                 : datatype == "cu8"   ? SampleFormat::CU8
                                                       : SampleFormat::CF32;
-    QVERIFY(convertForPlayback(path(input), path(u"engine.c8"_s), format, factor, {}).succeeded());
+    QVERIFY(convertForPlayback(path(input), path(u"engine.c8"_s), format, factor, {}).ok());
 
     const Run run = runConvert(
         QStringList{u"playback"_s} + options + QStringList{input, u"out.c8"_s}, m_dir->path());

@@ -148,19 +148,19 @@ int runConversion(const ConvertOptions &options)
             : convertC8FileToC16(options.input, options.output, progress, cancelled,
                                  SourceRule::AnyReadable, OutputDevices::WriteThrough);
     bar.finish();
-    if (!outcome.succeeded())
-        return fail(*outcome.error);
+    if (!outcome.ok())
+        return fail(failureDescription(outcome));
 
     std::FILE *summary = summaryStream(options.output);
     if (options.command == ConvertCommand::Playback) {
         print(summary, u"format=%1\nfactor=%2\ninput_samples=%3\noutput_samples=%4\npeak=%5\n"_s
                            .arg(sampleFormatName(layout.format))
                            .arg(factor)
-                           .arg(outcome.samples)
-                           .arg(outcome.samples * factor)
-                           .arg(plainNumber(outcome.peak)));
+                           .arg(outcome->samples)
+                           .arg(outcome->samples * factor)
+                           .arg(plainNumber(outcome->peak)));
     } else {
-        print(summary, u"samples=%1\n"_s.arg(outcome.samples));
+        print(summary, u"samples=%1\n"_s.arg(outcome->samples));
     }
     return 0;
 }
