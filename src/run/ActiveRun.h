@@ -20,6 +20,9 @@ struct ActiveRun
 
     // Receive: the tool created, replaced or wrote the capture file.
     bool recorded() const { return changedSince(filePath, captureBefore); }
+    // Record on signal: the tool streams to Tidewell, which keeps a capture of each signal
+    // in the folder of `filePath`.
+    bool armed = false;
 
     friend bool operator==(const ActiveRun &, const ActiveRun &) = default;
 };

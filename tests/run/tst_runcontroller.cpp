@@ -188,6 +188,7 @@ private Q_SLOTS:
     void unwrittenSettingsLeaveNoStaleOnes_data();
     void unwrittenSettingsLeaveNoStaleOnes();
     void metadataTextCannotForgeLogLines();
+    void unconfirmedAntennaPowerStartsNothing();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -1536,6 +1537,27 @@ void RunControllerTest::metadataTextCannotForgeLogLines()
              "supported; Tidewell plays ci8, ci16_le, cu8 and cf32_le."_s);
     for (const QString &line : log())
         QVERIFY2(!line.contains(u'\n') && !line.contains(QChar(0)), qPrintable(line));
+}
+
+// Whatever asks for a run, antenna power kept on from an earlier session puts no voltage
+// on the port until it is confirmed in this one.
+void RunControllerTest::unconfirmedAntennaPowerStartsNothing()
+{
+    TransferSettings settings = receiving(data(u"rec.c8"_s), 1000, false);
+    settings.antennaPowerEnabled = true;
+    createController(settings);
+    m_controller->startMonitoring();
+    m_controller->startRun();
+    QCOMPARE(m_controller->phase(), RunController::Phase::Idle);
+    QVERIFY(!m_controller->monitor().isMonitoring() && !m_controller->runner().isRunning());
+    QCOMPARE(countStarting(u"Not started: antenna port power is on from an earlier session"_s), 2);
+    QCOMPARE(countStarting(u"$ "_s), 0);
+
+    m_store->confirmAntennaPower();
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"$ "_s);
+    QVERIFY(log()[lineStarting(u"$ "_s)].contains(u" -p 1 "_s));
+    WAIT_FOR_LINE(u"Exited with status 0."_s);
 }
 
 QTEST_GUILESS_MAIN(RunControllerTest)

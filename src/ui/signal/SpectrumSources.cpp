@@ -76,7 +76,11 @@ SpectrumSources::SpectrumSources(RunController &controller, CaptureMonitor &capt
     // The monitoring process's stream: a new feed for every launch, tuned as it was then.
     m_controller.monitor().setStreamSinkFactory([this] {
         const TransferSettings settings = m_controller.store().settings();
-        return std::vector{m_display.startLive(tuningNow(), basebandFilterHz(settings))};
+        std::vector sinks{m_display.startLive(tuningNow(), basebandFilterHz(settings))};
+        if (m_moreLiveSinks)
+            if (std::shared_ptr<StreamSink> more = m_moreLiveSinks())
+                sinks.push_back(std::move(more));
+        return sinks;
     });
     connect(&m_controller, &RunController::activeRunChanged, this, &SpectrumSources::followRun);
     connect(&m_controller.store(), &SettingsStore::settingsChanged, this,
@@ -109,7 +113,8 @@ SpectrumTuning SpectrumSources::tuningNow() const
 void SpectrumSources::followRun()
 {
     const auto &run = m_controller.activeRun();
-    if (run && run->mode == TransferMode::Receive) {
+    // An armed run has no one file: its samples come through the monitoring stream.
+    if (run && run->mode == TransferMode::Receive && !run->armed) {
         const TransferSettings settings = m_controller.store().settings();
         m_capture.start(run->filePath,
                         {m_display.startLive(tuningNow(), basebandFilterHz(settings))});
