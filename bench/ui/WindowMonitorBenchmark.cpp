@@ -155,14 +155,20 @@ public:
 
     void stopMonitoring()
     {
-        bool stopped = false;
+        SignalMonitor &monitor = m_controller->monitor();
+        if (monitor.state() == SignalMonitor::State::Idle)
+            return;
         QEventLoop loop;
-        m_controller->monitor().stop([&] {
-            stopped = true;
-            loop.quit();
-        });
+        bool stopped = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(&monitor, &SignalMonitor::stopped, &loop, [&] {
+                stopped = true;
+                loop.quit();
+            });
+        monitor.stop();
         if (!stopped)
             loop.exec();
+        QObject::disconnect(watch);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "capture/FramePower.h"
 
 #include "spectrum/FftwPlans.h"
+#include "spectrum/SpectrumEngine.h"
 
 #include <fftw3.h>
 
@@ -20,16 +21,9 @@ FramePower::FramePower(int size)
       m_input(static_cast<Complex *>(fftwf_malloc(sizeof(Complex) * std::size_t(size)))),
       m_output(static_cast<Complex *>(fftwf_malloc(sizeof(Complex) * std::size_t(size))))
 {
-    double sum = 0.0;
-    double squares = 0.0;
-    for (int n = 0; n < size; ++n) {
-        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / size);
-        m_window[n] = float(w);
-        sum += w;
-        squares += w * w;
-    }
-    m_scale = float(1.0 / (sum * sum));
-    m_noiseBandwidthBins = size * squares / (sum * sum);
+    const WindowGains gains = fillPeriodicHann(m_window.get(), size);
+    m_scale = float(gains.powerScale);
+    m_noiseBandwidthBins = gains.noiseBandwidthBins;
 }
 
 FramePower::~FramePower() = default;
@@ -48,11 +42,12 @@ void FramePower::transform(const float *frame, float *power)
     const auto *output = reinterpret_cast<const float *>(m_output.get());
     const int half = size / 2;
     const float scale = m_scale;
-    // FFT order has DC first and the negative frequencies in the upper half.
-    for (int k = 0; k < size; ++k) {
-        const int from = (k + half) & (size - 1);
-        const float re = output[2 * from];
-        const float im = output[2 * from + 1];
-        power[k] = (re * re + im * im) * scale;
+    // FFT order has DC first and the negative frequencies in the upper half: two straight
+    // runs, which vectorise.
+    for (int k = 0; k < half; ++k) {
+        const float *lower = output + 2 * (k + half);
+        const float *upper = output + 2 * k;
+        power[k] = (lower[0] * lower[0] + lower[1] * lower[1]) * scale;
+        power[k + half] = (upper[0] * upper[0] + upper[1] * upper[1]) * scale;
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Record on signal on the simulated radio's key presses: where each capture begins and
 // ends, sample by sample against the stream, and what its files say.
+#include "HuntTestSupport.h"
 #include "StreamCounter.h"
 #include "TestSupport.h"
 #include "hunt/BandLevel.h"
@@ -34,16 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double centreMHz = 433.92;
-constexpr double rateHz = 2e6;
-// The key fob sends 0.21 of the rate below the centre, the tone 0.123 above it.
-constexpr double fobHz = centreMHz * 1e6 - 0.21 * rateHz;
-const TriggerBand fobBand{qint64(fobHz - 50e3), qint64(fobHz + 50e3)};
-constexpr qint64 msPairs = qint64(rateHz / 1000);
-// A code of 24 ms; the codes of a press follow every 84 ms.
-constexpr qint64 codePairs = 24 * msPairs;
-constexpr qint64 codePeriodPairs = 84 * msPairs;
-
 // What the sink and the writer said, from their threads.
 struct Heard
 {
@@ -53,42 +44,6 @@ struct Heard
     QStringList stops;
     std::optional<double> behind;
 };
-
-TransferSettings tuning()
-{
-    TransferSettings settings;
-    settings.frequencyMHz = centreMHz;
-    settings.sampleRateMHz = rateHz / 1e6;
-    return settings;
-}
-
-TriggerSettings fobTrigger()
-{
-    TriggerSettings trigger;
-    trigger.enabled = true;
-    trigger.thresholdDBFS = -50;
-    trigger.band = fobBand;
-    trigger.preRollSeconds = 0.1;
-    trigger.holdSeconds = 0.2;
-    trigger.longestSeconds = 10;
-    return trigger;
-}
-
-// The simulated radio's checkable stream with these presses, unpaced, into `path`.
-bool recordStream(const QString &path, const QString &presses, double seconds)
-{
-    QProcess sim;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TIDEWELL_SIM_UNPACED"_s, u"1"_s);
-    environment.insert(u"TIDEWELL_SIM_COUNTER"_s, u"1"_s);
-    environment.insert(u"TIDEWELL_SIM_PRESSES"_s, presses);
-    sim.setProcessEnvironment(environment);
-    sim.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
-              {u"-r"_s, path, u"-f"_s, QString::number(qint64(centreMHz * 1e6)), u"-s"_s,
-               QString::number(qint64(rateHz)), u"-n"_s,
-               QString::number(qint64(seconds * rateHz))});
-    return sim.waitForFinished(60'000) && sim.exitCode() == 0;
-}
 
 class Hunt
 {
@@ -555,14 +510,14 @@ void TriggerTest::pacedStreamAt20MHzLosesNothing()
     const qint64 rate = 20'000'000;
     qputenv("TIDEWELL_SIM_COUNTER", "1");
     qputenv("TIDEWELL_SIM_PRESSES", "3,1,500,300");
-    const std::optional<QString> failure =
+    const Result<void> started =
         sim.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
                   {u"-r"_s, u"-"_s, u"-f"_s, u"433920000"_s, u"-s"_s, QString::number(rate),
                    u"-n"_s, QString::number(rate * 2)},
                   ChildProcess::Channels::Separate);
     qunsetenv("TIDEWELL_SIM_COUNTER");
     qunsetenv("TIDEWELL_SIM_PRESSES");
-    QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+    QCOMPARE(TestSupport::failureOf(started), QString());
     QSignalSpy finished(&sim, &ChildProcess::finished);
 
     TriggerSettings trigger = fobTrigger();

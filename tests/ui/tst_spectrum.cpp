@@ -88,6 +88,7 @@ private Q_SLOTS:
     void hoverReadsFrequencyLevelAndDcNote();
     void controlsReachTheFrames();
     void wheelZoomsAtTheCursorAndDragPans();
+    void thresholdLineAndBandAreDragged();
     void monitoringFeedsTheSpectrum();
     void recordingIsWatchedFromItsFile();
     void transmitFileGetsAnOverview();
@@ -302,10 +303,67 @@ void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
     QCOMPARE(display.rowsReceived(), 3);
     // A resize keeps the history too.
     panel.resize(640, 460);
-    QTRY_COMPARE(display.waterfall().width(),
-                 int(std::lround(panel.waterfall()->rowsArea().width() *
-                                 panel.devicePixelRatioF())));
+    QTRY_COMPARE(
+        display.waterfall().width(),
+        int(std::lround(panel.waterfall()->rowsArea().width() * panel.devicePixelRatioF())));
     QCOMPARE(display.rowsReceived(), 3);
+}
+
+// Record on signal's threshold: the line is drawn at its level over its band, dragging it
+// gives new levels, Shift-dragging across gives a band, and a plain drag still pans.
+void SpectrumViewTest::thresholdLineAndBandAreDragged()
+{
+    SpectrumDisplay display;
+    SpectrumPanel panel(display);
+    panel.resize(600, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const SpectrumTuning tuning{100e6, 1e6, 1024};
+    const auto sink = display.startLive(tuning, std::nullopt);
+    feed(*sink, toneBytes(0.2, 40'000));
+    QTRY_VERIFY(display.frame() != nullptr);
+    display.changeView([](SpectrumViewSettings &view) {
+        view.automaticRange = false;
+        view.manualRange = {-100.0f, 0.0f};
+    });
+    feed(*sink, toneBytes(0.2, 40'000));
+    QTRY_VERIFY(display.frame()->range.lowDB == -100.0f);
+
+    SpectrumPlot &plot = *panel.plot();
+    QSignalSpy levels(&plot, &SpectrumPlot::thresholdDragged);
+    QSignalSpy bands(&plot, &SpectrumPlot::bandDragged);
+    QCOMPARE(plot.thresholdY(), std::nullopt);
+    plot.setThresholdMarker(SpectrumPlot::ThresholdMarker{-50.0, std::pair(100.1e6, 100.3e6)});
+    const QRectF area = plotArea(plot.rect(), SpectrumPlot::bottomMargin);
+    const double y = *plot.thresholdY();
+    QCOMPARE_LE(std::abs(y - (area.top() + area.height() / 2)), 1.0);
+    // The band is shaded in the threshold's colour, outside it nothing is.
+    QImage picture = plot.grab().toImage();
+    const double inBand = xOfFrequency(100.2e6, area, tuning);
+    const double outside = xOfFrequency(99.8e6, area, tuning);
+    QVERIFY(picture.pixelColor(int(inBand), int(y)).red() > 150);
+    QVERIFY(picture.pixelColor(int(outside), int(y)) != picture.pixelColor(int(inBand), int(y)));
+
+    QTest::mousePress(&plot, Qt::LeftButton, {}, QPointF(inBand, y).toPoint());
+    QTest::mouseMove(&plot, QPointF(inBand, y - area.height() / 4).toPoint());
+    QTest::mouseRelease(&plot, Qt::LeftButton, {},
+                        QPointF(inBand, y - area.height() / 4).toPoint());
+    QVERIFY(!levels.isEmpty());
+    QCOMPARE_LE(std::abs(levels.last().at(0).toDouble() - -25.0), 1.0);
+    QCOMPARE(display.viewSettings().span, DisplaySpan{}); // grabbing the line pans nothing
+
+    const double from = xOfFrequency(99.6e6, area, tuning);
+    const double to = xOfFrequency(99.9e6, area, tuning);
+    QTest::mousePress(&plot, Qt::LeftButton, Qt::ShiftModifier, QPointF(to, y + 40).toPoint());
+    QTest::mouseMove(&plot, QPointF(from, y + 40).toPoint());
+    QTest::mouseRelease(&plot, Qt::LeftButton, Qt::ShiftModifier, QPointF(from, y + 40).toPoint());
+    QCOMPARE(bands.size(), 1);
+    QCOMPARE_LE(std::abs(bands.at(0).at(0).toDouble() - 99.6e6), 5e3);
+    QCOMPARE_LE(std::abs(bands.at(0).at(1).toDouble() - 99.9e6), 5e3);
+    QCOMPARE(display.viewSettings().span, DisplaySpan{});
+
+    plot.setThresholdMarker(std::nullopt);
+    QCOMPARE(plot.thresholdY(), std::nullopt);
 }
 
 void SpectrumViewTest::monitoringFeedsTheSpectrum()
@@ -328,9 +386,9 @@ void SpectrumViewTest::monitoringFeedsTheSpectrum()
     const auto &trace = frame()->trace;
     const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
     QCOMPARE_LE(std::abs((double(peak) + 0.5) / double(trace.size()) - 0.623), 0.01);
-    bool stopped = false;
-    view.controller().monitor().stop([&] { stopped = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(stopped, 20000);
+    QSignalSpy stopped(&view.controller().monitor(), &SignalMonitor::stopped);
+    view.controller().monitor().stop();
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.size(), 1, 20000);
 }
 
 // While the radio records, the level and the spectrum come from the capture file.

@@ -3,6 +3,7 @@
 #include "ConvertOptions.h"
 
 #include "spectrum/SpectrumEngine.h"
+#include "survey/SurveyPicture.h"
 
 #include <QCommandLineParser>
 #include <charconv>
@@ -53,6 +54,8 @@ std::optional<ConvertCommand> commandNamed(const QString &name)
         return ConvertCommand::Bursts;
     if (name == u"cut")
         return ConvertCommand::Cut;
+    if (name == u"survey")
+        return ConvertCommand::Survey;
     return std::nullopt;
 }
 
@@ -77,6 +80,9 @@ QList<QCommandLineOption> optionsOf(ConvertCommand command)
     case ConvertCommand::Cut:
         return {
             {u"start"_s, {}, u"S"_s}, {u"duration"_s, {}, u"D"_s}, {u"band"_s, {}, u"LOW:HIGH"_s}};
+    case ConvertCommand::Survey:
+        return {
+            {u"png"_s, {}, u"FILE"_s}, {u"peaks"_s, {}, u"FILE"_s}, {u"width"_s, {}, u"PIXELS"_s}};
     case ConvertCommand::C16Copy:
     case ConvertCommand::Levels:
         break;
@@ -214,6 +220,25 @@ std::optional<QString> readCutOptions(const QCommandLineParser &parser, ConvertO
     return readBand(parser, options);
 }
 
+std::optional<QString> readSurveyOptions(const QCommandLineParser &parser, ConvertOptions &options)
+{
+    options.pngPath = parser.value(u"png"_s);
+    options.peaksPath = parser.value(u"peaks"_s);
+    if (parser.isSet(u"png"_s) && options.pngPath.isEmpty())
+        return u"--png needs a file name"_s;
+    if (parser.isSet(u"peaks"_s) && options.peaksPath.isEmpty())
+        return u"--peaks needs a file name"_s;
+    if (parser.isSet(u"width"_s)) {
+        const std::optional<int> width = parseNumber<int>(parser.value(u"width"_s));
+        if (!width || *width < surveypicture::smallestWidth || *width > surveypicture::largestWidth)
+            return u"--width needs a whole number of pixels from %1 to %2"_s
+                .arg(surveypicture::smallestWidth)
+                .arg(surveypicture::largestWidth);
+        options.pictureWidth = *width;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ParsedArguments parseConvertArguments(const QStringList &arguments)
@@ -247,13 +272,15 @@ ParsedArguments parseConvertArguments(const QStringList &arguments)
         : *command == ConvertCommand::Spectrum ? readSpectrumOptions(parser, parsed.options)
         : *command == ConvertCommand::Bursts   ? readBurstOptions(parser, parsed.options)
         : *command == ConvertCommand::Cut      ? readCutOptions(parser, parsed.options)
+        : *command == ConvertCommand::Survey   ? readSurveyOptions(parser, parsed.options)
                                                : std::nullopt;
     if (invalid)
         return usageError(*invalid);
 
     const QStringList files = parser.positionalArguments();
     const bool oneFile = *command == ConvertCommand::Levels ||
-                         *command == ConvertCommand::Spectrum || *command == ConvertCommand::Bursts;
+                         *command == ConvertCommand::Spectrum ||
+                         *command == ConvertCommand::Bursts || *command == ConvertCommand::Survey;
     const qsizetype wanted = oneFile ? 1 : 2;
     if (files.size() != wanted)
         return usageError(oneFile
@@ -276,6 +303,7 @@ QString usageText()
            u"  or:  tidewell-convert bursts [--threshold DB] [--band LOW:HIGH] [--hold MS]\n"
            u"                               [--csv FILE] [--annotate] INPUT\n"
            u"  or:  tidewell-convert cut --start S --duration D [--band LOW:HIGH] INPUT OUTPUT\n"
+           u"  or:  tidewell-convert survey [--png FILE] [--peaks FILE] [--width PIXELS] INPUT\n"
            u"  or:  tidewell-convert --help | --version\n"_s;
 }
 
@@ -368,6 +396,28 @@ Commands:
                         with 70 dB of stopband); the output's centre frequency
                         moves with it
       Prints samples=, centre_hz= and format=.
+
+  survey INPUT
+      Reads a saved hackrf_sweep output, its text lines or its -B binary
+      records (the format is told from the first bytes; binary in this
+      machine's byte order), into the survey Tidewell's Survey mode shows:
+      every slice placed by its own edges on one grid of bins as narrow as the
+      narrowest slice's, a sweep counted each time the first slice's low edge
+      comes round again. Prints CSV of the strongest signals: a header line,
+      then frequency_hz, level_db (the strongest level seen), seen_sweeps and
+      sweeps, strongest first; a signal is a run of bins 12 dB above the
+      noise floor around it (the median of 5 MHz, the lowest within 50 MHz).
+        --png FILE      write the survey's picture to FILE: the latest sweep,
+                        the maximum hold and the average in dB over the band,
+                        the waterfall of the last 400 sweeps below, newest on
+                        top; the same picture Tidewell saves
+        --peaks FILE    write the signal list to FILE instead of standard
+                        output (standard output when neither --peaks nor
+                        --png is given)
+        --width PIXELS  the picture's width, 480 to 8192 (1280)
+      Lines that hold no slice are counted and the first is named; a binary
+      stream that loses its step ends there. Prints format=, slices=,
+      sweeps=, low_hz=, high_hz=, bin_hz= and signals= on standard error.
 
 OUTPUT is replaced once the conversion is complete (a link there is replaced,
 not followed), but never when it is INPUT itself, under any name; a failed,

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 #include <optional>
 
-enum class ConvertCommand { Playback, C16Copy, Levels, Spectrum, Bursts, Cut };
+enum class ConvertCommand { Playback, C16Copy, Levels, Spectrum, Bursts, Cut, Survey };
 
 // Above this factor a 4096-byte read would no longer keep a block's output near four
 // million values.
@@ -36,6 +36,9 @@ struct ConvertOptions
     // cut
     double startSeconds = 0.0;
     double durationSeconds = 0.0;
+    // survey (pngPath too)
+    QString peaksPath; // empty: standard output, unless only a PNG is asked for
+    int pictureWidth = 1280;
 };
 
 struct ParsedArguments

@@ -73,6 +73,8 @@ std::optional<QString> formatRefusal(const ConvertOptions &options)
     case ConvertCommand::Bursts:
     case ConvertCommand::Cut:
         break;
+    case ConvertCommand::Survey: // reads sweeps, no samples; never asked
+        break;
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
 #include "files/TemporaryFolder.h"
+#include "metadata/SigMF.h"
 #include "ui/capture/CaptureCanvas.h"
 #include "ui/capture/TileStore.h"
 #include "ui/form/FileChooser.h"
@@ -34,6 +35,7 @@
 #include <QThreadPool>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <atomic>
 #include <cmath>
 
@@ -99,17 +101,24 @@ CaptureWindow::CaptureWindow(std::shared_ptr<const SampleReader> reader, Service
     m_table->horizontalHeader()->setStretchLastSection(true);
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { showMark(row); });
 
+    m_info = new QLabel(describe(m_capture));
+    m_info->setObjectName(u"captureInfo"_s);
+    m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_info->setToolTip(m_capture.path);
+    auto *lower = new QWidget;
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(4, 2, 0, 0);
+    lowerLayout->setSpacing(2);
+    lowerLayout->addWidget(m_info);
+    lowerLayout->addWidget(m_table);
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(m_canvas);
-    splitter->addWidget(m_table);
+    splitter->addWidget(lower);
     splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     setCentralWidget(splitter);
 
-    m_info = new QLabel(describe(m_capture));
-    m_info->setObjectName(u"captureInfo"_s);
-    m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_hover = new QLabel;
     m_status = new QLabel;
     m_status->setObjectName(u"captureStatus"_s);
@@ -117,7 +126,6 @@ CaptureWindow::CaptureWindow(std::shared_ptr<const SampleReader> reader, Service
     m_progress->setRange(0, 1000);
     m_progress->setMaximumWidth(160);
     m_progress->hide();
-    statusBar()->addWidget(m_info);
     statusBar()->addWidget(m_status, 1);
     statusBar()->addPermanentWidget(m_progress);
     statusBar()->addPermanentWidget(m_hover);
@@ -154,6 +162,22 @@ void CaptureWindow::buildActions()
                                                if (path && m_services.open)
                                                    m_services.open(*path);
                                            });
+    });
+    QMenu *recent = file->addMenu(tr("Open &Recent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        const QStringList files =
+            m_services.preferences ? m_services.preferences->existingRecentFiles() : QStringList();
+        for (const QString &path : files) {
+            QAction *item = recent->addAction(QFileInfo(path).fileName().replace(u'&', u"&&"_s));
+            item->setToolTip(path);
+            connect(item, &QAction::triggered, this, [this, path] {
+                if (m_services.open)
+                    m_services.open(path);
+            });
+        }
+        if (files.isEmpty())
+            recent->addAction(tr("No Recent Files"))->setEnabled(false);
     });
     m_saveSelection = file->addAction(tr("&Save Selection As\u2026"));
     m_saveSelection->setShortcut(QKeySequence::Save);
@@ -227,6 +251,14 @@ void CaptureWindow::buildActions()
     m_threshold->setSuffix(tr(" dB"));
     m_threshold->setToolTip(tr("How far above the noise floor a burst must rise"));
     bar->addWidget(m_threshold);
+    m_hold = new QSpinBox;
+    m_hold->setObjectName(u"hold"_s);
+    m_hold->setRange(0, 10000);
+    m_hold->setValue(int(BurstSearch{}.holdSeconds * 1000));
+    m_hold->setSuffix(tr(" ms hold"));
+    m_hold->setToolTip(tr("Silence shorter than this keeps a burst together (the gaps between "
+                          "the pulses of one code)"));
+    bar->addWidget(m_hold);
     bar->addAction(m_mark);
     bar->addAction(m_saveAnnotations);
     // The selection's actions on a row of their own, so that both fit a small window.
@@ -253,6 +285,8 @@ void CaptureWindow::buildActions()
     m_gap->setToolTip(tr("Silence after each time the selection is sent"));
     selectionBar->addWidget(m_repeats);
     selectionBar->addWidget(m_gap);
+    // Never so narrow that an action of the toolbars hides.
+    setMinimumWidth(std::max(bar->sizeHint().width(), selectionBar->sizeHint().width()) + 8);
 }
 
 void CaptureWindow::refreshActions()
@@ -331,6 +365,7 @@ void CaptureWindow::findBursts()
     refreshActions();
     BurstSearch search;
     search.thresholdDB = m_threshold->value();
+    search.holdSeconds = m_hold->value() / 1000.0;
     if (const auto &selection = m_canvas->selection(); selection && selection->lowHz) {
         search.lowHz = selection->lowHz;
         search.highHz = selection->highHz;
@@ -365,14 +400,7 @@ void CaptureWindow::findBursts()
                     peaks.push_back(m_peaks[i]);
                 }
             for (const Burst &burst : result.bursts) {
-                Annotation a;
-                a.sampleStart = burst.startPair;
-                a.sampleCount = burst.pairCount;
-                a.lowerEdgeHz = burst.centreHz - burst.bandwidthHz / 2.0;
-                a.upperEdgeHz = burst.centreHz + burst.bandwidthHz / 2.0;
-                a.label = u"burst"_s;
-                a.generator = burstGenerator.toString();
-                kept.push_back(a);
+                kept.push_back(burstAnnotation(burst));
                 peaks.push_back(burst.peakDBFS);
             }
             // In time order, as the metadata keeps them.

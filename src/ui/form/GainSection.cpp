@@ -2,14 +2,13 @@
 #include "ui/form/GainSection.h"
 
 #include "settings/SettingsStore.h"
+#include "ui/form/AntennaPowerQuestion.h"
 #include "ui/form/GainSlider.h"
 #include "ui/form/SettingBinding.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QSlider>
 
 using namespace Qt::StringLiterals;
@@ -53,18 +52,6 @@ GainSlider *GainSection::addSlider(const QString &title, qint64 maximum, qint64 
     return slider;
 }
 
-QString GainSection::antennaPowerQuestion()
-{
-    return u"Turn on antenna port power?"_s;
-}
-
-QString GainSection::antennaPowerReason()
-{
-    return u"Antenna port power puts a DC voltage (about 3.3 V) on the antenna port, to feed an "
-           u"active antenna or amplifier. Equipment not made for it, such as a filter, an "
-           u"attenuator, a passive splitter or another radio, can be damaged."_s;
-}
-
 void GainSection::antennaPowerClicked(bool on)
 {
     if (!on) {
@@ -73,19 +60,12 @@ void GainSection::antennaPowerClicked(bool on)
     }
     // Not on until the user confirms, asked without blocking the event loop.
     m_antennaPower->setChecked(false);
-    auto *question = new QMessageBox(QMessageBox::Warning, u"Antenna Port Power"_s,
-                                     antennaPowerQuestion(), QMessageBox::Cancel, window());
-    question->setObjectName(u"antennaPowerQuestion"_s);
-    question->setInformativeText(antennaPowerReason());
-    QPushButton *turnOn = question->addButton(u"Turn On"_s, QMessageBox::AcceptRole);
-    question->setDefaultButton(QMessageBox::Cancel);
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<GainSection> self(this);
-    connect(question, &QMessageBox::finished, this, [self, question, turnOn] {
-        if (self && question->clickedButton() == turnOn)
-            self->m_store.update([](TransferSettings &s) { s.antennaPowerEnabled = true; });
+    askToTurnOnAntennaPower(window(), [self = QPointer<GainSection>(this)](bool turnOn) {
+        if (!self || !turnOn)
+            return;
+        self->m_store.confirmAntennaPower();
+        self->m_store.update([](TransferSettings &s) { s.antennaPowerEnabled = true; });
     });
-    question->open();
 }
 
 QList<QWidget *> GainSection::tabOrder() const

@@ -26,8 +26,6 @@ public:
     QList<QWidget *> tabOrder() const;
 
     // The question asked before antenna power goes on, and why.
-    static QString antennaPowerQuestion();
-    static QString antennaPowerReason();
 
 private:
     void refresh(const TransferSettings &settings);

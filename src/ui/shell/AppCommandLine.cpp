@@ -54,6 +54,19 @@ void print(const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stdout);
 }
 
+// The options Qt's GUI and widget applications take for themselves, so that a check made
+// before they exist knows them.
+void addQtOptions(QCommandLineParser &parser)
+{
+    for (const char *name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+          "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry",
+          "name", "title", "visual", "style", "stylesheet"})
+        parser.addOption({QString::fromLatin1(name), {}, u"value"_s});
+    for (const char *name : {"reverse", "nograb", "dograb", "widgetcount", "sync"})
+        parser.addOption({QString::fromLatin1(name), {}});
+}
+
 } // namespace
 
 std::optional<int> answerInformationRequest(int argc, char **argv)
@@ -74,25 +87,44 @@ std::optional<int> answerInformationRequest(int argc, char **argv)
         print(text);
         return 0;
     }
+    // Refused here, before a window system is asked for: without a display Qt would abort
+    // before saying what was wrong.
+    Parser checked;
+    addQtOptions(checked.parser);
+    std::optional<QString> problem;
+    if (!checked.parser.parse(QCoreApplication::arguments())) {
+        problem = checked.parser.errorText();
+    } else if (const Result<void> files =
+                   checkLeftoverArguments(QStringList{QCoreApplication::arguments().first()} +
+                                          checked.parser.positionalArguments());
+               !files) {
+        problem = files.error();
+    }
+    if (problem) {
+        std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n",
+                     qPrintable(*problem));
+        return 1;
+    }
     return std::nullopt;
 }
 
-std::optional<QString> leftoverArgumentsMessage(const QStringList &arguments)
+Result<void> checkLeftoverArguments(const QStringList &arguments)
 {
     Parser options;
     if (!options.parser.parse(arguments))
-        return options.parser.errorText();
+        return Failure(options.parser.errorText());
     const QStringList files = options.parser.positionalArguments();
     if (files.size() > 1)
-        return u"Tidewell opens one file at a time, but was given: %1"_s.arg(files.join(u' '));
+        return Failure(
+            u"Tidewell opens one file at a time, but was given: %1"_s.arg(files.join(u' ')));
     if (files.size() == 1) {
         const QFileInfo file(files.first());
         if (!file.exists())
-            return u"%1: no such file"_s.arg(files.first());
+            return Failure(u"%1: no such file"_s.arg(files.first()));
         if (!file.isFile())
-            return u"%1: not a file"_s.arg(files.first());
+            return Failure(u"%1: not a file"_s.arg(files.first()));
     }
-    return std::nullopt;
+    return {};
 }
 
 std::optional<QString> fileArgument(const QStringList &arguments)

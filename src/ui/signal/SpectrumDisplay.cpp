@@ -117,7 +117,8 @@ void SpectrumDisplay::redrawWaterfall()
         return;
     m_waterfall.fill(Qt::black);
     m_ringTop = 0;
-    const int rows = int(std::min<std::size_t>(m_history.size(), std::size_t(m_waterfall.height())));
+    const int rows =
+        int(std::min<std::size_t>(m_history.size(), std::size_t(m_waterfall.height())));
     for (int row = 0; row < rows; ++row)
         drawRow(row, std::size_t(row));
     m_rowsReceived = rows;
@@ -173,8 +174,9 @@ void SpectrumDisplay::pushRow(const SpectrumFrame &frame)
             std::int16_t(std::lround(std::clamp(frame.rowBins[i], -327.0f, 327.0f) * 100.0f));
     m_history.push_front(std::move(kept));
     const std::size_t wanted = std::max<std::size_t>(
-        1, std::min<std::size_t>(2 * std::size_t(std::max(0, m_waterfall.height())) + 64,
-                                 historyBytes / (2 * std::max<std::size_t>(1, frame.rowBins.size()))));
+        1,
+        std::min<std::size_t>(2 * std::size_t(std::max(0, m_waterfall.height())) + 64,
+                              historyBytes / (2 * std::max<std::size_t>(1, frame.rowBins.size()))));
     while (m_history.size() > wanted)
         m_history.pop_back();
     if (m_waterfall.isNull())

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "HandOff.h"
-#include "monitor/StreamReader.h"
+#include "process/StreamReader.h"
 #include "spectrum/SpectrumFeed.h"
 
 #include <QImage>
-#include <cstdint>
-#include <deque>
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 

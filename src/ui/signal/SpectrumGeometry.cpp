@@ -57,25 +57,6 @@ DisplaySpan shiftedSpan(const DisplaySpan &span, double shift)
     return {start, start + width};
 }
 
-std::vector<double> axisSteps(double low, double high, int wanted)
-{
-    std::vector<double> steps;
-    const double span = high - low;
-    if (!(span > 0.0) || wanted < 1)
-        return steps;
-    const double rough = span / wanted;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = magnitude;
-    for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (magnitude * factor >= rough) {
-            step = magnitude * factor;
-            break;
-        }
-    for (double value = std::ceil(low / step) * step; value <= high + step * 1e-9; value += step)
-        steps.push_back(std::abs(value) < step * 1e-9 ? 0.0 : value);
-    return steps;
-}
-
 QString formatMegahertz(double hertz, double spanHz)
 {
     const int decimals = spanHz >= 10e6 ? 1 : spanHz >= 1e6 ? 2 : spanHz >= 100e3 ? 3 : 4;

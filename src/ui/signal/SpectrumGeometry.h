@@ -2,6 +2,8 @@
 // Where the plot and the waterfall draw, so their columns line up, and the axis steps.
 #pragma once
 
+#include "spectrum/AxisSteps.h"
+
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -28,9 +30,6 @@ double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuni
 // moved by `shift` of its own width; kept within the band and at least `narrowest` wide.
 DisplaySpan zoomedSpan(const DisplaySpan &span, double anchor, double factor, double narrowest);
 DisplaySpan shiftedSpan(const DisplaySpan &span, double shift);
-
-// Grid lines of an axis from `low` to `high`: round steps, about `wanted` of them.
-std::vector<double> axisSteps(double low, double high, int wanted);
 
 // "100.250 MHz" with as many decimals as the span needs, in the user's locale.
 QString formatMegahertz(double hertz, double spanHz);

@@ -39,6 +39,19 @@ QColor blended(const QColor &over, const QColor &under, int alpha)
                             float(under.blueF() * (1 - k) + over.blueF() * k));
 }
 
+// The threshold's colour: amber, which stands apart from the trace and the filter edges on
+// a light and a dark background alike.
+const QColor thresholdColour(224, 138, 0);
+
+// How near the line a press grabs it, in pixels.
+constexpr double grabPixels = 5.0;
+
+double levelOfY(double y, const QRectF &area, DecibelRange range)
+{
+    const double fraction = (area.bottom() - y) / std::max(1.0, area.height());
+    return range.lowDB + std::clamp(fraction, 0.0, 1.0) * (range.highDB - range.lowDB);
+}
+
 } // namespace
 
 SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
@@ -102,8 +115,89 @@ void SpectrumPlot::sendColumns()
         m_display.changeView([columns](SpectrumViewSettings &view) { view.columns = columns; });
 }
 
+void SpectrumPlot::setThresholdMarker(const std::optional<ThresholdMarker> &marker)
+{
+    if (marker == m_marker)
+        return;
+    m_marker = marker;
+    update();
+}
+
+std::optional<std::pair<double, double>> SpectrumPlot::markerXs(const QRectF &area) const
+{
+    const auto &frame = m_display.frame();
+    if (!m_marker || !frame || m_display.isOverview())
+        return std::nullopt;
+    if (!m_marker->bandHz)
+        return std::pair(area.left(), area.right());
+    const double low = xOfFrequency(m_marker->bandHz->first, area, frame->tuning, frame->span);
+    const double high = xOfFrequency(m_marker->bandHz->second, area, frame->tuning, frame->span);
+    return std::pair(std::clamp(low, area.left(), area.right()),
+                     std::clamp(high, area.left(), area.right()));
+}
+
+std::optional<double> SpectrumPlot::thresholdY() const
+{
+    const QRectF area = plotArea(rect(), bottomMargin);
+    if (!markerXs(area))
+        return std::nullopt;
+    return yOfLevel(m_marker->levelDBFS, area, m_display.frame()->range);
+}
+
+// The band under the traces, in one opaque colour with the grid drawn again over it; the
+// line and the band being drawn over them.
+void SpectrumPlot::drawMarkerBand(QPainter &painter, const QRectF &area) const
+{
+    const auto xs = markerXs(area);
+    if (!xs)
+        return;
+    const QRectF band(QPointF(xs->first, area.top()), QPointF(xs->second, area.bottom()));
+    painter.save();
+    painter.setClipRect(band.intersected(area));
+    painter.fillRect(band, blended(thresholdColour, palette().color(QPalette::Base), 28));
+    painter.setPen(QPen(blended(palette().color(QPalette::WindowText),
+                                blended(thresholdColour, palette().color(QPalette::Base), 28), 40),
+                        0));
+    painter.drawLines(m_gridLines.data(), int(m_gridLines.size()));
+    painter.setPen(QPen(palette().color(QPalette::Link), 1.0, Qt::DashLine));
+    painter.drawLines(m_filterEdges.data(), int(m_filterEdges.size()));
+    painter.restore();
+}
+
+void SpectrumPlot::drawMarker(QPainter &painter, const QRectF &area) const
+{
+    const auto xs = markerXs(area);
+    if (!xs)
+        return;
+    const double y = *thresholdY();
+    painter.setPen(QPen(thresholdColour, m_draggingThreshold ? 2.5 : 1.5));
+    painter.drawLine(QPointF(xs->first, y), QPointF(xs->second, y));
+    if (m_bandFromX && m_bandToX) {
+        painter.setPen(QPen(thresholdColour, 1.0, Qt::DashLine));
+        painter.drawRect(QRectF(QPointF(std::min(*m_bandFromX, *m_bandToX), area.top()),
+                                QPointF(std::max(*m_bandFromX, *m_bandToX), area.bottom())));
+    }
+}
+
 void SpectrumPlot::mouseMoveEvent(QMouseEvent *event)
 {
+    const QRectF plot = plotArea(rect(), bottomMargin);
+    if (m_draggingThreshold && (event->buttons() & Qt::LeftButton)) {
+        Q_EMIT thresholdDragged(
+            std::round(levelOfY(event->position().y(), plot, m_display.frame()->range) * 2) / 2);
+        m_hover = event->position();
+        update();
+        return;
+    }
+    if (m_bandFromX && (event->buttons() & Qt::LeftButton)) {
+        m_bandToX = std::clamp(event->position().x(), plot.left(), plot.right());
+        m_hover = event->position();
+        update();
+        return;
+    }
+    const std::optional<double> lineY = thresholdY();
+    const bool nearLine = lineY && std::abs(event->position().y() - *lineY) <= grabPixels;
+    setCursor(nearLine ? Qt::SizeVerCursor : Qt::ArrowCursor);
     if (m_dragFrom && (event->buttons() & Qt::LeftButton)) {
         const QRectF area = plotArea(rect(), bottomMargin);
         const double shift =
@@ -117,6 +211,21 @@ void SpectrumPlot::mouseMoveEvent(QMouseEvent *event)
 
 void SpectrumPlot::mousePressEvent(QMouseEvent *event)
 {
+    const QRectF area = plotArea(rect(), bottomMargin);
+    const auto xs = markerXs(area);
+    if (event->button() == Qt::LeftButton && xs) {
+        const QPointF at = event->position();
+        if (event->modifiers() & Qt::ShiftModifier) {
+            m_bandFromX = std::clamp(at.x(), area.left(), area.right());
+            return;
+        }
+        if (std::abs(at.y() - *thresholdY()) <= grabPixels && at.x() >= xs->first - grabPixels &&
+            at.x() <= xs->second + grabPixels) {
+            m_draggingThreshold = true;
+            update();
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton && canZoom())
         m_dragFrom = event->position();
     QWidget::mousePressEvent(event);
@@ -124,7 +233,18 @@ void SpectrumPlot::mousePressEvent(QMouseEvent *event)
 
 void SpectrumPlot::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_bandFromX && m_bandToX && std::abs(*m_bandToX - *m_bandFromX) >= 3 && m_display.frame()) {
+        const QRectF area = plotArea(rect(), bottomMargin);
+        const auto &frame = *m_display.frame();
+        const double a = frequencyAtX(*m_bandFromX, area, frame.tuning, frame.span);
+        const double b = frequencyAtX(*m_bandToX, area, frame.tuning, frame.span);
+        Q_EMIT bandDragged(std::min(a, b), std::max(a, b));
+    }
+    m_bandFromX.reset();
+    m_bandToX.reset();
+    m_draggingThreshold = false;
     m_dragFrom.reset();
+    update();
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -194,6 +314,11 @@ QString SpectrumPlot::hoverText() const
     const double centreX = xOfFrequency(frame->tuning.centreHz, area, frame->tuning, frame->span);
     if (std::abs(m_hover->x() - centreX) <= 4.0)
         text += u"\nThe spike at the centre is the radio's own DC offset, not a signal."_s;
+    if (const std::optional<double> y = thresholdY();
+        y && std::abs(m_hover->y() - *y) <= grabPixels)
+        text +=
+            u"\nThreshold %1 dBFS: drag it up or down; Shift-drag across to pick the band."_s.arg(
+                QLocale().toString(m_marker->levelDBFS, 'f', 1));
     return text;
 }
 
@@ -314,7 +439,7 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
     const QColor traceColour = palette().color(QPalette::Highlight);
     const bool tracesOnly =
         std::exchange(m_tracesOnly, false) && hasTrace && !m_paintedTraces.isEmpty() &&
-        m_paintedKey == m_overlayKey &&
+        !markerXs(area) && !(m_bandFromX && m_bandToX) && m_paintedKey == m_overlayKey &&
         QRegion(area.toAlignedRect()).contains(event->region().boundingRect()) && !m_paintedHover;
     if (tracesOnly) {
         painter.setClipRect(area);
@@ -343,6 +468,7 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
     }
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    drawMarkerBand(painter, area);
     m_paintedTraces << tracePolygon(frame->hold, area) << tracePolygon(frame->trace, area);
     const QColor colours[] = {holdColour, traceColour};
     for (int i = 0; i < 2; ++i) {
@@ -366,6 +492,7 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
                                     QPoint(line[to - 1].x() + 1, bottom + 1));
         }
     }
+    drawMarker(painter, area);
     painter.setClipping(false);
 
     const QString hover = hoverText();

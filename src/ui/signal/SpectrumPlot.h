@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum trace: dBFS against frequency, with grid, filter edges, peak hold and a
-// read-out under the cursor; the wheel zooms, a drag pans, a double click shows all.
+// read-out under the cursor; the wheel zooms, a drag pans, a double click shows all. A
+// threshold over a band can be drawn on it and dragged: the line up and down, and with
+// Shift held a new band across.
 #pragma once
 
 #include "spectrum/SpectrumColumns.h"
@@ -10,6 +12,7 @@
 #include <QPolygon>
 #include <QWidget>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class SpectrumDisplay;
@@ -26,6 +29,25 @@ public:
 
     // The text under the cursor, empty when it is outside the plot or nothing is shown.
     QString hoverText() const;
+
+    // A level over a band of absolute frequencies (none: the whole band), drawn over the
+    // trace; none draws nothing.
+    struct ThresholdMarker
+    {
+        double levelDBFS = 0;
+        std::optional<std::pair<double, double>> bandHz;
+        friend bool operator==(const ThresholdMarker &, const ThresholdMarker &) = default;
+    };
+    void setThresholdMarker(const std::optional<ThresholdMarker> &marker);
+    const std::optional<ThresholdMarker> &thresholdMarker() const { return m_marker; }
+    // Where the marker's line is drawn now, in widget coordinates; none when it is not shown.
+    std::optional<double> thresholdY() const;
+
+Q_SIGNALS:
+    // The marker's line was dragged to this level.
+    void thresholdDragged(double levelDBFS);
+    // A band was dragged across with Shift held, lowest frequency first.
+    void bandDragged(double lowHz, double highHz);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,10 +70,17 @@ private:
     const QPixmap &overlay();
     QColor gridColour() const;
     QPolygon tracePolygon(const std::vector<float> &values, const QRectF &area) const;
+    void drawMarkerBand(QPainter &painter, const QRectF &area) const;
+    void drawMarker(QPainter &painter, const QRectF &area) const;
+    std::optional<std::pair<double, double>> markerXs(const QRectF &area) const;
 
     SpectrumDisplay &m_display;
     std::optional<QPointF> m_hover;
     std::optional<QPointF> m_dragFrom;
+    std::optional<ThresholdMarker> m_marker;
+    bool m_draggingThreshold = false;
+    std::optional<double> m_bandFromX; // a Shift-drag across, from here
+    std::optional<double> m_bandToX;
     int m_wheelDelta = 0;
     QPixmap m_overlay;
     QString m_overlayKey;

@@ -33,9 +33,8 @@ IconLabel::IconLabel(QWidget *parent)
 
 void IconLabel::setContent(std::optional<Symbol> symbol, const QString &text, Tone tone)
 {
-    // The same again (the level panel says it ten times a second) changes nothing: no
-    // relayout of the window, no repaint.
-    if (symbol == m_symbol && tone == m_tone && text == m_text->text() && !m_text->text().isEmpty())
+    // Views refresh as often as their models change (ten times a second while monitoring).
+    if (symbol == m_symbol && tone == m_tone && text == m_text->text())
         return;
     m_symbol = symbol;
     m_tone = tone;

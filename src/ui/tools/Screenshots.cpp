@@ -2,12 +2,19 @@
 // Drives the real windows on the simulated radio and saves pictures of them for the README:
 //   tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER
 // With --review [--dark] it instead pictures the whole window, menus and toolbar included,
-// at its minimum size and at 1600x1000 in receive (monitoring) and transmit mode.
+// at its minimum size and at 1600x1000 in receive (monitoring) and transmit mode. With
+// --capture [--dark] it pictures the capture view of a recording of the simulated radio,
+// its bursts found and one of them selected, at its minimum size and at 1400x800. With
+// --armed [--dark] it pictures the main window armed for record on signal, the key fob's
+// presses caught in the captures list, at its minimum size and at 1400x900.
 // It uses preferences and files of its own in a temporary folder.
+#include "hunt/RecordOnSignal.h"
 #include "monitor/SignalMonitor.h"
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
+#include "ui/capture/CaptureCanvas.h"
+#include "ui/capture/CaptureWindow.h"
 #include "ui/form/DialogFileChooser.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/ContentView.h"
@@ -24,7 +31,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPalette>
+#include <QProcess>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -128,7 +137,10 @@ bool run(const QString &radio, const QString &output)
         return false;
 
     bool stopped = false;
-    controller.monitor().stop([&] { stopped = true; });
+    QObject::connect(
+        &controller.monitor(), &SignalMonitor::stopped, &window, [&] { stopped = true; },
+        Qt::SingleShotConnection);
+    controller.monitor().stop();
     if (!waitUntil([&] { return stopped; }, 10000))
         return fail("monitoring did not stop");
 
@@ -262,6 +274,123 @@ bool review(const QString &radio, const QString &output, bool dark)
     return save(shell.settingsDialog(), output, u"review-settings-%1%2.png"_s.arg(tag, scale));
 }
 
+bool captureView(const QString &radio, const QString &output, bool dark)
+{
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    QTemporaryDir home;
+    const QString capture = home.filePath(u"keyfob.c8"_s);
+    QProcess sim;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TIDEWELL_SIM_UNPACED"_s, u"1"_s);
+    sim.setProcessEnvironment(environment);
+    sim.start(radio, {u"-r"_s, capture, u"-f"_s, u"433920000"_s, u"-s"_s, u"2000000"_s, u"-n"_s,
+                      u"4000000"_s});
+    if (!sim.waitForFinished(60000) || sim.exitCode() != 0)
+        return fail("the simulated radio recorded nothing");
+    QFile settings(home.filePath(u"keyfob.TXT"_s));
+    if (!settings.open(QIODevice::WriteOnly) ||
+        settings.write("center_frequency=433920000\nsample_rate=2000000\n") < 0)
+        return fail("could not write the capture settings");
+    settings.close();
+    QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
+    DialogFileChooser chooser;
+    AppShell shell(preferences, chooser);
+    shell.mainWindow()->setAttribute(Qt::WA_DeleteOnClose, false);
+    CaptureWindow *view = shell.openCapture(capture);
+    if (!view)
+        return fail("the capture view did not open");
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QString tag = dark ? u"dark"_s : u"light"_s;
+    const QString scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                              ? u"-x"_s + qEnvironmentVariable("QT_SCALE_FACTOR")
+                              : QString();
+    bool found = false;
+    QObject::connect(view, &CaptureWindow::burstsFound, view, [&] { found = true; });
+    view->findBursts();
+    if (!waitUntil([&] { return found; }, 30000))
+        return fail("no bursts were found");
+    for (const QSize size : {view->minimumSizeHint(), QSize(1400, 800)}) {
+        view->resize(size);
+        view->canvas()->showAll();
+        if (!waitUntil([&] { return view->canvas()->isPictureComplete(); }, 30000))
+            return fail("the whole file's picture did not complete");
+        if (!save(view, output,
+                  u"capture-whole-%1x%2-%3%4.png"_s.arg(view->width())
+                      .arg(view->height())
+                      .arg(tag, scale)))
+            return false;
+        view->markTable()->setCurrentCell(2, 0);
+        if (!waitUntil([&] { return view->canvas()->isPictureComplete(); }, 30000))
+            return fail("the burst's picture did not complete");
+        if (!save(view, output,
+                  u"capture-burst-%1x%2-%3%4.png"_s.arg(view->width())
+                      .arg(view->height())
+                      .arg(tag, scale)))
+            return false;
+        view->markTable()->setCurrentCell(-1, 0);
+    }
+    return true;
+}
+
+bool armedWindow(const QString &radio, const QString &output, bool dark)
+{
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    // A press of the key fob every 1.2 s, so that the list fills while the pictures wait.
+    qputenv("TIDEWELL_SIM_PRESSES", "1000,2,1200,400");
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(u"bin"_s);
+    QDir(home.path()).mkpath(u"captures"_s);
+    const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
+    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
+        return fail("could not link the simulated radio");
+    QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
+    {
+        SettingsStore seed(preferences);
+        seed.update([&](TransferSettings &s) {
+            s.executablePath = tool;
+            s.filePath = home.filePath(u"captures/keyfob.c8"_s);
+            s.frequencyMHz = 433.92;
+            s.sampleRateMHz = 2.0;
+            s.limitSamples = false;
+        });
+    }
+    DialogFileChooser chooser;
+    AppShell shell(preferences, chooser);
+    MainWindow &window = *shell.mainWindow();
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    shell.showMainWindow();
+    ContentView &content = *window.content();
+    TriggerSettings trigger;
+    trigger.enabled = true;
+    trigger.thresholdDBFS = -50;
+    trigger.band = TriggerBand{433'920'000 - 470'000, 433'920'000 - 370'000};
+    trigger.preRollSeconds = 0.5;
+    trigger.holdSeconds = 0.2;
+    trigger.maxCaptures = 50;
+    content.recordOnSignal().setTrigger(trigger);
+    RunController &controller = content.controller();
+    controller.startRun();
+    if (!waitUntil([&] { return content.recordOnSignal().captures().rowCount() >= 4; }, 30000))
+        return fail("no captures came");
+    const QString tag = dark ? u"dark"_s : u"light"_s;
+    const QString scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                              ? u"-x"_s + qEnvironmentVariable("QT_SCALE_FACTOR")
+                              : QString();
+    for (const QSize size : {window.minimumSizeHint(), QSize(1400, 900)}) {
+        window.resize(size);
+        settle(1500);
+        const QString name =
+            u"armed-%1x%2-%3%4.png"_s.arg(window.width()).arg(window.height()).arg(tag, scale);
+        if (!save(&window, output, name))
+            return false;
+    }
+    bool done = false;
+    controller.finishAll([&] { done = true; });
+    return waitUntil([&] { return done; }, 30000);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -271,10 +400,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(u"Tidewell"_s);
     const QStringList args = QApplication::arguments();
     const bool reviewing = args.size() >= 4 && args[3] == u"--review"_s;
-    if (args.size() < 3 || (args.size() > 3 && !reviewing)) {
-        std::fputs(
-            "usage: tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER [--review [--dark]]\n",
-            stderr);
+    const bool capture = args.size() >= 4 && args[3] == u"--capture"_s;
+    const bool armed = args.size() >= 4 && args[3] == u"--armed"_s;
+    if (args.size() < 3 || (args.size() > 3 && !reviewing && !capture && !armed)) {
+        std::fputs("usage: tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER "
+                   "[--review [--dark] | --capture [--dark] | --armed [--dark]]\n",
+                   stderr);
         return 2;
     }
     // The README's pictures in the dark palette at the smallest window size, for checking.
@@ -283,5 +414,9 @@ int main(int argc, char *argv[])
     QDir().mkpath(args[2]);
     if (reviewing)
         return review(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
+    if (capture)
+        return captureView(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
+    if (armed)
+        return armedWindow(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
     return run(args[1], args[2]) ? 0 : 1;
 }
