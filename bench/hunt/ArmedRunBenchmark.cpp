@@ -96,15 +96,15 @@ Figures measure(const Run &run, double seconds, const QString &folder)
 {
     qputenv("TIDEWELL_SIM_PRESSES", run.presses.toUtf8());
     ChildProcess sim;
-    const std::optional<QString> failure =
+    const Result<void> started =
         sim.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
                   {u"-r"_s, u"-"_s, u"-f"_s, QString::number(qint64(centreHz)), u"-s"_s,
                    QString::number(qint64(rateHz)), u"-n"_s,
                    QString::number(qint64((warmUpSeconds + seconds) * rateHz))},
                   ChildProcess::Channels::Separate);
     qunsetenv("TIDEWELL_SIM_PRESSES");
-    if (failure) {
-        std::fprintf(stderr, "cannot start the simulator: %s\n", qPrintable(*failure));
+    if (!started) {
+        std::fprintf(stderr, "cannot start the simulator: %s\n", qPrintable(started.error()));
         std::exit(1);
     }
     const double baseline = residentMegabytes();

@@ -97,7 +97,8 @@ void monitorSimulatedRadio(benchmark::State &state)
         double seconds = 0;
         QTimer::singleShot(10'000, &monitor, [&] {
             seconds = elapsed.nsecsElapsed() / 1e9;
-            monitor.stop([&] { loop.quit(); });
+            QObject::connect(&monitor, &SignalMonitor::stopped, &loop, &QEventLoop::quit);
+            monitor.stop();
         });
         loop.exec();
         const double cpu = cpuSeconds() - cpuBefore;

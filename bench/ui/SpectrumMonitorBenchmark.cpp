@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QImage>
 #include <QSettings>
@@ -44,6 +45,18 @@ double threadCpuSeconds()
     timespec t{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Returns once the monitoring process has gone.
+void stopMonitoring(ContentView &view)
+{
+    SignalMonitor &monitor = view.controller().monitor();
+    if (monitor.state() == SignalMonitor::State::Idle)
+        return;
+    QEventLoop loop;
+    QObject::connect(&monitor, &SignalMonitor::stopped, &loop, &QEventLoop::quit);
+    monitor.stop();
+    loop.exec();
 }
 
 void runFor(int milliseconds)
@@ -89,13 +102,7 @@ Figures monitorFor(SettingsStore &store, bool withSpectrum)
     figures.updates = updates;
     if (display->frame())
         figures.lastStride = display->frame()->segmentStride;
-    bool stopped = false;
-    view.controller().monitor().stop([&] {
-        stopped = true;
-        QCoreApplication::quit();
-    });
-    if (!stopped)
-        QApplication::exec();
+    stopMonitoring(view);
     return figures;
 }
 
@@ -124,13 +131,7 @@ double paintMilliseconds(SettingsStore &store)
     std::printf("plot %d px and waterfall %dx%d px painted: %.2f ms per frame\n",
                 panel.plot()->width(), panel.waterfall()->width(), panel.waterfall()->height(),
                 milliseconds);
-    bool stopped = false;
-    view.controller().monitor().stop([&] {
-        stopped = true;
-        QCoreApplication::quit();
-    });
-    if (!stopped)
-        QApplication::exec();
+    stopMonitoring(view);
     return milliseconds;
 }
 

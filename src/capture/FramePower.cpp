@@ -48,11 +48,12 @@ void FramePower::transform(const float *frame, float *power)
     const auto *output = reinterpret_cast<const float *>(m_output.get());
     const int half = size / 2;
     const float scale = m_scale;
-    // FFT order has DC first and the negative frequencies in the upper half.
-    for (int k = 0; k < size; ++k) {
-        const int from = (k + half) & (size - 1);
-        const float re = output[2 * from];
-        const float im = output[2 * from + 1];
-        power[k] = (re * re + im * im) * scale;
+    // FFT order has DC first and the negative frequencies in the upper half: two straight
+    // runs, which vectorise.
+    for (int k = 0; k < half; ++k) {
+        const float *lower = output + 2 * (k + half);
+        const float *upper = output + 2 * k;
+        power[k] = (lower[0] * lower[0] + lower[1] * lower[1]) * scale;
+        power[k + half] = (upper[0] * upper[0] + upper[1] * upper[1]) * scale;
     }
 }

@@ -42,13 +42,18 @@ std::shared_ptr<WaterfallTile> computeTile(const SampleReader &reader, const Til
         }
         if (contiguous) {
             const qint64 frames = std::min(framesInSpan, (pairs - start + size - 1) / size);
-            samples.resize(2 * std::size_t(frames) * size);
-            if (!reader.read(start, frames * size, samples.data()))
-                return nullptr;
-            for (qint64 f = 0; f < frames; ++f) {
-                transform.transform(samples.data() + 2 * f * size, power.data());
-                for (int k = 0; k < size; ++k)
-                    out[k] += power[std::size_t(k)];
+            // Read in pieces, so that a wide column costs little memory.
+            const qint64 framesPerRead = std::max<qint64>(1, 65536 / size);
+            for (qint64 f0 = 0; f0 < frames; f0 += framesPerRead) {
+                const qint64 n = std::min(framesPerRead, frames - f0);
+                samples.resize(2 * std::size_t(n) * size);
+                if (!reader.read(start + f0 * size, n * size, samples.data()))
+                    return nullptr;
+                for (qint64 f = 0; f < n; ++f) {
+                    transform.transform(samples.data() + 2 * f * size, power.data());
+                    for (int k = 0; k < size; ++k)
+                        out[k] += power[std::size_t(k)];
+                }
             }
             for (int k = 0; k < size; ++k)
                 out[k] /= float(frames);

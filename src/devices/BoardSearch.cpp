@@ -2,8 +2,7 @@
 // Runs hackrf_info in the background, with a time-out, and keeps the boards it lists.
 #include "devices/BoardSearch.h"
 
-#include "process/ChildProcess.h"
-#include "process/PipeLineReader.h"
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -11,87 +10,70 @@ BoardSearch::BoardSearch(QObject *parent) : QObject(parent)
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(timeoutMilliseconds);
-    connect(&m_timeout, &QTimer::timeout, this, [this] {
-        if (!m_process)
-            return;
-        m_timedOut = true;
-        m_process->terminate();
-    });
+    connect(&m_timeout, &QTimer::timeout, this, [this] { cutShort(Cut::TimedOut); });
 }
 
-BoardSearch::~BoardSearch()
-{
-    m_handOff.close();
-    if (m_process)
-        m_process->endWithoutOwner(timeoutMilliseconds);
-}
-
-bool BoardSearch::isSearching() const
-{
-    return m_searching;
-}
+BoardSearch::~BoardSearch() = default;
 
 void BoardSearch::start(const QString &infoTool)
 {
-    if (m_searching)
+    if (m_run)
         return;
     m_lines.clear();
+    m_cut.reset();
     m_tool = infoTool;
-    m_exited = m_outputEnded = m_timedOut = false;
 
-    auto *process = new ChildProcess;
-    if (const std::optional<QString> failure =
-            process->start(infoTool, {}, ChildProcess::Channels::Merged)) {
-        delete process;
-        setListing({{}, u"Could not run "_s + infoTool + u": "_s + *failure});
-        return;
-    }
-    // The process object goes once its exit is handled, also when this search is gone.
-    connect(process, &ChildProcess::finished, process, &QObject::deleteLater);
-    connect(process, &ChildProcess::finished, this, [this] {
-        m_exited = true;
-        finishWhenComplete();
+    ToolRun::Handle run = ToolRun::create();
+    connect(run.get(), &ToolRun::finished, this, &BoardSearch::finish);
+    const Result<void> started = run->start({
+        .program = infoTool,
+        .output = ToolRun::Lines{.lines = [this](const QStringList &lines) { keep(lines); },
+                                 // Only a flood loses lines.
+                                 .dropped = [this](qint64) { cutShort(Cut::TooLong); }},
+        .name = QFileInfo(infoTool).fileName(),
     });
-    const std::optional<QString> readerFailure =
-        PipeLineReader::start(process->takeOutput(), m_handOff.sender(),
-                              {
-                                  .lines = [this](const QStringList &lines) { m_lines << lines; },
-                                  .dropped = {},
-                                  .error =
-                                      [this](const QString &) {
-                                          m_outputEnded = true;
-                                          finishWhenComplete();
-                                      },
-                                  .end =
-                                      [this] {
-                                          m_outputEnded = true;
-                                          finishWhenComplete();
-                                      },
-                              });
-    if (readerFailure) {
-        process->kill();
-        process->endWithoutOwner(0);
-        setListing({{}, u"Could not run "_s + infoTool + u": "_s + *readerFailure});
+    if (!started) {
+        setListing({{}, u"Could not run "_s + infoTool + u": "_s + started.error()});
         return;
     }
-    m_process = process;
-    m_searching = true;
+    m_run = std::move(run);
     m_timeout.start();
     Q_EMIT searchingChanged();
 }
 
-void BoardSearch::finishWhenComplete()
+void BoardSearch::keep(const QStringList &lines)
 {
-    if (!m_searching || !m_exited || !m_outputEnded)
+    if (m_cut)
         return;
+    const qsizetype room = maxLines - m_lines.size();
+    m_lines.append(lines.first(std::min(lines.size(), room)));
+    if (lines.size() > room)
+        cutShort(Cut::TooLong);
+}
+
+void BoardSearch::cutShort(Cut why)
+{
+    if (!m_run || m_cut)
+        return;
+    m_cut = why;
     m_timeout.stop();
-    m_searching = false;
+    m_run->end();
+}
+
+void BoardSearch::finish()
+{
+    m_timeout.stop();
+    m_run.reset();
     BoardListing listing = parseBoardList(m_lines);
-    if (m_timedOut)
+    if (m_cut == Cut::TimedOut)
         listing.message = m_tool + u" did not answer within "_s +
                           QString::number(timeoutMilliseconds / 1000) + u" seconds."_s;
+    else if (m_cut == Cut::TooLong)
+        listing.message = m_tool + u" printed more than "_s + QString::number(maxLines) +
+                          u" lines, more than any list of boards, and was stopped."_s;
     else if (listing.boards.isEmpty() && !listing.message)
         listing.message = u"No HackRF boards listed by "_s + m_tool + u'.';
+    m_lines.clear();
     setListing(listing);
     Q_EMIT searchingChanged();
 }

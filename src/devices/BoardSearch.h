@@ -2,14 +2,11 @@
 // Runs hackrf_info in the background, with a time-out, and keeps the boards it lists.
 #pragma once
 
-#include "HandOff.h"
 #include "devices/BoardList.h"
+#include "process/ToolRun.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
-
-class ChildProcess;
 
 class BoardSearch : public QObject
 {
@@ -17,15 +14,20 @@ class BoardSearch : public QObject
 
 public:
     static constexpr int timeoutMilliseconds = 5000;
+    // More than any list of boards: a tool that prints more is stopped.
+    static constexpr qsizetype maxLines = 1000;
 
     explicit BoardSearch(QObject *parent = nullptr);
-    // A search still running is ended: nothing started here outlives it.
+    // A search still running is ended with the tool's ending sequence: nothing started
+    // here outlives it, and quitting waits for it.
     ~BoardSearch() override;
 
-    // Runs `infoTool`; does nothing while a search runs.
+    // Runs `infoTool`; does nothing while a search runs. A tool that has not ended within
+    // timeoutMilliseconds, or prints more than maxLines lines, is ended.
     void start(const QString &infoTool);
 
-    bool isSearching() const;
+    // From start() until the tool has exited and its output has been read.
+    bool isSearching() const { return bool(m_run); }
     // The last search's result; none before the first has ended.
     const std::optional<BoardListing> &listing() const { return m_listing; }
 
@@ -34,17 +36,17 @@ Q_SIGNALS:
     void listingChanged();
 
 private:
-    void finishWhenComplete();
+    enum class Cut { TimedOut, TooLong };
+
+    void keep(const QStringList &lines);
+    void cutShort(Cut why);
+    void finish();
     void setListing(const BoardListing &listing);
 
-    QPointer<ChildProcess> m_process; // goes once its exit is handled
-    bool m_searching = false;
+    ToolRun::Handle m_run;
     QTimer m_timeout;
-    QStringList m_lines;
     QString m_tool;
-    bool m_exited = false;
-    bool m_outputEnded = false;
-    bool m_timedOut = false;
+    QStringList m_lines; // at most maxLines
+    std::optional<Cut> m_cut;
     std::optional<BoardListing> m_listing;
-    HandOff m_handOff{this};
 };

@@ -8,7 +8,7 @@
 #include "hunt/HuntEvents.h"
 #include "hunt/SampleRing.h"
 #include "hunt/TriggerSettings.h"
-#include "monitor/StreamReader.h"
+#include "process/StreamReader.h"
 #include "settings/TransferSettings.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // Follows a capture file while the tool writes it, feeding its samples to sinks.
 #pragma once
 
-#include "monitor/StreamReader.h"
+#include "process/StreamReader.h"
 
 #include <QString>
 #include <condition_variable>

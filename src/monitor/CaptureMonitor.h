@@ -4,7 +4,7 @@
 
 #include "HandOff.h"
 #include "monitor/SignalLevel.h"
-#include "monitor/StreamReader.h"
+#include "process/StreamReader.h"
 
 #include <QObject>
 #include <QString>

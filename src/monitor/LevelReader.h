@@ -4,7 +4,7 @@
 
 #include "monitor/LevelMeasurement.h"
 #include "monitor/SignalLevel.h"
-#include "monitor/StreamReader.h"
+#include "process/StreamReader.h"
 
 #include <cstdint>
 #include <functional>

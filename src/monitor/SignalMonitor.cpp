@@ -3,23 +3,10 @@
 #include "monitor/SignalMonitor.h"
 
 #include "monitor/LevelReader.h"
-#include "process/ChildProcess.h"
 #include "process/FailureHints.h"
-#include "process/OutputLog.h"
-#include "process/PipeLineReader.h"
-#include "process/ProcessEnd.h"
 #include "text/Blanks.h"
 
 using namespace Qt::StringLiterals;
-
-// The process of one launch, not owned: it outlives a monitor that goes first, to finish
-// ending its tool.
-struct SignalMonitor::Launch
-{
-    QPointer<ChildProcess> process;
-    ProcessEnd end;
-    bool isEnding = false; // end() was asked for
-};
 
 SignalMonitor::SignalMonitor(OutputLog *log, QObject *parent) : QObject(parent), m_log(log)
 {
@@ -31,13 +18,11 @@ SignalMonitor::SignalMonitor(OutputLog *log, QObject *parent) : QObject(parent),
 SignalMonitor::~SignalMonitor()
 {
     m_handOff.close();
-    if (m_launch && m_launch->process)
-        m_launch->process->endWithoutOwner(stopWatchdogMilliseconds);
 }
 
 bool SignalMonitor::isMonitoring() const
 {
-    return m_isMonitoring;
+    return m_state != State::Idle && m_state != State::Stopping;
 }
 
 std::optional<SignalLevel> SignalMonitor::level() const
@@ -67,74 +52,71 @@ qint64 SignalMonitor::generation() const
 
 void SignalMonitor::start(const QString &executablePath, const QStringList &arguments)
 {
-    if (m_isMonitoring)
+    if (isMonitoring())
         return;
     m_executablePath = executablePath;
     m_arguments = arguments;
-    setMonitoring(true);
     setErrorMessage(std::nullopt);
-    // An earlier stop still waits for its process: launch once that one is gone, so the
-    // two never run together and the stop's callers are resumed by their own process.
+    // The radio is free only once the stopping process has gone; the stop's own caller
+    // hears of that exit as it would have.
     if (m_state == State::Stopping)
-        setState(State::Restarting);
+        setState(State::StartAfterStop);
     else
         launch();
 }
 
 void SignalMonitor::updateCommand(const QString &executablePath, const QStringList &arguments)
 {
-    if (!m_isMonitoring)
+    if (!isMonitoring())
         return;
     if (m_arguments == arguments && m_executablePath == executablePath)
         return;
     m_executablePath = executablePath;
     m_arguments = arguments;
+    // After a stop the launch takes the latest command anyway.
+    if (m_state == State::StartAfterStop)
+        return;
     m_restartTimer.start();
-    if (m_state == State::Running)
-        setState(State::RestartPending);
+    setState(State::RestartPending);
 }
 
 void SignalMonitor::restartAfterDebounce()
 {
     if (m_state != State::RestartPending)
-        return; // Restarting: the launch after the exit takes the latest command
-    if (m_launch) {
-        setState(State::Restarting);
-        endProcess();
-    } else {
-        launch();
+        return;
+    if (!m_run) {
+        launch(); // the old process is gone already
+        return;
     }
+    if (!m_run->isEnding())
+        m_run->end();
+    setState(State::Restarting);
 }
 
-void SignalMonitor::stop(std::function<void()> done)
+void SignalMonitor::stop()
 {
-    setMonitoring(false);
-    m_restartTimer.stop();
-    const auto clearLevel = [this, done = std::move(done)] {
-        // A start that came while this stop waited owns the level now.
-        if (!m_isMonitoring) {
-            setLevel(std::nullopt);
-            setPeakHold(std::nullopt);
-        }
-        if (done)
-            done();
-    };
-    if (!m_launch) {
+    switch (m_state) {
+    case State::Stopping:
+        return; // stopped() follows the exit
+    case State::Idle:
+        clearLevel();
+        Q_EMIT stopped();
+        return;
+    case State::Running:
+    case State::RestartPending:
+    case State::Restarting:
+    case State::StartAfterStop:
+        break;
+    }
+    if (!m_run) {
         setState(State::Idle);
         clearLevel();
+        Q_EMIT stopped();
         return;
     }
-    m_exitWaiters.push_back(clearLevel);
+    if (!m_run->isEnding())
+        m_run->end();
     setState(State::Stopping);
-    endProcess();
-}
-
-void SignalMonitor::endProcess()
-{
-    if (m_launch->isEnding || !m_launch->process)
-        return;
-    m_launch->isEnding = true;
-    m_launch->process->end(stopWatchdogMilliseconds);
 }
 
 void SignalMonitor::launch()
@@ -144,28 +126,6 @@ void SignalMonitor::launch()
     const qint64 generation = m_generation;
     m_lastStderrLine.reset();
 
-    auto *process = new ChildProcess;
-    if (const auto failure =
-            process->start(m_executablePath, m_arguments, ChildProcess::Channels::Separate)) {
-        delete process;
-        failLaunch(*failure);
-        return;
-    }
-    auto launch = std::make_unique<Launch>();
-    launch->process = process;
-    connect(process, &ChildProcess::finished, &launch->end, &ProcessEnd::setExit);
-    connect(process, &ChildProcess::finished, process, &QObject::deleteLater);
-    connect(process, &ChildProcess::escalating, this, [this](ChildProcess::Escalation step) {
-        if (m_log)
-            m_log->append(step == ChildProcess::Escalation::Terminate
-                              ? u"Monitoring process did not exit after interrupt; terminating."_s
-                              : u"Monitoring process did not exit after terminate request; "
-                                u"killing."_s);
-    });
-    connect(&launch->end, &ProcessEnd::complete, this,
-            [this](ProcessExit exit, bool) { handleEnd(exit); });
-
-    ProcessEnd *end = &launch->end;
     StreamSinks sinks{std::make_shared<LevelSink>(
         [sender = m_handOff.sender(), this, generation](const SignalLevel &level) {
             sender.post([this, generation, level] { applyMeasurement(generation, level); });
@@ -173,37 +133,29 @@ void SignalMonitor::launch()
     if (m_sinkFactory)
         for (auto &sink : m_sinkFactory())
             sinks.push_back(std::move(sink));
-    std::optional<QString> failure = StreamReader::start(process->takeOutput(), std::move(sinks));
-    if (!failure) {
-        // The end of this launch's error stream, whatever launch is current by then.
-        const auto ended = [end = QPointer(end)] {
-            if (end)
-                end->setOutputEnded();
-        };
-        failure = PipeLineReader::start(
-            process->takeError(), m_handOff.sender(),
-            {.lines = [this, generation](
-                          const QStringList &lines) { handleErrorLines(generation, lines); },
-             .dropped = {},
-             .error = [ended](const QString &) { ended(); },
-             .end = ended});
-    }
-    if (failure) {
-        // Nothing may run that nobody reads or stops.
-        process->kill();
-        process->endWithoutOwner(0);
-        failLaunch(*failure);
+
+    ToolRun::Handle run = ToolRun::create();
+    connect(run.get(), &ToolRun::finished, this,
+            [this](ProcessExit exit, bool) { handleEnd(exit); });
+    const Result<void> started = run->start({
+        .program = m_executablePath,
+        .arguments = m_arguments,
+        .output = std::move(sinks),
+        .error = ToolRun::Lines{.lines =
+                                    [this, generation](const QStringList &lines) {
+                                        handleErrorLines(generation, lines);
+                                    }},
+        .name = u"Monitoring process"_s,
+        .log = m_log,
+        .terminateAfterMilliseconds = stopWatchdogMilliseconds,
+    });
+    if (!started) {
+        setState(State::Idle);
+        setErrorMessage(u"Failed to launch hackrf_transfer: "_s + started.error());
         return;
     }
-    m_launch = std::move(launch);
+    m_run = std::move(run);
     setState(State::Running);
-}
-
-void SignalMonitor::failLaunch(const QString &reason)
-{
-    setMonitoring(false);
-    setState(State::Idle);
-    setErrorMessage(u"Failed to launch hackrf_transfer: "_s + reason);
 }
 
 void SignalMonitor::handleErrorLines(qint64 generation, const QStringList &lines)
@@ -216,41 +168,44 @@ void SignalMonitor::handleErrorLines(qint64 generation, const QStringList &lines
         if (!trimmed.isEmpty() && !isUsageLine(line))
             m_lastStderrLine = std::move(trimmed);
     }
+    Q_EMIT errorLines(lines);
 }
 
 void SignalMonitor::handleEnd(ProcessExit exit)
 {
-    // Keeps the launch (and the sender of this signal) until this call returns.
-    const std::unique_ptr<Launch> ended = std::move(m_launch);
-    const State state = m_state;
-    if (state == State::Stopping)
-        setState(State::Idle);
-    for (const auto &waiter : std::exchange(m_exitWaiters, {}))
-        waiter();
-    // A waiter may have started or stopped monitoring again; that decides what is next.
-    if (state == State::Stopping || m_state != state)
-        return;
-
-    switch (state) {
+    const bool requested = m_run->isEnding();
+    m_run.reset();
+    switch (m_state) {
     case State::Idle:
-    case State::Stopping:
-        return;
-    case State::Restarting:
-        if (m_restartTimer.isActive())
-            setState(State::RestartPending); // a newer change still waits for its debounce
-        else
-            launch();
         return;
     case State::Running:
+        endedByItself(exit);
+        return;
     case State::RestartPending:
-        break;
+        // Ended on request: the newer command launches when its debounce is over.
+        if (!requested)
+            endedByItself(exit);
+        return;
+    case State::Restarting:
+        launch();
+        return;
+    case State::Stopping:
+        setState(State::Idle);
+        clearLevel();
+        Q_EMIT stopped();
+        return;
+    case State::StartAfterStop:
+        // The new run owns the level now.
+        launch();
+        Q_EMIT stopped();
+        return;
     }
-    // The tool ended by itself.
-    m_restartTimer.stop();
-    setMonitoring(false);
+}
+
+void SignalMonitor::endedByItself(ProcessExit exit)
+{
     setState(State::Idle);
-    setLevel(std::nullopt);
-    setPeakHold(std::nullopt);
+    clearLevel();
     if (m_lastStderrLine)
         setErrorMessage(u"Monitoring stopped: "_s + *m_lastStderrLine);
     else
@@ -265,26 +220,29 @@ void SignalMonitor::setStreamSinkFactory(StreamSinkFactory factory)
 
 void SignalMonitor::applyMeasurement(qint64 generation, const SignalLevel &level)
 {
-    if (!m_isMonitoring || generation != m_generation)
+    if (!isMonitoring() || generation != m_generation)
         return;
     setLevel(level);
     setPeakHold(nextPeakHold(m_peakHoldDBFS, level.peakDBFS));
 }
 
-void SignalMonitor::setState(State state)
+void SignalMonitor::clearLevel()
 {
-    if (m_state == state)
-        return;
-    m_state = state;
-    Q_EMIT stateChanged(state);
+    setLevel(std::nullopt);
+    setPeakHold(std::nullopt);
 }
 
-void SignalMonitor::setMonitoring(bool isMonitoring)
+void SignalMonitor::setState(State state)
 {
-    if (m_isMonitoring == isMonitoring)
+    if (state != State::RestartPending)
+        m_restartTimer.stop();
+    if (m_state == state)
         return;
-    m_isMonitoring = isMonitoring;
-    Q_EMIT isMonitoringChanged(isMonitoring);
+    const bool wasMonitoring = isMonitoring();
+    m_state = state;
+    Q_EMIT stateChanged(state);
+    if (isMonitoring() != wasMonitoring)
+        Q_EMIT isMonitoringChanged(isMonitoring());
 }
 
 void SignalMonitor::setLevel(const std::optional<SignalLevel> &level)

@@ -4,9 +4,9 @@
 
 #include "HandOff.h"
 #include "monitor/SignalLevel.h"
+#include "process/ToolRun.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -15,30 +15,33 @@
 #include <optional>
 #include <vector>
 
-class ChildProcess;
 class OutputLog;
-class ProcessEnd;
-class StreamSink;
-struct ProcessExit;
 
-// A state machine; one process at a time, and one timer for the restart's debounce.
+// One state says what goes on and what comes next; the process is one ToolRun.
 //
-//   Idle            no process
+//   Idle            no process; monitoring is off
 //   Running         the process runs with the current command
-//   RestartPending  a changed command waits for the debounce (the old process may run)
-//   Restarting      the old process is being ended; the current command launches after
-//   Stopping        monitoring is off; the process is being ended, stop() callers wait
+//   RestartPending  a changed command waits out its debounce (the restart timer runs in
+//                   this state and in no other); the old process may still run, or be
+//                   ending already, or be gone
+//   Restarting      the old process is being ended; the current command launches once it
+//                   has exited
+//   Stopping        monitoring is off; the process is being ended; stopped() follows its
+//                   exit
+//   StartAfterStop  a start came while stopping: at the exit the current command launches,
+//                   and then stopped() is emitted for the stop
 //
-// Every launch has a generation; measurements and error lines of an earlier one are
-// dropped. A process's exit is handled once it has exited and its error stream has been
-// read to the end (or a second after the exit, when a process it started holds it).
+// isMonitoring() is true in every state but Idle and Stopping. Every launch has a
+// generation; measurements and error lines of an earlier one are dropped. A process's
+// exit is handled once it has exited and its streams have been read to the end (or a
+// second after the exit, when a process it started holds one).
 class SignalMonitor : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
 
 public:
-    enum class State { Idle, Running, RestartPending, Restarting, Stopping };
+    enum class State { Idle, Running, RestartPending, Restarting, Stopping, StartAfterStop };
     Q_ENUM(State)
 
     static constexpr int restartDelayMilliseconds = 300;
@@ -58,17 +61,22 @@ public:
     std::optional<QString> errorMessage() const;
     std::optional<LevelStatus> levelStatus() const;
     qint64 generation() const;
+    // The command of the current launch, or of the next one while a restart is pending.
+    const QString &executablePath() const { return m_executablePath; }
+    const QStringList &arguments() const { return m_arguments; }
 
     // Starts monitoring with this command unless it is already on.
     void start(const QString &executablePath, const QStringList &arguments);
     // While monitoring, restarts 0.3 s after the last change when the command differs.
     void updateCommand(const QString &executablePath, const QStringList &arguments);
-    // Ends monitoring; `done` runs on the main thread once the monitoring process, if
-    // any, has exited. Completes at once when idle.
-    void stop(std::function<void()> done = {});
+    // Ends monitoring. stopped() follows once the monitoring process, if any, has exited:
+    // within this call when there is none.
+    void stop();
 
-    // Makes the stream's other consumers (the spectrum) for each launch, beside the level
-    // meter; called on the main thread as a process is launched.
+    // Makes the stream's other consumers (the spectrum, a recorder) for each launch,
+    // beside the level meter; called on the main thread as a process is launched, when
+    // executablePath() and arguments() are that launch's command. Each sink hears
+    // StreamSink::finish() on the reader's thread when its launch's stream ends.
     using StreamSinkFactory = std::function<std::vector<std::shared_ptr<StreamSink>>()>;
     void setStreamSinkFactory(StreamSinkFactory factory);
 
@@ -82,26 +90,26 @@ Q_SIGNALS:
     void peakHoldDBFSChanged();
     void errorMessageChanged();
     void generationChanged();
+    // A stop has completed: the process it ended has exited (or there was none).
+    void stopped();
+    // What the current launch's tool writes to its standard error, as it comes.
+    void errorLines(const QStringList &lines);
 
 private:
-    struct Launch;
-
     void launch();
-    void failLaunch(const QString &reason);
-    void endProcess();
     void restartAfterDebounce();
     void handleEnd(ProcessExit exit);
+    void endedByItself(ProcessExit exit);
     void handleErrorLines(qint64 generation, const QStringList &lines);
+    void clearLevel();
 
     void setState(State state);
-    void setMonitoring(bool isMonitoring);
     void setLevel(const std::optional<SignalLevel> &level);
     void setPeakHold(std::optional<double> peakHoldDBFS);
     void setErrorMessage(const std::optional<QString> &message);
 
     OutputLog *m_log = nullptr;
     State m_state = State::Idle;
-    bool m_isMonitoring = false;
     std::optional<SignalLevel> m_level;
     std::optional<double> m_peakHoldDBFS;
     std::optional<QString> m_errorMessage;
@@ -109,8 +117,7 @@ private:
     QStringList m_arguments;
     qint64 m_generation = 0;
     std::optional<QString> m_lastStderrLine;
-    std::unique_ptr<Launch> m_launch; // the one process, from launch until its end is handled
-    std::vector<std::function<void()>> m_exitWaiters;
+    ToolRun::Handle m_run; // the one process, from its launch until its end is handled
     QTimer m_restartTimer;
     StreamSinkFactory m_sinkFactory;
     HandOff m_handOff{this};

@@ -374,12 +374,7 @@ void ChildProcess::Watch::reapIfOwed()
     }
 }
 
-ChildProcess::ChildProcess(QObject *parent) : QObject(parent)
-{
-    m_escalation.setSingleShot(true);
-    m_escalation.setTimerType(Qt::PreciseTimer);
-    connect(&m_escalation, &QTimer::timeout, this, &ChildProcess::escalate);
-}
+ChildProcess::ChildProcess(QObject *parent) : QObject(parent) {}
 
 ChildProcess::~ChildProcess()
 {
@@ -393,18 +388,18 @@ ChildProcess::~ChildProcess()
         m_watch->reapIfOwed();
 }
 
-std::optional<QString> ChildProcess::start(const QString &program, const QStringList &arguments,
-                                           Channels channels)
+Result<void> ChildProcess::start(const QString &program, const QStringList &arguments,
+                                 Channels channels)
 {
     if (m_pid != -1 || m_watch)
-        return u"The process was already started."_s;
+        return Failure(u"The process was already started."_s);
 
     UniqueFd outputRead, outputWrite, errorRead, errorWrite;
     if (auto error = makePipe(outputRead, outputWrite))
-        return qt_error_string(*error);
+        return Failure(qt_error_string(*error));
     if (channels == Channels::Separate) {
         if (auto error = makePipe(errorRead, errorWrite))
-            return qt_error_string(*error);
+            return Failure(qt_error_string(*error));
     }
 
     const QByteArray path = QFile::encodeName(program);
@@ -426,7 +421,7 @@ std::optional<QString> ChildProcess::start(const QString &program, const QString
                     [](ChildProcess *process, ProcessExit exit) { process->handleExit(exit); })
             .detach();
     } catch (const std::system_error &error) {
-        return QString::fromLocal8Bit(error.what());
+        return Failure(QString::fromLocal8Bit(error.what()));
     }
 
     SpawnPlan plan;
@@ -438,7 +433,7 @@ std::optional<QString> ChildProcess::start(const QString &program, const QString
     pid_t pid = -1;
     if (int error = spawnChild(plan, pid)) {
         watch->setSpawned(-1);
-        return qt_error_string(error);
+        return Failure(qt_error_string(error));
     }
     watch->setSpawned(pid);
 
@@ -447,7 +442,7 @@ std::optional<QString> ChildProcess::start(const QString &program, const QString
     m_output = std::move(outputRead);
     m_error = std::move(errorRead);
     m_watch = std::move(watch);
-    return std::nullopt;
+    return {};
 }
 
 UniqueFd ChildProcess::takeOutput()
@@ -488,54 +483,12 @@ void ChildProcess::kill()
         ::kill(m_pid, SIGKILL);
 }
 
-void ChildProcess::end(int terminateAfterMilliseconds)
-{
-    if (!m_running)
-        return;
-    interrupt();
-    if (m_nextStep)
-        return;
-    m_nextStep = Escalation::Terminate;
-    m_escalation.start(terminateAfterMilliseconds);
-}
-
-void ChildProcess::endWithoutOwner(int terminateAfterMilliseconds)
-{
-    disconnect(this, &ChildProcess::escalating, nullptr, nullptr);
-    disconnect(this, &ChildProcess::finished, nullptr, nullptr);
-    setParent(nullptr);
-    if (!m_running) {
-        deleteLater();
-        return;
-    }
-    connect(this, &ChildProcess::finished, this, &QObject::deleteLater);
-    end(terminateAfterMilliseconds);
-}
-
-void ChildProcess::escalate()
-{
-    if (!m_running || !m_nextStep)
-        return;
-    const Escalation step = *m_nextStep;
-    Q_EMIT escalating(step);
-    if (step == Escalation::Terminate) {
-        terminate();
-        m_nextStep = Escalation::Kill;
-        m_escalation.start(killAfterMilliseconds);
-    } else {
-        kill();
-        m_nextStep.reset();
-    }
-}
-
 void ChildProcess::handleExit(ProcessExit exit)
 {
     // A slot may destroy this object; the local reference keeps the record, and the
     // destructor's reaping and this one are the same single reaping.
     const std::shared_ptr<Watch> watch = m_watch;
     m_running = false;
-    m_escalation.stop();
-    m_nextStep.reset();
     Q_EMIT finished(exit);
     const std::lock_guard lock(watch->mutex);
     watch->reapIfOwed();

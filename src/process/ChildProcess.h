@@ -3,12 +3,12 @@
 #pragma once
 
 #include "HandOff.h"
+#include "Result.h"
 #include "process/UniqueFd.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <sys/types.h>
@@ -23,7 +23,8 @@ struct ProcessExit
 // Lives on the main thread. The exit is observed on a thread of its own and handed to
 // the main thread; the child is reaped only after `finished` has been emitted, so no
 // signal can ever reach a recycled pid. On Linux the child also gets SIGTERM when
-// Tidewell dies, however it dies.
+// Tidewell dies, however it dies. How a tool is ended, and what outlives its owner, is
+// ToolRun's business: this is the platform layer beneath it.
 class ChildProcess : public QObject
 {
     Q_OBJECT
@@ -33,24 +34,15 @@ public:
         Merged,   // standard output and standard error share one pipe (a transfer)
         Separate, // two pipes (monitoring: samples on one, messages on the other)
     };
-    // The steps of end() after the interrupt.
-    enum class Escalation { Terminate, Kill };
-
-    // How long a tool may take after SIGTERM before it is killed.
-    static constexpr int killAfterMilliseconds = 3000;
-
     explicit ChildProcess(QObject *parent = nullptr);
-    // Never blocks. A child still running is left to the exit watcher, which reaps it;
-    // a running end() sequence dies with this object, so owners that go first leave the
-    // object to itself (see endWithoutOwner()).
+    // Never blocks. A child still running is left to the exit watcher, which reaps it.
     ~ChildProcess() override;
 
     // Spawns `program` (a file path, never searched for) with `arguments` exactly,
     // standard input from /dev/null, no other descriptor inherited, default signal
-    // dispositions and an empty signal mask. Returns the system's description of the
-    // failure, or none on success; on failure no child exists. Call once per object.
-    std::optional<QString> start(const QString &program, const QStringList &arguments,
-                                 Channels channels);
+    // dispositions and an empty signal mask. On failure, the system's description of it,
+    // and no child exists. Call once per object.
+    Result<void> start(const QString &program, const QStringList &arguments, Channels channels);
 
     // The read ends of the pipes, handed over once to whoever reads them.
     UniqueFd takeOutput(); // standard output, or the merged pipe
@@ -64,17 +56,7 @@ public:
     void terminate(); // SIGTERM, only while running
     void kill();      // SIGKILL, only while running
 
-    // The ending sequence: SIGINT now, SIGTERM after `terminateAfterMilliseconds` if it
-    // is still running, SIGKILL killAfterMilliseconds later. `escalating` is emitted
-    // just before each later step. A second call sends another SIGINT and leaves the
-    // timing of the sequence as it is.
-    void end(int terminateAfterMilliseconds);
-    // For an owner that goes away: the object runs the sequence (or what is left of it)
-    // on its own and deletes itself once the child's exit has been handled.
-    void endWithoutOwner(int terminateAfterMilliseconds);
-
 Q_SIGNALS:
-    void escalating(ChildProcess::Escalation step);
     // Emitted once on the main thread when the child has ended; isRunning() is then false.
     void finished(ProcessExit exit);
 
@@ -84,14 +66,11 @@ public:
 
 private:
     void handleExit(ProcessExit exit);
-    void escalate();
 
     pid_t m_pid = -1;
     bool m_running = false;
     UniqueFd m_output;
     UniqueFd m_error;
     std::shared_ptr<Watch> m_watch;
-    QTimer m_escalation;
-    std::optional<Escalation> m_nextStep;
     HandOff m_handOff{this};
 };

@@ -103,7 +103,7 @@ void readUntilEnd(UniqueFd fd, const std::shared_ptr<Reading> &reading)
 
 } // namespace
 
-std::optional<QString> start(UniqueFd fd, HandOff::Sender receiver, Handlers handlers)
+Result<void> start(UniqueFd fd, HandOff::Sender receiver, Handlers handlers)
 {
     auto reading = std::make_shared<Reading>();
     reading->receiver = std::move(receiver);
@@ -111,9 +111,9 @@ std::optional<QString> start(UniqueFd fd, HandOff::Sender receiver, Handlers han
     try {
         std::thread(readUntilEnd, std::move(fd), reading).detach();
     } catch (const std::system_error &error) {
-        return QString::fromLocal8Bit(error.what());
+        return Failure(QString::fromLocal8Bit(error.what()));
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace PipeLineReader

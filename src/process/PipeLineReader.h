@@ -3,6 +3,7 @@
 #pragma once
 
 #include "HandOff.h"
+#include "Result.h"
 #include "process/UniqueFd.h"
 
 #include <QString>
@@ -27,8 +28,8 @@ struct Handlers
 
 // Starts a detached reader that owns `fd` until end of stream or a failed read. Every
 // handler runs on the receiver's thread through `receiver`, so only while the receiver
-// exists; reading goes on to the end of the stream regardless. Gives the reason when
-// the reader's thread cannot be made, and then `fd` is closed.
-std::optional<QString> start(UniqueFd fd, HandOff::Sender receiver, Handlers handlers);
+// exists; reading goes on to the end of the stream regardless. Fails when the reader's
+// thread cannot be made, and then `fd` is closed.
+Result<void> start(UniqueFd fd, HandOff::Sender receiver, Handlers handlers);
 
 } // namespace PipeLineReader

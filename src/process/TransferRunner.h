@@ -2,18 +2,13 @@
 // Runs one receive or transmit transfer at a time, writing its output into the log.
 #pragma once
 
-#include "HandOff.h"
+#include "process/ToolRun.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <memory>
-
-#include "process/ChildProcess.h"
 
 class OutputLog;
-class ProcessEnd;
 
 class TransferRunner : public QObject
 {
@@ -21,7 +16,7 @@ class TransferRunner : public QObject
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 
 public:
-    static constexpr int stopWatchdogMilliseconds = 3000;
+    static constexpr int stopWatchdogMilliseconds = ToolRun::defaultTerminateAfterMilliseconds;
 
     // `log` must outlive the runner.
     explicit TransferRunner(OutputLog &log, QObject *parent = nullptr);
@@ -30,10 +25,10 @@ public:
 
     // True from a successful start until the tool has exited and its output was read
     // to the end (or given up 1 s after the exit); the exit line is then the last line.
-    bool isRunning() const { return m_isRunning; }
+    bool isRunning() const { return bool(m_run); }
     OutputLog &log() const { return m_log; }
     // The running tool's pid, or -1.
-    qint64 pid() const;
+    qint64 pid() const { return m_run ? m_run->pid() : -1; }
 
     // Logs "$ " + displayCommand and launches; read isRunning() afterwards to learn
     // whether the launch succeeded. Does nothing while a transfer runs.
@@ -51,12 +46,9 @@ Q_SIGNALS:
     void ended(const ProcessExit &exit);
 
 private:
-    struct Run;
     void handleEnd(ProcessExit exit, bool outputLeftOpen);
-    void setRunning(bool running);
 
     OutputLog &m_log;
-    bool m_isRunning = false;
-    std::unique_ptr<Run> m_run;
-    HandOff m_handOff{this};
+    ToolRun::Handle m_run;
+    qint64 m_droppedLines = 0;
 };

@@ -10,6 +10,7 @@
 #include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
+#include "process/ToolRun.h"
 #include "process/TransferRunner.h"
 #include "run/C16Copy.h"
 #include "run/DiskGuard.h"
@@ -69,6 +70,10 @@ RunController::RunController(SettingsStore &store, QObject *parent)
         checkAllFinished();
     });
     connect(m_monitor, &SignalMonitor::stateChanged, this, &RunController::checkAllFinished);
+    connect(m_monitor, &SignalMonitor::stopped, this, &RunController::continueStart);
+    // Tools of others too (the settings window's board search, ...): quitting waits for them.
+    connect(&RunningTools::instance(), &RunningTools::countChanged, this,
+            &RunController::checkAllFinished);
     m_finishAllLimit.setSingleShot(true);
     m_finishAllLimit.setInterval(finishAllLimitMilliseconds);
     connect(&m_finishAllLimit, &QTimer::timeout, this, [this] {
@@ -107,10 +112,7 @@ void RunController::startRun()
     m_fileNotes->clear(FileNoteTopic::RunSummary);
     m_resumeMonitoring = m_monitor->isMonitoring();
     setPhase(Phase::Starting);
-    m_monitor->stop([self = QPointer<RunController>(this)] {
-        if (self)
-            self->continueStart();
-    });
+    m_monitor->stop(); // continueStart() follows once the radio is free
 }
 
 void RunController::continueStart()
@@ -293,8 +295,9 @@ void RunController::finishAll(std::function<void()> done)
 {
     m_allFinished = std::move(done);
     if (m_phase != Phase::Finishing) {
-        const bool busy =
-            m_runner->isRunning() || m_step || m_monitor->state() != SignalMonitor::State::Idle;
+        const bool busy = m_runner->isRunning() || m_step ||
+                          m_monitor->state() != SignalMonitor::State::Idle ||
+                          RunningTools::instance().count() > 0;
         if (busy)
             m_log->append(u"Stopping before quitting\u2026"_s);
         setPhase(Phase::Finishing);
@@ -303,6 +306,7 @@ void RunController::finishAll(std::function<void()> done)
             m_step->cancel();
         m_runner->stop();
         m_monitor->stop();
+        RunningTools::instance().endAll();
     }
     checkAllFinished();
 }
@@ -310,7 +314,7 @@ void RunController::finishAll(std::function<void()> done)
 void RunController::checkAllFinished()
 {
     if (!m_allFinished || m_runner->isRunning() || m_step ||
-        m_monitor->state() != SignalMonitor::State::Idle)
+        m_monitor->state() != SignalMonitor::State::Idle || RunningTools::instance().count() > 0)
         return;
     m_finishAllLimit.stop();
     std::exchange(m_allFinished, {})();

@@ -79,8 +79,9 @@ public:
     // not otherwise (no file, an empty file, a folder), leaving nothing behind.
     void writeCaptureSettings(const QString &capture);
 
-    // For quitting: cancels a conversion, stops the transfer and the monitor, and calls
-    // `done` once none of them runs any more, or after finishAllLimitMilliseconds.
+    // For quitting: cancels a conversion, stops the transfer and the monitor, ends every
+    // other tool still running (RunningTools), and calls `done` once none of them runs
+    // any more, or after finishAllLimitMilliseconds.
     void finishAll(std::function<void()> done);
 
 Q_SIGNALS:

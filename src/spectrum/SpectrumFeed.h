@@ -3,7 +3,7 @@
 // the stream's thread for a view that only paints them.
 #pragma once
 
-#include "monitor/StreamReader.h"
+#include "process/StreamReader.h"
 #include "spectrum/SpectrumColumns.h"
 #include "spectrum/SpectrumEngine.h"
 #include "spectrum/WaterfallColours.h"

@@ -5,7 +5,7 @@
 // that the view only paints.
 #pragma once
 
-#include "monitor/StreamReader.h"
+#include "process/StreamReader.h"
 #include "spectrum/SpectrumColumns.h"
 #include "spectrum/SpectrumFeed.h"
 #include "spectrum/WaterfallColours.h"
@@ -69,7 +69,7 @@ public:
     // On the stream's thread.
     void consume(const std::int8_t *bytes, std::size_t count) override;
     // The stream has ended: the sweep in progress is complete, and a last snapshot goes.
-    void finish();
+    void finish() override;
 
     // On any thread, while the stream's thread may still be adding: what the survey holds
     // now, for saving.

@@ -6,6 +6,7 @@
 // Run with --application, this same program is Tidewell itself (the code main() runs),
 // which starts a run or monitoring as the toolbar would, and reads "close" or "quit"
 // from its standard input as the window's close button and File > Quit.
+#include "TestSupport.h"
 #include "process/UniqueFd.h"
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
@@ -43,6 +44,8 @@ void driveApplication(AppShell &shell, const QString &what)
     RunController &controller = shell.mainWindow()->content()->controller();
     if (what == u"monitor"_s)
         controller.startMonitoring();
+    else if (what == u"search"_s)
+        shell.showSettings(); // which looks for boards with hackrf_info
     else
         controller.startRun();
 
@@ -105,7 +108,9 @@ void AppLifetimeTest::initTestCase()
 
 void AppLifetimeTest::endingPaths_data()
 {
-    QTest::addColumn<QString>("run");         // receive, transmit, converted (a C16 file), monitor
+    // receive, transmit, converted (a C16 file), monitor, or search (the settings window's
+    // hackrf_info, a script that hangs ignoring SIGINT and SIGTERM)
+    QTest::addColumn<QString>("run");
     QTest::addColumn<QByteArray>("switches"); // the simulated radio's faults
     QTest::addColumn<QString>("ending");      // close, quit, or a signal to the application
 
@@ -122,6 +127,8 @@ void AppLifetimeTest::endingPaths_data()
     QTest::newRow("SIGINT, transmit") << u"transmit"_s << QByteArray() << u"SIGINT"_s;
     QTest::newRow("SIGKILL, transmit") << u"transmit"_s << QByteArray() << u"SIGKILL"_s;
     QTest::newRow("SIGKILL, monitor ignoring SIGINT") << u"monitor"_s << deaf << u"SIGKILL"_s;
+    QTest::newRow("File Quit, board search ignoring SIGINT and SIGTERM")
+        << u"search"_s << QByteArray() << u"quit"_s;
 }
 
 void AppLifetimeTest::endingPaths()
@@ -143,6 +150,16 @@ void AppLifetimeTest::endingPaths()
     settings.filePath = home + (run == u"converted"_s  ? u"/played.c16"_s
                                 : run == u"transmit"_s ? u"/played.c8"_s
                                                        : u"/capture.c8"_s);
+    if (run == u"search"_s) {
+        // hackrf_info is looked for beside the transfer tool.
+        QVERIFY(QDir().mkpath(home + u"/bin"_s));
+        settings.executablePath = home + u"/bin/hackrf_transfer"_s;
+        QVERIFY(QFile::link(QString::fromUtf8(TIDEWELL_RADIO_SIM), settings.executablePath));
+        QVERIFY(!TestSupport::writeScript(home + u"/bin/hackrf_info"_s,
+                                          "echo $$ > '" + pidFile.toUtf8() +
+                                              "'\ntrap '' INT TERM\nexec sleep 600")
+                     .isEmpty());
+    }
     if (settings.mode == TransferMode::Transmit) {
         QFile played(settings.filePath);
         QVERIFY(played.open(QIODevice::WriteOnly));

@@ -48,7 +48,9 @@ private Q_SLOTS:
     void infoToolBesideTheTransferTool();
     void searchRunsTheTool();
     void searchReportsAMissingTool();
-    void searchGivesUpOnASilentTool();
+    void searchEndsAToolThatDoesNotAnswer_data();
+    void searchEndsAToolThatDoesNotAnswer();
+    void searchStopsAToolThatPrintsWithoutEnd();
 };
 
 void BoardListTest::parses_data()
@@ -150,19 +152,59 @@ void BoardListTest::searchReportsAMissingTool()
              qPrintable(*search.listing()->message));
 }
 
-// A tool that does not answer is ended after the time-out, and the picker says so.
-void BoardListTest::searchGivesUpOnASilentTool()
+// A tool that does not answer is ended after the time-out, by the whole ending sequence
+// if need be, and the picker says so once it is gone.
+void BoardListTest::searchEndsAToolThatDoesNotAnswer_data()
 {
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("silent") << QByteArray("exec sleep 600");
+    QTest::newRow("silent, ignoring interrupt and terminate")
+        << QByteArray("trap '' INT TERM\nexec sleep 600");
+}
+
+void BoardListTest::searchEndsAToolThatDoesNotAnswer()
+{
+    QFETCH(QByteArray, body);
     QTemporaryDir folder;
-    const QString script =
-        TestSupport::writeScript(folder.filePath(u"hackrf_info"_s), "exec sleep 60\n");
+    const QString pidFile = folder.filePath(u"pid"_s);
+    const QString script = TestSupport::writeScript(
+        folder.filePath(u"hackrf_info"_s), "echo $$ > '" + pidFile.toUtf8() + "'\n" + body);
     QVERIFY(!script.isEmpty());
     BoardSearch search;
     QSignalSpy listed(&search, &BoardSearch::listingChanged);
     search.start(script);
+    qint64 pid = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((pid = TestSupport::readFile(pidFile).trimmed().toLongLong()) > 0,
+                             timeout);
     QVERIFY(listed.wait(BoardSearch::timeoutMilliseconds + timeout));
+    QVERIFY(!search.isSearching());
     QVERIFY2(search.listing()->message->endsWith(u" did not answer within 5 seconds."_s),
              qPrintable(*search.listing()->message));
+    QVERIFY(TestSupport::isReaped(pid_t(pid)));
+}
+
+// Its output is bounded like any tool's: past what a board list can hold the tool is
+// stopped, and the list says why.
+void BoardListTest::searchStopsAToolThatPrintsWithoutEnd()
+{
+    QTemporaryDir folder;
+    const QString pidFile = folder.filePath(u"pid"_s);
+    const QString script = TestSupport::writeScript(
+        folder.filePath(u"hackrf_info"_s),
+        "echo $$ > '" + pidFile.toUtf8() +
+            "'\nwhile :; do echo 'Found HackRF'; echo 'Serial number: 0123456789abcdef'; done");
+    QVERIFY(!script.isEmpty());
+    BoardSearch search;
+    QSignalSpy listed(&search, &BoardSearch::listingChanged);
+    search.start(script);
+    QVERIFY(listed.wait(timeout));
+    QVERIFY(!search.isSearching());
+    QCOMPARE(search.listing()->message,
+             std::optional(script + u" printed more than "_s +
+                           QString::number(BoardSearch::maxLines) +
+                           u" lines, more than any list of boards, and was stopped."_s));
+    const qint64 pid = TestSupport::readFile(pidFile).trimmed().toLongLong();
+    QVERIFY(pid > 0 && TestSupport::isReaped(pid_t(pid)));
 }
 
 QTEST_GUILESS_MAIN(BoardListTest)

@@ -4,8 +4,8 @@
 #include "HuntTestSupport.h"
 #include "TestSupport.h"
 #include "hunt/RecordOnSignal.h"
-#include "monitor/StreamReader.h"
 #include "process/OutputLog.h"
+#include "process/StreamReader.h"
 #include "run/RunFormat.h"
 
 #include <QDir>

@@ -510,14 +510,14 @@ void TriggerTest::pacedStreamAt20MHzLosesNothing()
     const qint64 rate = 20'000'000;
     qputenv("TIDEWELL_SIM_COUNTER", "1");
     qputenv("TIDEWELL_SIM_PRESSES", "3,1,500,300");
-    const std::optional<QString> failure =
+    const Result<void> started =
         sim.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
                   {u"-r"_s, u"-"_s, u"-f"_s, u"433920000"_s, u"-s"_s, QString::number(rate),
                    u"-n"_s, QString::number(rate * 2)},
                   ChildProcess::Channels::Separate);
     qunsetenv("TIDEWELL_SIM_COUNTER");
     qunsetenv("TIDEWELL_SIM_PRESSES");
-    QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+    QCOMPARE(TestSupport::failureOf(started), QString());
     QSignalSpy finished(&sim, &ChildProcess::finished);
 
     TriggerSettings trigger = fobTrigger();

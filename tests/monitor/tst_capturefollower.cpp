@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Following a capture file while it is written: new bytes only, the level from them.
+#include "monitor/CaptureFollower.h"
 #include "monitor/CaptureMonitor.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +22,26 @@ void append(const QString &path, const QByteArray &bytes,
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// Keeps every byte it is given, on the follower's thread.
+class KeepingSink : public StreamSink
+{
+public:
+    void consume(const std::int8_t *bytes, std::size_t count) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_bytes.append(reinterpret_cast<const char *>(bytes), qsizetype(count));
+    }
+    QByteArray bytes() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QByteArray m_bytes;
+};
+
 } // namespace
 
 class CaptureFollowerTest : public QObject
@@ -30,6 +52,7 @@ private Q_SLOTS:
     void readsWhatTheToolWrites_data();
     void readsWhatTheToolWrites();
     void followsAReplacedFile();
+    void followsAFileTruncatedInPlace();
 };
 
 void CaptureFollowerTest::readsWhatTheToolWrites_data()
@@ -96,6 +119,25 @@ void CaptureFollowerTest::followsAReplacedFile()
         QTest::qWait(30);
     }
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(monitor.level()->rmsDBFS - loud) < 1e-6, 10000);
+}
+
+// The tool may start again on the same file, truncating it: what it writes then is read
+// from the file's beginning, once.
+void CaptureFollowerTest::followsAFileTruncatedInPlace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"rec.c8"_s);
+    auto sink = std::make_shared<KeepingSink>();
+    CaptureFollower follower(path, {sink});
+    append(path, QByteArray(100'000, 'a'));
+    QTRY_COMPARE_WITH_TIMEOUT(sink->bytes().size(), 100'000, 10000);
+
+    append(path, QByteArray(500, 'b'), QIODevice::Truncate);
+    QTRY_COMPARE_WITH_TIMEOUT(sink->bytes().size(), 100'500, 10000);
+    // Nothing read twice: what follows comes after those 500 bytes alone.
+    append(path, QByteArray(300, 'c'));
+    QTRY_COMPARE_WITH_TIMEOUT(sink->bytes().size(), 100'800, 10000);
+    QCOMPARE(sink->bytes(), QByteArray(100'000, 'a') + QByteArray(500, 'b') + QByteArray(300, 'c'));
 }
 
 QTEST_GUILESS_MAIN(CaptureFollowerTest)

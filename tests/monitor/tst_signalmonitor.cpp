@@ -116,6 +116,7 @@ private Q_SLOTS:
     void sameCommandOrIdleUpdateDoesNothing();
     void burstOfChangesRestartsOnce();
     void stopDuringPendingRestartLaunchesNothing();
+    void changeWhileTheOldProcessEndsStartsOnce();
     void unexpectedExitMessage_data();
     void unexpectedExitMessage();
     void realToolReportsItsOwnError();
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void stopCompletesAfterExit_data();
     void stopCompletesAfterExit();
     void startWhileStopping();
+    void stopCompletionKeepsTheNewRunsLevel();
     void oldRunsLateLineIsNotTheNewRunsReason_data();
     void oldRunsLateLineIsNotTheNewRunsReason();
     void destructorTerminatesTheProcess_data();
@@ -189,9 +191,9 @@ QList<LoggedEvent> TestSignalMonitor::loggedEvents() const
 
 void TestSignalMonitor::stopAndWait(SignalMonitor &monitor)
 {
-    bool done = false;
-    monitor.stop([&] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+    QSignalSpy stopped(&monitor, &SignalMonitor::stopped);
+    monitor.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.size(), 1, timeout);
 }
 
 void TestSignalMonitor::monitorsTheSimulatedRadio()
@@ -209,10 +211,11 @@ void TestSignalMonitor::monitorsTheSimulatedRadio()
     // The simulator's tone with the default gains sits well inside the good range.
     QTRY_COMPARE_WITH_TIMEOUT(monitor.levelStatus(), std::optional(LevelStatus::Good), timeout);
 
-    bool done = false;
-    monitor.stop([&] { done = true; });
+    QSignalSpy stopped(&monitor, &SignalMonitor::stopped);
+    monitor.stop();
     QVERIFY(!monitor.isMonitoring());
-    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+    QCOMPARE(stopped.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.size(), 1, timeout);
     QCOMPARE(monitor.level(), std::nullopt);
     QCOMPARE(monitor.peakHoldDBFS(), std::nullopt);
     QCOMPARE(monitor.errorMessage(), std::nullopt);
@@ -246,11 +249,11 @@ void TestSignalMonitor::sameCommandOrIdleUpdateDoesNothing()
     QVERIFY(!monitor.isMonitoring());
 
     monitor.start(simulator, receiveArguments());
+    QSignalSpy states(&monitor, &SignalMonitor::stateChanged);
     monitor.updateCommand(simulator, receiveArguments());
-    QSignalSpy generations(&monitor, &SignalMonitor::generationChanged);
-    QTest::qWait(3 * SignalMonitor::restartDelayMilliseconds);
-    QCOMPARE(generations.size(), 0);
-    QVERIFY(monitor.isMonitoring());
+    // No restart is wanted: that would be RestartPending, the one state with its timer.
+    QCOMPARE(states.size(), 0);
+    QCOMPARE(monitor.state(), SignalMonitor::State::Running);
 
     stopAndWait(monitor);
 }
@@ -291,11 +294,13 @@ void TestSignalMonitor::stopDuringPendingRestartLaunchesNothing()
     QTRY_COMPARE_WITH_TIMEOUT(loggedEvents().size(), 1, timeout);
 
     monitor.updateCommand(tool, {u"second"_s});
+    QCOMPARE(monitor.state(), SignalMonitor::State::RestartPending);
     stopAndWait(monitor);
     // A new run right away: the cancelled restart must not replace it once its delay is over.
     monitor.start(tool, {u"third"_s});
+    QCOMPARE(monitor.state(), SignalMonitor::State::Running);
     QTRY_COMPARE_WITH_TIMEOUT(loggedEvents().size(), 3, timeout);
-    QTest::qWait(3 * SignalMonitor::restartDelayMilliseconds);
+    QTest::qWait(3 * SignalMonitor::restartDelayMilliseconds); // the one that must not fire
 
     const QList<LoggedEvent> events = loggedEvents();
     QCOMPARE(events.size(), 3);
@@ -304,6 +309,34 @@ void TestSignalMonitor::stopDuringPendingRestartLaunchesNothing()
     QCOMPARE(events[2].arguments, u"third"_s);
     QCOMPARE(monitor.generation(), 2);
     QVERIFY(monitor.isMonitoring());
+
+    stopAndWait(monitor);
+}
+
+// The old process ignores its interrupt and takes the 2 s until its terminate request to
+// end; a change in that time is the one that launches, once, after the old one is gone.
+void TestSignalMonitor::changeWhileTheOldProcessEndsStartsOnce()
+{
+    const QString tool = loggingTool(false);
+    SignalMonitor monitor;
+    monitor.start(tool, {u"first"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(loggedEvents().size(), 1, timeout);
+
+    monitor.updateCommand(tool, {u"second"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(loggedEvents().size(), 2, timeout); // its interrupt
+    QCOMPARE(monitor.state(), SignalMonitor::State::Restarting);
+    monitor.updateCommand(tool, {u"third"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.generation(), 2, timeout);
+    QTest::qWait(3 * SignalMonitor::restartDelayMilliseconds);
+
+    const QList<LoggedEvent> events = loggedEvents();
+    QCOMPARE(events.size(), 3);
+    QCOMPARE(events[1].kind, u"int"_s);
+    QCOMPARE(events[1].pid, events[0].pid);
+    QCOMPARE(events[2].kind, u"start"_s);
+    QCOMPARE(events[2].arguments, u"third"_s);
+    QCOMPARE(monitor.generation(), 2);
+    QCOMPARE(monitor.state(), SignalMonitor::State::Running);
 
     stopAndWait(monitor);
 }
@@ -428,9 +461,9 @@ void TestSignalMonitor::failedRelaunchKeepsLevelAndHold()
 
     // Stopping while idle completes at once, clears the level and keeps the reason.
     const std::optional<QString> reason = monitor.errorMessage();
-    bool done = false;
-    monitor.stop([&] { done = true; });
-    QVERIFY(done);
+    QSignalSpy stopped(&monitor, &SignalMonitor::stopped);
+    monitor.stop();
+    QCOMPARE(stopped.size(), 1);
     QCOMPARE(monitor.level(), std::nullopt);
     QCOMPARE(monitor.peakHoldDBFS(), std::nullopt);
     QCOMPARE(monitor.errorMessage(), reason);
@@ -460,10 +493,10 @@ void TestSignalMonitor::staleMeasurementsAreDropped()
     QCOMPARE(monitor.level(), std::optional(second));
     QCOMPARE(monitor.peakHoldDBFS(), std::optional(-11.5));
 
-    bool done = false;
-    monitor.stop([&] { done = true; });
+    QSignalSpy stopped(&monitor, &SignalMonitor::stopped);
+    monitor.stop();
     monitor.applyMeasurement(2, first);
-    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.size(), 1, timeout);
     monitor.applyMeasurement(2, first);
     QCOMPARE(monitor.level(), std::nullopt);
     QCOMPARE(monitor.peakHoldDBFS(), std::nullopt);
@@ -517,7 +550,8 @@ void TestSignalMonitor::stopCompletesAfterExit()
     QVERIFY(levels.wait(timeout));
 
     std::optional<bool> exitedWhenDone;
-    monitor.stop([&] { exitedWhenDone = hasExited(pid); });
+    connect(&monitor, &SignalMonitor::stopped, this, [&] { exitedWhenDone = hasExited(pid); });
+    monitor.stop();
     QCOMPARE(exitedWhenDone, std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(exitedWhenDone, timeout);
     QVERIFY(*exitedWhenDone);
@@ -543,15 +577,16 @@ void TestSignalMonitor::startWhileStopping()
 
     std::optional<bool> firstExitedWhenDone;
     int stopsDone = 0;
-    monitor.stop([&] {
+    connect(&monitor, &SignalMonitor::stopped, this, [&] {
         ++stopsDone;
         firstExitedWhenDone = hasExited(firstPid);
     });
+    monitor.stop();
     monitor.start(second, {});
     QVERIFY(monitor.isMonitoring());
     // The radio is free only once the first process is gone: the second waits for that.
     QCOMPARE(monitor.generation(), 1);
-    QCOMPARE(monitor.state(), SignalMonitor::State::Restarting);
+    QCOMPARE(monitor.state(), SignalMonitor::State::StartAfterStop);
 
     // The first stop resumes when its own process exits, and the second run goes on.
     QTRY_VERIFY_WITH_TIMEOUT(firstExitedWhenDone, timeout);
@@ -569,6 +604,35 @@ void TestSignalMonitor::startWhileStopping()
     QTRY_VERIFY_WITH_TIMEOUT(!monitor.isMonitoring(), timeout);
     QCOMPARE(monitor.errorMessage(), std::optional(u"Monitoring stopped: Second run ended."_s));
     QCOMPARE(stopsDone, 1);
+}
+
+// A start while a stop waits: when the old process exits, the stop completes without
+// clearing what the new run shows.
+void TestSignalMonitor::stopCompletionKeepsTheNewRunsLevel()
+{
+    const QString quiet = writeScript(u"quiet"_s, u"exec sleep 1000"_s);
+    SignalMonitor monitor;
+    monitor.start(quiet, {u"a"_s});
+    const SignalLevel level{-20.0, -10.0, 0.0};
+    monitor.applyMeasurement(1, level);
+
+    std::optional<std::optional<SignalLevel>> levelWhenStopped;
+    std::optional<std::optional<double>> holdWhenStopped;
+    connect(&monitor, &SignalMonitor::stopped, this, [&] {
+        levelWhenStopped = monitor.level();
+        holdWhenStopped = monitor.peakHoldDBFS();
+    });
+    monitor.stop();
+    monitor.start(quiet, {u"b"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(levelWhenStopped, timeout);
+    QCOMPARE(monitor.generation(), 2);
+    QVERIFY(monitor.isMonitoring());
+    QCOMPARE(*levelWhenStopped, std::optional(level));
+    QCOMPARE(*holdWhenStopped, std::optional(-10.0));
+    QCOMPARE(monitor.level(), std::optional(level));
+    QCOMPARE(monitor.peakHoldDBFS(), std::optional(-10.0));
+
+    stopAndWait(monitor);
 }
 
 void TestSignalMonitor::oldRunsLateLineIsNotTheNewRunsReason_data()

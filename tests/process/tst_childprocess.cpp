@@ -49,8 +49,8 @@ std::shared_ptr<Collected> collect(UniqueFd fd, const Receiver &receiver)
             .error = [collected](const QString &d) { collected->error = d; },
             .end = [collected] { collected->ended = true; },
         });
-    if (failure)
-        collected->error = *failure;
+    if (!failure)
+        collected->error = failure.error();
     return collected;
 }
 
@@ -126,10 +126,9 @@ void ChildProcessTest::launchFailure()
 
     ChildProcess process;
     QSignalSpy finished(&process, &ChildProcess::finished);
-    const std::optional<QString> failure =
-        process.start(program, {}, ChildProcess::Channels::Merged);
-    QVERIFY(failure.has_value());
-    QCOMPARE(*failure, qt_error_string(error));
+    const Result<void> started = process.start(program, {}, ChildProcess::Channels::Merged);
+    QVERIFY(!started);
+    QCOMPARE(started.error(), qt_error_string(error));
     QVERIFY(!process.isRunning());
     QVERIFY(!process.takeOutput().isValid());
     QVERIFY(!finished.wait(200));
@@ -156,8 +155,9 @@ void ChildProcessTest::exitReasonAndStatus()
 
     ChildProcess process;
     QSignalSpy finished(&process, &ChildProcess::finished);
-    QCOMPARE(process.start(shell, {u"-c"_s, command}, ChildProcess::Channels::Merged),
-             std::nullopt);
+    QCOMPARE(TestSupport::failureOf(
+                 process.start(shell, {u"-c"_s, command}, ChildProcess::Channels::Merged)),
+             QString());
     QVERIFY(process.isRunning());
     QVERIFY(process.pid() > 0);
     QVERIFY(finished.wait(30000));
@@ -183,8 +183,9 @@ void ChildProcessTest::exitWithoutStatusWhenSystemReaps()
 
     ChildProcess process;
     QSignalSpy finished(&process, &ChildProcess::finished);
-    QCOMPARE(process.start(shell, {u"-c"_s, u"exit 3"_s}, ChildProcess::Channels::Merged),
-             std::nullopt);
+    QCOMPARE(TestSupport::failureOf(
+                 process.start(shell, {u"-c"_s, u"exit 3"_s}, ChildProcess::Channels::Merged)),
+             QString());
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.at(0).at(0).value<ProcessExit>().reason, ProcessExit::Reason::Other);
     QVERIFY(!process.isRunning());
@@ -197,12 +198,12 @@ void ChildProcessTest::passesArgumentsExactly()
     ChildProcess process;
     QSignalSpy finished(&process, &ChildProcess::finished);
     QCOMPARE(
-        process.start(
+        TestSupport::failureOf(process.start(
             shell,
             QStringList{u"-c"_s, u"for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done"_s, u"sh"_s} +
                 arguments,
-            ChildProcess::Channels::Merged),
-        std::nullopt);
+            ChildProcess::Channels::Merged)),
+        QString());
     auto output = collect(process.takeOutput(), m_receiver);
     QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
 
@@ -222,8 +223,9 @@ void ChildProcessTest::standardInputIsNullDevice()
 #endif
     ChildProcess process;
     QSignalSpy finished(&process, &ChildProcess::finished);
-    QCOMPARE(process.start(shell, {u"-c"_s, command}, ChildProcess::Channels::Merged),
-             std::nullopt);
+    QCOMPARE(TestSupport::failureOf(
+                 process.start(shell, {u"-c"_s, command}, ChildProcess::Channels::Merged)),
+             QString());
     auto output = collect(process.takeOutput(), m_receiver);
     QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
     QStringList expected{u"done"_s};
@@ -239,7 +241,9 @@ void ChildProcessTest::mergedAndSeparateChannels()
     {
         ChildProcess process;
         QSignalSpy finished(&process, &ChildProcess::finished);
-        QCOMPARE(process.start(shell, arguments, ChildProcess::Channels::Merged), std::nullopt);
+        QCOMPARE(
+            TestSupport::failureOf(process.start(shell, arguments, ChildProcess::Channels::Merged)),
+            QString());
         QVERIFY(!process.takeError().isValid());
         auto output = collect(process.takeOutput(), m_receiver);
         QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
@@ -248,7 +252,9 @@ void ChildProcessTest::mergedAndSeparateChannels()
     {
         ChildProcess process;
         QSignalSpy finished(&process, &ChildProcess::finished);
-        QCOMPARE(process.start(shell, arguments, ChildProcess::Channels::Separate), std::nullopt);
+        QCOMPARE(TestSupport::failureOf(
+                     process.start(shell, arguments, ChildProcess::Channels::Separate)),
+                 QString());
         auto output = collect(process.takeOutput(), m_receiver);
         auto errors = collect(process.takeError(), m_receiver);
         QTRY_VERIFY_WITH_TIMEOUT(output->done() && errors->done() && finished.size() == 1, 30000);
@@ -269,8 +275,9 @@ void ChildProcessTest::reapsOnlyAfterFinishedWasEmitted()
         runningInSlot = process.isRunning();
         handled = true;
     });
-    QCOMPARE(process.start(shell, {u"-c"_s, u"exit 0"_s}, ChildProcess::Channels::Merged),
-             std::nullopt);
+    QCOMPARE(TestSupport::failureOf(
+                 process.start(shell, {u"-c"_s, u"exit 0"_s}, ChildProcess::Channels::Merged)),
+             QString());
     QTRY_VERIFY_WITH_TIMEOUT(handled, 30000);
     QVERIFY(unreapedInSlot);
     QVERIFY(!runningInSlot);
@@ -291,8 +298,9 @@ void ChildProcessTest::signalsReachChildWhateverParentIgnores()
 
     ChildProcess process;
     QSignalSpy finished(&process, &ChildProcess::finished);
-    QCOMPARE(process.start(shell, {u"-c"_s, u"exec sleep 60"_s}, ChildProcess::Channels::Merged),
-             std::nullopt);
+    QCOMPARE(TestSupport::failureOf(process.start(shell, {u"-c"_s, u"exec sleep 60"_s},
+                                                  ChildProcess::Channels::Merged)),
+             QString());
     auto output = collect(process.takeOutput(), m_receiver);
     process.interrupt();
     QVERIFY(finished.wait(30000));
@@ -319,9 +327,10 @@ void ChildProcessTest::childStartsWithEmptySignalMask()
     {
         ChildProcess process;
         QSignalSpy finished(&process, &ChildProcess::finished);
-        QCOMPARE(process.start(shell, {u"-c"_s, u"grep SigBlk /proc/self/status"_s},
-                               ChildProcess::Channels::Merged),
-                 std::nullopt);
+        QCOMPARE(TestSupport::failureOf(process.start(shell,
+                                                      {u"-c"_s, u"grep SigBlk /proc/self/status"_s},
+                                                      ChildProcess::Channels::Merged)),
+                 QString());
         auto output = collect(process.takeOutput(), m_receiver);
         QTRY_VERIFY_WITH_TIMEOUT(output->done() && finished.size() == 1, 30000);
         QCOMPARE(output->lines, QStringList{u"SigBlk:\t0000000000000000"_s});
@@ -329,8 +338,9 @@ void ChildProcessTest::childStartsWithEmptySignalMask()
 #endif
     ChildProcess process;
     QSignalSpy finished(&process, &ChildProcess::finished);
-    QCOMPARE(process.start(shell, {u"-c"_s, u"exec sleep 60"_s}, ChildProcess::Channels::Merged),
-             std::nullopt);
+    QCOMPARE(TestSupport::failureOf(process.start(shell, {u"-c"_s, u"exec sleep 60"_s},
+                                                  ChildProcess::Channels::Merged)),
+             QString());
     auto output = collect(process.takeOutput(), m_receiver);
     process.interrupt();
     QVERIFY(finished.wait(30000));
@@ -351,8 +361,9 @@ void ChildProcessTest::noDescriptorLeaksIntoChild()
     ChildProcess process;
     QSignalSpy finished(&process, &ChildProcess::finished);
     // ls lists the descriptors of the shell that runs it, which has nothing else open.
-    QCOMPARE(process.start(shell, {u"-c"_s, u"ls /proc/$$/fd"_s}, ChildProcess::Channels::Separate),
-             std::nullopt);
+    QCOMPARE(TestSupport::failureOf(process.start(shell, {u"-c"_s, u"ls /proc/$$/fd"_s},
+                                                  ChildProcess::Channels::Separate)),
+             QString());
     auto output = collect(process.takeOutput(), m_receiver);
     auto errors = collect(process.takeError(), m_receiver);
     QTRY_VERIFY_WITH_TIMEOUT(output->done() && errors->done() && finished.size() == 1, 30000);
@@ -369,8 +380,8 @@ void ChildProcessTest::noDescriptorLeaksInParent()
     const auto runOnce = [this] {
         ChildProcess process;
         QSignalSpy finished(&process, &ChildProcess::finished);
-        if (process.start(shell, {u"-c"_s, u"echo out; echo err >&2"_s},
-                          ChildProcess::Channels::Separate))
+        if (!process.start(shell, {u"-c"_s, u"echo out; echo err >&2"_s},
+                           ChildProcess::Channels::Separate))
             return false;
         auto output = collect(process.takeOutput(), m_receiver);
         auto errors = collect(process.takeError(), m_receiver);
@@ -390,9 +401,9 @@ void ChildProcessTest::destroyedWhileRunningStillReaps()
     pid_t pid = -1;
     {
         ChildProcess process;
-        QCOMPARE(
-            process.start(shell, {u"-c"_s, u"exec sleep 60"_s}, ChildProcess::Channels::Merged),
-            std::nullopt);
+        QCOMPARE(TestSupport::failureOf(process.start(shell, {u"-c"_s, u"exec sleep 60"_s},
+                                                      ChildProcess::Channels::Merged)),
+                 QString());
         pid = process.pid();
     }
     QVERIFY(!isReaped(pid));
@@ -408,8 +419,9 @@ void ChildProcessTest::destroyedAfterExitBeforeHandlingStillReaps()
     {
         ChildProcess process;
         connect(&process, &ChildProcess::finished, this, [&] { handled = true; });
-        QCOMPARE(process.start(shell, {u"-c"_s, u"exit 0"_s}, ChildProcess::Channels::Merged),
-                 std::nullopt);
+        QCOMPARE(TestSupport::failureOf(
+                     process.start(shell, {u"-c"_s, u"exit 0"_s}, ChildProcess::Channels::Merged)),
+                 QString());
         pid = process.pid();
         // Waits without running the event loop, so the exit stays unhandled.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -520,8 +520,8 @@ void TransferRunnerTest::stopKillsToolIgnoringTerminate()
     elapsed.start();
     runner.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), longWait);
-    QVERIFY2(elapsed.elapsed() >= TransferRunner::stopWatchdogMilliseconds +
-                                      ChildProcess::killAfterMilliseconds - 200,
+    QVERIFY2(elapsed.elapsed() >=
+                 TransferRunner::stopWatchdogMilliseconds + ToolRun::killAfterMilliseconds - 200,
              qPrintable(QString::number(elapsed.elapsed())));
     const QString killing = u"Process did not exit after terminate request; killing."_s;
     const QString exitLine = u"Terminated by signal "_s + QString::number(SIGKILL) + u'.';

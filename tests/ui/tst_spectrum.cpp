@@ -306,9 +306,9 @@ void SpectrumViewTest::monitoringFeedsTheSpectrum()
     const auto &trace = frame()->trace;
     const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
     QCOMPARE_LE(std::abs((double(peak) + 0.5) / double(trace.size()) - 0.623), 0.01);
-    bool stopped = false;
-    view.controller().monitor().stop([&] { stopped = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(stopped, 20000);
+    QSignalSpy stopped(&view.controller().monitor(), &SignalMonitor::stopped);
+    view.controller().monitor().stop();
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.size(), 1, 20000);
 }
 
 // While the radio records, the level and the spectrum come from the capture file.

@@ -254,9 +254,9 @@ void ViewsTest::panelFollowsRealMonitor()
     QCOMPARE(panel.rmsText(), u"-100.0 dBFS"_s);
     QCOMPARE(meterFillWidth(panel.meter()->width(), *panel.meter()->rmsDBFS()), 0.0);
 
-    bool stopped = false;
-    monitor.stop([&] { stopped = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(stopped, 20000);
+    QSignalSpy stopped(&monitor, &SignalMonitor::stopped);
+    monitor.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.size(), 1, 20000);
     QVERIFY(panel.readOuts()->isHidden());
     QVERIFY(!panel.meter()->rmsDBFS() && !panel.meter()->peakDBFS());
     QVERIFY(panel.advice()->text().startsWith(u"Click Monitor"_s));

@@ -90,9 +90,9 @@ QByteArray fileBytes(const QString &path)
 
 bool stopMonitor(SignalMonitor &monitor)
 {
-    bool done = false;
-    monitor.stop([&] { done = true; });
-    return QTest::qWaitFor([&] { return done; }, timeout);
+    QSignalSpy stopped(&monitor, &SignalMonitor::stopped);
+    monitor.stop();
+    return QTest::qWaitFor([&] { return stopped.size() == 1; }, timeout);
 }
 
 } // namespace

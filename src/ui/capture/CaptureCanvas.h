@@ -68,6 +68,8 @@ public:
     QRect traceArea() const;
     // Whether the picture on screen is complete: every column from an exact tile.
     bool isPictureComplete() const { return m_picture && m_picture->complete && !m_composing; }
+    // Whether every column of the picture on screen shows something of its samples.
+    bool isPictureCovered() const { return m_picture && m_picture->covered && !m_composing; }
     QString hoverText() const { return m_hoverText; }
 
     QSize sizeHint() const override { return {900, 460}; }

@@ -4,14 +4,16 @@
 
 #include "capture/FramePower.h"
 
+#include <algorithm>
 #include <bit>
 #include <thread>
 
 TileStore::TileStore(std::shared_ptr<const SampleReader> reader, QObject *parent)
     : QObject(parent), m_reader(std::move(reader))
 {
-    // One core stays for the window and the rest of the application.
-    m_pool.setMaxThreadCount(std::max(1, int(std::thread::hardware_concurrency()) - 1));
+    // One core stays for the window and the rest of the application; past eight threads
+    // the tiles come no faster from a disk, and each thread's memory counts.
+    m_pool.setMaxThreadCount(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 8));
 }
 
 TileStore::~TileStore()

@@ -21,7 +21,7 @@ class TileStore : public QObject
 
 public:
     // Memory the cached tiles may take together, whatever the file's size.
-    static constexpr std::size_t cacheBytes = 96u << 20;
+    static constexpr std::size_t cacheBytes = 48u << 20;
 
     // `reader` must be open; the store reads through it from its threads.
     explicit TileStore(std::shared_ptr<const SampleReader> reader, QObject *parent = nullptr);

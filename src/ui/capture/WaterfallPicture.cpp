@@ -41,17 +41,18 @@ Picture composePicture(const PictureRequest &request)
     };
     std::vector<Source> sources(static_cast<std::size_t>(width));
     bool complete = true;
+    bool covered = true;
     for (int x = 0; x < width; ++x) {
         const double pair = span.pairAt(x + 0.5);
         if (pair < 0) {
-            complete = false;
+            complete = covered = false;
             continue;
         }
         const qint64 column = qint64(pair) / level;
         const qint64 index = column / tileColumns - request.firstTile;
         if (index < 0 || index >= qint64(request.tiles.size()) ||
             !request.tiles[std::size_t(index)]) {
-            complete = false;
+            complete = covered = false;
             continue;
         }
         const WaterfallTile &tile = *request.tiles[std::size_t(index)];
@@ -63,6 +64,7 @@ Picture composePicture(const PictureRequest &request)
         sources[std::size_t(x)] = {&tile, int(own)};
     }
     picture.complete = complete;
+    picture.covered = covered;
 
     // Rows to bins: each row shows the largest bin it covers, top row highest.
     const double rate = span.sampleRateHz;

@@ -52,6 +52,7 @@ struct Picture
     std::vector<float> traceDB; // per pixel column; NaN where nothing is known
     DecibelRange range;
     bool complete = false; // every pixel from an exact tile of its own level
+    bool covered = false;  // every pixel from some tile (a first picture, or a coarser one)
     ViewSpan span;
 };
 

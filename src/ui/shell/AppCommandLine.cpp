@@ -77,22 +77,23 @@ std::optional<int> answerInformationRequest(int argc, char **argv)
     return std::nullopt;
 }
 
-std::optional<QString> leftoverArgumentsMessage(const QStringList &arguments)
+Result<void> checkLeftoverArguments(const QStringList &arguments)
 {
     Parser options;
     if (!options.parser.parse(arguments))
-        return options.parser.errorText();
+        return Failure(options.parser.errorText());
     const QStringList files = options.parser.positionalArguments();
     if (files.size() > 1)
-        return u"Tidewell opens one file at a time, but was given: %1"_s.arg(files.join(u' '));
+        return Failure(
+            u"Tidewell opens one file at a time, but was given: %1"_s.arg(files.join(u' ')));
     if (files.size() == 1) {
         const QFileInfo file(files.first());
         if (!file.exists())
-            return u"%1: no such file"_s.arg(files.first());
+            return Failure(u"%1: no such file"_s.arg(files.first()));
         if (!file.isFile())
-            return u"%1: not a file"_s.arg(files.first());
+            return Failure(u"%1: not a file"_s.arg(files.first()));
     }
-    return std::nullopt;
+    return {};
 }
 
 std::optional<QString> fileArgument(const QStringList &arguments)

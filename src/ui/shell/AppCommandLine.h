@@ -2,6 +2,8 @@
 // The application's own command line: --help, --version, and one capture to open.
 #pragma once
 
+#include "Result.h"
+
 #include <QStringList>
 #include <optional>
 
@@ -10,9 +12,9 @@
 // options (-platform, -style, …) are left for QApplication.
 std::optional<int> answerInformationRequest(int argc, char **argv);
 
-// After QApplication has taken its options: a message for anything left over (more than
-// one file, a file that is not there), or nothing.
-std::optional<QString> leftoverArgumentsMessage(const QStringList &arguments);
+// After QApplication has taken its options: whether what is left over can be opened, or
+// the message that says what is wrong (more than one file, a file that is not there).
+Result<void> checkLeftoverArguments(const QStringList &arguments);
 
 // The capture named on the command line (`tidewell FILE`, the desktop entry's %f), or
 // none.

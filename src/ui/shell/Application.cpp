@@ -19,10 +19,9 @@ using namespace Qt::StringLiterals;
 int runApplication(int argc, char *argv[], const std::function<void(AppShell &)> &started)
 {
     QApplication app(argc, argv);
-    if (const std::optional<QString> message =
-            leftoverArgumentsMessage(QApplication::arguments())) {
+    if (const Result<void> usable = checkLeftoverArguments(QApplication::arguments()); !usable) {
         std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n",
-                     qPrintable(*message));
+                     qPrintable(usable.error()));
         return 1;
     }
     QApplication::setOrganizationName(u"Tidewell"_s);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "HandOff.h"
-#include "monitor/StreamReader.h"
+#include "process/StreamReader.h"
 #include "spectrum/SpectrumFeed.h"
 
 #include <QImage>

@@ -33,6 +33,9 @@ IconLabel::IconLabel(QWidget *parent)
 
 void IconLabel::setContent(std::optional<Symbol> symbol, const QString &text, Tone tone)
 {
+    // Views refresh as often as their models change (ten times a second while monitoring).
+    if (symbol == m_symbol && tone == m_tone && text == m_text->text())
+        return;
     m_symbol = symbol;
     m_tone = tone;
     m_text->setText(text);

@@ -2,6 +2,7 @@
 #include "ui/style/Symbols.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -229,8 +230,15 @@ QIcon statusIcon(Symbol symbol, const QColor &color)
 {
     if (!isStatusSymbol(symbol))
         return {};
-    QIcon icon;
-    for (int size : {16, 24, 32, 48})
-        icon.addPixmap(paintGlyph(symbol, color, size));
+    // One icon per symbol and colour for the whole run. An icon made anew at every call
+    // (the level advice changes ten times a second) would leave its scaled pixmaps in the
+    // pixmap cache under a key of its own each time. Never destroyed: pixmaps must not
+    // outlive the application object.
+    static auto *const made = new QHash<QPair<int, QRgb>, QIcon>;
+    QIcon &icon = (*made)[{int(symbol), color.rgba()}];
+    if (icon.isNull()) {
+        for (int size : {16, 24, 32, 48})
+            icon.addPixmap(paintGlyph(symbol, color, size));
+    }
     return icon;
 }

@@ -134,7 +134,10 @@ bool run(const QString &radio, const QString &output)
         return false;
 
     bool stopped = false;
-    controller.monitor().stop([&] { stopped = true; });
+    QObject::connect(
+        &controller.monitor(), &SignalMonitor::stopped, &window, [&] { stopped = true; },
+        Qt::SingleShotConnection);
+    controller.monitor().stop();
     if (!waitUntil([&] { return stopped; }, 10000))
         return fail("monitoring did not stop");
 

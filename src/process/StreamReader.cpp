@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One reader of a sample stream on a thread of its own, feeding every sink in turn.
-#include "monitor/StreamReader.h"
+// One reader of a byte stream on a thread of its own, feeding every sink in turn.
+#include "process/StreamReader.h"
 
 #include <cerrno>
 #include <system_error>
@@ -41,29 +41,41 @@ ssize_t readRetrying(int fd, void *buffer, std::size_t size)
 
 } // namespace
 
-void readStream(int fd, std::span<const std::shared_ptr<StreamSink>> sinks)
+int readStream(int fd, std::span<const std::shared_ptr<StreamSink>> sinks)
 {
     const auto bytes = std::make_unique_for_overwrite<std::int8_t[]>(blockBytes);
+    int error = 0;
     for (;;) {
         const ssize_t n = readRetrying(fd, bytes.get(), blockBytes);
-        if (n <= 0)
-            return;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
         for (const auto &sink : sinks)
             sink->consume(bytes.get(), std::size_t(n));
     }
+    for (const auto &sink : sinks)
+        sink->finish();
+    return error;
 }
 
-std::optional<QString> start(UniqueFd fd, StreamSinks sinks)
+Result<void> start(UniqueFd fd, StreamSinks sinks, std::function<void()> ended)
 {
     // The thread ends with the stream, which ends when the tool exits.
     try {
-        std::thread([fd = std::move(fd), sinks = std::move(sinks)] {
+        std::thread([fd = std::move(fd), sinks = std::move(sinks),
+                     ended = std::move(ended)]() mutable {
             readStream(fd.get(), sinks);
+            // Let go of the stream and the sinks before anyone hears that it is over.
+            fd.reset();
+            sinks.clear();
+            if (ended)
+                ended();
         }).detach();
     } catch (const std::system_error &error) {
-        return QString::fromLocal8Bit(error.what());
+        return Failure(QString::fromLocal8Bit(error.what()));
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace StreamReader
