@@ -141,7 +141,8 @@ void SurveyFeed::publishIfDue(bool force)
             redraw = true;
         }
         const int columns = std::max(1, view.columns);
-        if (!m_viewKnown || view.span != m_view.span || columns != int(m_latestColumns.size()))
+        if (!m_viewKnown || view.span != m_view.span || columns != int(m_latestColumns.size()) ||
+            view.historyRequests != m_view.historyRequests)
             redraw = true;
         m_view = view;
         if (redraw) {

@@ -21,7 +21,11 @@ QString sweepFailureHint(const QStringList &lines)
     return failureHint(lines).value_or(u"The sweep ended without saying why."_s);
 }
 
-SurveyRun::SurveyRun(OutputLog &log, QObject *parent) : QObject(parent), m_log(log) {}
+SurveyRun::SurveyRun(OutputLog &log, std::shared_ptr<const SpectrumControls> controls,
+                     QObject *parent)
+    : QObject(parent), m_log(log), m_controls(std::move(controls))
+{
+}
 
 SurveyRun::~SurveyRun() = default;
 

@@ -25,16 +25,15 @@ class SurveyRun : public QObject
     Q_OBJECT
 
 public:
-    // `log` must outlive the run.
-    explicit SurveyRun(OutputLog &log, QObject *parent = nullptr);
+    // `log` must outlive the run. `controls` give the view's columns, span, range and hold
+    // resets, which the feed reads on the reader's thread (the display's).
+    SurveyRun(OutputLog &log, std::shared_ptr<const SpectrumControls> controls,
+              QObject *parent = nullptr);
     // A running tool is ended without the run: interrupt, terminate, kill.
     ~SurveyRun() override;
 
     // From a successful start until the tool has exited and its output was read.
     bool isRunning() const { return bool(m_run); }
-    // The view's columns, span, range and hold resets, which the feed reads: share them
-    // with the display.
-    const std::shared_ptr<SpectrumControls> &controls() const { return m_controls; }
     // The survey last started, while it runs and after: what it holds, for saving.
     std::shared_ptr<const SurveyFeed> feed() const { return m_feed; }
     const std::shared_ptr<const SurveySnapshot> &snapshot() const { return m_snapshot; }
@@ -61,7 +60,7 @@ private:
     void handleEnd(ProcessExit exit, bool outputLeftOpen);
 
     OutputLog &m_log;
-    std::shared_ptr<SpectrumControls> m_controls = std::make_shared<SpectrumControls>();
+    std::shared_ptr<const SpectrumControls> m_controls;
     ToolRun::Handle m_run;
     std::shared_ptr<SurveyFeed> m_feed;
     std::shared_ptr<const SurveySnapshot> m_snapshot;

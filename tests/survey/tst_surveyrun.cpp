@@ -72,7 +72,7 @@ private Q_SLOTS:
 void TestSurveyRun::countedSurvey()
 {
     OutputLog log;
-    SurveyRun run(log);
+    SurveyRun run(log, std::make_shared<SpectrumControls>());
     QSignalSpy ended(&run, &SurveyRun::ended);
     QVERIFY(run.start(simulatedSweep(), narrowSurvey(true), QString()));
     QVERIFY(run.isRunning());
@@ -95,7 +95,7 @@ void TestSurveyRun::countedSurvey()
 void TestSurveyRun::stopEndsItCleanly()
 {
     OutputLog log;
-    SurveyRun run(log);
+    SurveyRun run(log, std::make_shared<SpectrumControls>());
     QVERIFY(run.start(simulatedSweep(), narrowSurvey(false), QString()));
     QTRY_VERIFY_WITH_TIMEOUT(run.snapshot() && run.snapshot()->sweeps >= 2, endTimeoutMs);
     QSignalSpy ended(&run, &SurveyRun::ended);
@@ -111,7 +111,7 @@ void TestSurveyRun::toolThatIgnoresInterrupt()
 {
     const Switch ignore("TIDEWELL_SIM_IGNORE_SIGINT", "1");
     OutputLog log;
-    SurveyRun run(log);
+    SurveyRun run(log, std::make_shared<SpectrumControls>());
     QVERIFY(run.start(simulatedSweep(), narrowSurvey(false), QString()));
     QTRY_VERIFY_WITH_TIMEOUT(run.snapshot(), endTimeoutMs);
     QSignalSpy ended(&run, &SurveyRun::ended);
@@ -143,7 +143,7 @@ void TestSurveyRun::failures()
 
     const Switch fail("TIDEWELL_SIM_FAIL", failure);
     OutputLog log;
-    SurveyRun run(log);
+    SurveyRun run(log, std::make_shared<SpectrumControls>());
     QSignalSpy ended(&run, &SurveyRun::ended);
     QVERIFY(run.start(simulatedSweep(), narrowSurvey(false), QString()));
     QVERIFY(ended.wait(endTimeoutMs));
@@ -155,7 +155,7 @@ void TestSurveyRun::failures()
 void TestSurveyRun::launchFailure()
 {
     OutputLog log;
-    SurveyRun run(log);
+    SurveyRun run(log, std::make_shared<SpectrumControls>());
     QSignalSpy running(&run, &SurveyRun::isRunningChanged);
     QVERIFY(!run.start(u"/nonexistent/hackrf_sweep"_s, narrowSurvey(true), QString()));
     QVERIFY(!run.isRunning());
@@ -171,7 +171,7 @@ void TestSurveyRun::destroyedWhileRunning()
     const QString pidFile = folder.filePath(u"pid"_s);
     const Switch pid("TIDEWELL_SIM_PID_FILE", QFile::encodeName(pidFile));
     OutputLog log;
-    auto run = std::make_unique<SurveyRun>(log);
+    auto run = std::make_unique<SurveyRun>(log, std::make_shared<SpectrumControls>());
     QVERIFY(run->start(simulatedSweep(), narrowSurvey(false), QString()));
     QTRY_VERIFY_WITH_TIMEOUT(run->snapshot(), endTimeoutMs);
     const qint64 tool = TestSupport::readFile(pidFile).trimmed().toLongLong();

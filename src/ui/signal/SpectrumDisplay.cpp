@@ -2,6 +2,7 @@
 #include "ui/signal/SpectrumDisplay.h"
 
 #include "spectrum/SpectrumColumns.h"
+#include "survey/SurveyFeed.h"
 
 #include <cstring>
 
@@ -64,6 +65,28 @@ void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> ave
     markDirty();
 }
 
+void SpectrumDisplay::showSurvey(const std::shared_ptr<const SurveySnapshot> &snapshot)
+{
+    if (!m_hasSource || m_isOverview || !isSurvey())
+        clear();
+    m_hasSource = true;
+    auto frame = std::make_shared<SpectrumFrame>();
+    frame->units = SpectrumUnits::Survey;
+    frame->tuning = snapshot->tuning;
+    frame->trace = snapshot->latest;
+    frame->hold = snapshot->maximum;
+    frame->average = snapshot->average;
+    frame->range = snapshot->range;
+    frame->span = snapshot->span;
+    m_frame = std::move(frame);
+    m_secondsPerSweep = snapshot->lastSweepSeconds;
+    if (snapshot->redrawn)
+        clearHistory();
+    for (const SurveyRow &row : snapshot->rows)
+        pushRow(row.pixels);
+    markDirty();
+}
+
 void SpectrumDisplay::clear()
 {
     ++m_generation; // frames of an earlier source still queued are dropped
@@ -107,6 +130,9 @@ void SpectrumDisplay::setWaterfallSize(int width, int height)
     m_waterfall.fill(Qt::black);
     m_ringTop = 0;
     m_rowsReceived = 0;
+    // A survey keeps its sweeps: it sends them again for the new size.
+    if (isSurvey())
+        m_controls->update([](SpectrumViewSettings &view) { ++view.historyRequests; });
 }
 
 double SpectrumDisplay::secondsPerRow() const
@@ -115,6 +141,8 @@ double SpectrumDisplay::secondsPerRow() const
         return 0.0;
     if (m_isOverview)
         return 0.0;
+    if (isSurvey())
+        return m_secondsPerSweep;
     return 1.0 / SpectrumFeed::framesPerSecond;
 }
 

@@ -62,3 +62,11 @@ QString formatMegahertz(double hertz, double spanHz)
     const int decimals = spanHz >= 10e6 ? 1 : spanHz >= 1e6 ? 2 : spanHz >= 100e3 ? 3 : 4;
     return QLocale().toString(hertz / 1e6, 'f', decimals) + u" MHz"_s;
 }
+
+QString formatFrequency(double hertz, double spanHz)
+{
+    if (std::abs(hertz) < 1e9)
+        return formatMegahertz(hertz, spanHz);
+    const int decimals = spanHz >= 10e9 ? 1 : spanHz >= 1e9 ? 2 : spanHz >= 100e6 ? 3 : 4;
+    return QLocale().toString(hertz / 1e9, 'f', decimals) + u" GHz"_s;
+}

@@ -21,6 +21,16 @@ public:
 
     // The text under the cursor, empty when it is outside the plot or nothing is shown.
     QString hoverText() const;
+    // What the plot says while it has no source; the live spectrum's by default.
+    void setEmptyText(const QString &text);
+    QString emptyText() const;
+    // The colours of the hold and of the average trace (a survey's).
+    QColor holdColour() const;
+    QColor averageColour() const;
+
+Q_SIGNALS:
+    // A press and release of the left button that did not drag, over a trace.
+    void clicked(double hertz, QPoint globalPosition);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -46,7 +56,10 @@ private:
     SpectrumDisplay &m_display;
     std::optional<QPointF> m_hover;
     std::optional<QPointF> m_dragFrom;
+    std::optional<QPointF> m_pressedAt; // until the pointer moves away: a click
+    QString label(double hertz, double spanHz) const;
     int m_wheelDelta = 0;
     QPixmap m_overlay;
     QString m_overlayKey;
+    QString m_emptyText;
 };
