@@ -71,20 +71,27 @@ void GainSection::antennaPowerClicked(bool on)
         m_store.update([](TransferSettings &s) { s.antennaPowerEnabled = false; });
         return;
     }
-    // Not on until the user confirms, asked without blocking the event loop.
+    // Not on until the user confirms.
     m_antennaPower->setChecked(false);
+    askAntennaPower(this, this, [this] {
+        m_store.update([](TransferSettings &s) { s.antennaPowerEnabled = true; });
+    });
+}
+
+void GainSection::askAntennaPower(QWidget *parent, QObject *context, std::function<void()> turnOn)
+{
     auto *question = new QMessageBox(QMessageBox::Warning, u"Antenna Port Power"_s,
-                                     antennaPowerQuestion(), QMessageBox::Cancel, window());
+                                     antennaPowerQuestion(), QMessageBox::Cancel, parent->window());
     question->setObjectName(u"antennaPowerQuestion"_s);
     question->setInformativeText(antennaPowerReason());
-    QPushButton *turnOn = question->addButton(u"Turn On"_s, QMessageBox::AcceptRole);
+    QPushButton *accept = question->addButton(u"Turn On"_s, QMessageBox::AcceptRole);
     question->setDefaultButton(QMessageBox::Cancel);
     question->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<GainSection> self(this);
-    connect(question, &QMessageBox::finished, this, [self, question, turnOn] {
-        if (self && question->clickedButton() == turnOn)
-            self->m_store.update([](TransferSettings &s) { s.antennaPowerEnabled = true; });
-    });
+    QObject::connect(question, &QMessageBox::finished, context,
+                     [question, accept, turnOn = std::move(turnOn)] {
+                         if (question->clickedButton() == accept)
+                             turnOn();
+                     });
     question->open();
 }
 
