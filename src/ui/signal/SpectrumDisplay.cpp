@@ -4,6 +4,8 @@
 #include "spectrum/SpectrumColumns.h"
 #include "survey/SurveyFeed.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 SpectrumDisplay::SpectrumDisplay(QObject *parent)
@@ -80,15 +82,21 @@ void SpectrumDisplay::showSurvey(const std::shared_ptr<const SurveySnapshot> &sn
     frame->span = snapshot->span;
     m_frame = std::move(frame);
     m_secondsPerSweep = snapshot->lastSweepSeconds;
+    // A whole-band sweep takes most of a second: a row of a pixel each would crawl. The
+    // height a sweep gets is settled by the first one, so the rows keep one time scale.
+    if (m_rowsPerSweep == 0 && snapshot->lastSweepSeconds > 0)
+        m_rowsPerSweep = std::clamp(int(std::lround(8 * snapshot->lastSweepSeconds)), 1, 8);
     if (snapshot->redrawn)
         clearHistory();
     for (const SurveyRow &row : snapshot->rows)
-        pushRow(row.pixels);
+        for (int copy = 0; copy < std::max(1, m_rowsPerSweep); ++copy)
+            pushRow(row.pixels);
     markDirty();
 }
 
 void SpectrumDisplay::clear()
 {
+    m_rowsPerSweep = 0;
     ++m_generation; // frames of an earlier source still queued are dropped
     m_liveTuning.reset();
     m_frame.reset();
@@ -142,7 +150,7 @@ double SpectrumDisplay::secondsPerRow() const
     if (m_isOverview)
         return 0.0;
     if (isSurvey())
-        return m_secondsPerSweep;
+        return m_secondsPerSweep / std::max(1, m_rowsPerSweep);
     return 1.0 / SpectrumFeed::framesPerSecond;
 }
 

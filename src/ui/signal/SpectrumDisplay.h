@@ -85,6 +85,7 @@ private:
     int m_rowsReceived = 0;
     bool m_dirty = false;
     double m_secondsPerSweep = 0.0;
+    int m_rowsPerSweep = 0; // a survey's: more than one when sweeps are slow, so they show
     QTimer m_repaintTimer;
     HandOff m_handOff{this};
 };

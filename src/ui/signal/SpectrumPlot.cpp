@@ -31,20 +31,19 @@ QColor withAlpha(QColor colour, int alpha)
 
 } // namespace
 
-// The live peak hold in grey; a survey's maximum hold in orange, as in its saved picture.
-QColor SpectrumPlot::holdColour() const
+// Lighter colours on a dark base.
+QColor SpectrumPlot::holdColour(const QPalette &palette, bool survey)
 {
-    if (!m_display.isSurvey())
-        return withAlpha(palette().color(QPalette::WindowText), 110);
-    return palette().color(QPalette::Base).lightness() < 128 ? QColor(0xff, 0x9e, 0x40)
-                                                             : QColor(0xe8, 0x71, 0x0a);
+    if (!survey)
+        return withAlpha(palette.color(QPalette::WindowText), 110);
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0xff, 0x9e, 0x40)
+                                                           : QColor(0xe8, 0x71, 0x0a);
 }
 
-// Green, dark on a light base and light on a dark one.
-QColor SpectrumPlot::averageColour() const
+QColor SpectrumPlot::averageColour(const QPalette &palette)
 {
-    return palette().color(QPalette::Base).lightness() < 128 ? QColor(0x5c, 0xd1, 0x7a)
-                                                             : QColor(0x18, 0x80, 0x38);
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0x5c, 0xd1, 0x7a)
+                                                           : QColor(0x18, 0x80, 0x38);
 }
 
 void SpectrumPlot::setEmptyText(const QString &text)
@@ -277,12 +276,15 @@ const QPixmap &SpectrumPlot::overlay()
         const double low = frequencyAtX(area.left(), area, tuning, span);
         const double high = frequencyAtX(area.right(), area, tuning, span);
         const int wanted = std::max(2, int(area.width() / 110));
-        for (double hertz : axisSteps(low, high, wanted)) {
+        const std::vector<double> ticks = axisSteps(low, high, wanted);
+        const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : high - low;
+        for (double hertz : ticks) {
             const double x = xOfFrequency(hertz, area, tuning, span);
             painter.setPen(grid);
             painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
             painter.setPen(text);
-            const QString label = this->label(hertz, high - low);
+            const QString label = m_display.isSurvey() ? formatFrequencyStep(hertz, step)
+                                                       : this->label(hertz, high - low);
             const double half = painter.fontMetrics().horizontalAdvance(label) / 2.0 + 2;
             if (x - half >= plotLeftMargin && x + half <= width())
                 painter.drawText(QRectF(x - half, area.bottom() + 1, 2 * half, bottomMargin - 1),
@@ -343,15 +345,13 @@ void SpectrumPlot::paintEvent(QPaintEvent *)
     if (!frame || frame->trace.empty()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                         m_display.hasSource()
-                             ? u"Waiting for samples\u2026"_s
-                             : emptyText());
+                         m_display.hasSource() ? u"Waiting for samples\u2026"_s : emptyText());
         return;
     }
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    drawTrace(painter, frame->average, area, averageColour(), 1.0);
-    drawTrace(painter, frame->hold, area, holdColour(), 1.0);
+    drawTrace(painter, frame->average, area, averageColour(palette()), 1.0);
+    drawTrace(painter, frame->hold, area, holdColour(palette(), m_display.isSurvey()), 1.0);
     drawTrace(painter, frame->trace, area, palette().color(QPalette::Highlight), 1.0);
     painter.setClipping(false);
 

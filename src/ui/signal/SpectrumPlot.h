@@ -24,9 +24,10 @@ public:
     // What the plot says while it has no source; the live spectrum's by default.
     void setEmptyText(const QString &text);
     QString emptyText() const;
-    // The colours of the hold and of the average trace (a survey's).
-    QColor holdColour() const;
-    QColor averageColour() const;
+    // The colours of the hold (grey live, orange for a survey's maximum, as in its saved
+    // picture) and of a survey's average (green), for a palette.
+    static QColor holdColour(const QPalette &palette, bool survey);
+    static QColor averageColour(const QPalette &palette);
 
 Q_SIGNALS:
     // A press and release of the left button that did not drag, over a trace.

@@ -131,6 +131,7 @@ SurveyForm::SurveyForm(SurveyStore &store, QWidget *parent) : QWidget(parent), m
     connect(m_limit, &QCheckBox::clicked, this,
             [this](bool on) { m_store.update([on](SweepSettings &s) { s.limitSweeps = on; }); });
     connect(m_count, &QSpinBox::valueChanged, this, [this](int value) {
+        m_count->setSuffix(value == 1 ? u" sweep"_s : u" sweeps"_s);
         m_store.update([value](SweepSettings &s) { s.sweepCount = value; });
     });
     connect(m_lna, &GainSlider::valueEdited, this, [this](qint64 gain) {
@@ -252,6 +253,7 @@ void SurveyForm::refresh(const SweepSettings &settings)
     {
         const QSignalBlocker blocker(m_count);
         m_count->setValue(int(std::clamp<qint64>(settings.sweepCount, 1, m_count->maximum())));
+        m_count->setSuffix(m_count->value() == 1 ? u" sweep"_s : u" sweeps"_s);
     }
     m_count->setEnabled(settings.limitSweeps);
     m_lna->setValue(settings.lnaGain);

@@ -76,7 +76,9 @@ SurveyWindow::SurveyWindow(Services services, QWidget *parent)
     formScroll->setWidgetResizable(true);
     formScroll->setWidget(m_form);
     const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    formScroll->setFixedWidth(SurveyForm::formWidth + scrollBarWidth);
+    // As wide as the form wants in the font and scale it has, and no narrower than planned.
+    formScroll->setFixedWidth(std::max(SurveyForm::formWidth, m_form->sizeHint().width()) +
+                              scrollBarWidth);
 
     m_panel = new SpectrumPanel(*m_display, nullptr, SpectrumPanel::Kind::Survey);
     m_panel->plot()->setAccessibleName(u"Survey"_s);
@@ -85,20 +87,18 @@ SurveyWindow::SurveyWindow(Services services, QWidget *parent)
         u"and below them a row for every sweep, newest on top."_s);
     auto *legend = new QLabel(m_panel);
     legend->setTextFormat(Qt::RichText);
-    const auto fillLegend = [legend, plot = m_panel->plot()] {
-        legend->setText(
-            colourSwatch(plot->palette().color(QPalette::Highlight), u"Latest"_s) +
-            u"&nbsp;&nbsp;&nbsp;"_s + colourSwatch(plot->holdColour(), u"Maximum hold"_s) +
-            u"&nbsp;&nbsp;&nbsp;"_s + colourSwatch(plot->averageColour(), u"Average"_s));
-    };
-    fillLegend();
+    const QPalette palette = m_panel->plot()->palette();
+    legend->setText(
+        colourSwatch(palette.color(QPalette::Highlight), u"Latest"_s) + u"&nbsp;&nbsp;&nbsp;"_s +
+        colourSwatch(SpectrumPlot::holdColour(palette, true), u"Maximum hold"_s) +
+        u"&nbsp;&nbsp;&nbsp;"_s + colourSwatch(SpectrumPlot::averageColour(palette), u"Average"_s));
     auto *pictureBox = new QGroupBox(u"Band"_s);
     auto *pictureLayout = new QVBoxLayout(pictureBox);
     pictureLayout->setContentsMargins(4, 4, 4, 4);
     pictureLayout->setSpacing(2);
     pictureLayout->addWidget(legend);
     pictureLayout->addWidget(m_panel, 1);
-    pictureBox->setMinimumHeight(160);
+    pictureBox->setMinimumHeight(240);
 
     auto *views = new QSplitter(Qt::Vertical, this);
     views->setChildrenCollapsible(false);
@@ -110,6 +110,8 @@ SurveyWindow::SurveyWindow(Services services, QWidget *parent)
     views->setSizes({3000, 1000});
 
     auto *column = new QWidget(this);
+    // Room for a readable picture beside the form.
+    column->setMinimumWidth(440);
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setSpacing(12);
     columnLayout->addWidget(makeCommandBox());
