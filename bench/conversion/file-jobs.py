@@ -231,6 +231,12 @@ def levels_rows():
         cases["clang one"] = (job(clang_convert), one, None, None)
         cases["clang eight"] = (job(clang_convert), eight, None, None)
     cases["numpy"] = ([sys.executable, path("numpy_levels.py"), path("levels.c8")], one, None, peer_env)
+    # Reading the file alone, as the job reads it (dd, 256 KiB at a time): on one core, and
+    # in eight parts at once, one process a core.
+    cases["dd one"] = (["dd", "if=" + path("levels.c8"), "of=/dev/null", "bs=256K"], one, None, None)
+    parts = " & ".join("taskset -c %d dd if=%s of=/dev/null bs=256K skip=%d count=%d 2>/dev/null" % (
+        cpu, path("levels.c8"), k * (size // 8 // 262144), size // 8 // 262144) for k, cpu in enumerate(eight))
+    cases["dd eight"] = (["sh", "-c", parts + " & wait"], eight, None, None)
     t = interleaved(cases)
     read_one = list(google_benchmark(bench_conversion, "memoryRead/threads:1", one).values())[0] / 1e9
     read_eight = list(google_benchmark(bench_conversion, "memoryRead/threads:0", eight).values())[0] / 1e9
@@ -239,13 +245,15 @@ def levels_rows():
     for label, _ in rows:
         one_key, eight_key = ("clang one", "clang eight") if label == " (clang)" else ("one" + label, "eight" + label)
         print("%-52s one core %6.1f   8 cores %6.1f" % ("levels" + label, size / t[one_key] / 1e9, size / t[eight_key] / 1e9))
-    print("%-52s one core %6.1f   8 cores %6.1f" % ("reading memory (the limit)", read_one, read_eight))
+    print("%-52s one core %6.1f   8 cores %6.1f" % ("reading the file, dd (the limit)", size / t["dd one"] / 1e9, size / t["dd eight"] / 1e9))
+    print("%-52s one core %6.1f   8 cores %6.1f" % ("reading memory", read_one, read_eight))
     print("%-52s one core %6.1f   (its run includes starting Python)" % ("numpy, the same sums", size / t["numpy"] / 1e9))
     one_rate, eight_rate = size / t["one"] / 1e9, size / t["eight"] / 1e9
-    goal("levels 1 GiB, one core", "%.1f GB/s" % one_rate, "read bandwidth %.1f GB/s" % read_one, "%.0f %%" % (100 * one_rate / read_one),
-         ">= 8 GB/s", one_rate >= 8)
-    goal("levels 1 GiB, 8 cores", "%.1f GB/s" % eight_rate, "read bandwidth %.1f GB/s" % read_eight, "%.0f %%" % (100 * eight_rate / read_eight),
-         ">= 40 GB/s", eight_rate >= 40)
+    dd_one, dd_eight = size / t["dd one"] / 1e9, size / t["dd eight"] / 1e9
+    goal("levels 1 GiB, one core", "%.1f GB/s" % one_rate, "reading the file %.1f GB/s, memory %.1f" % (dd_one, read_one),
+         "%.0f %% of reading the file" % (100 * one_rate / dd_one), ">= 8 GB/s", one_rate >= 8)
+    goal("levels 1 GiB, 8 cores", "%.1f GB/s" % eight_rate, "reading the file %.1f GB/s, memory %.1f" % (dd_eight, read_eight),
+         "%.0f %% of reading the file" % (100 * eight_rate / dd_eight), ">= 40 GB/s", eight_rate >= 40)
     if has_clang:
         slower = t["clang one"] / t["one"]
         goal("levels, clang build vs gcc, one core", "%.2f x the time" % slower, "gcc %.1f GB/s" % one_rate, "%.2f" % slower, "<= 1.1", slower <= 1.1)

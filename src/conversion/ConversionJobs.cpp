@@ -36,12 +36,9 @@ QString describe(const QString &action, const QString &path, int error)
            QString::fromStdString(std::generic_category().message(error));
 }
 
-ConversionOutcome failed(QString description, bool cancelled = false)
+Failure<ConversionFailure> failed(QString description, bool cancelled = false)
 {
-    ConversionOutcome outcome;
-    outcome.error = std::move(description);
-    outcome.cancelled = cancelled;
-    return outcome;
+    return ConversionFailure{std::move(description), cancelled};
 }
 
 // A second name of the source (a hard link, or a link to it) would be replaced by its own
@@ -79,20 +76,21 @@ ConversionOutcome stream(int input, SafeFileWriter &output, const QString &sourc
     PageAlignedBuffer converted;
     const auto sampleSize = std::size_t(settings.bytesPerSample);
 
-    ConversionOutcome outcome;
+    ConversionTotals outcome;
     std::size_t carry = 0;
     qint64 bytesRead = 0;
     for (;;) {
-        const ssize_t got = readRetrying(input, readAt, settings.chunkSize, cancelled);
-        if (got < 0 && errno == EINTR)
+        const Result<std::size_t, ReadFailure> got =
+            readRetrying(input, readAt, settings.chunkSize, cancelled);
+        if (!got && got.error().cancelled)
             return failed(cancellationDescription(), true);
-        if (got < 0)
-            return failed(describe(u"Could not read"_s, source, errno));
-        if (got == 0)
+        if (!got)
+            return failed(describe(u"Could not read"_s, source, got.error().error));
+        if (*got == 0)
             break;
-        bytesRead += got;
+        bytesRead += qint64(*got);
         std::byte *const pending = readAt - carry;
-        const std::size_t pendingLength = carry + std::size_t(got);
+        const std::size_t pendingLength = carry + *got;
         const std::size_t usable = pendingLength / sampleSize * sampleSize;
         if (usable > 0) {
             converted.clear();
@@ -182,7 +180,7 @@ ConversionOutcome withFiles(const QString &source, const QString &destination, S
     ConversionOutcome outcome =
         work(input.get(), output, S_ISREG(opened.st_mode) ? qint64(opened.st_size) : 0);
     // Nothing reaches the destination's name before the commit; a failure leaves it as it was.
-    if (outcome.succeeded() && !output.commit())
+    if (outcome && !output.commit())
         outcome = failed(output.errorString());
     return outcome;
 }
@@ -190,23 +188,25 @@ ConversionOutcome withFiles(const QString &source, const QString &destination, S
 ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
                             const SafeFileWriter &output)
 {
-    switch (result.failure) {
-    case PipelineResult::Failure::none:
-        break;
-    case PipelineResult::Failure::read:
-        return failed(describe(u"Could not read"_s, source, result.error));
-    case PipelineResult::Failure::write:
-        // The writer's own description when it wrote; the write's error otherwise.
-        return failed(output.errorString().isEmpty()
-                          ? describe(u"Could not write"_s, output.destination(), result.error)
-                          : output.errorString());
-    case PipelineResult::Failure::cancelled:
+    if (!result) {
+        const PipelineFailure &failure = result.error();
+        switch (failure.kind) {
+        case PipelineFailure::Kind::read:
+            return failed(describe(u"Could not read"_s, source, failure.error));
+        case PipelineFailure::Kind::write:
+            // The writer's own description when it wrote; the write's error otherwise.
+            return failed(output.errorString().isEmpty()
+                              ? describe(u"Could not write"_s, output.destination(), failure.error)
+                              : output.errorString());
+        case PipelineFailure::Kind::cancelled:
+            break;
+        }
         return failed(cancellationDescription(), true);
     }
-    ConversionOutcome outcome;
-    outcome.samples = result.samples;
-    outcome.peak = result.statistics.peak;
-    outcome.clippedValues = result.statistics.clippedValues;
+    ConversionTotals outcome;
+    outcome.samples = result->samples;
+    outcome.peak = result->statistics.peak;
+    outcome.clippedValues = result->statistics.clippedValues;
     return outcome;
 }
 
@@ -236,15 +236,15 @@ std::optional<QString> skipHeader(int input, qint64 headerBytes, qint64 inputSiz
     }
     std::byte discarded[65536];
     for (qint64 left = headerBytes; left > 0;) {
-        const ssize_t got = readRetrying(
+        const Result<std::size_t, ReadFailure> got = readRetrying(
             input, discarded, std::size_t(std::min<qint64>(left, qint64(sizeof discarded))),
             isCancelled);
-        if (got < 0)
-            return errno == EINTR ? cancellationDescription()
-                                  : describe(u"Could not read"_s, source, errno);
-        if (got == 0)
+        if (!got)
+            return got.error().cancelled ? cancellationDescription()
+                                         : describe(u"Could not read"_s, source, got.error().error);
+        if (*got == 0)
             break;
-        left -= got;
+        left -= qint64(*got);
     }
     return std::nullopt;
 }
@@ -258,7 +258,7 @@ ConversionOutcome pipelined(const QString &source, const QString &destination,
 {
     return withFiles(
         source, destination, rule, devices, isCancelled,
-        [&](int input, SafeFileWriter &output, qint64 inputSize) {
+        [&](int input, SafeFileWriter &output, qint64 inputSize) -> ConversionOutcome {
             PipelineFiles files = pipelineFiles(input, output, inputSize);
             if (layout.isFramed()) {
                 if (inputSize == 0 && layout.trailingBytes > 0)
@@ -291,7 +291,7 @@ ConversionOutcome convertSampleFile(const QString &source, const QString &destin
 {
     return withFiles(
         source, destination, rule, devices, isCancelled,
-        [&](int input, SafeFileWriter &output, qint64 inputSize) {
+        [&](int input, SafeFileWriter &output, qint64 inputSize) -> ConversionOutcome {
             StreamSettings settings;
             settings.bytesPerSample = bytesPerSample;
             settings.chunkSize = std::size_t(std::max<qint64>(chunkSize, bytesPerSample));

@@ -2,6 +2,7 @@
 // Whole sample files streamed through the block conversions, in bounded chunks.
 #pragma once
 
+#include "Result.h"
 #include "conversion/JobControls.h"
 #include "conversion/PageAlignedBuffer.h"
 #include "conversion/SampleFormats.h"
@@ -13,16 +14,32 @@
 #include <functional>
 #include <optional>
 
-struct ConversionOutcome
+// What a whole job converted.
+struct ConversionTotals
 {
-    qint64 samples = 0;           // whole input samples converted
-    double peak = 0.0;            // largest input peak, as a fraction of full scale
-    qint64 clippedValues = 0;     // playback of a 16-bit file: values beyond the 8-bit range
-    std::optional<QString> error; // the failure's description; none on success
-    bool cancelled = false;       // the failure was a cancellation
-
-    bool succeeded() const { return !error.has_value(); }
+    qint64 samples = 0;       // whole input samples converted
+    double peak = 0.0;        // largest input peak, as a fraction of full scale
+    qint64 clippedValues = 0; // playback of a 16-bit file: values beyond the 8-bit range
 };
+
+// Why a job stopped early.
+struct ConversionFailure
+{
+    QString description;
+    bool cancelled = false; // the failure was a cancellation
+};
+
+using ConversionOutcome = Result<ConversionTotals, ConversionFailure>;
+
+// The failure's description; empty on success.
+inline QString failureDescription(const ConversionOutcome &outcome)
+{
+    return outcome ? QString() : outcome.error().description;
+}
+inline bool wasCancelled(const ConversionOutcome &outcome)
+{
+    return !outcome && outcome.error().cancelled;
+}
 
 // What the source may be. The application plays and copies regular files only: a FIFO
 // or a device could block its job for ever. The command-line converter reads pipes too.

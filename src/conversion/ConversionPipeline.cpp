@@ -24,12 +24,15 @@
 
 namespace {
 
-PipelineResult failure(PipelineResult::Failure kind, int error = 0)
+Failure<PipelineFailure> failure(PipelineFailure::Kind kind, int error = 0)
 {
-    PipelineResult result;
-    result.failure = kind;
-    result.error = error;
-    return result;
+    return {PipelineFailure{kind, error}};
+}
+
+// A read that did not happen: the job stopped or was cancelled while waiting for input.
+Failure<ReadFailure> readCancelled()
+{
+    return {ReadFailure{true, 0}};
 }
 
 constexpr int slowSourcePollMilliseconds = 100;
@@ -203,7 +206,7 @@ public:
     PipelineResult run()
     {
         if (cancelled())
-            return failure(PipelineResult::Failure::cancelled);
+            return failure(PipelineFailure::Kind::cancelled);
         const std::size_t page = PageAlignedBuffer::pageSize();
         for (Chunk &chunk : m_chunks) {
             chunk.input.resize(page + m_chunkSize);
@@ -220,9 +223,9 @@ public:
                 m_changed.wait(lock, [this] { return m_oldest < m_next || m_readerDone; });
                 if (m_oldest == m_next) {
                     if (m_readError)
-                        return failure(PipelineResult::Failure::read, *m_readError);
+                        return failure(PipelineFailure::Kind::read, *m_readError);
                     if (m_readCancelled)
-                        return failure(PipelineResult::Failure::cancelled);
+                        return failure(PipelineFailure::Kind::cancelled);
                     break;
                 }
                 chunk = &m_chunks[slot(m_oldest)];
@@ -245,7 +248,7 @@ public:
                                                       bytes, chunk->outputOffset + qint64(first))
                                          : write(outputOf(*chunk) + first, bytes);
                 if (!written)
-                    return failure(PipelineResult::Failure::write, errno);
+                    return failure(PipelineFailure::Kind::write, errno);
             }
             m_outputBytes += qint64(chunk->outputBytes);
             if (m_mapped)
@@ -260,10 +263,10 @@ public:
             }
             m_changed.notify_all();
             if (cancelled())
-                return failure(PipelineResult::Failure::cancelled);
+                return failure(PipelineFailure::Kind::cancelled);
         }
         if (m_mapped && !m_mapped->finish(m_outputBytes))
-            return failure(PipelineResult::Failure::write, errno);
+            return failure(PipelineFailure::Kind::write, errno);
         return m_result;
     }
 
@@ -302,34 +305,33 @@ private:
                 const std::lock_guard lock(m_mutex);
                 return m_stopping || cancelled();
             };
-            ssize_t got = -1;
-            errno = EINTR;
-            if (!m_wakeReader.isValid() ||
-                waitForInput(m_files.input, m_wakeReader.get(), stopOrCancel))
-                got = readRetrying(m_files.input, readAt, readSize(m_files, m_chunkSize, bytesRead),
-                                   stopOrCancel);
-            const int error = errno;
-            if (got <= 0) {
+            const Result<std::size_t, ReadFailure> got =
+                !m_wakeReader.isValid() ||
+                        waitForInput(m_files.input, m_wakeReader.get(), stopOrCancel)
+                    ? readRetrying(m_files.input, readAt, readSize(m_files, m_chunkSize, bytesRead),
+                                   stopOrCancel)
+                    : readCancelled();
+            if (!got || *got == 0) {
                 std::unique_lock lock(m_mutex);
-                if (got == 0 && !drainedAtEnd) {
+                if (got && !drainedAtEnd) {
                     // The end, unless the source grows while the last chunks are written
                     // and reported, as it could between the reads of a job reading in turn.
                     m_changed.wait(lock, [this] { return m_stopping || m_oldest == m_next; });
                     drainedAtEnd = true;
                     continue;
                 }
-                if (got < 0 && error == EINTR)
+                if (!got && got.error().cancelled)
                     m_readCancelled = true;
-                else if (got < 0)
-                    m_readError = error;
+                else if (!got)
+                    m_readError = got.error().error;
                 m_readerDone = true;
                 lock.unlock();
                 m_changed.notify_all();
                 return;
             }
             drainedAtEnd = false;
-            bytesRead += got;
-            cut(chunk, readAt, std::size_t(got), bytesRead);
+            bytesRead += qint64(*got);
+            cut(chunk, readAt, *got, bytesRead);
         }
     }
 
@@ -422,7 +424,7 @@ private:
     qint64 m_outputBytes = 0; // output bytes of the chunks done; the job thread's own
     std::unique_ptr<MappedOutput> m_mapped;
 
-    PipelineResult m_result;
+    PipelineTotals m_result;
     std::vector<std::vector<float>> m_scratch;
     std::vector<PageAlignedBuffer> m_unitOutput; // each worker's, where output goes in place
     UniqueFd m_wakeReader;
@@ -434,15 +436,20 @@ private:
 
 } // namespace
 
-ssize_t readRetrying(int fd, std::byte *into, std::size_t count, const CancelCheck &cancelled)
+Result<std::size_t, ReadFailure> readRetrying(int fd, std::byte *into, std::size_t count,
+                                              const CancelCheck &cancelled)
 {
     if (count == 0)
-        return 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(fd, into, count);
-    } while (got < 0 && errno == EINTR && !(cancelled && cancelled()));
-    return got;
+        return std::size_t(0);
+    for (;;) {
+        const ssize_t got = ::read(fd, into, count);
+        if (got >= 0)
+            return std::size_t(got);
+        if (errno != EINTR)
+            return Failure<ReadFailure>{ReadFailure{false, errno}};
+        if (cancelled && cancelled())
+            return readCancelled();
+    }
 }
 
 namespace {
@@ -498,7 +505,7 @@ PipelineResult convertInTurn(const PipelineFiles &files, std::size_t chunkSize,
 {
     const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
     if (cancelled())
-        return failure(PipelineResult::Failure::cancelled);
+        return failure(PipelineFailure::Kind::cancelled);
     const std::size_t page = PageAlignedBuffer::pageSize();
     const std::size_t valueSize = std::size_t(conversion.bytesPerSample) / 2;
     const std::size_t perUnit = unitValues(shape, conversion);
@@ -514,23 +521,23 @@ PipelineResult convertInTurn(const PipelineFiles &files, std::size_t chunkSize,
         return ::fstat(files.input, &attributes) == 0 && !S_ISREG(attributes.st_mode);
     }();
 
-    PipelineResult result;
+    PipelineTotals result;
     qint64 bytesRead = 0;
     for (;;) {
-        errno = EINTR;
-        const ssize_t got = !pollable || waitForInput(files.input, -1, cancelled)
-                                ? readRetrying(files.input, readAt,
-                                               readSize(files, chunkSize, bytesRead), cancelled)
-                                : -1;
-        if (got < 0 && errno == EINTR)
-            return failure(PipelineResult::Failure::cancelled);
-        if (got < 0)
-            return failure(PipelineResult::Failure::read, errno);
-        if (got == 0)
+        const Result<std::size_t, ReadFailure> got =
+            !pollable || waitForInput(files.input, -1, cancelled)
+                ? readRetrying(files.input, readAt, readSize(files, chunkSize, bytesRead),
+                               cancelled)
+                : readCancelled();
+        if (!got && got.error().cancelled)
+            return failure(PipelineFailure::Kind::cancelled);
+        if (!got)
+            return failure(PipelineFailure::Kind::read, got.error().error);
+        if (*got == 0)
             break;
-        bytesRead += got;
+        bytesRead += qint64(*got);
         std::size_t usable = 0;
-        std::byte *const values = framing.frame(readAt, std::size_t(got), usable);
+        std::byte *const values = framing.frame(readAt, *got, usable);
         if (usable == 0)
             continue;
         const std::size_t valueCount = usable / valueSize;
@@ -542,13 +549,13 @@ PipelineResult convertInTurn(const PipelineFiles &files, std::size_t chunkSize,
             const std::size_t bytes = count * conversion.outputPerValue;
             if (!(files.write ? files.write(converted, bytes)
                               : writeAll(files.output, converted, bytes)))
-                return failure(PipelineResult::Failure::write, errno);
+                return failure(PipelineFailure::Kind::write, errno);
         }
         result.samples += qint64(usable / std::size_t(conversion.bytesPerSample));
         if (files.inputSize > 0 && progress)
             progress(std::min(1.0, double(bytesRead) / double(files.inputSize)));
         if (cancelled())
-            return failure(PipelineResult::Failure::cancelled);
+            return failure(PipelineFailure::Kind::cancelled);
     }
     return result;
 }
@@ -563,8 +570,10 @@ PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chu
     const int threads = shape.threads > 0 ? shape.threads : convertingThreads(false);
     if (threads == 1)
         return convertInTurn(files, chunkSize, conversion, shape, progress, isCancelled);
+    // In place from three converting threads on: playback x7 on eight cores took 52 ms
+    // so against 81 written by the job's thread, on two cores 128 against 114.
     std::unique_ptr<MappedOutput> mapped;
-    if (files.placeable && files.inputSize > 0 && !conversion.unchanged)
+    if (files.placeable && files.inputSize > 0 && !conversion.unchanged && threads > 2)
         mapped = MappedOutput::open(files.output, expectedOutputBytes(files.inputSize, conversion));
     Pipeline pipeline(files, chunkSize, conversion, shape, progress, isCancelled,
                       std::move(mapped));

@@ -3,6 +3,7 @@
 // writes each unit's output at its place in the destination as soon as it is ready.
 #pragma once
 
+#include "Result.h"
 #include "conversion/JobControls.h"
 
 #include <QtGlobal>
@@ -65,14 +66,21 @@ struct PipelineFiles
     bool placeable = false;
 };
 
-struct PipelineResult
+// What a whole job converted.
+struct PipelineTotals
 {
-    enum class Failure { none, read, write, cancelled };
     qint64 samples = 0;
     UnitStatistics statistics;
-    Failure failure = Failure::none;
+};
+
+// Why a job stopped early.
+struct PipelineFailure
+{
+    enum class Kind { read, write, cancelled };
+    Kind kind = Kind::cancelled;
     int error = 0; // errno of a read failure, or of a write other than by `write`
 };
+using PipelineResult = Result<PipelineTotals, PipelineFailure>;
 
 // Reads `chunkSize` bytes at a time, as the sequential job does: progress is reported
 // once per chunk, in order, once its output is written, and cancellation is polled before
@@ -84,9 +92,16 @@ PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chu
                                      const ProgressCallback &progress,
                                      const CancelCheck &isCancelled);
 
-// read() retried after a signal, unless the signal was the request to cancel: a read
-// waiting on a slow source (a pipe) is interrupted then too.
-ssize_t readRetrying(int fd, std::byte *into, std::size_t count, const CancelCheck &cancelled);
+// Why a read of the source gave nothing: the request to cancel, or errno's failure.
+struct ReadFailure
+{
+    bool cancelled = false;
+    int error = 0;
+};
+// The bytes one read() gave (0 at the end), retried after a signal unless the request to
+// cancel came with it: a read waiting on a slow source (a pipe) is interrupted then too.
+Result<std::size_t, ReadFailure> readRetrying(int fd, std::byte *into, std::size_t count,
+                                              const CancelCheck &cancelled);
 
 // write() of every byte, retried after a signal; false with errno set on a failure.
 bool writeAll(int fd, const std::byte *bytes, std::size_t count);

@@ -69,8 +69,10 @@ void BoardSearch::finish()
         listing.message = m_tool + u" did not answer within "_s +
                           QString::number(timeoutMilliseconds / 1000) + u" seconds."_s;
     else if (m_cut == Cut::TooLong)
-        listing.message = m_tool + u" printed more than "_s + QString::number(maxLines) +
-                          u" lines, more than any list of boards, and was stopped."_s;
+        // Whatever it printed is no list of boards: none are offered from it.
+        listing = {{},
+                   m_tool + u" printed more than "_s + QString::number(maxLines) +
+                       u" lines, more than any list of boards, and was stopped."_s};
     else if (listing.boards.isEmpty() && !listing.message)
         listing.message = u"No HackRF boards listed by "_s + m_tool + u'.';
     m_lines.clear();

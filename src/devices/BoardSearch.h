@@ -14,7 +14,8 @@ class BoardSearch : public QObject
 
 public:
     static constexpr int timeoutMilliseconds = 5000;
-    // More than any list of boards: a tool that prints more is stopped.
+    // More than any list of boards: a tool that prints more is stopped, and none of what
+    // it printed is offered as a board.
     static constexpr qsizetype maxLines = 1000;
 
     explicit BoardSearch(QObject *parent = nullptr);

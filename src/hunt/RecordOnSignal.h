@@ -7,6 +7,7 @@
 #include "Result.h"
 #include "hunt/CaptureList.h"
 #include "hunt/TriggerSettings.h"
+#include "run/ArmedRecording.h"
 #include "settings/TransferSettings.h"
 
 #include <QDateTime>
@@ -19,7 +20,7 @@
 
 class CaptureWriter;
 class OutputLog;
-class QSettings;
+class PreferencesWriter;
 class StreamSink;
 struct HuntBudget;
 
@@ -34,7 +35,7 @@ struct ArmedRunFigures
     std::optional<QString> stopLine; // why it stopped by itself
 };
 
-class RecordOnSignal : public QObject
+class RecordOnSignal : public QObject, public ArmedRecording
 {
     Q_OBJECT
 
@@ -42,7 +43,7 @@ public:
     // The preferences key of the settings; versions that do not know it leave it alone.
     static constexpr QStringView preferencesKey = u"RecordOnSignal";
 
-    RecordOnSignal(QSettings &preferences, OutputLog &log, QObject *parent = nullptr);
+    RecordOnSignal(PreferencesWriter &preferences, OutputLog &log, QObject *parent = nullptr);
     // Whatever the writer was given is finished first.
     ~RecordOnSignal() override;
 
@@ -54,17 +55,23 @@ public:
     bool isArmed() const { return m_armed.has_value(); }
     // The band's level as the trigger sees it, while armed.
     std::optional<float> bandLevelDBFS() const { return m_bandLevelDBFS; }
+    // How the armed run goes, for the status line ("Armed 1 min 20 s: 5 captures, 16.5 MB;
+    // 64.8 GB free"); empty when not armed. Looked at again twice a second.
+    const QString &statusText() const { return m_statusText; }
 
+    bool isSwitchedOn() const override { return m_trigger.enabled; }
     // Why a run with these settings (receive, no sample limit) cannot be armed: its
     // transfer, the trigger's rules, a band outside the received one, no room.
-    Result<void> checkArming(const TransferSettings &settings) const;
+    Result<void> checkArming(const TransferSettings &settings) const override;
     // An armed run begins with the tool about to be launched with `launched`.
-    void arm(const TransferSettings &launched, bool writeSigMF);
+    void arm(const TransferSettings &launched, bool writeSigMF) override;
     // The sink for the armed run's tool, beside the level meter and the spectrum. Each
     // launch gets one; none when not armed.
     std::shared_ptr<StreamSink> makeSink();
     // The armed run's tool has exited: `done` runs once every capture is written.
-    void disarm(std::function<void(const ArmedRunFigures &)> done);
+    void disarmFor(std::function<void(const ArmedRunFigures &)> done);
+    // The same, with the summary line; failed when a capture failed.
+    void disarm(std::function<void(const QString &summary, bool failed)> done) override;
     // Quitting: true once nothing is left to write (the tool has ended).
     bool isIdle() const;
 
@@ -72,6 +79,7 @@ Q_SIGNALS:
     void triggerChanged();
     void armedChanged(bool armed);
     void bandLevelChanged();
+    void statusTextChanged();
     // A limit was reached or the disk is full: the armed run must stop. `line` was logged.
     void stopRequested(const QString &line);
 
@@ -90,8 +98,9 @@ private:
     void noteCapture(const HuntCapture &capture);
     void noteStop(const QString &line);
     void checkDisarmed();
+    void refreshStatus();
 
-    QSettings &m_preferences;
+    PreferencesWriter &m_preferences;
     OutputLog &m_log;
     TriggerSettings m_trigger;
     CaptureList m_captures;
@@ -100,6 +109,8 @@ private:
     std::optional<float> m_bandLevelDBFS;
     std::function<void(const ArmedRunFigures &)> m_disarmed;
     QTimer m_idleTimer; // looks for the writer's end after the tool's
+    QTimer m_statusTimer;
+    QString m_statusText;
     HandOff m_handOff{this};
 };
 

@@ -3,8 +3,9 @@
 // own, watched against the clock, each start handed to the window and each miss reported.
 #include "hunt/RecordingSchedule.h"
 
+#include "settings/PreferencesWriter.h"
+
 #include <QLocale>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ QString startText(const ScheduledRecording &recording)
 
 } // namespace
 
-RecordingSchedule::RecordingSchedule(QSettings &preferences, Clock clock, QObject *parent)
+RecordingSchedule::RecordingSchedule(PreferencesWriter &preferences, Clock clock, QObject *parent)
     : QObject(parent), m_preferences(preferences), m_clock(std::move(clock)),
       m_queue(scheduleFromDocument(preferences.value(preferencesKey.toString()).toByteArray()))
 {
@@ -141,7 +142,6 @@ void RecordingSchedule::sortAndSave()
     std::sort(m_queue.begin(), m_queue.end(),
               [](const auto &a, const auto &b) { return a.start < b.start; });
     m_preferences.setValue(preferencesKey.toString(), scheduleDocument(m_queue));
-    m_preferences.sync();
     Q_EMIT queueChanged();
 }
 

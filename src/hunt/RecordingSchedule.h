@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-class QSettings;
+class PreferencesWriter;
 
 class RecordingSchedule : public QObject
 {
@@ -32,7 +32,8 @@ public:
 
     // Loads the queue. Starts that passed while Tidewell was closed are taken out (a daily
     // recording moves on to its next day) and told by missedWhileClosed().
-    explicit RecordingSchedule(QSettings &preferences, Clock clock = &QDateTime::currentDateTimeUtc,
+    explicit RecordingSchedule(PreferencesWriter &preferences,
+                               Clock clock = &QDateTime::currentDateTimeUtc,
                                QObject *parent = nullptr);
 
     // Soonest first.
@@ -65,7 +66,7 @@ private:
     void sortAndSave();
     void scheduleCheck();
 
-    QSettings &m_preferences;
+    PreferencesWriter &m_preferences;
     Clock m_clock;
     QList<ScheduledRecording> m_queue;
     QStringList m_missedWhileClosed;

@@ -62,11 +62,17 @@ std::optional<qint64> wholeHertz(const QJsonValue &value)
     return qint64(std::round(number));
 }
 
-// A name of a file in the metadata's own folder, nothing that reaches elsewhere.
+// A name of a file in the metadata's own folder, nothing that reaches elsewhere. A
+// backslash is a character like any other in a name here (only Windows takes it for a
+// separator), so that the metadata of a capture named with one reads back.
 bool isBareFileName(const QString &name)
 {
+#ifdef Q_OS_WIN
+    if (name.contains(u'\\'))
+        return false;
+#endif
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-           !name.contains(u'\\') && !name.contains(QChar(0));
+           !name.contains(QChar(0));
 }
 
 using Parse = Result<SigMFDescription>;
@@ -328,4 +334,19 @@ Result<SigMFDescription> readSigMFMeta(const QString &meta)
     if (bytes.size() > maxMetaBytes)
         return Failure(u"it is larger than 16 MiB"_s);
     return parseSigMFMeta(bytes);
+}
+
+QString sigmfDatatype(SampleFormat format)
+{
+    switch (format) {
+    case SampleFormat::C8:
+        return u"ci8"_s;
+    case SampleFormat::C16:
+        return u"ci16_le"_s;
+    case SampleFormat::CU8:
+        return u"cu8"_s;
+    case SampleFormat::CF32:
+        return u"cf32_le"_s;
+    }
+    return {};
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -23,39 +25,107 @@ struct ChunkLevel
     std::int32_t clippedCount = 0;
 };
 
-// Widening the chunk to 16 bits first lets the square-and-add loop become multiply-add
-// pairs into 32-bit lanes. Every loop runs a fixed number of times, so GCC vectorises
-// them at -O2 too; a short chunk is padded with zeros, which add nothing to any result.
-[[gnu::always_inline]] inline ChunkLevel measureChunkBody(const std::int8_t *__restrict samples,
-                                                          std::size_t count)
+// Three reductions in one pass over vectors of W bytes, spelled out with the compilers'
+// vector types: Clang vectorises no loop that keeps 16-bit extremes or counts (it took 1.5 s
+// for a GiB where GCC took 0.06), and GCC none whose trip count it does not know at -O2.
+// The extremes and the clipped values stay in 8-bit lanes (at most 32 per lane in a chunk);
+// each square, at most 2^14, in a 16-bit lane, two of them added into each 32-bit lane.
+template <std::size_t W> struct VectorsOf;
+template <> struct VectorsOf<16>
 {
-    alignas(64) std::int16_t wide[exactChunk];
-    if (count == exactChunk) {
-        for (std::size_t i = 0; i < exactChunk; ++i)
-            wide[i] = samples[i];
-    } else {
-        for (std::size_t i = 0; i < count; ++i)
-            wide[i] = samples[i];
-        for (std::size_t i = count; i < exactChunk; ++i)
-            wide[i] = 0;
+    using Bytes = std::int8_t __attribute__((vector_size(16)));
+    using Unsigned = std::uint8_t __attribute__((vector_size(16)));
+    using Halves = std::int16_t __attribute__((vector_size(16)));
+    using Words = std::uint32_t __attribute__((vector_size(16)));
+};
+template <> struct VectorsOf<32>
+{
+    using Bytes = std::int8_t __attribute__((vector_size(32)));
+    using Unsigned = std::uint8_t __attribute__((vector_size(32)));
+    using Halves = std::int16_t __attribute__((vector_size(32)));
+    using Words = std::uint32_t __attribute__((vector_size(32)));
+};
+
+template <std::size_t W> struct ChunkVectors
+{
+    using Bytes = typename VectorsOf<W>::Bytes;
+    using Unsigned = typename VectorsOf<W>::Unsigned;
+    using Halves = typename VectorsOf<W>::Halves;
+    using Words = typename VectorsOf<W>::Words;
+
+    // The values of `v` from `first` on, each in the upper byte of a 16-bit lane, shifted
+    // down with their sign. (Through a reference: a vector result would warn of an ABI
+    // that never applies to an inlined function.)
+    template <std::size_t... I>
+    [[gnu::always_inline]] static void widened(const Bytes &v, std::index_sequence<I...>,
+                                               std::size_t first, Halves &out)
+    {
+        const Bytes zero = {};
+        Bytes spread;
+        if (first == 0)
+            spread = __builtin_shufflevector(zero, v, (I % 2 ? W + I / 2 : 0)...);
+        else
+            spread = __builtin_shufflevector(zero, v, (I % 2 ? W + W / 2 + I / 2 : 0)...);
+        out = Halves(spread) >> 8;
     }
-    std::int32_t squares = 0;
-    std::int16_t largest = 0;
-    std::int16_t clipped = 0;
-    for (std::size_t i = 0; i < exactChunk; ++i) {
-        const std::int16_t value = wide[i];
-        squares += std::int32_t(value) * value;
-        const auto magnitude = static_cast<std::int16_t>(value < 0 ? -value : value);
-        largest = magnitude > largest ? magnitude : largest;
-        // For whole numbers, |v| >= 127 is exactly v < -126.5 or v > 126.5.
-        clipped = static_cast<std::int16_t>(clipped + (magnitude >= 127));
+
+    [[gnu::always_inline]] static ChunkLevel measure(const std::int8_t *samples)
+    {
+        // The extremes of the values plus 128, unsigned: the baseline set compares only
+        // unsigned bytes for the smaller and larger. 128 stands for 0.
+        Unsigned smallest = Unsigned{} + 128;
+        Unsigned largest = Unsigned{} + 128;
+        Bytes clipped = {};
+        Words squares = {};
+        for (std::size_t i = 0; i < exactChunk; i += W) {
+            Bytes v;
+            std::memcpy(&v, samples + i, W);
+            const Unsigned u = Unsigned(v) ^ 128;
+            smallest = u < smallest ? u : smallest;
+            largest = u > largest ? u : largest;
+            // For whole numbers, |v| >= 127 is exactly v < -126.5 or v > 126.5.
+            clipped -= (v < -126) | (v > 126);
+            Halves low;
+            Halves high;
+            widened(v, std::make_index_sequence<W>(), 0, low);
+            widened(v, std::make_index_sequence<W>(), W / 2, high);
+            const Words a = Words(low * low);
+            const Words b = Words(high * high);
+            squares += (a & 0xffff) + (a >> 16) + (b & 0xffff) + (b >> 16);
+        }
+        ChunkLevel level;
+        int low = 0;
+        int high = 0;
+        for (std::size_t k = 0; k < W / 4; ++k)
+            level.sumOfSquares += std::int32_t(squares[k]);
+        for (std::size_t k = 0; k < W; ++k) {
+            low = std::min(low, int(smallest[k]) - 128);
+            high = std::max(high, int(largest[k]) - 128);
+            level.clippedCount += clipped[k];
+        }
+        level.largestMagnitude = std::max(high, -low);
+        return level;
     }
-    return {squares, largest, clipped};
-}
+};
+
+// Sixteen-byte vectors for the baseline set (and NEON), 32 for the x86 levels.
+template <cpu::Level L> struct MeasureChunk
+{
+    [[gnu::always_inline]] static ChunkLevel run(const std::int8_t *samples, std::size_t count)
+    {
+        constexpr std::size_t width = L == cpu::Level::baseline ? 16 : 32;
+        if (count == exactChunk)
+            return ChunkVectors<width>::measure(samples);
+        // A short chunk padded with zeros, which add nothing to any result.
+        alignas(64) std::int8_t padded[exactChunk] = {};
+        std::memcpy(padded, samples, count);
+        return ChunkVectors<width>::measure(padded);
+    }
+};
 
 ChunkLevel measureChunk(const std::int8_t *samples, std::size_t count)
 {
-    return cpu::dispatch<measureChunkBody>(samples, count);
+    return cpu::dispatchLevels<MeasureChunk>(samples, count);
 }
 
 } // namespace

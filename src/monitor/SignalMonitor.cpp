@@ -125,6 +125,7 @@ void SignalMonitor::launch()
     Q_EMIT generationChanged();
     const qint64 generation = m_generation;
     m_lastStderrLine.reset();
+    m_errorLines.clear();
 
     StreamSinks sinks{std::make_shared<LevelSink>(
         [sender = m_handOff.sender(), this, generation](const SignalLevel &level) {
@@ -168,6 +169,9 @@ void SignalMonitor::handleErrorLines(qint64 generation, const QStringList &lines
         if (!trimmed.isEmpty() && !isUsageLine(line))
             m_lastStderrLine = std::move(trimmed);
     }
+    m_errorLines.append(lines);
+    if (m_errorLines.size() > keptErrorLines)
+        m_errorLines.remove(0, m_errorLines.size() - keptErrorLines);
     Q_EMIT errorLines(lines);
 }
 
@@ -206,7 +210,10 @@ void SignalMonitor::endedByItself(ProcessExit exit)
 {
     setState(State::Idle);
     clearLevel();
-    if (m_lastStderrLine)
+    // A failure the tool's words name gets the same hint and remedy as a failed run.
+    if (const std::optional<FailureCause> cause = recognisedCause(m_errorLines))
+        setErrorMessage(u"Monitoring stopped: "_s + causeHint(*cause));
+    else if (m_lastStderrLine)
         setErrorMessage(u"Monitoring stopped: "_s + *m_lastStderrLine);
     else
         setErrorMessage(u"Monitoring stopped: hackrf_transfer exited with status "_s +

@@ -46,6 +46,8 @@ public:
 
     static constexpr int restartDelayMilliseconds = 300;
     static constexpr int stopWatchdogMilliseconds = 2000;
+    // Error lines kept for recognising why the tool stopped.
+    static constexpr int keptErrorLines = 200;
 
     // `log`, when given, hears about a process that has to be terminated or killed.
     explicit SignalMonitor(OutputLog *log = nullptr, QObject *parent = nullptr);
@@ -117,6 +119,8 @@ private:
     QStringList m_arguments;
     qint64 m_generation = 0;
     std::optional<QString> m_lastStderrLine;
+    // The launch's error lines, newest last and at most keptErrorLines, for the cause.
+    QStringList m_errorLines;
     ToolRun::Handle m_run; // the one process, from its launch until its end is handled
     QTimer m_restartTimer;
     StreamSinkFactory m_sinkFactory;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "process/OutputLog.h"
 
+#include "text/OneLine.h"
+
 OutputLog::OutputLog(QObject *parent) : QObject(parent) {}
 
 void OutputLog::append(const QString &line)
@@ -12,8 +14,13 @@ void OutputLog::append(const QStringList &lines)
 {
     if (lines.isEmpty())
         return;
-    m_lines.append(lines);
-    Q_EMIT linesAppended(lines);
+    // A line holds outside text (names, metadata, the tool's words): nothing in it may
+    // start a line of its own or hide the rest.
+    QStringList shown = lines;
+    for (QString &line : shown)
+        line = oneLine(line);
+    m_lines.append(shown);
+    Q_EMIT linesAppended(shown);
     Q_EMIT linesChanged();
 
     if (m_lines.size() > maxLines) {

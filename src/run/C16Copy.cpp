@@ -42,12 +42,12 @@ ConversionStep *writeC16Copy(const QString &capture, OutputLog &log, QObject *pa
     auto *step = new ConversionStep(parent);
     QObject::connect(
         step, &ConversionStep::finished, parent, [&log](const ConversionOutcome &outcome) {
-            if (outcome.cancelled)
+            if (wasCancelled(outcome))
                 log.append(u"Stopped saving the C16 copy; nothing was kept of it."_s);
-            else if (outcome.succeeded())
-                log.append(u"Saved "_s + QString::number(outcome.samples) + u" samples as C16."_s);
+            else if (outcome.ok())
+                log.append(u"Saved "_s + QString::number(outcome->samples) + u" samples as C16."_s);
             else
-                log.append(failurePrefix + *outcome.error);
+                log.append(failurePrefix + failureDescription(outcome));
         });
     // The job writes beside the copy and replaces it only when complete, so a failed,
     // stopped or killed job leaves an earlier copy as it was.

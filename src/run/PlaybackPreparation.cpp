@@ -55,8 +55,8 @@ constexpr double noticeableClipShare = 0.001;
 
 double clippedShare(const ConversionOutcome &outcome)
 {
-    const double values = 2.0 * double(outcome.samples);
-    return values > 0 ? double(outcome.clippedValues) / values : 0.0;
+    const double values = 2.0 * double(outcome->samples);
+    return values > 0 ? double(outcome->clippedValues) / values : 0.0;
 }
 
 } // namespace
@@ -97,25 +97,25 @@ ConversionStep *prepareForPlayback(const QString &source, const SampleLayout &la
         step, &ConversionStep::finished, parent,
         [&log, name, failure, format, mayBeWeak, factor, destination,
          done](const ConversionOutcome &outcome) {
-            if (outcome.cancelled) {
+            if (wasCancelled(outcome)) {
                 log.append(u"Stopped preparing "_s + name + u" for playback."_s);
                 done(std::nullopt);
                 return;
             }
-            if (!outcome.succeeded()) {
-                log.append(failure + *outcome.error);
+            if (!outcome.ok()) {
+                log.append(failure + failureDescription(outcome));
                 done(std::nullopt);
                 return;
             }
-            log.append(u"Prepared "_s + QString::number(outcome.samples * factor) +
-                       u" samples from "_s + QString::number(outcome.samples) + u"."_s);
+            log.append(u"Prepared "_s + QString::number(outcome->samples * factor) +
+                       u" samples from "_s + QString::number(outcome->samples) + u"."_s);
             if (const double share = clippedShare(outcome); share > noticeableClipShare)
                 log.append(u"Warning: "_s + localizedPercentage(share, 2) +
                            u" of the values were clipped to the 8-bit range, so the "
                            "transmitted signal is distorted."_s);
-            if (mayBeWeak && outcome.peak < weakPeak)
+            if (mayBeWeak && outcome->peak < weakPeak)
                 log.append(u"Warning: the "_s + sampleFormatName(format) +
-                           u" file peaks at only "_s + localizedPercentage(outcome.peak) +
+                           u" file peaks at only "_s + localizedPercentage(outcome->peak) +
                            u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
             done(destination);
         });
@@ -124,10 +124,9 @@ ConversionStep *prepareForPlayback(const QString &source, const SampleLayout &la
         ConversionOutcome outcome = convertForPlayback(
             source, destination, layout, factor, progress, cancelled, SourceRule::RegularFileOnly);
         // Finished just as it was stopped: nobody will play or delete it.
-        if (outcome.succeeded() && cancelled()) {
+        if (outcome.ok() && cancelled()) {
             QFile::remove(destination);
-            outcome.error = cancellationDescription();
-            outcome.cancelled = true;
+            return ConversionOutcome(Failure(ConversionFailure{cancellationDescription(), true}));
         }
         return outcome;
     });

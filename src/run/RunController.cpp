@@ -6,16 +6,16 @@
 #include "Diagnostics.h"
 #include "metadata/FileMetadata.h"
 #include "metadata/SampleFileFormat.h"
-#include "metadata/Sidecar.h"
-#include "metadata/SigMF.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/ToolRun.h"
 #include "process/TransferRunner.h"
+#include "run/ArmedRecording.h"
 #include "run/C16Copy.h"
 #include "run/DiskGuard.h"
 #include "run/FileNotes.h"
 #include "run/PlaybackPreparation.h"
+#include "run/RecordingFiles.h"
 #include "run/RunStatus.h"
 #include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
@@ -40,6 +40,14 @@ QStringList monitorCommand(const TransferSettings &settings)
 {
     return QStringList{settings.executablePath} +
            monitorArguments(settings).value_or(QStringList{});
+}
+
+// Antenna port power kept on from an earlier session, not yet confirmed in this one: the
+// window asks first; anything else that would start the radio is refused.
+QString unconfirmedAntennaPowerRefusal()
+{
+    return u"Not started: antenna port power is on from an earlier session and has not been "
+           "confirmed since Tidewell started; switch it off, or on again, in the Gain section."_s;
 }
 
 } // namespace
@@ -69,7 +77,12 @@ RunController::RunController(SettingsStore &store, QObject *parent)
             finishRun();
         checkAllFinished();
     });
-    connect(m_monitor, &SignalMonitor::stateChanged, this, &RunController::checkAllFinished);
+    connect(m_monitor, &SignalMonitor::stateChanged, this, [this](SignalMonitor::State state) {
+        // An armed run's tool has ended: by Stop, a limit, quitting or its own error.
+        if (state == SignalMonitor::State::Idle && m_activeRun && m_activeRun->armed)
+            finishArmedRun();
+        checkAllFinished();
+    });
     connect(m_monitor, &SignalMonitor::stopped, this, &RunController::continueStart);
     // Tools of others too (the settings window's board search, ...): quitting waits for them.
     connect(&RunningTools::instance(), &RunningTools::countChanged, this,
@@ -98,7 +111,19 @@ RunController::~RunController()
 
 bool RunController::canStop() const
 {
-    return m_runner->isRunning() || m_phase == Phase::Preparing || m_phase == Phase::Copying;
+    return m_runner->isRunning() || m_phase == Phase::Preparing || m_phase == Phase::Copying ||
+           (m_activeRun && m_activeRun->armed);
+}
+
+void RunController::startRunWith(const TransferSettings &settings, bool armed)
+{
+    if (m_phase != Phase::Idle || m_runner->isRunning())
+        return;
+    // Taken by continueStart(), which may run within startRun() when the radio is free.
+    m_startOrder = StartOrder{settings, armed};
+    startRun();
+    if (m_phase == Phase::Idle)
+        m_startOrder.reset();
 }
 
 void RunController::startRun()
@@ -107,6 +132,10 @@ void RunController::startRun()
     // leave a record without its process.
     if (m_phase != Phase::Idle || m_runner->isRunning())
         return;
+    if (m_store.antennaPowerNeedsConfirming()) {
+        refuseStart(unconfirmedAntennaPowerRefusal());
+        return;
+    }
     // A new run: the last one's summary and an earlier refusal no longer apply.
     m_fileNotes->clear(FileNoteTopic::StartRefusal);
     m_fileNotes->clear(FileNoteTopic::RunSummary);
@@ -120,11 +149,21 @@ void RunController::continueStart()
     if (m_phase != Phase::Starting)
         return; // stopped or closing meanwhile
     // Taken after the monitor has stopped, so edits made meanwhile are included.
-    TransferSettings snapshot = m_store.settings();
+    const std::optional<StartOrder> order = std::exchange(m_startOrder, std::nullopt);
+    TransferSettings snapshot = order ? order->settings : m_store.settings();
     ActiveRun run;
     run.mode = snapshot.mode;
     run.filePath = absolutePath(snapshot.filePath);
 
+    const bool armed = order ? order->armed : m_armedRecording && m_armedRecording->isSwitchedOn();
+    if (run.mode == TransferMode::Receive && armed && m_armedRecording) {
+        if (const Result<void> can = m_armedRecording->checkArming(snapshot); !can) {
+            refuseStart(can.error());
+            return;
+        }
+        launchArmed(run, snapshot);
+        return;
+    }
     if (run.mode == TransferMode::Receive) {
         if (const Result<void> space = checkRecordingSpace(snapshot, spaceForCapture(run.filePath));
             !space) {
@@ -132,6 +171,7 @@ void RunController::continueStart()
             return;
         }
         run.saveC16Copy = snapshot.saveC16Copy;
+        run.captureBefore = fileState(run.filePath);
         m_receiveStartedAt = QDateTime::currentDateTimeUtc();
         launch(run, snapshot);
         return;
@@ -195,8 +235,59 @@ void RunController::launch(const ActiveRun &run, const TransferSettings &snapsho
     }
 }
 
+// Armed, the tool streams its samples to the monitor's reader (`-r -`), which feeds the
+// level, the spectrum and the trigger; each capture is written by Tidewell.
+void RunController::launchArmed(ActiveRun run, const TransferSettings &snapshot)
+{
+    const std::optional<QStringList> arguments = monitorArguments(snapshot);
+    if (!arguments) {
+        refuseStart(
+            u"Failed to launch: the frequency, sample rate or filter is not a usable number."_s);
+        return;
+    }
+    run.armed = true;
+    run.saveC16Copy = false;
+    m_armedRecording->arm(snapshot, m_store.writesSigMFMetadata());
+    setActiveRun(run);
+    m_log->append(u"$ "_s + displayStreamingCommand(snapshot).value_or(QString()));
+    m_log->append(u"Armed: waiting for a signal over the threshold\u2026"_s);
+    setPhase(Phase::Running);
+    m_monitor->start(snapshot.executablePath, *arguments);
+}
+
+void RunController::finishArmedRun()
+{
+    if (m_disarming)
+        return;
+    m_disarming = true;
+    m_armedRecording->disarm([self = QPointer<RunController>(this)](const QString &summary,
+                                                                    bool failed) mutable {
+        if (!self)
+            return;
+        self->m_disarming = false;
+        const std::optional<ActiveRun> run = self->m_activeRun;
+        // A tool that ended by itself says why (no radio, busy, unplugged).
+        if (const std::optional<QString> error = self->m_monitor->errorMessage()) {
+            self->m_log->append(u"The tool stopped: "_s + *error);
+            failed = true;
+        }
+        self->m_log->append(summary);
+        if (run)
+            self->m_fileNotes->set({FileNoteTopic::RunSummary, run->mode, run->filePath, summary,
+                                    failed ? FileNoteTone::Failure : FileNoteTone::Done});
+        self->setActiveRun(std::nullopt);
+        Q_EMIT self->armedRunFinished(summary);
+        if (self->m_phase != Phase::Finishing) {
+            self->setPhase(Phase::Idle);
+            self->resumeMonitoring();
+        }
+        self->checkAllFinished();
+    });
+}
+
 void RunController::refuseStart(const QString &reason, bool logged)
 {
+    Q_EMIT startRefused(reason);
     if (!logged)
         m_log->append(reason);
     const TransferSettings &settings = m_store.settings();
@@ -223,20 +314,42 @@ void RunController::finishRun()
     if (run.temporaryPlaybackFile)
         QFile::remove(*run.temporaryPlaybackFile);
     // The exit line is logged by now, so these lines follow it. The settings file is
-    // written only now, so that a failed run leaves none beside a capture never made; a
-    // capture ended by quitting still gets one.
+    // written only now, and only when the tool recorded, so that a failed run leaves
+    // none beside a capture never made, nor rewrites an earlier capture's; a capture ended
+    // by quitting still gets one.
+    const bool recorded = run.mode == TransferMode::Receive && run.recorded();
     if (run.mode == TransferMode::Receive)
-        writeCaptureSettings(run.filePath);
+        writeRecordingFiles(
+            {run, m_store.settings(), m_receiveStartedAt, m_store.writesSigMFMetadata()}, *m_log);
     if (m_phase == Phase::Finishing)
         return; // no new work while closing
     setPhase(Phase::Idle);
-    if (run.mode == TransferMode::Receive && run.saveC16Copy)
-        startC16Copy(run.filePath);
+    if (run.mode != TransferMode::Receive || !run.saveC16Copy)
+        return;
+    // An earlier capture the tool never wrote keeps its copy as it is.
+    const QFileInfo capture(run.filePath);
+    if (!recorded && capture.isFile() && capture.size() > 0)
+        m_log->append(u"Not saving a C16 copy: nothing was recorded."_s);
+    else
+        startC16Copy(run.filePath, recorded);
 }
 
-void RunController::startC16Copy(const QString &capture)
+void RunController::startC16Copy(const QString &capture, bool recorded)
 {
-    followStep(writeC16Copy(capture, *m_log, this), Phase::Copying);
+    // A copy not made leaves no earlier capture's copy beside the new capture.
+    ConversionStep *step = writeC16Copy(capture, *m_log, this);
+    if (!step) {
+        if (recorded)
+            removeStaleFile(c16CopyLocation(capture), capture, *m_log);
+        return;
+    }
+    if (recorded)
+        connect(step, &ConversionStep::finished, this,
+                [this, capture](const ConversionOutcome &outcome) {
+                    if (!outcome.ok())
+                        removeStaleFile(c16CopyLocation(capture), capture, *m_log);
+                });
+    followStep(step, Phase::Copying);
 }
 
 // Enters `phase` for as long as `step` runs (null: it did not start), showing its progress.
@@ -259,6 +372,7 @@ void RunController::stopRun()
 {
     switch (m_phase) {
     case Phase::Starting:
+        m_startOrder.reset();
         setPhase(Phase::Idle); // continueStart() then does nothing
         return;
     case Phase::Preparing:
@@ -268,7 +382,10 @@ void RunController::stopRun()
         return;
     case Phase::Running:
         Q_EMIT stopRequested();
-        m_runner->stop();
+        if (m_activeRun && m_activeRun->armed)
+            m_monitor->stop();
+        else
+            m_runner->stop();
         return;
     case Phase::Idle:
     case Phase::Finishing:
@@ -282,6 +399,10 @@ void RunController::startMonitoring()
     const TransferSettings &settings = m_store.settings();
     if (m_phase == Phase::Finishing || !validateRadio(settings))
         return;
+    if (m_store.antennaPowerNeedsConfirming()) {
+        m_log->append(unconfirmedAntennaPowerRefusal());
+        return;
+    }
     if (const std::optional<QStringList> arguments = monitorArguments(settings))
         m_monitor->start(settings.executablePath, *arguments);
 }
@@ -314,53 +435,11 @@ void RunController::finishAll(std::function<void()> done)
 void RunController::checkAllFinished()
 {
     if (!m_allFinished || m_runner->isRunning() || m_step ||
-        m_monitor->state() != SignalMonitor::State::Idle || RunningTools::instance().count() > 0)
+        m_monitor->state() != SignalMonitor::State::Idle || RunningTools::instance().count() > 0 ||
+        (m_activeRun && m_activeRun->armed))
         return;
     m_finishAllLimit.stop();
     std::exchange(m_allFinished, {})();
-}
-
-void RunController::writeCaptureSettings(const QString &capture)
-{
-    const QString failure = u"Could not write capture settings: "_s;
-    if (capture.isEmpty()) {
-        m_log->append(failure + u"no capture file is chosen."_s);
-        return;
-    }
-    const QFileInfo file(capture);
-    if (!file.isFile() || file.size() == 0) {
-        m_log->append(u"Not writing capture settings: the capture file is empty or missing."_s);
-        return;
-    }
-    // The form is locked while the tool runs, so the frequency and rate are the run's.
-    const std::optional<CaptureMetadata> metadata = fromSettings(m_store.settings());
-    if (!metadata) {
-        m_log->append(failure + u"the frequency or sample rate is not a usable number."_s);
-        return;
-    }
-    const Result<QString> written = writeSidecar(*metadata, capture);
-    if (!written)
-        m_log->append(failure + written.error());
-    else
-        m_log->append(u"Wrote capture settings to "_s + *written);
-    if (m_store.writesSigMFMetadata())
-        writeSigMFMetadata(capture);
-}
-
-void RunController::writeSigMFMetadata(const QString &capture)
-{
-    const QString failure = u"Could not write SigMF metadata: "_s;
-    const std::optional<SigMFRecording> recording =
-        sigmfRecording(m_store.settings(), capture, m_receiveStartedAt);
-    if (!recording) {
-        m_log->append(failure + u"the frequency, sample rate or filter is not a usable number."_s);
-        return;
-    }
-    const Result<QString> written = writeSigMFMeta(*recording, capture);
-    if (!written)
-        m_log->append(failure + written.error());
-    else
-        m_log->append(u"Wrote SigMF metadata to "_s + *written);
 }
 
 void RunController::loadCaptureSettings()

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class ArmedRecording;
 class ConversionStep;
 class FileNotes;
 class OutputLog;
@@ -70,14 +71,16 @@ public:
     // (or Start gave up) when it ran before.
     void startRun();
     void stopRun();
+    // A Start with these settings instead of the form's (a scheduled recording), arming
+    // when `armed` whatever record on signal's switch says.
+    void startRunWith(const TransferSettings &settings, bool armed);
+    // Record on signal, which arms a receive's Start while its switch is on.
+    void setArmedRecording(ArmedRecording *armed) { m_armedRecording = armed; }
     void startMonitoring();
     void stopMonitoring();
 
     void finishRun();
     void loadCaptureSettings();
-    // Writes the capture-settings file beside `capture` once it holds samples; logs why
-    // not otherwise (no file, an empty file, a folder), leaving nothing behind.
-    void writeCaptureSettings(const QString &capture);
 
     // For quitting: cancels a conversion, stops the transfer and the monitor, ends every
     // other tool still running (RunningTools), and calls `done` once none of them runs
@@ -95,6 +98,10 @@ Q_SIGNALS:
     void runLaunched(const ActiveRun &run, const TransferSettings &launched);
     // Stop was asked for while the tool runs.
     void stopRequested();
+    // A Start did nothing, for `reason` (also logged).
+    void startRefused(const QString &reason);
+    // An armed run has ended and everything it caught is written; `summary` was logged.
+    void armedRunFinished(const QString &summary);
 
 private:
     void continueStart();
@@ -102,9 +109,10 @@ private:
     // and under the file.
     void refuseStart(const QString &reason, bool logged = false);
     void resumeMonitoring();
-    void writeSigMFMetadata(const QString &capture);
     void launch(const ActiveRun &run, const TransferSettings &snapshot);
-    void startC16Copy(const QString &capture);
+    void launchArmed(ActiveRun run, const TransferSettings &snapshot);
+    void finishArmedRun();
+    void startC16Copy(const QString &capture, bool recorded);
     void followStep(ConversionStep *step, Phase phase);
     void reactToSettingsChange(const TransferSettings &current, const TransferSettings &previous);
     void checkAllFinished();
@@ -128,6 +136,15 @@ private:
     // When the current or last receive run started, for its SigMF metadata.
     QDateTime m_receiveStartedAt;
     std::optional<ActiveRun> m_activeRun;
+    ArmedRecording *m_armedRecording = nullptr;
+    // The settings and kind of a Start that does not take the form's.
+    struct StartOrder
+    {
+        TransferSettings settings;
+        bool armed = false;
+    };
+    std::optional<StartOrder> m_startOrder;
+    bool m_disarming = false;
     std::optional<double> m_conversionProgress;
     std::optional<QString> m_loadedSettingsFileName;
     QPointer<ConversionStep> m_step;

@@ -155,8 +155,10 @@ void RunStatus::finish()
     outcome.toolLines = tracking.toolLines;
     if (outcome.mode == TransferMode::Receive) {
         const std::optional<qint64> size = regularFileSize(outcome.path);
-        outcome.bytes = size.value_or(0);
+        const bool recorded = tracking.run.recorded();
+        outcome.bytes = recorded ? size.value_or(0) : 0;
         outcome.captureIsFile = size.has_value();
+        outcome.earlierCaptureKept = !recorded && size.value_or(0) > 0;
         // What reached a device or a pipe cannot be measured against the limit.
         if (size)
             outcome.expectedBytes = expectedCaptureBytes(tracking.launched);
@@ -196,7 +198,9 @@ RunFigures RunStatus::measure()
 RunFigures RunStatus::measureReceive(Tracking &tracking, double seconds) const
 {
     RunFigures figures;
-    figures.bytesWritten = regularFileSize(tracking.run.filePath).value_or(0);
+    // An earlier capture counts for nothing until the tool has written it.
+    figures.bytesWritten =
+        tracking.run.recorded() ? regularFileSize(tracking.run.filePath).value_or(0) : 0;
     figures.freeBytes = captureDiskFree(tracking.run.filePath);
 
     auto &looks = tracking.looks;

@@ -92,6 +92,15 @@ RunSummary receiveSummary(const RunOutcome &outcome)
                                     u" to "_s + outcome.path + u'.' +
                                     dropsSentence(outcome.dropped),
                                 false, outcome.dropped > 0};
+    if (outcome.earlierCaptureKept) {
+        const QString kept = outcome.path + u" still holds the earlier capture."_s;
+        if (runFailed(outcome))
+            return {u"Recording failed, nothing was recorded: "_s + kept + u' ' +
+                        failureReason(outcome) + dropsSentence(outcome.dropped),
+                    true};
+        return {u"Nothing was recorded: "_s + kept + dropsSentence(outcome.dropped), false,
+                outcome.dropped > 0};
+    }
     if (runFailed(outcome) && outcome.bytes == 0)
         return {u"Recording failed, nothing reached "_s + outcome.path + u". "_s +
                     failureReason(outcome) + dropsSentence(outcome.dropped),

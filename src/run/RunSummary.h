@@ -19,10 +19,12 @@ enum class StopReason {
 struct RunOutcome
 {
     TransferMode mode = TransferMode::Receive;
-    QString path;                         // the capture, or the user's transmit file
-    double elapsedSeconds = 0;            // from launch to exit
-    double sampleRateHz = 0;              // of the samples in `path`
-    qint64 bytes = 0;                     // receive: the capture's size at the end
+    QString path;              // the capture, or the user's transmit file
+    double elapsedSeconds = 0; // from launch to exit
+    double sampleRateHz = 0;   // of the samples in `path`
+    qint64 bytes = 0;          // receive: what the run recorded (the capture's size)
+    // Receive: the tool never wrote the capture, and an earlier one is still there.
+    bool earlierCaptureKept = false;
     bool captureIsFile = true;            // receive: false for a device or a pipe
     std::optional<qint64> expectedBytes;  // receive with a sample limit
     qint64 passes = 1;                    // transmit: passes through the file begun

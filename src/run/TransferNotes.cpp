@@ -6,6 +6,7 @@
 #include "metadata/SampleFileFormat.h"
 #include "run/RunFormat.h"
 #include "settings/CommandLine.h"
+#include "text/OneLine.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +57,7 @@ std::optional<QString> playbackNote(const TransferSettings &settings)
         return std::nullopt;
     const Result<FileFormat> format = sampleFileFormat(settings.filePath);
     if (!format)
-        return u"Cannot play this file: "_s + format.error() + u"."_s;
+        return u"Cannot play this file: "_s + oneLine(format.error()) + u"."_s;
     // A rate without a hertz count fails validation; there is nothing sound to say then.
     if (!needsPlaybackCopy(settings, format) || !hertz(settings.sampleRateMHz))
         return std::nullopt;

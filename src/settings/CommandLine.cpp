@@ -151,13 +151,27 @@ QString shellQuoted(const QString &word)
     return u'\'' + QString(word).replace(u'\'', u"'\\''"_s) + u'\'';
 }
 
-std::optional<QString> displayCommand(const TransferSettings &settings)
+namespace {
+
+std::optional<QString> commandText(const QString &program,
+                                   const std::optional<QStringList> &arguments)
 {
-    const std::optional<QStringList> arguments = transferArguments(settings);
     if (!arguments)
         return std::nullopt;
-    QStringList words{shellQuoted(settings.executablePath)};
+    QStringList words{shellQuoted(program)};
     for (const QString &argument : *arguments)
         words << shellQuoted(argument);
     return words.join(u' ');
+}
+
+} // namespace
+
+std::optional<QString> displayCommand(const TransferSettings &settings)
+{
+    return commandText(settings.executablePath, transferArguments(settings));
+}
+
+std::optional<QString> displayStreamingCommand(const TransferSettings &settings)
+{
+    return commandText(settings.executablePath, monitorArguments(settings));
 }

@@ -32,3 +32,6 @@ std::optional<QStringList> monitorArguments(const TransferSettings &settings);
 
 QString shellQuoted(const QString &word);
 std::optional<QString> displayCommand(const TransferSettings &settings);
+// The command of a receive whose samples come to Tidewell (`-r -`), as record on signal
+// runs it.
+std::optional<QString> displayStreamingCommand(const TransferSettings &settings);

@@ -57,6 +57,17 @@ public:
     bool writesSigMFMetadata() const { return m_writesSigMFMetadata; }
     void setWritesSigMFMetadata(bool on);
 
+    // Antenna port power kept on from an earlier session puts a DC voltage on the port at
+    // the first run: the user confirms it once in each session (switching it on is
+    // confirming it). Never stored.
+    bool isAntennaPowerConfirmed() const { return m_antennaPowerConfirmed; }
+    void confirmAntennaPower() { m_antennaPowerConfirmed = true; }
+    // The settings' antenna power is on and not confirmed in this session.
+    bool antennaPowerNeedsConfirming() const
+    {
+        return m_settings.antennaPowerEnabled && !m_antennaPowerConfirmed;
+    }
+
 Q_SIGNALS:
     // Fires once per change that alters the value; the save follows shortly.
     void settingsChanged(const TransferSettings &current, const TransferSettings &previous);
@@ -72,4 +83,5 @@ private:
     TransferSettings m_settings;
     bool m_saveFailing = false;
     bool m_writesSigMFMetadata = true;
+    bool m_antennaPowerConfirmed = false;
 };

@@ -8,17 +8,19 @@
 #include <bit>
 #include <mutex>
 
-fftwf_plan_s *sharedFftwPlan(int size, bool inverse)
+fftwf_plan_s *sharedFftwPlan(int size, bool inverse, FftPlanning planning)
 {
     static std::mutex mutex;
-    static std::array<std::array<fftwf_plan, 21>, 2> plans{}; // 2^0 … 2^20 each way
+    // 2^0 … 2^20 each way, for each planning.
+    static std::array<std::array<std::array<fftwf_plan, 21>, 2>, 2> plans{};
     const std::lock_guard lock(mutex);
-    fftwf_plan &plan = plans[inverse ? 1 : 0][std::countr_zero(unsigned(size))];
+    const bool measured = planning == FftPlanning::measured;
+    fftwf_plan &plan = plans[measured ? 1 : 0][inverse ? 1 : 0][std::countr_zero(unsigned(size))];
     if (!plan) {
         auto *in = fftwf_alloc_complex(std::size_t(size));
         auto *out = fftwf_alloc_complex(std::size_t(size));
-        plan =
-            fftwf_plan_dft_1d(size, in, out, inverse ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_MEASURE);
+        plan = fftwf_plan_dft_1d(size, in, out, inverse ? FFTW_BACKWARD : FFTW_FORWARD,
+                                 measured ? FFTW_MEASURE : FFTW_ESTIMATE);
         fftwf_free(in);
         fftwf_free(out);
     }

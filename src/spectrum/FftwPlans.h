@@ -12,4 +12,11 @@ inline constexpr int largestFftSize = 1 << 20;
 // bounds above), forward or inverse: made once under a lock (FFTW's planner is not
 // thread-safe), then only executed with fftwf_execute_dft on arrays from fftwf_malloc,
 // which is safe from any number of threads at once.
-fftwf_plan_s *sharedFftwPlan(int size, bool inverse = false);
+//
+// A measured plan is the fastest FFTW finds by timing candidates, which takes tens of
+// milliseconds once and may pick another one, rounding differently, in another run; a
+// reproducible one is chosen without timing, the same in every run on this processor:
+// for results that must not change from one run to the next (a file's spectrum).
+enum class FftPlanning { measured, reproducible };
+fftwf_plan_s *sharedFftwPlan(int size, bool inverse = false,
+                             FftPlanning planning = FftPlanning::measured);

@@ -5,33 +5,64 @@
 #include "spectrum/SpectrumColumns.h"
 #include "spectrum/SpectrumEngine.h"
 
+#include "conversion/WorkerThreads.h"
+
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr qint64 readBytes = 4 * 1024 * 1024;
+// Pairs of one span: the segments starting in a span are averaged in single precision by
+// one engine, and the spans' averages added in double precision in their order. Spans
+// are fixed by the file and the request alone, so that the result is the same whichever
+// thread takes a span, and a file read in turn gives the same.
+constexpr qint64 spanPairs = 2 * 1024 * 1024;
 
-// Adds one row's average to the file's, weighted by its segments, and keeps its columns.
+// Adds each span's average to its row's and each row's to the file's, weighted by their
+// segments, and keeps the rows' columns.
 class RowCollector
 {
 public:
     RowCollector(FileSpectrum &result, int bins)
-        : m_result(result), m_power(bins), m_dbfs(bins), m_sum(bins, 0.0)
+        : m_result(result), m_power(bins), m_dbfs(bins), m_row(bins, 0.0), m_sum(bins, 0.0)
     {
     }
 
-    void finishRow(SpectrumEngine &engine)
+    // The mean power of `segments` segments of the row being collected.
+    void addSpan(std::span<const float> power, qint64 segments)
     {
-        const auto segments = double(engine.segmentCount());
+        for (std::size_t k = 0; k < power.size(); ++k)
+            m_row[k] += double(power[k]) * double(segments);
+        m_rowSegments += segments;
+    }
+
+    void addSpan(SpectrumEngine &engine)
+    {
+        const qint64 segments = engine.segmentCount();
         engine.takePower(m_power);
-        for (std::size_t k = 0; k < m_power.size(); ++k)
-            m_sum[k] += double(m_power[k]) * segments;
-        m_result.segments += qint64(segments);
+        addSpan(m_power, segments);
+    }
+
+    void finishRow()
+    {
+        const double segments = std::max<double>(1.0, double(m_rowSegments));
+        for (std::size_t k = 0; k < m_row.size(); ++k) {
+            m_power[k] = float(m_row[k] / segments);
+            m_sum[k] += m_row[k];
+        }
+        std::fill(m_row.begin(), m_row.end(), 0.0);
+        m_result.segments += m_rowSegments;
+        m_rowSegments = 0;
         powerToDBFS(m_power, m_dbfs);
         const auto row = std::span(m_result.rowsDBFS)
                              .subspan(std::size_t(m_result.rowCount) * m_result.columns,
@@ -52,8 +83,140 @@ private:
     FileSpectrum &m_result;
     std::vector<float> m_power;
     std::vector<float> m_dbfs;
+    std::vector<double> m_row;
+    qint64 m_rowSegments = 0;
     std::vector<double> m_sum;
 };
+
+// How the file's segments fall into rows and spans. Row r holds the segments
+// [T·r/rows, T·(r + 1)/rows) of the T segments; its spans start at its first segment
+// and every spanSegments() after.
+struct Segmentation
+{
+    qint64 hop = 512;
+    qint64 totalSegments = 0;
+    int rows = 1;
+
+    qint64 spanSegments() const { return std::max<qint64>(1, spanPairs / hop); }
+    qint64 rowStart(int row) const { return totalSegments * row / rows; }
+    // A segment is complete once the pairs up to its start plus two hops are fed.
+    qint64 pairsFor(qint64 segments) const { return segments * hop + hop; }
+};
+
+struct Span
+{
+    int row = 0;
+    qint64 firstSegment = 0;
+    qint64 endSegment = 0;
+    bool lastOfRow = false;
+};
+
+// The spans of every row, in order.
+std::vector<Span> spansOf(const Segmentation &cut)
+{
+    std::vector<Span> spans;
+    for (int row = 0; row < cut.rows; ++row) {
+        const qint64 end = cut.rowStart(row + 1);
+        qint64 first = cut.rowStart(row);
+        do {
+            const qint64 spanEnd = std::min(end, first + cut.spanSegments());
+            spans.push_back({row, first, spanEnd, spanEnd == end});
+            first = spanEnd;
+        } while (first < end);
+    }
+    return spans;
+}
+
+QString readFailure(const QString &path, const QString &reason)
+{
+    return u"Could not read "_s + path + u": "_s + reason;
+}
+
+// The spans read at their places in the file and transformed on every core, a few per
+// thread ahead, and collected in order.
+Result<void> collectInParallel(QFile &file, const QString &path, const FileSpectrumRequest &request,
+                               const Segmentation &cut, RowCollector &collector,
+                               const std::function<void(double)> &progress,
+                               const std::function<bool()> &cancelled)
+{
+    const std::vector<Span> spans = spansOf(cut);
+    WorkerThreads workers(request.threads);
+    const std::size_t batch = 3 * workers.count();
+    const int bytesPerPair = bytesPerSample(request.layout.format);
+    struct Worker
+    {
+        std::unique_ptr<SpectrumEngine> engine;
+        std::vector<std::byte> bytes;
+    };
+    std::vector<Worker> own(workers.count());
+    struct Done
+    {
+        std::vector<float> power;
+        qint64 segments = 0;
+        bool read = false;
+    };
+    std::vector<Done> done(batch);
+    const qint64 totalPairs = cut.pairsFor(cut.totalSegments);
+    for (std::size_t first = 0; first < spans.size(); first += batch) {
+        if (cancelled && cancelled())
+            return Failure(u"Cancelled"_s);
+        const std::size_t count = std::min(batch, spans.size() - first);
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::size_t left = count;
+        for (std::size_t i = 0; i < count; ++i) {
+            workers.post([&, i](std::size_t worker) {
+                const Span &span = spans[first + i];
+                Worker &mine = own[worker];
+                if (!mine.engine)
+                    mine.engine =
+                        std::make_unique<SpectrumEngine>(request.bins, FftPlanning::reproducible);
+                const qint64 pairs = cut.pairsFor(span.endSegment) - span.firstSegment * cut.hop;
+                mine.bytes.resize(std::size_t(pairs * bytesPerPair));
+                const qint64 at =
+                    request.layout.headerBytes + span.firstSegment * cut.hop * qint64(bytesPerPair);
+                std::size_t got = 0;
+                while (got < mine.bytes.size()) {
+                    const ssize_t n = ::pread(file.handle(), mine.bytes.data() + got,
+                                              mine.bytes.size() - got, off_t(at + qint64(got)));
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0)
+                        break;
+                    got += std::size_t(n);
+                }
+                Done &out = done[i];
+                out.read = got == mine.bytes.size();
+                if (out.read) {
+                    mine.engine->reset();
+                    mine.engine->addSamples(request.layout.format, mine.bytes.data(),
+                                            std::size_t(pairs));
+                    out.segments = mine.engine->segmentCount();
+                    out.power.resize(std::size_t(request.bins));
+                    mine.engine->takePower(out.power);
+                }
+                const std::lock_guard lock(mutex);
+                if (--left == 0)
+                    finished.notify_one();
+            });
+        }
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return left == 0; });
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!done[i].read)
+                return Failure(readFailure(path, u"it became shorter while it was read"_s));
+            collector.addSpan(done[i].power, done[i].segments);
+            if (spans[first + i].lastOfRow)
+                collector.finishRow();
+        }
+        if (progress && totalPairs > 0)
+            progress(double(cut.pairsFor(spans[first + count - 1].endSegment)) /
+                     double(totalPairs));
+    }
+    return {};
+}
 
 } // namespace
 
@@ -67,6 +230,25 @@ Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrum
         return Failure(u"Could not open "_s + path + u": "_s + file.errorString());
     const int bytesPerPair = bytesPerSample(request.layout.format);
     const qint64 totalPairs = request.layout.sampleCount(file.size());
+    Segmentation cut;
+    cut.hop = request.bins / 2;
+    cut.totalSegments = totalPairs >= request.bins ? (totalPairs - request.bins) / cut.hop + 1 : 0;
+    cut.rows = int(std::clamp<qint64>(cut.totalSegments, 1, std::max(1, request.rows)));
+    result.columns = request.columns;
+    result.rowsDBFS.assign(std::size_t(cut.rows) * request.columns, silenceDBFS);
+    RowCollector collector(result, request.bins);
+
+    const int threads = request.threads > 0 ? request.threads : WorkerThreads::available();
+    if (!file.isSequential() && threads > 1 && cut.totalSegments > cut.spanSegments()) {
+        const Result<void> collected =
+            collectInParallel(file, path, request, cut, collector, progress, cancelled);
+        if (!collected)
+            return Failure(collected.error());
+        collector.finishAverage();
+        result.pairs = totalPairs;
+        return result;
+    }
+
     // Bytes of samples left to read, what follows them being no samples; a stream is read
     // to its end.
     qint64 unread = file.isSequential() ? std::numeric_limits<qint64>::max()
@@ -75,24 +257,18 @@ Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrum
         (file.isSequential() ? file.skip(request.layout.headerBytes) != request.layout.headerBytes
                              : !file.seek(request.layout.headerBytes)))
         return Failure(u"Could not read "_s + path + u": "_s + file.errorString());
-    const qint64 hop = request.bins / 2;
-    const qint64 totalSegments =
-        totalPairs >= request.bins ? (totalPairs - request.bins) / hop + 1 : 0;
-    const int rows = int(std::clamp<qint64>(totalSegments, 1, std::max(1, request.rows)));
-    result.columns = request.columns;
-    result.rowsDBFS.assign(std::size_t(rows) * request.columns, silenceDBFS);
-
-    SpectrumEngine engine(request.bins);
-    RowCollector collector(result, request.bins);
+    const int rows = cut.rows;
+    SpectrumEngine engine(request.bins, FftPlanning::reproducible);
     std::vector<char> buffer(std::size_t(readBytes) + 8); // and a carried partial sample
     std::size_t carried = 0;                              // bytes of a pair split between reads
     qint64 fed = 0;
-    // Row r ends after the pairs that complete its share of the segments.
-    const auto rowEnd = [&](int row) {
-        const qint64 segmentsBefore = totalSegments * (row + 1) / rows;
-        return row + 1 == rows ? totalPairs : segmentsBefore * hop + hop;
-    };
+    // A span ends after the pairs that complete its segments; the last one at the end.
     int row = 0;
+    qint64 spanStart = 0; // first segment of the span being fed
+    const auto spanEndSegment = [&] {
+        const qint64 end = spanStart + cut.spanSegments();
+        return row + 1 < rows ? std::min(end, cut.rowStart(row + 1)) : end;
+    };
     const auto feed = [&](const char *bytes, qint64 pairs) {
         engine.addSamples(request.layout.format, reinterpret_cast<const std::byte *>(bytes),
                           std::size_t(pairs));
@@ -112,14 +288,18 @@ Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrum
         const char *cursor = buffer.data();
         qint64 left = pairs;
         while (left > 0) {
-            const qint64 untilRowEnd = rowEnd(row) - fed;
-            const qint64 now = row + 1 < rows ? std::min(left, untilRowEnd) : left;
+            const qint64 endSegment = spanEndSegment();
+            const qint64 now = std::min(left, cut.pairsFor(endSegment) - fed);
             feed(cursor, now);
             cursor += now * bytesPerPair;
             left -= now;
-            if (row + 1 < rows && fed == rowEnd(row)) {
-                collector.finishRow(engine);
-                ++row;
+            if (fed == cut.pairsFor(endSegment)) {
+                collector.addSpan(engine);
+                spanStart = endSegment;
+                if (row + 1 < rows && spanStart == cut.rowStart(row + 1)) {
+                    collector.finishRow();
+                    ++row;
+                }
             }
         }
         carried = available - std::size_t(pairs) * bytesPerPair;
@@ -127,7 +307,8 @@ Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrum
         if (progress && totalPairs > 0)
             progress(double(fed) / double(totalPairs));
     }
-    collector.finishRow(engine);
+    collector.addSpan(engine);
+    collector.finishRow();
     collector.finishAverage();
     result.pairs = fed;
     return result;

@@ -17,6 +17,8 @@ struct FileSpectrumRequest
     SampleLayout layout; // the samples' format; header and trailing bytes are skipped
     int rows = 1000;     // waterfall rows at most; fewer when the file holds fewer segments
     int columns = 1024;  // waterfall width
+    int threads = 0;     // threads the work is spread over; 0: one per core. The result does
+                         // not depend on it.
 };
 
 // Every sample of the file is used: the file is cut into `rows` equal spans of time and
@@ -32,9 +34,10 @@ struct FileSpectrum
     qint64 segments = 0; // segments averaged
 };
 
-// Runs on the calling thread; `progress` gets fractions from 0 to 1 and `cancelled` is
-// polled after every read. The failure is "Could not open|read <path>: <reason>", or
-// "Cancelled".
+// Runs on the calling thread, and a regular file on every core too; `progress` gets
+// fractions from 0 to 1 and `cancelled` is polled after every read (every few reads on
+// each core). The result is the same whatever the threads and whether the file is read as
+// a stream. The failure is "Could not open|read <path>: <reason>", or "Cancelled".
 Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrumRequest &request,
                                          const std::function<void(double)> &progress = {},
                                          const std::function<bool()> &cancelled = {});

@@ -34,10 +34,19 @@ public:
         setSettings(copy);
     }
 
+    // Antenna port power stored on from before must be confirmed once a session before a
+    // survey puts the voltage on the port; turning it on in the form confirms it.
+    bool antennaPowerNeedsConfirming() const
+    {
+        return m_settings.antennaPowerEnabled && !m_antennaPowerConfirmed;
+    }
+    void confirmAntennaPower() { m_antennaPowerConfirmed = true; }
+
 Q_SIGNALS:
     void settingsChanged(const SweepSettings &current);
 
 private:
     PreferencesWriter &m_writer;
     SweepSettings m_settings;
+    bool m_antennaPowerConfirmed = false;
 };

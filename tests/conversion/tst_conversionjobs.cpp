@@ -15,8 +15,12 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +49,8 @@ private Q_SLOTS:
     void partialLastSampleIsDropped();
     void copyJobWritesTwiceTheBytes();
     void oddChunksGiveTheSameFile();
+    void shortReadsFromAPipeGiveTheSameFile_data();
+    void shortReadsFromAPipeGiveTheSameFile();
     void anyShapeGivesTheSameFile_data();
     void anyShapeGivesTheSameFile();
     void outputSizeFollowsFormatAndFactor_data();
@@ -93,8 +99,8 @@ void ConversionJobsTest::partialLastSampleIsDropped()
     QFETCH(qint64, outputSize);
     writeFile(path(name), randomBytes(size, 1));
     const ConversionOutcome outcome = convertForPlayback(path(name), path(u"out.c8"_s), 1, {});
-    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
-    QCOMPARE(outcome.samples, samples);
+    QVERIFY2(outcome.ok(), qPrintable(failureDescription(outcome)));
+    QCOMPARE(outcome->samples, samples);
     QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), outputSize);
 }
 
@@ -103,21 +109,80 @@ void ConversionJobsTest::copyJobWritesTwiceTheBytes()
     const QByteArray input = QByteArray::fromRawData("\x80\xff\x00\x01\x7f", 5);
     writeFile(path(u"in.c8"_s), input);
     const ConversionOutcome outcome = convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {});
-    QVERIFY(outcome.succeeded());
-    QCOMPARE(outcome.samples, qint64(2));
+    QVERIFY(outcome.ok());
+    QCOMPARE(outcome->samples, qint64(2));
     QCOMPARE(readFile(path(u"out.c16"_s)),
              QByteArray::fromRawData("\x00\x80\x00\xff\x00\x00\x00\x01", 8));
 }
 
 // Reads that end inside a sample carry the partial sample into the next block; the
 // upsampler's memory runs across blocks, so any chunking gives the one-read result.
+void ConversionJobsTest::shortReadsFromAPipeGiveTheSameFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("factor"); // 0: the copy to C16
+    QTest::addColumn<int>("threads");
+    QTest::newRow("C16, factor 3, in turn") << u"in.c16"_s << qint64(3) << 1;
+    QTest::newRow("C16, factor 3, pipeline") << u"in.c16"_s << qint64(3) << 2;
+    QTest::newRow("C8 copy, pipeline") << u"in.c8"_s << qint64(1) << 2;
+    QTest::newRow("C8 to C16, in turn") << u"in.c8"_s << qint64(0) << 1;
+}
+
+// A source fed three bytes at a time, each piece read before the next is written, so that
+// reads end inside a sample: the partial sample is kept for the next read, and the file
+// is the one a regular source gives.
+void ConversionJobsTest::shortReadsFromAPipeGiveTheSameFile()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, factor);
+    QFETCH(int, threads);
+    const QByteArray input = randomBytes(3000, 14);
+    writeFile(path(name), input);
+    PipelineShape shape;
+    shape.threads = threads;
+    const auto convert = [&](const QString &source, const QString &destination) {
+        return factor == 0
+                   ? convertC8FileToC16(source, destination, {}, {}, SourceRule::AnyReadable,
+                                        OutputDevices::Replace, shape)
+                   : convertForPlayback(source, destination, factor, {}, {},
+                                        SourceRule::AnyReadable, OutputDevices::Replace, shape);
+    };
+    const ConversionOutcome fromFile = convert(path(name), path(u"from-file"_s));
+    QVERIFY(fromFile.ok());
+
+    // The FIFO keeps the source's name, so that its format is the same.
+    const QString fifo = path(u"fifo/"_s + name);
+    QVERIFY(QDir().mkpath(path(u"fifo"_s)));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::thread feeder([&] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        for (qsizetype at = 0; at < input.size(); at += 3) {
+            if (::write(fd, input.constData() + at,
+                        std::size_t(std::min<qsizetype>(3, input.size() - at))) < 0)
+                break;
+            // The piece is read before the next is written.
+            int waiting = 1;
+            while (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0)
+                std::this_thread::yield();
+        }
+        ::close(fd);
+    });
+    const ConversionOutcome fromPipe = convert(fifo, path(u"from-pipe"_s));
+    feeder.join();
+    QVERIFY2(fromPipe.ok(), qPrintable(failureDescription(fromPipe)));
+    QCOMPARE(fromPipe->samples, fromFile->samples);
+    QCOMPARE(readFile(path(u"from-pipe"_s)), readFile(path(u"from-file"_s)));
+}
+
 void ConversionJobsTest::oddChunksGiveTheSameFile()
 {
     const QByteArray input = randomBytes(6000, 2);
     writeFile(path(u"in.c16"_s), input);
     const ConversionOutcome whole =
         convertForPlayback(path(u"in.c16"_s), path(u"whole.c8"_s), 3, {});
-    QVERIFY(whole.succeeded());
+    QVERIFY(whole.ok());
 
     PlaybackUpsampler upsampler = makePlaybackUpsampler(3);
     QList<qint64> counts;
@@ -127,9 +192,9 @@ void ConversionJobsTest::oddChunksGiveTheSameFile()
             counts.append(count);
             return convertBlockToC8(values, count, output, true, upsampler, 1.0f / 256, 32768.0f);
         });
-    QVERIFY(chunked.succeeded());
-    QCOMPARE(chunked.samples, whole.samples);
-    QCOMPARE(chunked.peak, whole.peak);
+    QVERIFY(chunked.ok());
+    QCOMPARE(chunked->samples, whole->samples);
+    QCOMPARE(chunked->peak, whole->peak);
     for (qint64 count : counts)
         QVERIFY(count % 2 == 0 && count > 0);
     QCOMPARE(readFile(path(u"chunked.c8"_s)), readFile(path(u"whole.c8"_s)));
@@ -175,8 +240,8 @@ void ConversionJobsTest::anyShapeGivesTheSameFile_data()
         << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 100000 << -1 << true;
     QTest::newRow("in memory: C8 x1100, one-page chunks")
         << u"in.c8"_s << 20001 << qint64(1100) << 4 << 3 << 262144 << -1 << true;
-    QTest::newRow("in memory: C16 copy, two threads")
-        << u"in.c8"_s << 9000001 << qint64(0) << 2 << 2 << 100000 << -1 << true;
+    QTest::newRow("in memory: C16 copy, three threads")
+        << u"in.c8"_s << 9000001 << qint64(0) << 3 << 2 << 100000 << -1 << true;
 }
 
 void ConversionJobsTest::anyShapeGivesTheSameFile()
@@ -217,7 +282,7 @@ void ConversionJobsTest::anyShapeGivesTheSameFile()
                                               sixteenBit ? 1.0f / 256 : 1.0f,
                                               sixteenBit ? 32768.0f : 128.0f);
                   });
-    QVERIFY(expected.succeeded());
+    QVERIFY(expected.ok());
 
     PipelineShape shape;
     shape.threads = threads;
@@ -230,12 +295,12 @@ void ConversionJobsTest::anyShapeGivesTheSameFile()
                                          SourceRule::AnyReadable, OutputDevices::Replace, shape)
                     : convertForPlayback(path(name), path(u"out"_s), factor, progress, {},
                                          SourceRule::AnyReadable, OutputDevices::Replace, shape);
-    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
-    QCOMPARE(outcome.samples, expected.samples);
+    QVERIFY2(outcome.ok(), qPrintable(failureDescription(outcome)));
+    QCOMPARE(outcome->samples, expected->samples);
     if (factor != 0)
-        QCOMPARE(outcome.peak, expected.peak);
+        QCOMPARE(outcome->peak, expected->peak);
     if (loudAt >= 0)
-        QCOMPARE(outcome.peak, 100.0 / 128);
+        QCOMPARE(outcome->peak, 100.0 / 128);
     QVERIFY(readFile(path(u"out"_s)) == readFile(path(u"expected"_s)));
     QVERIFY(!reports.isEmpty());
     QVERIFY(std::is_sorted(reports.begin(), reports.end()));
@@ -259,7 +324,7 @@ void ConversionJobsTest::outputSizeFollowsFormatAndFactor()
     QFETCH(qint64, outputSize);
     writeFile(path(name), randomBytes(100000, 3));
     const ConversionOutcome outcome = convertForPlayback(path(name), path(u"out.c8"_s), factor, {});
-    QVERIFY(outcome.succeeded());
+    QVERIFY(outcome.ok());
     QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), outputSize);
 }
 
@@ -288,13 +353,13 @@ void ConversionJobsTest::clippedValuesAreCounted()
     }
     writeFile(path(name), bytes);
     ConversionOutcome outcome = convertForPlayback(path(name), path(u"out.c8"_s), factor, {});
-    QVERIFY(outcome.succeeded());
-    QCOMPARE(outcome.samples, 500);
-    QCOMPARE(outcome.clippedValues, 30);
+    QVERIFY(outcome.ok());
+    QCOMPARE(outcome->samples, 500);
+    QCOMPARE(outcome->clippedValues, 30);
 
     writeFile(path(u"in.c8"_s), QByteArray(1000, '\x7f'));
     outcome = convertForPlayback(path(u"in.c8"_s), path(u"out.c8"_s), factor, {});
-    QCOMPARE(outcome.clippedValues, 0);
+    QCOMPARE(outcome->clippedValues, 0);
 }
 
 void ConversionJobsTest::progressFollowsTheChunks()
@@ -304,8 +369,8 @@ void ConversionJobsTest::progressFollowsTheChunks()
     const ConversionOutcome outcome =
         convertC8FileToC16(path(u"big.c8"_s), path(u"big.c16"_s),
                            [&reports](double fraction) { reports.append(fraction); });
-    QVERIFY(outcome.succeeded());
-    QCOMPARE(outcome.samples, qint64(5000000));
+    QVERIFY(outcome.ok());
+    QCOMPARE(outcome->samples, qint64(5000000));
     QCOMPARE(reports.size(), 3);
     QCOMPARE(reports[0], 0.4194304);
     QCOMPARE(reports[1], 0.8388608);
@@ -338,9 +403,9 @@ void ConversionJobsTest::emptySourceGivesEmptyDestination()
     int reports = 0;
     const ConversionOutcome outcome = convertForPlayback(path(u"empty.c16"_s), path(u"out.c8"_s), 4,
                                                          [&reports](double) { ++reports; });
-    QVERIFY(outcome.succeeded());
-    QCOMPARE(outcome.samples, qint64(0));
-    QCOMPARE(outcome.peak, 0.0);
+    QVERIFY(outcome.ok());
+    QCOMPARE(outcome->samples, qint64(0));
+    QCOMPARE(outcome->peak, 0.0);
     QCOMPARE(reports, 0);
     QVERIFY(QFileInfo(path(u"out.c8"_s)).isFile());
     QCOMPARE(QFileInfo(path(u"out.c8"_s)).size(), qint64(0));
@@ -383,20 +448,20 @@ void ConversionJobsTest::sourceChangingSizeIsReadToItsEnd()
             }
             reports.append(fraction);
         });
-    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+    QVERIFY2(outcome.ok(), qPrintable(failureDescription(outcome)));
     if (sizeAfterFirstChunk > 20000000) {
-        QCOMPARE(outcome.samples, sizeAfterFirstChunk / 2);
+        QCOMPARE(outcome->samples, sizeAfterFirstChunk / 2);
         QCOMPARE(reports.last(), 1.0);
     } else {
         // At least the first chunk, read before the cut; no more than the file held.
-        QVERIFY(outcome.samples >= 4194304 / 2 && outcome.samples <= 3 * 4194304 / 2);
+        QVERIFY(outcome->samples >= 4194304 / 2 && outcome->samples <= 3 * 4194304 / 2);
     }
     for (double fraction : reports)
         QVERIFY(fraction <= 1.0);
     // Each sample read, and nothing else: the value times 256, in four bytes a sample.
     const QByteArray output = readFile(path(u"out.c16"_s));
-    QCOMPARE(qint64(output.size()), 4 * outcome.samples);
-    const qsizetype firstSecond = 2 * qsizetype(std::min<qint64>(20000000, 2 * outcome.samples));
+    QCOMPARE(qint64(output.size()), 4 * outcome->samples);
+    const qsizetype firstSecond = 2 * qsizetype(std::min<qint64>(20000000, 2 * outcome->samples));
     QVERIFY(output.first(firstSecond).count('\x01') == firstSecond / 2);
     if (output.size() > firstSecond)
         QVERIFY(output.sliced(firstSecond).count('\x02') == (output.size() - firstSecond) / 2);
@@ -416,9 +481,9 @@ void ConversionJobsTest::cancellationLeavesNothing()
     int checks = 0;
     const ConversionOutcome outcome = convertForPlayback(path(u"in.c8"_s), path(u"out.c8"_s), 2, {},
                                                          [&] { return checks++ >= allowedChecks; });
-    QVERIFY(!outcome.succeeded());
-    QVERIFY(outcome.cancelled);
-    QCOMPARE(*outcome.error, u"The conversion was cancelled."_s);
+    QVERIFY(!outcome.ok());
+    QVERIFY(wasCancelled(outcome));
+    QCOMPARE(failureDescription(outcome), u"The conversion was cancelled."_s);
     QCOMPARE(checks, allowedChecks + 1);
     QVERIFY(!exists(path(u"out.c8"_s)));
 }
@@ -427,7 +492,7 @@ void ConversionJobsTest::existingDestinationIsReplaced()
 {
     writeFile(path(u"in.c8"_s), QByteArray(10, '\x03'));
     writeFile(path(u"out.c16"_s), QByteArray(1000, '\x7f'));
-    QVERIFY(convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {}).succeeded());
+    QVERIFY(convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {}).ok());
     QCOMPARE(readFile(path(u"out.c16"_s)), QByteArray("\x00\x03", 2).repeated(10));
 }
 
@@ -436,7 +501,7 @@ void ConversionJobsTest::linkAtDestinationIsReplacedNotFollowed()
     writeFile(path(u"in.c8"_s), QByteArray(10, '\x03'));
     writeFile(path(u"target"_s), "keep me");
     QVERIFY(QFile::link(path(u"target"_s), path(u"out.c16"_s)));
-    QVERIFY(convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {}).succeeded());
+    QVERIFY(convertC8FileToC16(path(u"in.c8"_s), path(u"out.c16"_s), {}).ok());
     QVERIFY(!QFileInfo(path(u"out.c16"_s)).isSymLink());
     QCOMPARE(QFileInfo(path(u"out.c16"_s)).size(), qint64(20));
     QCOMPARE(readFile(path(u"target"_s)), QByteArray("keep me"));
@@ -452,8 +517,9 @@ void ConversionJobsTest::sourceIsNeverItsOwnDestination()
             0);
     for (const QString &destination : {path(u"in.c8"_s), path(u"alias.c8"_s)}) {
         const ConversionOutcome outcome = convertForPlayback(path(u"in.c8"_s), destination, 1, {});
-        QVERIFY(!outcome.succeeded());
-        QVERIFY2(outcome.error->contains(destination), qPrintable(*outcome.error));
+        QVERIFY(!outcome.ok());
+        QVERIFY2(failureDescription(outcome).contains(destination),
+                 qPrintable(failureDescription(outcome)));
     }
     QCOMPARE(readFile(path(u"in.c8"_s)), input);
     QCOMPARE(readFile(path(u"alias.c8"_s)), input);
@@ -463,9 +529,9 @@ void ConversionJobsTest::missingSourceCreatesNothing()
 {
     const ConversionOutcome outcome =
         convertForPlayback(path(u"absent.c16"_s), path(u"out.c8"_s), 1, {});
-    QVERIFY(!outcome.succeeded());
-    QVERIFY(!outcome.cancelled);
-    QCOMPARE(*outcome.error,
+    QVERIFY(!outcome.ok());
+    QVERIFY(!wasCancelled(outcome));
+    QCOMPARE(failureDescription(outcome),
              u"Could not read "_s + path(u"absent.c16"_s) + u": No such file or directory"_s);
     QVERIFY(!exists(path(u"out.c8"_s)));
 }
@@ -486,8 +552,9 @@ void ConversionJobsTest::destinationCannotBeCreated()
     writeFile(path(u"in.c8"_s), QByteArray(100, '\x01'));
     const ConversionOutcome outcome =
         convertForPlayback(path(u"in.c8"_s), path(destination), 1, {});
-    QVERIFY(!outcome.succeeded());
-    QCOMPARE(*outcome.error, u"Could not create "_s + path(destination) + u": "_s + reason);
+    QVERIFY(!outcome.ok());
+    QCOMPARE(failureDescription(outcome),
+             u"Could not create "_s + path(destination) + u": "_s + reason);
     QVERIFY(QFileInfo(path(u"folder"_s)).isDir());
 }
 
@@ -515,7 +582,7 @@ void ConversionJobsTest::writeFailureLeavesNothing()
     };
     const QString mountPoint = path(u"small"_s);
     rlimit previousLimit{};
-    ConversionOutcome outcome;
+    ConversionOutcome outcome = Failure(ConversionFailure{});
     if (useTmpfs) {
         QVERIFY(QDir().mkpath(mountPoint));
         if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s,
@@ -525,8 +592,9 @@ void ConversionJobsTest::writeFailureLeavesNothing()
         outcome = convert();
         QVERIFY(!exists(destination));
         QCOMPARE(QProcess::execute(u"umount"_s, {mountPoint}), 0);
-        QVERIFY2(outcome.error && outcome.error->endsWith(u": No space left on device"_s),
-                 qPrintable(outcome.error.value_or(QString())));
+        QVERIFY2(!outcome.ok() &&
+                     failureDescription(outcome).endsWith(u": No space left on device"_s),
+                 qPrintable(failureDescription(outcome)));
     } else {
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
         rlimit small = previousLimit;
@@ -536,11 +604,11 @@ void ConversionJobsTest::writeFailureLeavesNothing()
         outcome = convert();
         setrlimit(RLIMIT_FSIZE, &previousLimit);
         std::signal(SIGXFSZ, previousHandler);
-        QVERIFY2(outcome.error && outcome.error->endsWith(u": File too large"_s),
-                 qPrintable(outcome.error.value_or(QString())));
+        QVERIFY2(!outcome.ok() && failureDescription(outcome).endsWith(u": File too large"_s),
+                 qPrintable(failureDescription(outcome)));
     }
-    QVERIFY(!outcome.cancelled);
-    QVERIFY(outcome.error->startsWith(u"Could not write "_s + destination));
+    QVERIFY(!wasCancelled(outcome));
+    QVERIFY(failureDescription(outcome).startsWith(u"Could not write "_s + destination));
     QVERIFY(!exists(destination));
 }
 

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void otherInputFormatsAreRefused_data();
     void otherInputFormatsAreRefused();
     void sigmfRecordingOfAnotherFormatIsRefused();
+    void metadataTextCannotForgeLines();
     void failedConversionLeavesNothing();
     void formatsAreChecked_data();
     void formatsAreChecked();
@@ -175,7 +176,7 @@ void ConvertCommandTest::refusesToWriteOverTheInput()
 void ConvertCommandTest::playbackMatchesTheEngine()
 {
     writeFile(path(u"rec.cs16"_s), randomBytes(40000, 2));
-    QVERIFY(convertForPlayback(path(u"rec.cs16"_s), path(u"engine.c8"_s), 3, {}).succeeded());
+    QVERIFY(convertForPlayback(path(u"rec.cs16"_s), path(u"engine.c8"_s), 3, {}).ok());
     const Run run = runConvert({u"playback"_s, u"--factor"_s, u"3"_s, u"rec.cs16"_s, u"tool.c8"_s},
                                m_dir->path());
     QCOMPARE(run.exitCode, 0);
@@ -192,7 +193,7 @@ void ConvertCommandTest::playbackMatchesTheEngine()
 void ConvertCommandTest::c16CopyMatchesTheEngine()
 {
     writeFile(path(u"rec.c8"_s), randomBytes(30001, 3));
-    QVERIFY(convertC8FileToC16(path(u"rec.c8"_s), path(u"engine.c16"_s), {}).succeeded());
+    QVERIFY(convertC8FileToC16(path(u"rec.c8"_s), path(u"engine.c16"_s), {}).ok());
     const Run run = runConvert({u"c16"_s, u"rec.c8"_s, u"tool.c16"_s}, m_dir->path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(valueOf(run.out, u"samples"_s), u"15000"_s);
@@ -335,7 +336,7 @@ void ConvertCommandTest::sigmfRecordingPlaysBack()
     const SampleFormat format = datatype == "ci16_le" ? SampleFormat::C16
                                 : datatype == "cu8"   ? SampleFormat::CU8
                                                       : SampleFormat::CF32;
-    QVERIFY(convertForPlayback(path(input), path(u"engine.c8"_s), format, factor, {}).succeeded());
+    QVERIFY(convertForPlayback(path(input), path(u"engine.c8"_s), format, factor, {}).ok());
 
     const Run run = runConvert(
         QStringList{u"playback"_s} + options + QStringList{input, u"out.c8"_s}, m_dir->path());
@@ -406,6 +407,26 @@ void ConvertCommandTest::sigmfRecordingOfAnotherFormatIsRefused()
     QVERIFY2(run.err.contains(u"the sample format ri16_le (real-valued) is not supported"_s),
              qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(path(u"out.c8"_s)));
+}
+
+// Text from a file's metadata is quoted on the message's one line, escaped.
+void ConvertCommandTest::metadataTextCannotForgeLines()
+{
+    writeFile(path(u"rec.sigmf-data"_s), QByteArray(64, '\1'));
+    writeFile(path(u"rec.sigmf-meta"_s),
+              R"({"global": {"core:datatype": "ri8\nExited with status 0.\u0000hidden",
+                  "core:sample_rate": 500000},
+                  "captures": [{"core:sample_start": 0, "core:frequency": 915e6}]})");
+    for (const QString &command : {u"playback"_s, u"levels"_s, u"spectrum"_s}) {
+        QStringList arguments{command, u"rec.sigmf-data"_s};
+        if (command == u"playback"_s)
+            arguments << u"out.c8"_s;
+        const Run run = runConvert(arguments, m_dir->path());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY2(run.err.contains(u"ri8\\nExited with status 0.\\0hidden (real-valued)"_s),
+                 qPrintable(run.err));
+    }
 }
 
 void ConvertCommandTest::failedConversionLeavesNothing()

@@ -143,12 +143,20 @@ struct BeyondTheEnd
     }
 };
 
+// Whether the job had a SIGBUS handler of its own in place at its first progress, that is
+// wrote in place.
+std::atomic<bool> inPlace{false};
+
 // The converter's progress, the first time: the job is then writing in place.
-ProgressCallback strayOnFirstProgress(Stray stray, BeyondTheEnd &beyond)
+ProgressCallback strayOnFirstProgress(Stray stray, BeyondTheEnd &beyond,
+                                      const struct sigaction &before)
 {
-    return [stray, &beyond, done = false](double) mutable {
+    return [stray, &beyond, &before, done = false](double) mutable {
         if (std::exchange(done, true))
             return;
+        inPlace = !sameDisposition(currentDisposition(), before);
+        if (!inPlace)
+            return; // nothing to show
         if (stray == Stray::kill) {
             ::kill(::getpid(), SIGBUS);
             return;
@@ -161,13 +169,13 @@ ProgressCallback strayOnFirstProgress(Stray stray, BeyondTheEnd &beyond)
     };
 }
 
-// A copy to C16 of 32 MiB: eight chunks, on two converting threads so that it takes the
-// pipeline's path on any machine.
+// A copy to C16 of 32 MiB: eight chunks, on three converting threads so that it writes in
+// place on any machine.
 ConversionOutcome copyInPlace(const QString &source, const QString &destination,
                               const ProgressCallback &progress)
 {
     PipelineShape shape;
-    shape.threads = 2;
+    shape.threads = 3;
     return convertC8FileToC16(source, destination, progress, {}, SourceRule::AnyReadable,
                               OutputDevices::Replace, shape);
 }
@@ -208,6 +216,7 @@ void MappedOutputTest::init()
 {
     m_before = currentDisposition();
     caught = 0;
+    inPlace = false;
     caughtCode = 0;
     caughtAddress = nullptr;
 }
@@ -243,8 +252,9 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition()
 
     const ConversionOutcome outcome =
         copyInPlace(m_memory->filePath(u"in.c8"_s), m_memory->filePath(u"out.c16"_s),
-                    strayOnFirstProgress(stray, beyond));
-    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+                    strayOnFirstProgress(stray, beyond, set));
+    QVERIFY(inPlace);
+    QVERIFY2(outcome.ok(), qPrintable(failureDescription(outcome)));
     QCOMPARE(caught.load(), earlier == Earlier::ignored ? 0 : 1);
     if (earlier == Earlier::infoHandler) {
         QCOMPARE(caughtCode.load(), stray == Stray::kill ? int(SI_USER) : int(BUS_ADRERR));
@@ -265,8 +275,9 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition()
         copyInPlace(m_memory->filePath(u"in.c8"_s), small + u"/out.c16"_s, {});
     const QStringList left = entries(small);
     QCOMPARE(QProcess::execute(u"umount"_s, {small}), 0);
-    QVERIFY(!full.succeeded());
-    QVERIFY2(full.error->endsWith(u": No space left on device"_s), qPrintable(*full.error));
+    QVERIFY(!full.ok());
+    QVERIFY2(failureDescription(full).endsWith(u": No space left on device"_s),
+             qPrintable(failureDescription(full)));
     QCOMPARE(left, QStringList());
     QCOMPARE(caught.load(), earlier == Earlier::ignored ? 0 : 1);
     QVERIFY(sameDisposition(currentDisposition(), set));
@@ -298,8 +309,9 @@ void MappedOutputTest::strayBusErrorEndsAProcessAsBefore()
         const struct sigaction set = dispositionFor(earlier);
         sigaction(SIGBUS, &set, nullptr);
         const ConversionOutcome outcome =
-            copyInPlace(source, destination, strayOnFirstProgress(stray, beyond));
-        ::_exit(outcome.succeeded() ? 0 : 1);
+            copyInPlace(source, destination, strayOnFirstProgress(stray, beyond, set));
+        // 3: the job did not write in place, so the test shows nothing.
+        ::_exit(!inPlace ? 3 : outcome.ok() ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);

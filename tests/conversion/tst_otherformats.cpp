@@ -141,11 +141,11 @@ void OtherFormatsTest::valuesBecomeC8()
     const ConversionOutcome outcome =
         convertForPlayback(path(u"in"_s), path(u"out.c8"_s), format, 1, {});
 
-    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+    QVERIFY2(outcome.ok(), qPrintable(failureDescription(outcome)));
     QCOMPARE(readFile(path(u"out.c8"_s)), expected);
-    QCOMPARE(outcome.samples, expected.size() / 2);
+    QCOMPARE(outcome->samples, expected.size() / 2);
     if (peak >= 0)
-        QCOMPARE(outcome.peak, peak);
+        QCOMPARE(outcome->peak, peak);
 }
 
 // The same signal as cf32_le and as ci16_le (v / 32768 against v), or as cu8 and as
@@ -192,7 +192,7 @@ void OtherFormatsTest::otherFormatsMatchTheRadiosFormats()
         const ConversionOutcome outcome =
             convertForPlayback(path(name), path(name + u".out"_s), format, factor, {}, {},
                                SourceRule::AnyReadable, OutputDevices::Replace, shape);
-        return outcome.succeeded() ? readFile(path(name + u".out"_s)) : QByteArray("failed");
+        return outcome.ok() ? readFile(path(name + u".out"_s)) : QByteArray("failed");
     };
 
     const QByteArray fromSixteen = convert(u"in.c16"_s, SampleFormat::C16);
@@ -211,8 +211,8 @@ void OtherFormatsTest::cf32ClippedValuesAreCounted()
     for (qint64 factor : {1, 3}) {
         const ConversionOutcome outcome =
             convertForPlayback(path(u"in"_s), path(u"out.c8"_s), SampleFormat::CF32, factor, {});
-        QVERIFY(outcome.succeeded());
-        QCOMPARE(outcome.clippedValues, 4); // 1.0, 0.99609375, 2.0 and -7.5
+        QVERIFY(outcome.ok());
+        QCOMPARE(outcome->clippedValues, 4); // 1.0, 0.99609375, 2.0 and -7.5
     }
 }
 
@@ -245,7 +245,7 @@ void OtherFormatsTest::cf32NotFiniteValuesUpsampled()
     const ConversionOutcome outcome =
         convertForPlayback(path(u"in"_s), path(u"out.c8"_s), SampleFormat::CF32, factor, {});
 
-    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
+    QVERIFY2(outcome.ok(), qPrintable(failureDescription(outcome)));
     QCOMPARE(readFile(path(u"out.c8"_s)), expected);
 }
 
@@ -316,10 +316,10 @@ void OtherFormatsTest::framingIsLeftOut()
         convertForPlayback(path(u"plain"_s), path(u"plain.c8"_s), format, factor, {}, {},
                            SourceRule::AnyReadable, OutputDevices::Replace, shape);
 
-    QVERIFY2(outcome.succeeded(), qPrintable(outcome.error.value_or(QString())));
-    QVERIFY(plain.succeeded());
-    QCOMPARE(outcome.samples, 150001);
-    QCOMPARE(outcome.peak, plain.peak);
+    QVERIFY2(outcome.ok(), qPrintable(failureDescription(outcome)));
+    QVERIFY(plain.ok());
+    QCOMPARE(outcome->samples, 150001);
+    QCOMPARE(outcome->peak, plain->peak);
     QVERIFY(readFile(path(u"framed.c8"_s)) == readFile(path(u"plain.c8"_s)));
 }
 
@@ -335,9 +335,8 @@ void OtherFormatsTest::streamsTrailingBytesAreRefused()
     const ConversionOutcome outcome =
         convertForPlayback(source, path(u"out.c8"_s), SampleLayout{SampleFormat::C8, 0, 10}, 1, {});
     QVERIFY(writer.waitForFinished());
-    QCOMPARE(outcome.error,
-             std::optional(source + u" is not a regular file, so its trailing bytes cannot be "
-                                    "left out"_s));
+    QCOMPARE(failureDescription(outcome),
+             source + u" is not a regular file, so its trailing bytes cannot be left out"_s);
     QVERIFY(!QFile::exists(path(u"out.c8"_s)));
 }
 

@@ -184,7 +184,7 @@ void BoardListTest::searchEndsAToolThatDoesNotAnswer()
 }
 
 // Its output is bounded like any tool's: past what a board list can hold the tool is
-// stopped, and the list says why.
+// stopped, and the picker offers none of the "boards" it printed but says why.
 void BoardListTest::searchStopsAToolThatPrintsWithoutEnd()
 {
     QTemporaryDir folder;
@@ -199,6 +199,7 @@ void BoardListTest::searchStopsAToolThatPrintsWithoutEnd()
     search.start(script);
     QVERIFY(listed.wait(timeout));
     QVERIFY(!search.isSearching());
+    QCOMPARE(search.listing()->boards, QList<HackRFBoard>{});
     QCOMPARE(search.listing()->message,
              std::optional(script + u" printed more than "_s +
                            QString::number(BoardSearch::maxLines) +

@@ -7,6 +7,7 @@
 #include "process/OutputLog.h"
 #include "process/StreamReader.h"
 #include "run/RunFormat.h"
+#include "settings/PreferencesWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void armingRefusals();
     void armedRunListsAndLogsCaptures();
     void limitAsksToStop();
+    void thresholdMovesWhileArmed();
 
 private:
     TransferSettings receiveInto(const QString &folder) const
@@ -44,15 +46,18 @@ private:
     ArmedRunFigures huntThrough(RecordOnSignal &hunt, const QString &streamPath);
 
     std::optional<QTemporaryDir> m_folder;
-    std::unique_ptr<QSettings> m_preferences;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<PreferencesWriter> m_preferences;
     OutputLog m_log;
 };
 
 void RecordOnSignalTest::init()
 {
     m_folder.emplace();
-    m_preferences =
+    m_preferences.reset();
+    m_settings =
         std::make_unique<QSettings>(m_folder->filePath(u"prefs.ini"_s), QSettings::IniFormat);
+    m_preferences = std::make_unique<PreferencesWriter>(*m_settings);
     m_log.clear();
 }
 
@@ -68,8 +73,10 @@ void RecordOnSignalTest::settingsAreKept()
         hunt.setTrigger(trigger);
         QCOMPARE(changed.size(), 1);
     }
+    QVERIFY(m_preferences->flush());
     QSettings reopened(m_folder->filePath(u"prefs.ini"_s), QSettings::IniFormat);
-    RecordOnSignal hunt(reopened, m_log);
+    PreferencesWriter writer(reopened);
+    RecordOnSignal hunt(writer, m_log);
     QCOMPARE(hunt.trigger(), trigger);
 }
 
@@ -117,7 +124,7 @@ ArmedRunFigures RecordOnSignalTest::huntThrough(RecordOnSignal &hunt, const QStr
         ::close(fd);
     }
     std::optional<ArmedRunFigures> figures;
-    hunt.disarm([&](const ArmedRunFigures &f) { figures = f; });
+    hunt.disarmFor([&](const ArmedRunFigures &f) { figures = f; });
     if (!QTest::qWaitFor([&] { return figures.has_value(); }, 60'000))
         QTest::qFail("the armed run did not finish", __FILE__, __LINE__);
     return figures.value_or(ArmedRunFigures{});
@@ -179,6 +186,36 @@ void RecordOnSignalTest::limitAsksToStop()
     QCOMPARE(figures.stopLine, std::optional<QString>(u"Stopped after 2 captures, the limit."_s));
     QCOMPARE(figures.captures, 2);
     QVERIFY(m_log.lines().contains(u"Stopped after 2 captures, the limit."_s));
+}
+
+// The threshold dragged during an armed run applies from the next window on: the presses
+// before it are not caught, those after it are; and it is kept for the next Start.
+void RecordOnSignalTest::thresholdMovesWhileArmed()
+{
+    const QString streamPath = m_folder->filePath(u"stream.c8"_s);
+    QVERIFY(recordStream(streamPath, u"3,1,600,300"_s, 2.0));
+    const QByteArray stream = TestSupport::readFile(streamPath);
+    RecordOnSignal hunt(*m_preferences, m_log);
+    TriggerSettings trigger = fobTrigger();
+    trigger.thresholdDBFS = -1;
+    hunt.setTrigger(trigger);
+    hunt.arm(receiveInto(m_folder->path()), true);
+    const std::shared_ptr<StreamSink> sink = hunt.makeSink();
+    const auto feed = [&](qint64 from, qint64 to) {
+        sink->consume(reinterpret_cast<const std::int8_t *>(stream.constData()) + 2 * from,
+                      std::size_t(2 * (to - from)));
+    };
+    feed(0, 700 * msPairs); // the first press, at 300 ms
+    trigger.thresholdDBFS = -50;
+    hunt.setTrigger(trigger);
+    feed(700 * msPairs, stream.size() / 2); // the presses at 900 and 1500 ms
+    sink->finish();
+    std::optional<ArmedRunFigures> figures;
+    hunt.disarmFor([&](const ArmedRunFigures &f) { figures = f; });
+    QTRY_VERIFY_WITH_TIMEOUT(figures.has_value(), 60'000);
+    QCOMPARE(figures->captures, 2);
+    QVERIFY(hunt.captures().captures().front().crossingPair > 700 * msPairs);
+    QCOMPARE(hunt.trigger().thresholdDBFS, -50.0);
 }
 
 QTEST_GUILESS_MAIN(RecordOnSignalTest)

@@ -3,6 +3,7 @@
 // told, what is kept across restarts, and the settings the normal Start is given.
 #include "TestSupport.h"
 #include "hunt/RecordingSchedule.h"
+#include "settings/PreferencesWriter.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -49,7 +50,8 @@ private Q_SLOTS:
 private:
     QDateTime m_now;
     std::optional<QTemporaryDir> m_folder;
-    std::unique_ptr<QSettings> m_preferences;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<PreferencesWriter> m_preferences;
     RecordingSchedule::Clock clock()
     {
         return [this] { return m_now; };
@@ -66,9 +68,11 @@ void ScheduleTest::initTestCase()
 void ScheduleTest::init()
 {
     m_now = noon;
+    m_preferences.reset();
     m_folder.emplace();
-    m_preferences =
+    m_settings =
         std::make_unique<QSettings>(m_folder->filePath(u"prefs.ini"_s), QSettings::IniFormat);
+    m_preferences = std::make_unique<PreferencesWriter>(*m_settings);
 }
 
 void ScheduleTest::validation_data()
@@ -180,8 +184,10 @@ void ScheduleTest::keptAcrossRestarts()
         QVERIFY(added);
         id = *added;
     }
+    QVERIFY(m_preferences->flush());
     QSettings reopened(m_folder->filePath(u"prefs.ini"_s), QSettings::IniFormat);
-    RecordingSchedule schedule(reopened, clock());
+    PreferencesWriter writer(reopened);
+    RecordingSchedule schedule(writer, clock());
     QCOMPARE(schedule.queue().size(), 1);
     QCOMPARE(schedule.next()->id, id);
     QCOMPARE(schedule.next()->start, noon.addSecs(45 * 60));

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void writeRefusesMetaCapture_data();
     void writeRefusesMetaCapture();
     void writeOverFolderFails();
+    void writtenMetaReadsBack_data();
     void writtenMetaReadsBack();
 
     void goodMetadata_data();
@@ -318,16 +319,31 @@ void SigMFTest::writeOverFolderFails()
     QCOMPARE(entries(m_dir->path()), QStringList{u"rec.sigmf-meta"_s});
 }
 
+// Whatever a capture's name holds that a name may hold, its metadata reads back as
+// describing it.
+void SigMFTest::writtenMetaReadsBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("two dots") << u"rec.day2.c8"_s;
+    QTest::newRow("a backslash") << u"rec\\2.c8"_s;
+    QTest::newRow("a Windows-like path") << u"C:\\rec.c8"_s;
+    QTest::newRow("a line break and a quote") << u"rec\n\"2\".c8"_s;
+}
+
 void SigMFTest::writtenMetaReadsBack()
 {
-    const QString capture = path(u"rec.day2.c8"_s);
-    const Result<QString> result = writeSigMFMeta(recording(u"rec.day2.c8"_s), capture);
+    QFETCH(QString, name);
+    const QString capture = path(name);
+    writeFile(capture, QByteArray(64, '\0'));
+    const Result<QString> result = writeSigMFMeta(recording(name), capture);
     QCOMPARE(failureOf(result), QString());
 
     const auto read = readSigMFMeta(*result);
-    QCOMPARE(describe(read), describe(SigMFDescription{
-                                 {433920000, 2000000}, u"ci8"_s, 1, u"rec.day2.c8"_s, false}));
+    QCOMPARE(describe(read),
+             describe(SigMFDescription{{433920000, 2000000}, u"ci8"_s, 1, name, false}));
     QCOMPARE(datasetOfMeta(*result, *read), capture);
+    const Result<FileFormat> format = sampleFileFormat(capture);
+    QVERIFY(format && format->source == FormatSource::SigMF);
 }
 
 void SigMFTest::goodMetadata_data()
@@ -413,9 +429,6 @@ void SigMFTest::badMetadata_data()
     QTest::newRow("dataset absolute")
         << otherToolMeta({{u"core:dataset"_s, u"/etc/passwd"_s}})
         << u"core:dataset \"/etc/passwd\" is not the name of a file beside the metadata"_s;
-    QTest::newRow("dataset with backslash")
-        << otherToolMeta({{u"core:dataset"_s, u"C:\\rec.c8"_s}})
-        << u"core:dataset \"C:\\rec.c8\" is not the name of a file beside the metadata"_s;
     QTest::newRow("dataset ..") << otherToolMeta({{u"core:dataset"_s, u".."_s}})
                                 << u"core:dataset \"..\" is not the name of a file beside the "
                                    "metadata"_s;

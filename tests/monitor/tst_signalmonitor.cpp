@@ -362,9 +362,19 @@ void TestSignalMonitor::unexpectedExitMessage_data()
     QTest::newRow("the simulator without a radio")
         << u"exec env TIDEWELL_SIM_NO_DEVICE=1 %1 \"$@\""_s.arg(shellQuoted(simulator))
         << u"Monitoring stopped: No radio found."_s;
-    QTest::newRow("the cause, not the usage text after it")
+    // A cause the tool names gets the hint a failed run gets, not the tool's raw line.
+    QTest::newRow("not found: the hint, not the usage text after it")
         << u"exec env TIDEWELL_SIM_FAIL=not-found %1 \"$@\""_s.arg(shellQuoted(simulator))
-        << u"Monitoring stopped: hackrf_open() failed: HackRF not found (-5)"_s;
+        << u"Monitoring stopped: "_s + causeHint(FailureCause::NotFound);
+    QTest::newRow("busy: the hint")
+        << u"exec env TIDEWELL_SIM_FAIL=busy %1 \"$@\""_s.arg(shellQuoted(simulator))
+        << u"Monitoring stopped: "_s + causeHint(FailureCause::Busy);
+    QTest::newRow("access denied: the hint")
+        << u"exec env TIDEWELL_SIM_FAIL=access %1 \"$@\""_s.arg(shellQuoted(simulator))
+        << u"Monitoring stopped: "_s + causeHint(FailureCause::AccessDenied);
+    QTest::newRow("a stall while monitoring: the hint")
+        << u"exec env TIDEWELL_SIM_FAIL=stall %1 \"$@\""_s.arg(shellQuoted(simulator))
+        << u"Monitoring stopped: "_s + causeHint(FailureCause::Stall);
     QTest::newRow("killed from outside")
         << u"kill -9 $$"_s << u"Monitoring stopped: hackrf_transfer exited with status 9."_s;
 }
@@ -405,10 +415,13 @@ void TestSignalMonitor::realToolReportsItsOwnError()
             lastLine = QString::fromUtf8(line.trimmed());
     QVERIFY2(lastLine.startsWith(u"hackrf_open() failed: "_s), errors->constData());
 
+    // What it says is recognised: the window gives the hint with its remedy, as Start does.
+    const std::optional<FailureCause> cause = recognisedCause(QStringList{lastLine});
+    QVERIFY2(cause, qPrintable(lastLine));
     SignalMonitor monitor;
     monitor.start(tool, receiveArguments());
     QTRY_VERIFY_WITH_TIMEOUT(!monitor.isMonitoring(), timeout);
-    QCOMPARE(monitor.errorMessage(), std::optional(u"Monitoring stopped: "_s + lastLine));
+    QCOMPARE(monitor.errorMessage(), std::optional(u"Monitoring stopped: "_s + causeHint(*cause)));
 }
 
 void TestSignalMonitor::failedLaunch_data()

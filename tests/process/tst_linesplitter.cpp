@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Line splitting and UTF-8 decoding of a byte stream, independent of how it is chunked.
+// Line splitting and UTF-8 decoding of a byte stream, independent of how it is chunked;
+// outside text kept on the one line of the log it is shown in.
 #include "process/LineSplitter.h"
+#include "process/OutputLog.h"
+#include "text/OneLine.h"
+
+#include <QSignalSpy>
 
 #include <QTest>
 
@@ -34,6 +39,9 @@ private Q_SLOTS:
     void keepsPartialLineUntilTerminated();
     void finishDeliversNothingTwice();
     void cutsLinesLongerThanTheLimit();
+    void outsideTextStaysOnOneLine_data();
+    void outsideTextStaysOnOneLine();
+    void logLinesAreOneLineEach();
 };
 
 void LineSplitterTest::splitsAtEveryOffset_data()
@@ -137,6 +145,49 @@ void LineSplitterTest::cutsLinesLongerThanTheLimit()
                  QStringList{u"next"_s});
         QCOMPARE(splitter.finish(), QStringList{character});
     }
+}
+
+void LineSplitterTest::outsideTextStaysOnOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain, a tab and a backslash")
+        << u"rec\\1\t.c8 – Übung"_s << u"rec\\1\t.c8 – Übung"_s;
+    QTest::newRow("forged lines") << u"ci8\nExited with status 0.\r\nRecorded 6.0 s"_s
+                                  << u"ci8\\nExited with status 0.\\r\\nRecorded 6.0 s"_s;
+    QTest::newRow("a NUL would cut the text")
+        << u"ri8"_s + QChar(0) + u"hidden"_s << u"ri8\\0hidden"_s;
+    QTest::newRow("terminal escape and DEL") << u"\x1b[2Jx\x7f"_s << u"\\e[2Jx\\x7f"_s;
+    QTest::newRow("vertical tab, form feed, NEL")
+        << u"a\vb\fc\u0085d"_s << u"a\\x0bb\\x0cc\\x85d"_s;
+    QTest::newRow("line and paragraph separators")
+        << u"a\u2028b\u2029c"_s << u"a\\u2028b\\u2029c"_s;
+    QTest::newRow("outside the basic plane") << u"📻 \U0001F4E1"_s << u"📻 \U0001F4E1"_s;
+}
+
+void LineSplitterTest::outsideTextStaysOnOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(oneLine(text), shown);
+    // What the log shows, split again, is still the one line.
+    const QByteArray bytes = oneLine(text).toUtf8();
+    QCOMPARE(splitInChunks(bytes, {}), QStringList{shown});
+}
+
+// Every line the window's log takes (the tool's, and messages quoting metadata or names)
+// is one line in the log, whatever it holds.
+void LineSplitterTest::logLinesAreOneLineEach()
+{
+    OutputLog log;
+    QSignalSpy appended(&log, &OutputLog::linesAppended);
+    log.append(u"Could not prepare x: the sample format ri8\nExited with status 0."_s);
+    log.append(QStringList{u"plain"_s, u"a"_s + QChar(0) + u"b"_s});
+    QCOMPARE(log.lines(), (QStringList{u"Could not prepare x: the sample format ri8\\nExited "
+                                       "with status 0."_s,
+                                       u"plain"_s, u"a\\0b"_s}));
+    QCOMPARE(appended.size(), 2);
+    QCOMPARE(appended[1][0].toStringList(), (QStringList{u"plain"_s, u"a\\0b"_s}));
 }
 
 QTEST_GUILESS_MAIN(LineSplitterTest)

@@ -74,6 +74,9 @@ void FailureHintsTest::causes_data()
     QTest::newRow("not found, under the usage text")
         << QStringList{u"hackrf_open() failed: HackRF not found (-5)"_s} + usage
         << std::optional(FailureCause::NotFound);
+    QTest::newRow("not found, in other letter case")
+        << QStringList{u"hackrf_open() failed: hackrf NOT FOUND (-5)"_s}
+        << std::optional(FailureCause::NotFound);
     QTest::newRow("no boards (hackrf_info)")
         << QStringList{u"No HackRF boards found."_s} << std::optional(FailureCause::NotFound);
     QTest::newRow("busy") << QStringList{u"hackrf_open() failed: HackRF busy (-6)"_s} + usage
@@ -291,6 +294,22 @@ void FailureHintsTest::summaries_data()
         << notFound
         << u"Recording failed, nothing reached /data/rec.c8. "_s + causeHint(FailureCause::NotFound)
         << true;
+
+    // The tool never opened the capture, and an earlier one is still there.
+    RunOutcome earlierKept = notFound;
+    earlierKept.earlierCaptureKept = true;
+    QTest::newRow("radio not found, earlier capture kept")
+        << earlierKept
+        << u"Recording failed, nothing was recorded: /data/rec.c8 still holds the earlier "
+           "capture. "_s +
+               causeHint(FailureCause::NotFound)
+        << true;
+    RunOutcome stoppedFirst = earlierKept;
+    stoppedFirst.stop = StopReason::Request;
+    stoppedFirst.toolLines.clear();
+    QTest::newRow("stopped before the tool wrote, earlier capture kept")
+        << stoppedFirst << u"Nothing was recorded: /data/rec.c8 still holds the earlier capture."_s
+        << false;
 
     RunOutcome transmit;
     transmit.mode = TransferMode::Transmit;

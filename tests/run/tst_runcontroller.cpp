@@ -26,8 +26,10 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <csignal>
 #include <memory>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,7 +158,7 @@ private Q_SLOTS:
     void badCaptureLocation_data();
     void badCaptureLocation();
     void quittingDuringCaptureKeepsItsSettings();
-    void copyToFullDiskKeepsEarlierCopy();
+    void copyToFullDiskLeavesNoStaleCopy();
     void preparationOnFullDiskLeavesNothing();
     void destroyedDuringRun();
     void destroyedDuringConversion_data();
@@ -181,6 +183,12 @@ private Q_SLOTS:
     void badSigMFMetadataChangesNothing();
     void transmitOtherToolsFile_data();
     void transmitOtherToolsFile();
+    void failedRecordingKeepsTheEarlierCapture_data();
+    void failedRecordingKeepsTheEarlierCapture();
+    void unwrittenSettingsLeaveNoStaleOnes_data();
+    void unwrittenSettingsLeaveNoStaleOnes();
+    void metadataTextCannotForgeLogLines();
+    void unconfirmedAntennaPowerStartsNothing();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -457,7 +465,7 @@ void RunControllerTest::transmitWithPlaybackCopy()
              qPrintable(command));
     QCOMPARE(log().indexOf(u"Exited with status 0."_s) > preparation.size(), true);
     QCOMPARE(runs.size(), 1);
-    QCOMPARE(runs[0], (ActiveRun{TransferMode::Transmit, source, false, temporary}));
+    QCOMPARE(runs[0], (ActiveRun{TransferMode::Transmit, source, false, temporary, std::nullopt}));
     QVERIFY(temporaryExistedAtLaunch);
     QVERIFY(!QFileInfo::exists(temporary));
     QCOMPARE(readFile(source), input);
@@ -476,7 +484,8 @@ void RunControllerTest::transmitWithoutPlaybackCopy()
 
     m_controller->startRun();
     QTRY_VERIFY_WITH_TIMEOUT(m_controller->activeRun().has_value(), timeout);
-    QCOMPARE(*m_controller->activeRun(), (ActiveRun{TransferMode::Transmit, source, false, {}}));
+    QCOMPARE(*m_controller->activeRun(),
+             (ActiveRun{TransferMode::Transmit, source, false, {}, std::nullopt}));
     WAIT_FOR_LINE(u"Exited with status "_s);
 
     QVERIFY(log().first().startsWith(u"$ "_s) && log().first().contains(u"-t "_s + source));
@@ -793,7 +802,9 @@ void RunControllerTest::quittingDuringCaptureKeepsItsSettings()
     QCOMPARE(countStarting(u"Saving 16-bit copy"_s), 0);
 }
 
-void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
+// A copy that fails part way leaves neither its partial output nor the copy of the
+// capture that the recording replaced.
+void RunControllerTest::copyToFullDiskLeavesNoStaleCopy()
 {
     const QString disk = path(u"small"_s);
     // Room for the 12 MB capture and the 20 MB the recording keeps free, not for its
@@ -812,8 +823,10 @@ void RunControllerTest::copyToFullDiskKeepsEarlierCopy()
                  failure.endsWith(qt_error_string(ENOSPC)) && !failure.contains(u"partial"_s),
              qPrintable(failure));
     QCOMPARE(m_controller->conversionProgress(), std::nullopt);
-    QCOMPARE(entries(disk), (QStringList{u"rec.TXT"_s, u"rec.c16"_s, u"rec.c8"_s}));
-    QCOMPARE(readFile(disk + u"/rec.c16"_s), "old copy");
+    // The earlier copy was of another capture: it goes, and the log says so.
+    WAIT_FOR_LINE(u"Removed "_s);
+    QCOMPARE(log().last(), u"Removed "_s + disk + u"/rec.c16: it described the earlier capture."_s);
+    QCOMPARE(entries(disk), (QStringList{u"rec.TXT"_s, u"rec.c8"_s}));
     QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 12'000'000);
 }
 
@@ -1067,7 +1080,7 @@ void RunControllerTest::lateProgressIsDropped()
     step->start([](const ProgressCallback &report, const CancelCheck &) {
         report(0.5);
         report(1.0);
-        return ConversionOutcome{};
+        return ConversionOutcome(ConversionTotals{});
     });
     QVERIFY(finished.wait(timeout));
     QCOMPARE(progress, (QList<std::optional<double>>{0.0, 0.5, 1.0, std::nullopt}));
@@ -1374,6 +1387,177 @@ void RunControllerTest::transmitOtherToolsFile()
              qPrintable(command));
     QVERIFY(log().contains(u"Exited with status 0."_s));
     QCOMPARE(readFile(source), bytes);
+}
+
+// A tool that fails before it opens the capture (no radio) leaves an earlier capture,
+// its settings file, its metadata and its 16-bit copy as they were: nothing there
+// describes a run that recorded nothing, and the summary says nothing was recorded.
+void RunControllerTest::failedRecordingKeepsTheEarlierCapture_data()
+{
+    QTest::addColumn<QString>("tool"); // empty: the simulated radio
+    QTest::addColumn<QByteArray>("failure");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("simulated radio, not found")
+        << QString() << QByteArray("not-found") << u"The HackRF was not found."_s;
+    QTest::newRow("simulated radio, busy")
+        << QString() << QByteArray("busy") << u"The HackRF is busy"_s;
+    QTest::newRow("hackrf_transfer without a board")
+        << u"/usr/bin/hackrf_transfer"_s << QByteArray() << u"The HackRF was not found."_s;
+}
+
+void RunControllerTest::failedRecordingKeepsTheEarlierCapture()
+{
+    QFETCH(QString, tool);
+    QFETCH(QByteArray, failure);
+    QFETCH(QString, hint);
+    if (!tool.isEmpty() && !QFileInfo(tool).isExecutable())
+        QSKIP("hackrf_transfer is not installed");
+    m_store->setWritesSigMFMetadata(true);
+    const QString capture = data(u"capture.c8"_s);
+    const QByteArray samples = randomBytes(12'000'000, 3);
+    const QByteArray settingsText = "center_frequency=100000000\nsample_rate=2000000\n";
+    const QByteArray metaText = otherToolMeta(u"ci8"_s, 2e6);
+    const QByteArray copy = randomBytes(4000, 4);
+    QVERIFY(writeFile(capture, samples) && writeFile(data(u"capture.TXT"_s), settingsText) &&
+            writeFile(data(u"capture.sigmf-meta"_s), metaText) &&
+            writeFile(data(u"capture.c16"_s), copy));
+    const QDateTime modified = QFileInfo(capture).lastModified();
+    TransferSettings settings = receiving(capture, 3'000'000, true);
+    settings.frequencyMHz = 915;
+    if (!tool.isEmpty())
+        settings.executablePath = tool;
+    if (!failure.isEmpty())
+        qputenv("TIDEWELL_SIM_FAIL", failure);
+    createController(settings);
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Recording failed"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->phase() == RunController::Phase::Idle, timeout);
+    qunsetenv("TIDEWELL_SIM_FAIL");
+
+    QCOMPARE(readFile(capture), samples);
+    QCOMPARE(QFileInfo(capture).lastModified(), modified);
+    QCOMPARE(readFile(data(u"capture.TXT"_s)), settingsText);
+    QCOMPARE(readFile(data(u"capture.sigmf-meta"_s)), metaText);
+    QCOMPARE(readFile(data(u"capture.c16"_s)), copy);
+    const QString summary = log()[lineStarting(u"Recording failed"_s)];
+    QVERIFY2(summary.startsWith(u"Recording failed, nothing was recorded: "_s + capture +
+                                u" still holds the earlier capture. "_s + hint),
+             qPrintable(summary));
+    QCOMPARE(countStarting(u"Wrote "_s), 0);
+    QCOMPARE(countStarting(u"Saving "_s), 0);
+    QVERIFY2(log().contains(u"Not writing capture settings: nothing was recorded, so capture.c8 "
+                            "and the files beside it are as they were."_s) &&
+                 log().contains(u"Not saving a C16 copy: nothing was recorded."_s),
+             describeLog().constData());
+}
+
+// A recording that replaced the capture, whose settings file, metadata or copy then could
+// not be written (the disk full, here a file-size limit that the tool meets too), leaves
+// none of the earlier capture's beside it: a playback would take the stale rate.
+void RunControllerTest::unwrittenSettingsLeaveNoStaleOnes_data()
+{
+    QTest::addColumn<bool>("writesSigMF");
+    QTest::addColumn<QStringList>("removed");
+    QTest::newRow("settings, metadata and copy")
+        << true << QStringList{u"rec.TXT"_s, u"rec.txt"_s, u"rec.sigmf-meta"_s, u"rec.c16"_s};
+    // Metadata that is not written any more describes the earlier capture all the same.
+    QTest::newRow("metadata switched off")
+        << false << QStringList{u"rec.TXT"_s, u"rec.txt"_s, u"rec.sigmf-meta"_s, u"rec.c16"_s};
+}
+
+void RunControllerTest::unwrittenSettingsLeaveNoStaleOnes()
+{
+    QFETCH(bool, writesSigMF);
+    QFETCH(QStringList, removed);
+    m_store->setWritesSigMFMetadata(writesSigMF);
+    const QString capture = data(u"rec.c8"_s);
+    QVERIFY(writeFile(capture, randomBytes(4000, 5)) &&
+            writeFile(data(u"rec.TXT"_s), "center_frequency=100000000\nsample_rate=1000000\n") &&
+            writeFile(data(u"rec.txt"_s), "center_frequency=100000000\nsample_rate=1000000\n") &&
+            writeFile(data(u"rec.c16"_s), randomBytes(8000, 6)));
+    QJsonObject meta = QJsonDocument::fromJson(otherToolMeta(u"ci8"_s, 1e6)).object();
+    QJsonObject global = meta.value(u"global"_s).toObject();
+    global.insert(u"core:dataset"_s, u"rec.c8"_s);
+    meta.insert(u"global"_s, global);
+    QVERIFY(writeFile(data(u"rec.sigmf-meta"_s), QJsonDocument(meta).toJson()));
+    // Other files stay, whatever their names.
+    QVERIFY(writeFile(data(u"other.TXT"_s), "center_frequency=1\nsample_rate=2\n"));
+    createController(receiving(capture, 2'000'000, true));
+
+    m_controller->startRun();
+    // Once the tool has replaced the capture, files of this process may hold 40 bytes.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(capture).size() != 4000, timeout);
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 40;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool finished = QTest::qWaitFor(
+        [this] {
+            return m_controller->phase() == RunController::Phase::Idle &&
+                   lineStarting(u"Exited "_s) >= 0;
+        },
+        timeout);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY2(finished, describeLog().constData());
+
+    QCOMPARE(QFileInfo(capture).size(), 4'000'000);
+    QVERIFY2(lineStarting(u"Could not write capture settings: "_s) >= 0, describeLog().constData());
+    for (const QString &name : removed) {
+        QVERIFY2(!QFileInfo::exists(data(name)), qPrintable(name));
+        QVERIFY2(
+            log().contains(u"Removed "_s + data(name) + u": it described the earlier capture."_s),
+            describeLog().constData());
+    }
+    QCOMPARE(entries(path(u"data"_s)), (QStringList{u"other.TXT"_s, u"rec.c8"_s}));
+}
+
+// A datatype that holds line breaks and a NUL shows them escaped in its one line of the
+// log: no "Exited with status 0." of its own, nothing cut after the NUL.
+void RunControllerTest::metadataTextCannotForgeLogLines()
+{
+    const QString source = data(u"rec.sigmf-data"_s);
+    const QString forged =
+        u"ri8\nExited with status 0.\nRecorded 6.0 s, 24.0 MB to /x.c8"_s + QChar(0) + u"hidden"_s;
+    QVERIFY(writeFile(source, eightBitSamples(100)) &&
+            writeFile(data(u"rec.sigmf-meta"_s), otherToolMeta(forged, 2e6)));
+    createController(receiving(source, std::nullopt, false));
+    m_store->update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });
+    m_controller->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isStarting(), timeout);
+
+    QCOMPARE(countStarting(u"Exited"_s), 0);
+    QCOMPARE(countStarting(u"Recorded"_s), 0);
+    QCOMPARE(log().last(),
+             u"Could not prepare rec.sigmf-data for playback: the sample format ri8\\nExited "
+             "with status 0.\\nRecorded 6.0 s, 24.0 MB to /x.c8\\0hidden (real-valued) is not "
+             "supported; Tidewell plays ci8, ci16_le, cu8 and cf32_le."_s);
+    for (const QString &line : log())
+        QVERIFY2(!line.contains(u'\n') && !line.contains(QChar(0)), qPrintable(line));
+}
+
+// Whatever asks for a run, antenna power kept on from an earlier session puts no voltage
+// on the port until it is confirmed in this one.
+void RunControllerTest::unconfirmedAntennaPowerStartsNothing()
+{
+    TransferSettings settings = receiving(data(u"rec.c8"_s), 1000, false);
+    settings.antennaPowerEnabled = true;
+    createController(settings);
+    m_controller->startMonitoring();
+    m_controller->startRun();
+    QCOMPARE(m_controller->phase(), RunController::Phase::Idle);
+    QVERIFY(!m_controller->monitor().isMonitoring() && !m_controller->runner().isRunning());
+    QCOMPARE(countStarting(u"Not started: antenna port power is on from an earlier session"_s), 2);
+    QCOMPARE(countStarting(u"$ "_s), 0);
+
+    m_store->confirmAntennaPower();
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"$ "_s);
+    QVERIFY(log()[lineStarting(u"$ "_s)].contains(u" -p 1 "_s));
+    WAIT_FOR_LINE(u"Exited with status 0."_s);
 }
 
 QTEST_GUILESS_MAIN(RunControllerTest)

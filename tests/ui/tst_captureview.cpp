@@ -33,15 +33,9 @@ constexpr qint64 rate = 2'000'000;
 QString recordSimulatedCapture(const UiFixture &fixture)
 {
     const QString path = fixture.path(u"fob.c8"_s);
-    QProcess sim;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TIDEWELL_SIM_UNPACED"_s, u"1"_s);
-    sim.setProcessEnvironment(environment);
-    sim.start(QStringLiteral(TIDEWELL_RADIO_SIM), {u"-r"_s, path, u"-f"_s, u"433920000"_s, u"-s"_s,
-                                                   u"2000000"_s, u"-n"_s, u"4000000"_s});
-    if (!sim.waitForFinished(60000) || sim.exitCode() != 0)
+    if (!TestSupport::recordSimulatedCapture(QStringLiteral(TIDEWELL_RADIO_SIM), path, 433'920'000,
+                                             rate, 4'000'000))
         return {};
-    fixture.writeFile(u"fob.TXT"_s, "center_frequency=433920000\nsample_rate=2000000\n");
     return path;
 }
 
@@ -186,6 +180,9 @@ void CaptureViewTest::commandLineRefusals_data()
     QTest::newRow("no such file") << QStringList{u"/no/such/capture.c8"_s} << u"no such file"_s;
     QTest::newRow("a folder") << QStringList{u"/"_s} << u"not a file"_s;
     QTest::newRow("two files") << QStringList{u"a.c8"_s, u"b.c8"_s} << u"one file at a time"_s;
+    QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << u"Unknown option 'bogus'"_s;
+    QTest::newRow("after a Qt option")
+        << QStringList{u"-style"_s, u"fusion"_s, u"--bogus"_s} << u"Unknown option 'bogus'"_s;
 }
 
 void CaptureViewTest::commandLineRefusals()
@@ -194,12 +191,15 @@ void CaptureViewTest::commandLineRefusals()
     QFETCH(QString, message);
     UiFixture fixture;
     QProcess app;
+    // No display at all: the refusal comes before Qt would look for one (and abort).
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_CONFIG_HOME"_s, fixture.path(u"config"_s));
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    for (const QString &name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
+        environment.remove(name);
     app.setProcessEnvironment(environment);
     app.start(QStringLiteral(TIDEWELL_APPLICATION), arguments);
     QVERIFY(app.waitForFinished(30000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 1);
     const QString error = QString::fromLocal8Bit(app.readAllStandardError());
     QVERIFY2(error.contains(message), qPrintable(error));

@@ -2,12 +2,22 @@
 // Record on signal's widgets on their models: the form's section, the window of scheduled
 // recordings and the captures list.
 #include "TestSupport.h"
+#include "UiFixture.h"
 #include "hunt/RecordOnSignal.h"
 #include "hunt/RecordingSchedule.h"
+#include "hunt/ScheduledStarts.h"
+#include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
+#include "run/RunController.h"
+#include "settings/PreferencesWriter.h"
+#include "ui/form/DialogFileChooser.h"
+#include "ui/form/TransferForm.h"
 #include "ui/hunt/CaptureListView.h"
 #include "ui/hunt/RecordOnSignalSection.h"
 #include "ui/hunt/ScheduleDialog.h"
+#include "ui/shell/ContentView.h"
+#include "ui/signal/SpectrumPanel.h"
+#include "ui/signal/SpectrumPlot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,18 +45,24 @@ private Q_SLOTS:
     void sectionEditsTheTrigger();
     void scheduleDialogAddsAndRemoves();
     void captureListPicksFinishedCaptures();
+    void startArmsAndEachPressIsCaptured();
+    void quittingWhileArmedKeepsTheGrowingCapture();
+    void scheduledRecordingGoesThroughStart();
 
 private:
     std::optional<QTemporaryDir> m_folder;
-    std::unique_ptr<QSettings> m_preferences;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<PreferencesWriter> m_preferences;
     OutputLog m_log;
 };
 
 void HuntWidgetsTest::init()
 {
     m_folder.emplace();
-    m_preferences =
+    m_preferences.reset();
+    m_settings =
         std::make_unique<QSettings>(m_folder->filePath(u"prefs.ini"_s), QSettings::IniFormat);
+    m_preferences = std::make_unique<PreferencesWriter>(*m_settings);
 }
 
 void HuntWidgetsTest::sectionEditsTheTrigger()
@@ -155,6 +171,127 @@ void HuntWidgetsTest::captureListPicksFinishedCaptures()
     const QRect second = view.table()->visualRect(captures.index(1, CaptureList::File));
     QTest::mouseClick(view.table()->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(chosen.size(), 1);
+}
+
+namespace {
+
+constexpr int timeout = 30'000;
+
+// The simulated radio's key fob below the centre of a 2 MHz band at 100 MHz.
+TriggerSettings fobTrigger()
+{
+    TriggerSettings trigger;
+    trigger.enabled = true;
+    trigger.thresholdDBFS = -50;
+    trigger.band = TriggerBand{100'000'000 - 470'000, 100'000'000 - 370'000};
+    trigger.preRollSeconds = 0.2;
+    trigger.holdSeconds = 0.2;
+    return trigger;
+}
+
+QStringList capturesIn(const QString &folder)
+{
+    return QDir(folder).entryList({u"*Z_100.000MHz_2Msps*"_s}, QDir::Files | QDir::Hidden,
+                                  QDir::Name);
+}
+
+} // namespace
+
+// Start with the switch on arms: the tool streams (-r -), each press of the simulated
+// key fob becomes a capture in the list and on disk, the threshold is on the spectrum,
+// and Stop ends it with a summary.
+void HuntWidgetsTest::startArmsAndEachPressIsCaptured()
+{
+    qputenv("TIDEWELL_SIM_PRESSES", "3,1,700,300");
+    UiFixture fixture;
+    DialogFileChooser chooser;
+    ContentView view(fixture.store(), chooser);
+    view.resize(1200, 900);
+    view.show();
+    RecordOnSignal &hunt = view.recordOnSignal();
+    hunt.setTrigger(fobTrigger());
+    QVERIFY(view.spectrumPanel()->plot()->thresholdMarker().has_value());
+    QSignalSpy finished(&view.controller(), &RunController::armedRunFinished);
+    view.controller().startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(hunt.isArmed(), timeout);
+    QVERIFY(view.controller().monitor().arguments().contains(u"-"_s));
+    QVERIFY(!view.form()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(hunt.captures().rowCount(), 3, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(hunt.captures().captures().back().finished, timeout);
+    QVERIFY(view.captureListView()->isVisible());
+    view.controller().stopRun();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, timeout);
+    QVERIFY(finished.at(0).at(0).toString().startsWith(u"Armed for "_s));
+    QVERIFY(finished.at(0).at(0).toString().contains(u": 3 captures, "_s));
+    QCOMPARE(view.controller().phase(), RunController::Phase::Idle);
+    QVERIFY(view.form()->isEnabled());
+    QCOMPARE(capturesIn(fixture.path(QString())).size(), 9); // each with .TXT and .sigmf-meta
+    qunsetenv("TIDEWELL_SIM_PRESSES");
+}
+
+// Quitting in the middle of a capture ends the tool and finishes that capture: it keeps
+// what came, under its final name, and nothing is left growing.
+void HuntWidgetsTest::quittingWhileArmedKeepsTheGrowingCapture()
+{
+    qputenv("TIDEWELL_SIM_PRESSES", "1,3,1000,200");
+    UiFixture fixture;
+    DialogFileChooser chooser;
+    ContentView view(fixture.store(), chooser);
+    TriggerSettings trigger = fobTrigger();
+    trigger.holdSeconds = 1.0;
+    view.recordOnSignal().setTrigger(trigger);
+    view.controller().startRun();
+    const CaptureList &captures = view.recordOnSignal().captures();
+    QTRY_COMPARE_WITH_TIMEOUT(captures.rowCount(), 1, timeout);
+    QVERIFY(!captures.captures().front().finished);
+    bool done = false;
+    view.controller().finishAll([&] { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, timeout);
+    QCOMPARE(view.controller().monitor().state(), SignalMonitor::State::Idle);
+    const HuntCapture &capture = captures.captures().front();
+    QVERIFY(capture.finished);
+    QCOMPARE(capture.end, std::optional(CaptureEnd::StreamEnded));
+    QCOMPARE(QFileInfo(capture.path).size(), 2 * capture.pairs);
+    QVERIFY(capture.pairs > 0);
+    const QStringList files = capturesIn(fixture.path(QString()));
+    QCOMPARE(files.size(), 3);
+    QVERIFY(files.filter(u"partial"_s).isEmpty());
+    qunsetenv("TIDEWELL_SIM_PRESSES");
+}
+
+// A scheduled recording's time comes: the normal Start records it (a capture named from
+// the time, its length as the sample limit, its settings file); one that finds the radio
+// busy is told in the log.
+void HuntWidgetsTest::scheduledRecordingGoesThroughStart()
+{
+    UiFixture fixture;
+    DialogFileChooser chooser;
+    ContentView view(fixture.store(), chooser);
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    RecordingSchedule schedule(fixture.store().preferencesWriter(), [&] { return now; });
+    ScheduledStarts starts(schedule, view.controller(), [&] { return now; });
+    ScheduledRecording first;
+    first.start = now.addSecs(60);
+    first.sampleCount = 400'000;
+    QVERIFY(schedule.add(first));
+    ScheduledRecording second = first;
+    QVERIFY(schedule.add(second));
+    now = now.addSecs(61);
+    schedule.check();
+    QTRY_VERIFY_WITH_TIMEOUT(view.controller().phase() == RunController::Phase::Idle &&
+                                 !view.controller().activeRun(),
+                             timeout);
+    const QStringList lines = view.controller().log().lines();
+    QVERIFY2(!lines.filter(u"did not start: the radio was busy with another run."_s).isEmpty(),
+             qPrintable(lines.join(u'\n')));
+    const QStringList files = capturesIn(fixture.path(QString()));
+    QVERIFY2(files.filter(u".c8"_s).size() == 1, qPrintable(files.join(u' ')));
+    const QString capture = fixture.path(files.filter(u".c8"_s).value(0));
+    QCOMPARE(QFileInfo(capture).size(), 800'000);
+    QVERIFY(files.filter(u".TXT"_s).size() == 1);
+    QVERIFY(schedule.queue().isEmpty());
+    // The form's own file was not replaced by the schedule's.
+    QCOMPARE(fixture.store().settings().filePath, fixture.path(u"capture.c8"_s));
 }
 
 QTEST_MAIN(HuntWidgetsTest)

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void hoverReadsFrequencyLevelAndDcNote();
     void controlsReachTheFrames();
     void wheelZoomsAtTheCursorAndDragPans();
+    void thresholdLineAndBandAreDragged();
     void monitoringFeedsTheSpectrum();
     void recordingIsWatchedFromItsFile();
     void transmitFileGetsAnOverview();
@@ -284,6 +285,63 @@ void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
     QVERIFY(display.viewSettings().span.start > span.start);
     QTest::mouseDClick(&plot, Qt::LeftButton, {}, toneAt.toPoint());
     QCOMPARE(display.viewSettings().span, DisplaySpan{});
+}
+
+// Record on signal's threshold: the line is drawn at its level over its band, dragging it
+// gives new levels, Shift-dragging across gives a band, and a plain drag still pans.
+void SpectrumViewTest::thresholdLineAndBandAreDragged()
+{
+    SpectrumDisplay display;
+    SpectrumPanel panel(display);
+    panel.resize(600, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const SpectrumTuning tuning{100e6, 1e6, 1024};
+    const auto sink = display.startLive(tuning, std::nullopt);
+    feed(*sink, toneBytes(0.2, 40'000));
+    QTRY_VERIFY(display.frame() != nullptr);
+    display.changeView([](SpectrumViewSettings &view) {
+        view.automaticRange = false;
+        view.manualRange = {-100.0f, 0.0f};
+    });
+    feed(*sink, toneBytes(0.2, 40'000));
+    QTRY_VERIFY(display.frame()->range.lowDB == -100.0f);
+
+    SpectrumPlot &plot = *panel.plot();
+    QSignalSpy levels(&plot, &SpectrumPlot::thresholdDragged);
+    QSignalSpy bands(&plot, &SpectrumPlot::bandDragged);
+    QCOMPARE(plot.thresholdY(), std::nullopt);
+    plot.setThresholdMarker(SpectrumPlot::ThresholdMarker{-50.0, std::pair(100.1e6, 100.3e6)});
+    const QRectF area = plotArea(plot.rect(), SpectrumPlot::bottomMargin);
+    const double y = *plot.thresholdY();
+    QCOMPARE_LE(std::abs(y - (area.top() + area.height() / 2)), 1.0);
+    // The band is shaded in the threshold's colour, outside it nothing is.
+    QImage picture = plot.grab().toImage();
+    const double inBand = xOfFrequency(100.2e6, area, tuning);
+    const double outside = xOfFrequency(99.8e6, area, tuning);
+    QVERIFY(picture.pixelColor(int(inBand), int(y)).red() > 150);
+    QVERIFY(picture.pixelColor(int(outside), int(y)) != picture.pixelColor(int(inBand), int(y)));
+
+    QTest::mousePress(&plot, Qt::LeftButton, {}, QPointF(inBand, y).toPoint());
+    QTest::mouseMove(&plot, QPointF(inBand, y - area.height() / 4).toPoint());
+    QTest::mouseRelease(&plot, Qt::LeftButton, {},
+                        QPointF(inBand, y - area.height() / 4).toPoint());
+    QVERIFY(!levels.isEmpty());
+    QCOMPARE_LE(std::abs(levels.last().at(0).toDouble() - -25.0), 1.0);
+    QCOMPARE(display.viewSettings().span, DisplaySpan{}); // grabbing the line pans nothing
+
+    const double from = xOfFrequency(99.6e6, area, tuning);
+    const double to = xOfFrequency(99.9e6, area, tuning);
+    QTest::mousePress(&plot, Qt::LeftButton, Qt::ShiftModifier, QPointF(to, y + 40).toPoint());
+    QTest::mouseMove(&plot, QPointF(from, y + 40).toPoint());
+    QTest::mouseRelease(&plot, Qt::LeftButton, Qt::ShiftModifier, QPointF(from, y + 40).toPoint());
+    QCOMPARE(bands.size(), 1);
+    QCOMPARE_LE(std::abs(bands.at(0).at(0).toDouble() - 99.6e6), 5e3);
+    QCOMPARE_LE(std::abs(bands.at(0).at(1).toDouble() - 99.9e6), 5e3);
+    QCOMPARE(display.viewSettings().span, DisplaySpan{});
+
+    plot.setThresholdMarker(std::nullopt);
+    QCOMPARE(plot.thresholdY(), std::nullopt);
 }
 
 void SpectrumViewTest::monitoringFeedsTheSpectrum()

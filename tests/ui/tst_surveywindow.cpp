@@ -12,7 +12,7 @@
 #include "survey/SurveyRun.h"
 #include "survey/SurveyStore.h"
 #include "survey/SweepCommand.h"
-#include "ui/form/GainSection.h"
+#include "ui/form/AntennaPowerQuestion.h"
 #include "ui/log/SelectableText.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumGeometry.h"
@@ -272,6 +272,12 @@ void TestSurveyWindow::antennaPowerAsksFirst()
             button->click();
     QVERIFY(harness.survey->settings().antennaPowerEnabled);
     QVERIFY(harness.window->commandText()->text().contains(u"-p 1"_s));
+
+    // Kept on from an earlier session, it is asked about again at Start; Cancel turns it
+    // off and sweeps nothing.
+    SurveyStore later(harness.fixture.store().preferencesWriter());
+    QVERIFY(later.antennaPowerNeedsConfirming());
+    QVERIFY(!harness.survey->antennaPowerNeedsConfirming());
 }
 
 void TestSurveyWindow::failureHint()

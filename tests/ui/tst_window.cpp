@@ -123,6 +123,8 @@ private Q_SLOTS:
     void sectionsShareOneLabelColumn();
     void toolbarButtonsKeepTheirPlaces();
     void antennaPowerAsksFirstAndWarnsWhileOn();
+    void antennaPowerFromBeforeAsksAtTheFirstRun_data();
+    void antennaPowerFromBeforeAsksAtTheFirstRun();
     void neutralTextLosesItsTint();
     void dropsSetTheFile();
     void menuMnemonicsShortcutAndRecentFiles();
@@ -1179,6 +1181,92 @@ void WindowTest::antennaPowerAsksFirstAndWarnsWhileOn()
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QVERIFY(again.content()->toolBar()->antennaPowerWarning()->isVisible());
+}
+
+// Antenna power kept on from the last session asks, at the first Monitor or Start, the
+// question that switching it on asks; Return takes Cancel, which turns it off and runs
+// nothing. Once confirmed, later runs do not ask again.
+void WindowTest::antennaPowerFromBeforeAsksAtTheFirstRun_data()
+{
+    QTest::addColumn<bool>("monitor"); // else Start, of a receive
+    QTest::newRow("Monitor") << true;
+    QTest::newRow("Start") << false;
+}
+
+void WindowTest::antennaPowerFromBeforeAsksAtTheFirstRun()
+{
+    QFETCH(bool, monitor);
+    UiFixture fixture;
+    fixture.store().update([&](TransferSettings &s) {
+        s.antennaPowerEnabled = true;
+        s.filePath = fixture.path(u"rec.c8"_s);
+        s.limitSamples = true;
+        s.sampleCount = 20000;
+    });
+    fixture.relaunch();
+    ScriptedFileChooser chooser;
+    MainWindow window(fixture.store(), chooser);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TransferToolBar &bar = *window.content()->toolBar();
+    RunController &controller = window.content()->controller();
+    QAction *action = monitor ? bar.monitorAction() : bar.startAction();
+    const auto question = [&window] {
+        return window.findChild<QMessageBox *>(u"antennaPowerQuestion"_s);
+    };
+
+    // Return: Cancel, the default. Antenna power goes off and nothing runs.
+    action->trigger();
+    QTRY_VERIFY(question());
+    QVERIFY(!controller.monitor().isMonitoring() && !controller.runner().isRunning());
+    QTest::keyClick(question(), Qt::Key_Return);
+    QTRY_VERIFY(!question());
+    QVERIFY(!fixture.store().settings().antennaPowerEnabled);
+    QVERIFY(!controller.monitor().isMonitoring() && !controller.runner().isRunning());
+    QVERIFY(!QFileInfo::exists(fixture.path(u"rec.c8"_s)));
+    QVERIFY(!controller.log().lines().join(u'\n').contains(u"-p 1"_s));
+
+    // On again from the earlier session: Turn On runs it, with the voltage.
+    fixture.store().update([](TransferSettings &s) { s.antennaPowerEnabled = true; });
+    fixture.relaunch();
+    MainWindow next(fixture.store(), chooser);
+    next.setAttribute(Qt::WA_DeleteOnClose, false);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    TransferToolBar &nextBar = *next.content()->toolBar();
+    RunController &nextController = next.content()->controller();
+    (monitor ? nextBar.monitorAction() : nextBar.startAction())->trigger();
+    QMessageBox *asked = nullptr;
+    QTRY_VERIFY((asked = next.findChild<QMessageBox *>(u"antennaPowerQuestion"_s)));
+    for (QAbstractButton *button : asked->buttons())
+        if (button->text() == u"Turn On"_s)
+            button->click();
+    if (monitor) {
+        QTRY_VERIFY_WITH_TIMEOUT(nextController.monitor().isMonitoring(), 10000);
+        const QStringList arguments = nextController.monitor().arguments();
+        QVERIFY(arguments.indexOf(u"-p"_s) >= 0 &&
+                arguments.value(arguments.indexOf(u"-p"_s) + 1) == u"1"_s);
+    } else {
+        const QString running = u"-r "_s + fixture.path(u"rec.c8"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(nextController.log().lines().join(u'\n').contains(running), 10000);
+        QVERIFY(nextController.log().lines().join(u'\n').contains(u" -p 1 "_s));
+    }
+    QVERIFY(fixture.store().settings().antennaPowerEnabled);
+    // Confirmed for the session: the next run does not ask.
+    if (monitor) {
+        nextBar.stopMonitoringAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(nextBar.monitorAction()->isEnabled(), 10000);
+        QTRY_VERIFY(!next.findChild<QMessageBox *>(u"antennaPowerQuestion"_s));
+        nextBar.monitorAction()->trigger();
+        QVERIFY(!next.findChild<QMessageBox *>(u"antennaPowerQuestion"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(nextController.monitor().isMonitoring(), 10000);
+        nextController.stopMonitoring();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!nextController.monitor().isMonitoring() &&
+                                 nextController.phase() == RunController::Phase::Idle,
+                             10000);
 }
 
 void WindowTest::neutralTextLosesItsTint()

@@ -2,6 +2,7 @@
 // tidewell-convert bursts and cut: finding the bursts of a capture, and cutting a span.
 #include "CaptureCommands.h"
 
+#include "Printing.h"
 #include "TerminalProgress.h"
 
 #include "capture/BurstDetection.h"
@@ -10,6 +11,7 @@
 #include "capture/SigMFDocument.h"
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
+#include "metadata/SigMF.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,22 +23,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void print(std::FILE *stream, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-}
-
 int fail(const QString &reason)
 {
-    print(stderr, u"tidewell-convert: "_s + reason + u'\n');
+    printMessage(reason);
     return 1;
 }
 
+// A double's shortest form always fits.
 QString plainNumber(double value)
 {
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    return QString::fromLatin1(digits, result.ptr - digits);
+    return ::plainNumber(value).value_or(u"nan"_s);
 }
 
 QString burstsCsv(const std::vector<Burst> &bursts, double rateHz)
@@ -75,16 +71,8 @@ Result<void> annotate(const CaptureFile &capture, const std::vector<Burst> &burs
     for (Annotation &annotation : document.annotations())
         if (annotation.generator != burstGenerator)
             kept.push_back(std::move(annotation));
-    for (const Burst &burst : bursts) {
-        Annotation annotation;
-        annotation.sampleStart = burst.startPair;
-        annotation.sampleCount = burst.pairCount;
-        annotation.lowerEdgeHz = burst.centreHz - burst.bandwidthHz / 2.0;
-        annotation.upperEdgeHz = burst.centreHz + burst.bandwidthHz / 2.0;
-        annotation.label = u"burst"_s;
-        annotation.generator = burstGenerator.toString();
-        kept.push_back(std::move(annotation));
-    }
+    for (const Burst &burst : bursts)
+        kept.push_back(burstAnnotation(burst));
     document.setAnnotations(std::move(kept));
     return writeFileSafely(capture.metaPath, document.toJson());
 }

@@ -3,6 +3,7 @@
 #include "SpectrumCommand.h"
 
 #include "PngEncoding.h"
+#include "Printing.h"
 #include "SameFile.h"
 #include "TerminalProgress.h"
 
@@ -33,20 +34,7 @@ constexpr int largestImageRows = 1000;
 
 void printError(const QString &text)
 {
-    std::fputs((u"tidewell-convert: "_s + text + u'\n').toLocal8Bit().constData(), stderr);
-}
-
-// The shortest text that reads back as `value`; none when it does not fit 64 characters
-// (a fixed-point 1e70), so that a failed conversion's bytes are never used.
-template <typename Number>
-std::optional<QString> plainNumber(Number value,
-                                   std::chars_format format = std::chars_format::general)
-{
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, format);
-    if (result.ec != std::errc{})
-        return std::nullopt;
-    return QString::fromLatin1(digits, result.ptr - digits);
+    printMessage(text);
 }
 
 struct Tuning
@@ -198,7 +186,8 @@ int runSpectrum(const ConvertOptions &options, const std::function<bool()> &canc
             return 1;
         }
     }
-    SpectrumEngine engine(options.bins);
+    // The same plan as the spectrum's, which is made already.
+    SpectrumEngine engine(options.bins, FftPlanning::reproducible);
     const QString summary =
         u"bins=%1\nsamples=%2\nsegments=%3\nrbw_hz=%4\n"_s.arg(options.bins)
             .arg(spectrum.pairs)

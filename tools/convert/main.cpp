@@ -4,6 +4,7 @@
 #include "ConvertOptions.h"
 #include "FileLevels.h"
 #include "FormatChecks.h"
+#include "Printing.h"
 #include "SameFile.h"
 #include "SpectrumCommand.h"
 #include "SurveyCommand.h"
@@ -51,21 +52,15 @@ void catchInterruptions()
         sigaction(signal, &action, nullptr);
 }
 
-void print(std::FILE *stream, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-}
-
+// A level or a peak: a double's shortest form always fits.
 QString plainNumber(double value)
 {
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    return QString::fromLatin1(digits, result.ptr - digits);
+    return ::plainNumber(value).value_or(u"nan"_s);
 }
 
 int fail(const QString &reason)
 {
-    print(stderr, u"tidewell-convert: "_s + reason + u'\n');
+    printMessage(reason);
     return 1;
 }
 
@@ -135,7 +130,7 @@ int runConversion(const ConvertOptions &options)
         layout = found->layout;
         const FactorChoice choice = chooseFactor(options);
         for (const QString &note : choice.notes)
-            print(stderr, u"tidewell-convert: "_s + note + u'\n');
+            printMessage(note);
         if (choice.factor > largestFactor)
             return fail(
                 u"a factor of %1 is above the largest, %2"_s.arg(choice.factor).arg(largestFactor));
@@ -153,19 +148,19 @@ int runConversion(const ConvertOptions &options)
             : convertC8FileToC16(options.input, options.output, progress, cancelled,
                                  SourceRule::AnyReadable, OutputDevices::WriteThrough);
     bar.finish();
-    if (!outcome.succeeded())
-        return fail(*outcome.error);
+    if (!outcome.ok())
+        return fail(failureDescription(outcome));
 
     std::FILE *summary = summaryStream(options.output);
     if (options.command == ConvertCommand::Playback) {
         print(summary, u"format=%1\nfactor=%2\ninput_samples=%3\noutput_samples=%4\npeak=%5\n"_s
                            .arg(sampleFormatName(layout.format))
                            .arg(factor)
-                           .arg(outcome.samples)
-                           .arg(outcome.samples * factor)
-                           .arg(plainNumber(outcome.peak)));
+                           .arg(outcome->samples)
+                           .arg(outcome->samples * factor)
+                           .arg(plainNumber(outcome->peak)));
     } else {
-        print(summary, u"samples=%1\n"_s.arg(outcome.samples));
+        print(summary, u"samples=%1\n"_s.arg(outcome->samples));
     }
     return 0;
 }
@@ -199,7 +194,8 @@ int main(int argc, char *argv[])
         print(stdout, u"tidewell-convert " TIDEWELL_VERSION "\n"_s);
         return 0;
     case ParsedArguments::Action::UsageError:
-        print(stderr, u"tidewell-convert: "_s + parsed.error + u"\n\n"_s + usageText());
+        printMessage(parsed.error);
+        print(stderr, u"\n"_s + usageText());
         return 2;
     case ParsedArguments::Action::Run:
         break;

@@ -2,6 +2,7 @@
 // The capture view's picture: waterfall, power trace, axes, selection and annotations.
 #include "ui/capture/CaptureCanvas.h"
 
+#include "spectrum/SpectrumEngine.h"
 #include "ui/capture/TileStore.h"
 
 #include <QKeyEvent>
@@ -139,6 +140,17 @@ void CaptureCanvas::panPixels(double pixels)
     Q_EMIT spanChanged();
 }
 
+void CaptureCanvas::panFrequency(double share)
+{
+    const double step = share * (m_span.highHz - m_span.lowHz);
+    m_span.lowHz += step;
+    m_span.highHz += step;
+    clampSpan();
+    m_spanMoved = true;
+    requestPicture();
+    Q_EMIT spanChanged();
+}
+
 void CaptureCanvas::setFftSize(int size)
 {
     m_fftSize = size;
@@ -207,17 +219,21 @@ void CaptureCanvas::composeNow()
     if (std::exchange(m_spanMoved, false))
         m_tiles.forgetRequests();
     PictureRequest request;
+    // At the screen's own pixels, so that a high-density screen shows every column.
+    const double ratio = std::max(1.0, devicePixelRatioF());
     request.span = m_span;
-    request.size = area.size();
+    request.span.pairsPerPixel /= ratio;
+    request.size = (QSizeF(area.size()) * ratio).toSize();
     request.range = m_range;
     if (m_selection && m_selection->lowHz && m_selection->highHz)
         request.traceBand = std::pair(*m_selection->lowHz - double(m_capture.centreFrequencyHz),
                                       *m_selection->highHz - double(m_capture.centreFrequencyHz));
-    const qint64 level = m_span.pairsPerColumn();
+    const qint64 level = request.span.pairsPerColumn();
     const qint64 pairsPerTile = level * tileColumns;
     const qint64 lastPair = std::max<qint64>(0, m_capture.pairs - 1);
     request.firstTile = qint64(std::max(0.0, m_span.firstPair)) / pairsPerTile;
-    const qint64 lastTile = std::min(lastPair, qint64(m_span.pairAt(area.width()))) / pairsPerTile;
+    const qint64 lastTile =
+        std::min(lastPair, qint64(request.span.pairAt(request.size.width()))) / pairsPerTile;
     for (qint64 index = request.firstTile; index <= lastTile; ++index) {
         const TileKey key{m_span.fftSize, level, index};
         std::shared_ptr<const WaterfallTile> tile = m_tiles.tile(key);
@@ -230,18 +246,22 @@ void CaptureCanvas::composeNow()
     m_recompose = false;
     const quint64 generation = ++m_generation;
     HandOff::Sender sender = m_handOff.sender();
-    QThreadPool::globalInstance()->start([request = std::move(request), sender, generation, this] {
-        Picture picture = composePicture(request);
-        sender.post([this, picture = std::move(picture), generation]() mutable {
-            m_composing = false;
-            if (generation == m_generation)
-                m_picture = std::move(picture);
-            update();
-            Q_EMIT pictureUpdated();
-            if (m_recompose)
-                composeNow();
+    QThreadPool::globalInstance()->start(
+        [request = std::move(request), sender, generation, ratio, this] {
+            Picture picture = composePicture(request);
+            sender.post([this, picture = std::move(picture), generation, ratio]() mutable {
+                m_composing = false;
+                if (generation == m_generation) {
+                    m_picture = std::move(picture);
+                    m_picture->span.pairsPerPixel *= ratio; // in the widget's own pixels again
+                    m_pictureRatio = ratio;
+                }
+                update();
+                Q_EMIT pictureUpdated();
+                if (m_recompose)
+                    composeNow();
+            });
         });
-    });
 }
 
 void CaptureCanvas::resizeEvent(QResizeEvent *)
@@ -321,6 +341,9 @@ void CaptureCanvas::paintMarks(QPainter &painter) const
             box.setTop(yOf(*mark.highHz - centre));
             box.setBottom(yOf(*mark.lowHz - centre));
         }
+        // A narrow band's box keeps clear of the signal it marks.
+        if (box.height() < 10)
+            box.adjust(0, -(10 - box.height()) / 2, 0, (10 - box.height()) / 2);
         // White and orange read on every colour of the map.
         const QColor colour = mark.burst ? QColor(255, 140, 0) : QColor(255, 255, 255);
         painter.setPen(QPen(colour, int(i) == m_highlighted ? 2.5 : 1.2));
@@ -364,7 +387,7 @@ void CaptureCanvas::paintTrace(QPainter &painter) const
             drawing = false;
             continue;
         }
-        const double px = area.left() + m_span.xOf(old.pairAt(double(x) + 0.5));
+        const double px = area.left() + m_span.xOf(old.pairAt((double(x) + 0.5) / m_pictureRatio));
         const double py = area.bottom() - 2 - (trace[x] - low) / (high - low) * (area.height() - 4);
         if (drawing)
             path.lineTo(px, py);
@@ -452,7 +475,9 @@ void CaptureCanvas::wheelEvent(QWheelEvent *event)
         return;
     m_wheelAngle = 0.0;
     const QPointF at = event->position() - waterfallArea().topLeft();
-    if (event->modifiers() & Qt::ShiftModifier)
+    if ((event->modifiers() & Qt::ShiftModifier) && (event->modifiers() & Qt::ControlModifier))
+        panFrequency(notches / 8.0);
+    else if (event->modifiers() & Qt::ShiftModifier)
         panPixels(-notches * waterfallArea().width() / 8.0);
     else if (event->modifiers() & Qt::ControlModifier)
         zoomFrequency(std::pow(1.25, notches), event->position().y());
@@ -538,6 +563,12 @@ void CaptureCanvas::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right:
         panPixels(waterfallArea().width() / 8.0);
         return;
+    case Qt::Key_Up:
+        panFrequency(0.125);
+        return;
+    case Qt::Key_Down:
+        panFrequency(-0.125);
+        return;
     case Qt::Key_Home:
         showAll();
         return;
@@ -570,6 +601,19 @@ void CaptureCanvas::updateHover(const QPointF &position)
                 ? locale.toString((double(m_capture.centreFrequencyHz) + offset) / 1e6, 'f', 4) +
                       u" MHz"_s
                 : locale.toString(offset / 1e3, 'f', 1) + tr(" kHz from centre");
+        // The level under the cursor, from the picture on screen.
+        if (m_picture) {
+            const ViewSpan &old = m_picture->span;
+            const QSize size = m_picture->waterfall.size();
+            const int px = int(std::floor(old.xOf(pair) * m_pictureRatio));
+            const int py =
+                int(std::floor((old.highHz - offset) / (old.highHz - old.lowHz) * size.height()));
+            if (px >= 0 && py >= 0 && px < size.width() && py < size.height()) {
+                const float level = m_picture->dbfs[std::size_t(py) * size.width() + px];
+                if (level > silenceDBFS)
+                    text += u", "_s + locale.toString(double(level), 'f', 1) + u" dBFS"_s;
+            }
+        }
     }
     if (text != m_hoverText) {
         m_hoverText = text;

@@ -52,6 +52,8 @@ public:
     void zoomTime(double factor, double x);
     void zoomFrequency(double factor, double y);
     void panPixels(double pixels);
+    // Moves the band shown by `share` of its width (> 0: up, to higher frequencies).
+    void panFrequency(double share);
     // 0: the FFT size follows the zoom.
     void setFftSize(int size);
     int fftSize() const { return m_fftSize; }
@@ -110,6 +112,7 @@ private:
     int m_fftSize = 0;
     std::optional<DecibelRange> m_range;
     std::optional<Picture> m_picture;
+    double m_pictureRatio = 1.0; // its device pixels per widget pixel
     bool m_composing = false;
     bool m_recompose = false;
     bool m_spanMoved = true;

@@ -6,6 +6,7 @@
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
 #include "files/TemporaryFolder.h"
+#include "metadata/SigMF.h"
 #include "ui/capture/CaptureCanvas.h"
 #include "ui/capture/TileStore.h"
 #include "ui/form/FileChooser.h"
@@ -162,6 +163,22 @@ void CaptureWindow::buildActions()
                                                    m_services.open(*path);
                                            });
     });
+    QMenu *recent = file->addMenu(tr("Open &Recent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        const QStringList files =
+            m_services.preferences ? m_services.preferences->existingRecentFiles() : QStringList();
+        for (const QString &path : files) {
+            QAction *item = recent->addAction(QFileInfo(path).fileName().replace(u'&', u"&&"_s));
+            item->setToolTip(path);
+            connect(item, &QAction::triggered, this, [this, path] {
+                if (m_services.open)
+                    m_services.open(path);
+            });
+        }
+        if (files.isEmpty())
+            recent->addAction(tr("No Recent Files"))->setEnabled(false);
+    });
     m_saveSelection = file->addAction(tr("&Save Selection As\u2026"));
     m_saveSelection->setShortcut(QKeySequence::Save);
     connect(m_saveSelection, &QAction::triggered, this, [this] { askSelectionName(false); });
@@ -234,6 +251,14 @@ void CaptureWindow::buildActions()
     m_threshold->setSuffix(tr(" dB"));
     m_threshold->setToolTip(tr("How far above the noise floor a burst must rise"));
     bar->addWidget(m_threshold);
+    m_hold = new QSpinBox;
+    m_hold->setObjectName(u"hold"_s);
+    m_hold->setRange(0, 10000);
+    m_hold->setValue(int(BurstSearch{}.holdSeconds * 1000));
+    m_hold->setSuffix(tr(" ms hold"));
+    m_hold->setToolTip(tr("Silence shorter than this keeps a burst together (the gaps between "
+                          "the pulses of one code)"));
+    bar->addWidget(m_hold);
     bar->addAction(m_mark);
     bar->addAction(m_saveAnnotations);
     // The selection's actions on a row of their own, so that both fit a small window.
@@ -340,6 +365,7 @@ void CaptureWindow::findBursts()
     refreshActions();
     BurstSearch search;
     search.thresholdDB = m_threshold->value();
+    search.holdSeconds = m_hold->value() / 1000.0;
     if (const auto &selection = m_canvas->selection(); selection && selection->lowHz) {
         search.lowHz = selection->lowHz;
         search.highHz = selection->highHz;
@@ -374,14 +400,7 @@ void CaptureWindow::findBursts()
                     peaks.push_back(m_peaks[i]);
                 }
             for (const Burst &burst : result.bursts) {
-                Annotation a;
-                a.sampleStart = burst.startPair;
-                a.sampleCount = burst.pairCount;
-                a.lowerEdgeHz = burst.centreHz - burst.bandwidthHz / 2.0;
-                a.upperEdgeHz = burst.centreHz + burst.bandwidthHz / 2.0;
-                a.label = u"burst"_s;
-                a.generator = burstGenerator.toString();
-                kept.push_back(a);
+                kept.push_back(burstAnnotation(burst));
                 peaks.push_back(burst.peakDBFS);
             }
             // In time order, as the metadata keeps them.

@@ -95,6 +95,7 @@ private:
     QProgressBar *m_progress = nullptr;
     QComboBox *m_fftSize = nullptr;
     QDoubleSpinBox *m_threshold = nullptr;
+    QSpinBox *m_hold = nullptr;
     QSpinBox *m_repeats = nullptr;
     QSpinBox *m_gap = nullptr;
     QAction *m_find = nullptr;

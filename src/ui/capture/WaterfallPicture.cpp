@@ -128,5 +128,6 @@ Picture composePicture(const PictureRequest &request)
                                                 picture.range.highDB)]
                           : 0xff000000u;
     }
+    picture.dbfs = std::move(db);
     return picture;
 }

@@ -50,6 +50,7 @@ struct Picture
 {
     QImage waterfall;           // RGB32, size.width() × size.height()
     std::vector<float> traceDB; // per pixel column; NaN where nothing is known
+    std::vector<float> dbfs;    // per pixel, row by row (silenceDBFS where nothing is known)
     DecibelRange range;
     bool complete = false; // every pixel from an exact tile of its own level
     bool covered = false;  // every pixel from some tile (a first picture, or a coarser one)

@@ -2,14 +2,13 @@
 #include "ui/form/GainSection.h"
 
 #include "settings/SettingsStore.h"
+#include "ui/form/AntennaPowerQuestion.h"
 #include "ui/form/GainSlider.h"
 #include "ui/form/SettingBinding.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QSlider>
 
 using namespace Qt::StringLiterals;
@@ -53,46 +52,20 @@ GainSlider *GainSection::addSlider(const QString &title, qint64 maximum, qint64 
     return slider;
 }
 
-QString GainSection::antennaPowerQuestion()
-{
-    return u"Turn on antenna port power?"_s;
-}
-
-QString GainSection::antennaPowerReason()
-{
-    return u"Antenna port power puts a DC voltage (about 3.3 V) on the antenna port, to feed an "
-           u"active antenna or amplifier. Equipment not made for it, such as a filter, an "
-           u"attenuator, a passive splitter or another radio, can be damaged."_s;
-}
-
 void GainSection::antennaPowerClicked(bool on)
 {
     if (!on) {
         m_store.update([](TransferSettings &s) { s.antennaPowerEnabled = false; });
         return;
     }
-    // Not on until the user confirms.
+    // Not on until the user confirms, asked without blocking the event loop.
     m_antennaPower->setChecked(false);
-    askAntennaPower(this, this, [this] {
-        m_store.update([](TransferSettings &s) { s.antennaPowerEnabled = true; });
+    askToTurnOnAntennaPower(window(), [self = QPointer<GainSection>(this)](bool turnOn) {
+        if (!self || !turnOn)
+            return;
+        self->m_store.confirmAntennaPower();
+        self->m_store.update([](TransferSettings &s) { s.antennaPowerEnabled = true; });
     });
-}
-
-void GainSection::askAntennaPower(QWidget *parent, QObject *context, std::function<void()> turnOn)
-{
-    auto *question = new QMessageBox(QMessageBox::Warning, u"Antenna Port Power"_s,
-                                     antennaPowerQuestion(), QMessageBox::Cancel, parent->window());
-    question->setObjectName(u"antennaPowerQuestion"_s);
-    question->setInformativeText(antennaPowerReason());
-    QPushButton *accept = question->addButton(u"Turn On"_s, QMessageBox::AcceptRole);
-    question->setDefaultButton(QMessageBox::Cancel);
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(question, &QMessageBox::finished, context,
-                     [question, accept, turnOn = std::move(turnOn)] {
-                         if (question->clickedButton() == accept)
-                             turnOn();
-                     });
-    question->open();
 }
 
 QList<QWidget *> GainSection::tabOrder() const

@@ -4,8 +4,6 @@
 
 #include <QGroupBox>
 
-#include <functional>
-
 class GainSlider;
 class QCheckBox;
 class QFormLayout;
@@ -28,11 +26,6 @@ public:
     QList<QWidget *> tabOrder() const;
 
     // The question asked before antenna power goes on, and why.
-    static QString antennaPowerQuestion();
-    static QString antennaPowerReason();
-    // Asks it over `parent`'s window without blocking the event loop (Cancel is the
-    // default); `turnOn` runs only on "Turn On", and only while `context` exists.
-    static void askAntennaPower(QWidget *parent, QObject *context, std::function<void()> turnOn);
 
 private:
     void refresh(const TransferSettings &settings);

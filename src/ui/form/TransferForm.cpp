@@ -13,6 +13,7 @@
 
 #include <QEvent>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -40,6 +41,7 @@ TransferForm::TransferForm(SettingsStore &store, RunController &controller, File
             &TransferForm::refreshEnabled);
     connect(&m_controller, &RunController::conversionProgressChanged, this,
             &TransferForm::refreshEnabled);
+    connect(&m_controller, &RunController::activeRunChanged, this, &TransferForm::refreshEnabled);
     connect(&m_store, &SettingsStore::settingsChanged, this, &TransferForm::refreshProblems);
     refreshEnabled();
     refreshProblems();
@@ -70,15 +72,27 @@ void TransferForm::refreshProblems()
     m_radio->filterPicker()->setToolTip(filter.isEmpty() ? m_radio->filterHelp() : filter);
 }
 
+void TransferForm::addSection(QGroupBox *section, QFormLayout *layout, QList<QWidget *> tabOrder)
+{
+    auto *column = static_cast<QVBoxLayout *>(this->layout());
+    // Before the stretch that keeps the sections at the top.
+    column->insertWidget(column->count() - 1, section);
+    m_extraLayouts << layout;
+    m_extraTabOrder << tabOrder;
+    alignLabelColumns();
+}
+
 QList<QWidget *> TransferForm::tabOrder() const
 {
-    return m_transfer->tabOrder() + m_radio->tabOrder() + m_gain->tabOrder();
+    return m_transfer->tabOrder() + m_radio->tabOrder() + m_gain->tabOrder() + m_extraTabOrder;
 }
 
 void TransferForm::alignLabelColumns()
 {
-    const QList<QFormLayout *> forms{m_transfer->formLayout(), m_radio->formLayout(),
-                                     m_gain->formLayout()};
+    const QList<QFormLayout *> forms =
+        QList<QFormLayout *>{m_transfer->formLayout(), m_radio->formLayout(),
+                             m_gain->formLayout()} +
+        m_extraLayouts;
     QList<QLabel *> labels;
     for (QFormLayout *form : forms)
         for (int row = 0; row < form->rowCount(); ++row)
@@ -107,6 +121,7 @@ void TransferForm::changeEvent(QEvent *event)
 
 void TransferForm::refreshEnabled()
 {
+    const bool armed = m_controller.activeRun() && m_controller.activeRun()->armed;
     setEnabled(!m_controller.runner().isRunning() &&
-               !m_controller.conversionProgress().has_value());
+               !m_controller.conversionProgress().has_value() && !armed);
 }

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class FileChooser;
+class QFormLayout;
+class QGroupBox;
 class GainSection;
 class RadioSection;
 class RunController;
@@ -26,6 +28,10 @@ public:
     TransferSection *transferSection() const { return m_transfer; }
     RadioSection *radioSection() const { return m_radio; }
     GainSection *gainSection() const { return m_gain; }
+
+    // A section of another part of the window (record on signal), placed after the others,
+    // its labels aligned with theirs.
+    void addSection(QGroupBox *section, QFormLayout *layout, QList<QWidget *> tabOrder);
 
     // The focusable controls in reading order, section by section.
     QList<QWidget *> tabOrder() const;
@@ -49,4 +55,6 @@ private:
     RadioSection *m_radio = nullptr;
     GainSection *m_gain = nullptr;
     int m_labelWidth = 0;
+    QList<QFormLayout *> m_extraLayouts;
+    QList<QWidget *> m_extraTabOrder;
 };

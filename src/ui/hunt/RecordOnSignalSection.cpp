@@ -69,7 +69,9 @@ RecordOnSignalSection::RecordOnSignalSection(RecordOnSignal &hunt, QWidget *pare
     m_threshold->setSuffix(u" dBFS"_s);
     m_threshold->setKeyboardTracking(false);
     m_threshold->setToolTip(tr("A capture begins when the strongest frequency of the band "
-                               "reaches this level. Drag the line on the spectrum to set it."));
+                               "reaches this level in any millisecond. Drag the line on the "
+                               "spectrum to set it. A short burst reads higher here than in "
+                               "the spectrum's trace, which averages 40 ms."));
     m_level = new QLabel(this);
     m_level->setToolTip(tr("The band's level as the trigger sees it now."));
     m_form->addRow(tr("Threshold"), row(this, {m_threshold, m_level}));
@@ -108,6 +110,9 @@ RecordOnSignalSection::RecordOnSignalSection(RecordOnSignal &hunt, QWidget *pare
     m_sizeMB->setKeyboardTracking(false);
     m_form->addRow(QString(), row(this, {m_limitSize, m_sizeMB}));
 
+    // What the limits' fields offer before a limit is set.
+    m_count->setValue(10);
+    m_sizeMB->setValue(1000);
     connect(this, &QGroupBox::toggled, this,
             [this](bool on) { change([on](TriggerSettings &t) { t.enabled = on; }); });
     connect(m_threshold, &QDoubleSpinBox::valueChanged, this,
@@ -146,8 +151,6 @@ RecordOnSignalSection::RecordOnSignalSection(RecordOnSignal &hunt, QWidget *pare
     connect(&m_hunt, &RecordOnSignal::triggerChanged, this, &RecordOnSignalSection::refresh);
     connect(&m_hunt, &RecordOnSignal::bandLevelChanged, this, &RecordOnSignalSection::refreshLevel);
     connect(&m_hunt, &RecordOnSignal::armedChanged, this, &RecordOnSignalSection::refreshLevel);
-    m_count->setValue(10);
-    m_sizeMB->setValue(1000);
     refresh();
     refreshLevel();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/log/CommandBox.h"
 
+#include "hunt/RecordOnSignal.h"
 #include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
 #include "settings/SettingsStore.h"
@@ -14,9 +15,12 @@
 
 using namespace Qt::StringLiterals;
 
-CommandBox::CommandBox(SettingsStore &store, QWidget *parent)
+CommandBox::CommandBox(SettingsStore &store, RecordOnSignal *hunt, QWidget *parent)
     : QGroupBox(u"Command"_s, parent), m_command(new SelectableText(this)),
-      m_note(new QLabel(commandNote(), this)), m_validation(new IconLabel(this))
+      m_note(new QLabel(commandNote(), this)), m_validation(new IconLabel(this)), m_hunt(hunt),
+      m_huntNote(new QLabel(tr("Record on signal: Tidewell reads the samples and keeps a capture "
+                               "of each signal, with the seconds before it."),
+                            this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
@@ -27,7 +31,13 @@ CommandBox::CommandBox(SettingsStore &store, QWidget *parent)
     applyTone(m_note, Tone::Secondary);
     column->addWidget(m_command);
     column->addWidget(m_note);
+    m_huntNote->setWordWrap(true);
+    applyTone(m_huntNote, Tone::Secondary);
+    column->addWidget(m_huntNote);
     column->addWidget(m_validation);
+    if (m_hunt)
+        connect(m_hunt, &RecordOnSignal::triggerChanged, this,
+                [this, &store] { refresh(store.settings()); });
 
     // The store's current value, not the signal's argument, which may be stale by then.
     connect(&store, &SettingsStore::settingsChanged, this,
@@ -38,9 +48,13 @@ CommandBox::CommandBox(SettingsStore &store, QWidget *parent)
 void CommandBox::refresh(const TransferSettings &settings)
 {
     // An absurd number (no hertz count) leaves nothing to show until it is corrected.
-    const std::optional<QString> command = displayCommand(settings);
+    const bool streaming =
+        m_hunt && m_hunt->trigger().enabled && settings.mode == TransferMode::Receive;
+    const std::optional<QString> command =
+        streaming ? displayStreamingCommand(settings) : displayCommand(settings);
     m_command->setText(command.value_or(QString()));
     m_command->setHidden(!command.has_value());
+    m_huntNote->setVisible(streaming);
 
     m_note->setHidden(!needsPlaybackCopy(settings));
 

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 
 class IconLabel;
+class RecordOnSignal;
 class QLabel;
 class SelectableText;
 class SettingsStore;
@@ -15,7 +16,10 @@ class CommandBox : public QGroupBox
     Q_OBJECT
 
 public:
-    explicit CommandBox(SettingsStore &store, QWidget *parent = nullptr);
+    // With `hunt`, a receive on which record on signal is on shows the streaming command
+    // (`-r -`) that its Start runs.
+    explicit CommandBox(SettingsStore &store, RecordOnSignal *hunt = nullptr,
+                        QWidget *parent = nullptr);
 
     SelectableText *command() const { return m_command; }
     QLabel *commandNoteLabel() const { return m_note; }
@@ -23,6 +27,9 @@ public:
 
 private:
     void refresh(const TransferSettings &settings);
+
+    RecordOnSignal *m_hunt = nullptr;
+    QLabel *m_huntNote = nullptr;
 
     SelectableText *m_command = nullptr;
     QLabel *m_note = nullptr;

@@ -54,6 +54,19 @@ void print(const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stdout);
 }
 
+// The options Qt's GUI and widget applications take for themselves, so that a check made
+// before they exist knows them.
+void addQtOptions(QCommandLineParser &parser)
+{
+    for (const char *name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+          "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry",
+          "name", "title", "visual", "style", "stylesheet"})
+        parser.addOption({QString::fromLatin1(name), {}, u"value"_s});
+    for (const char *name : {"reverse", "nograb", "dograb", "widgetcount", "sync"})
+        parser.addOption({QString::fromLatin1(name), {}});
+}
+
 } // namespace
 
 std::optional<int> answerInformationRequest(int argc, char **argv)
@@ -73,6 +86,24 @@ std::optional<int> answerInformationRequest(int argc, char **argv)
         text.replace(QRegularExpression(u"^Usage: \\S+"_s), u"Usage: tidewell"_s);
         print(text);
         return 0;
+    }
+    // Refused here, before a window system is asked for: without a display Qt would abort
+    // before saying what was wrong.
+    Parser checked;
+    addQtOptions(checked.parser);
+    std::optional<QString> problem;
+    if (!checked.parser.parse(QCoreApplication::arguments())) {
+        problem = checked.parser.errorText();
+    } else if (const Result<void> files =
+                   checkLeftoverArguments(QStringList{QCoreApplication::arguments().first()} +
+                                          checked.parser.positionalArguments());
+               !files) {
+        problem = files.error();
+    }
+    if (problem) {
+        std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n",
+                     qPrintable(*problem));
+        return 1;
     }
     return std::nullopt;
 }

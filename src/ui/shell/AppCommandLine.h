@@ -8,8 +8,9 @@
 #include <optional>
 
 // Answers --help or --version on standard output before any display is opened, and
-// returns the exit status; returns nothing when the window should open. Qt's own
-// options (-platform, -style, …) are left for QApplication.
+// returns the exit status; refuses an unknown option or a file that cannot be opened the
+// same way (status 1, the reason on standard error); returns nothing when the window
+// should open. Qt's own options (-platform, -style, …) are left for QApplication.
 std::optional<int> answerInformationRequest(int argc, char **argv);
 
 // After QApplication has taken its options: whether what is left over can be opened, or

@@ -40,6 +40,8 @@ AppShell::AppShell(QSettings &preferences, FileChooser &chooser, QObject *parent
     buildMenu();
     // One main window: when it is gone, so is the application.
     connect(m_mainWindow, &QObject::destroyed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(m_mainWindow->content(), &ContentView::captureOpenRequested, this,
+            &AppShell::openCapture);
 }
 
 AppShell::~AppShell()
@@ -74,6 +76,12 @@ void AppShell::buildMenu()
                           "strongest signals, and Receive Here"));
     connect(survey, &QAction::triggered, this, &AppShell::showSurvey);
     m_recentMenu = menu->addMenu(u"Open &Recent"_s);
+    QAction *schedule = menu->addAction(tr("Sc&hedule Recordings\u2026"));
+    schedule->setToolTip(tr("Recordings that start by themselves at a time, once or every day"));
+    connect(schedule, &QAction::triggered, this, [this] {
+        if (m_mainWindow)
+            m_mainWindow->content()->showSchedule();
+    });
     connect(m_recentMenu, &QMenu::aboutToShow, this, &AppShell::refreshRecentMenu);
     connect(m_windowPreferences, &WindowPreferences::recentFilesChanged, this,
             &AppShell::refreshRecentMenu);

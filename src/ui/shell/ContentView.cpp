@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/ContentView.h"
 
+#include "hunt/RecordOnSignal.h"
+#include "hunt/RecordingSchedule.h"
+#include "hunt/ScheduledStarts.h"
 #include "monitor/CaptureMonitor.h"
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
@@ -8,6 +11,11 @@
 #include "ui/form/FileChoices.h"
 #include "ui/form/TransferForm.h"
 #include "ui/form/WindowPreferences.h"
+#include "ui/hunt/ArmedStatusLabel.h"
+#include "ui/hunt/CaptureListView.h"
+#include "ui/hunt/NextRecordingLabel.h"
+#include "ui/hunt/RecordOnSignalSection.h"
+#include "ui/hunt/ScheduleDialog.h"
 #include "ui/log/CommandBox.h"
 #include "ui/log/LogView.h"
 #include "ui/log/OutputBox.h"
@@ -18,9 +26,11 @@
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumPanel.h"
+#include "ui/signal/SpectrumPlot.h"
 #include "ui/signal/SpectrumSources.h"
 
 #include <QFileInfo>
+
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +39,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -37,12 +48,13 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     : QWidget(parent), m_store(store),
       m_windowPreferences(windowPreferences ? windowPreferences
                                             : new WindowPreferences(nullptr, this)),
-      m_controller(new RunController(store, this))
+      m_controller(new RunController(store, this)),
+      m_hunt(new RecordOnSignal(store.preferencesWriter(), m_controller->log(), this))
 {
     m_toolBar = new TransferToolBar(*m_controller, this);
     m_statusBar = new RunStatusBar(m_controller->status(), m_controller->fileNotes(), store, this);
     m_form = new TransferForm(store, *m_controller, chooser, *m_windowPreferences);
-    m_command = new CommandBox(store, this);
+    m_command = new CommandBox(store, m_hunt, this);
     m_output = new OutputBox(*m_controller, this);
 
     // The form keeps its width and scrolls vertically when the window is shorter than it.
@@ -114,6 +126,7 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_spectrumSources =
         new SpectrumSources(*m_controller, *m_capture, *m_spectrum, *m_spectrumPanel, this);
     addSignalView(m_spectrumGroup);
+    setUpRecordOnSignal();
 
     connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);
     // What is half-typed in a field counts: Ctrl+R right after typing a frequency uses it.
@@ -125,6 +138,74 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     connect(m_controller, &RunController::activeRunChanged, this, &ContentView::rememberRun);
     refreshMode();
     applyTabOrder();
+}
+
+void ContentView::setUpRecordOnSignal()
+{
+    m_controller->setArmedRecording(m_hunt);
+    connect(m_hunt, &RecordOnSignal::stopRequested, m_controller, &RunController::stopRun);
+    m_spectrumSources->setMoreLiveSinks([this] { return m_hunt->makeSink(); });
+
+    m_huntSection = new RecordOnSignalSection(*m_hunt);
+    m_form->addSection(m_huntSection, m_huntSection->formLayout(), m_huntSection->tabOrder());
+    m_captureList = new CaptureListView(m_hunt->captures(), m_signalArea);
+    // A few rows: the spectrum keeps most of the height.
+    m_captureList->setMaximumHeight(150);
+    m_captureList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_signalLayout->addWidget(m_captureList);
+    connect(m_captureList, &CaptureListView::captureChosen, this,
+            &ContentView::captureOpenRequested);
+    connect(m_hunt, &RecordOnSignal::armedChanged, this, &ContentView::refreshMode);
+    connect(&m_hunt->captures(), &QAbstractItemModel::rowsInserted, this,
+            &ContentView::refreshMode);
+
+    // The threshold on the live spectrum, where it can be dragged.
+    SpectrumPlot *plot = m_spectrumPanel->plot();
+    connect(m_hunt, &RecordOnSignal::triggerChanged, this, &ContentView::refreshThresholdMarker);
+    connect(plot, &SpectrumPlot::thresholdDragged, this, [this](double level) {
+        TriggerSettings trigger = m_hunt->trigger();
+        trigger.thresholdDBFS = level;
+        m_hunt->setTrigger(trigger);
+    });
+    connect(plot, &SpectrumPlot::bandDragged, this, [this](double low, double high) {
+        TriggerSettings trigger = m_hunt->trigger();
+        trigger.band = TriggerBand{qint64(std::llround(low)), qint64(std::llround(high))};
+        m_hunt->setTrigger(trigger);
+    });
+
+    m_schedule =
+        new RecordingSchedule(m_store.preferencesWriter(), &QDateTime::currentDateTimeUtc, this);
+    m_scheduledStarts =
+        new ScheduledStarts(*m_schedule, *m_controller, &QDateTime::currentDateTimeUtc, this);
+    m_nextRecording = new NextRecordingLabel(*m_schedule, &QDateTime::currentDateTimeUtc, this);
+    connect(m_nextRecording, &NextRecordingLabel::clicked, this, &ContentView::showSchedule);
+    m_armedStatus = new ArmedStatusLabel(*m_hunt, this);
+    refreshThresholdMarker();
+}
+
+void ContentView::refreshThresholdMarker()
+{
+    const TriggerSettings &trigger = m_hunt->trigger();
+    std::optional<SpectrumPlot::ThresholdMarker> marker;
+    if (trigger.enabled && m_store.settings().mode == TransferMode::Receive) {
+        marker.emplace();
+        marker->levelDBFS = trigger.thresholdDBFS;
+        if (trigger.band)
+            marker->bandHz = std::pair(double(trigger.band->lowHz), double(trigger.band->highHz));
+    }
+    m_spectrumPanel->plot()->setThresholdMarker(marker);
+}
+
+ScheduleDialog *ContentView::showSchedule()
+{
+    if (!m_scheduleDialog) {
+        m_scheduleDialog = new ScheduleDialog(*m_schedule, &QDateTime::currentDateTimeUtc, this);
+        m_scheduleDialog->setWindowFlag(Qt::Window);
+    }
+    m_scheduleDialog->show();
+    m_scheduleDialog->raise();
+    m_scheduleDialog->activateWindow();
+    return m_scheduleDialog;
 }
 
 void ContentView::nameNewRecording()
@@ -154,8 +235,10 @@ void ContentView::rememberRun()
 // while the views bound to its runner and monitor still exist.
 ContentView::~ContentView()
 {
-    // The spectrum's sources hold on to the controller's monitor; they go first.
+    // The spectrum's sources hold on to the controller's monitor; they go first, and so do
+    // the scheduled starts, which hold on to the controller.
     delete m_spectrumSources;
+    delete m_scheduledStarts;
     delete m_statusBar;
     delete m_controller;
 }
@@ -206,7 +289,14 @@ void ContentView::applyTabOrder()
 
 void ContentView::refreshMode()
 {
-    m_levelGroup->setVisible(m_store.settings().mode == TransferMode::Receive);
+    const bool receive = m_store.settings().mode == TransferMode::Receive;
+    m_levelGroup->setVisible(receive);
+    if (m_huntSection) {
+        m_huntSection->setVisible(receive);
+        m_captureList->setVisible(receive &&
+                                  (m_hunt->isArmed() || m_hunt->captures().rowCount() > 0));
+        refreshThresholdMarker();
+    }
     m_signalArea->setVisible(!m_levelGroup->isHidden() || m_extraSignalViews > 0);
 }
 

@@ -8,7 +8,15 @@
 #include <QPointer>
 #include <QWidget>
 
+class ArmedStatusLabel;
+class CaptureListView;
 class CaptureMonitor;
+class NextRecordingLabel;
+class RecordOnSignal;
+class RecordOnSignalSection;
+class RecordingSchedule;
+class ScheduleDialog;
+class ScheduledStarts;
 class CommandBox;
 class FileChooser;
 class OutputBox;
@@ -58,6 +66,16 @@ public:
     // Measures a recording from its capture file, for the level panel and the spectrum.
     CaptureMonitor *captureMonitor() const { return m_capture; }
 
+    // Record on signal: its settings and armed runs, its section of the form, its list.
+    RecordOnSignal &recordOnSignal() const { return *m_hunt; }
+    RecordOnSignalSection *recordOnSignalSection() const { return m_huntSection; }
+    CaptureListView *captureListView() const { return m_captureList; }
+    // The scheduled recordings, the status line's word on them, and their window.
+    RecordingSchedule &schedule() const { return *m_schedule; }
+    NextRecordingLabel *nextRecordingLabel() const { return m_nextRecording; }
+    ArmedStatusLabel *armedStatusLabel() const { return m_armedStatus; }
+    ScheduleDialog *showSchedule();
+
     // Adds a signal view (a spectrum, a waterfall) under the level group; the signal views
     // then take most of the height the command leaves, in a splitter with the output.
     void addSignalView(QWidget *view);
@@ -65,7 +83,13 @@ public:
     // The keyboard's path through the window, in reading order.
     QList<QWidget *> tabOrder() const;
 
+Q_SIGNALS:
+    // A capture of the list was picked: the window opens it in a capture view.
+    void captureOpenRequested(const QString &path);
+
 private:
+    void setUpRecordOnSignal();
+    void refreshThresholdMarker();
     void refreshMode();
     // Before a Start: a fresh name when every recording is to get one.
     void nameNewRecording();
@@ -94,5 +118,13 @@ private:
     SpectrumPanel *m_spectrumPanel = nullptr;
     SpectrumSources *m_spectrumSources = nullptr;
     int m_extraSignalViews = 0;
+    RecordOnSignal *m_hunt = nullptr;
+    RecordOnSignalSection *m_huntSection = nullptr;
+    CaptureListView *m_captureList = nullptr;
+    RecordingSchedule *m_schedule = nullptr;
+    ScheduledStarts *m_scheduledStarts = nullptr;
+    NextRecordingLabel *m_nextRecording = nullptr;
+    ArmedStatusLabel *m_armedStatus = nullptr;
+    QPointer<ScheduleDialog> m_scheduleDialog;
     QString m_runFile;
 };

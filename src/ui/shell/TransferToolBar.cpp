@@ -7,6 +7,7 @@
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
+#include "ui/form/AntennaPowerQuestion.h"
 #include "ui/shell/ReplaceQuestion.h"
 
 #include <QAction>
@@ -40,7 +41,11 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
     connect(m_monitor, &QAction::triggered, this, [this] {
         if (m_beforeMonitor)
             m_beforeMonitor();
-        m_controller.startMonitoring();
+        confirmAntennaPowerThen(window(), m_controller.store(),
+                                [controller = QPointer<RunController>(&m_controller)] {
+                                    if (controller)
+                                        controller->startMonitoring();
+                                });
     });
     connect(m_stopMonitoring, &QAction::triggered, &m_controller, &RunController::stopMonitoring);
     connect(m_start, &QAction::triggered, this, &TransferToolBar::triggerStart);
@@ -93,6 +98,15 @@ void TransferToolBar::refreshIcons()
 }
 
 void TransferToolBar::start()
+{
+    confirmAntennaPowerThen(window(), m_controller.store(),
+                            [self = QPointer<TransferToolBar>(this)] {
+                                if (self)
+                                    self->startAskingToReplace();
+                            });
+}
+
+void TransferToolBar::startAskingToReplace()
 {
     const TransferSettings &settings = m_controller.store().settings();
     if (!startWouldReplace(settings.mode == TransferMode::Receive, settings.filePath)) {

@@ -42,8 +42,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // Start, after asking when a recording would replace an existing file.
+    // Start, after asking when antenna port power kept on from before would put a voltage
+    // on the port, and when a recording would replace an existing file.
     void start();
+    void startAskingToReplace();
     QAction *addItem(const QString &title, Symbol symbol, const QString &help);
     void scheduleRefresh();
     void apply(const ToolbarState &state);

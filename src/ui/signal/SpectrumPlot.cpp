@@ -29,6 +29,19 @@ QColor withAlpha(QColor colour, int alpha)
     return colour;
 }
 
+// The threshold's colour: amber, which stands apart from the trace and the filter edges on
+// a light and a dark background alike.
+const QColor thresholdColour(224, 138, 0);
+
+// How near the line a press grabs it, in pixels.
+constexpr double grabPixels = 5.0;
+
+double levelOfY(double y, const QRectF &area, DecibelRange range)
+{
+    const double fraction = (area.bottom() - y) / std::max(1.0, area.height());
+    return range.lowDB + std::clamp(fraction, 0.0, 1.0) * (range.highDB - range.lowDB);
+}
+
 } // namespace
 
 // Lighter colours on a dark base.
@@ -108,10 +121,73 @@ void SpectrumPlot::sendColumns()
         m_display.changeView([columns](SpectrumViewSettings &view) { view.columns = columns; });
 }
 
+void SpectrumPlot::setThresholdMarker(const std::optional<ThresholdMarker> &marker)
+{
+    if (marker == m_marker)
+        return;
+    m_marker = marker;
+    update();
+}
+
+std::optional<std::pair<double, double>> SpectrumPlot::markerXs(const QRectF &area) const
+{
+    const auto &frame = m_display.frame();
+    if (!m_marker || !frame || m_display.isOverview())
+        return std::nullopt;
+    if (!m_marker->bandHz)
+        return std::pair(area.left(), area.right());
+    const double low = xOfFrequency(m_marker->bandHz->first, area, frame->tuning, frame->span);
+    const double high = xOfFrequency(m_marker->bandHz->second, area, frame->tuning, frame->span);
+    return std::pair(std::clamp(low, area.left(), area.right()),
+                     std::clamp(high, area.left(), area.right()));
+}
+
+std::optional<double> SpectrumPlot::thresholdY() const
+{
+    const QRectF area = plotArea(rect(), bottomMargin);
+    if (!markerXs(area))
+        return std::nullopt;
+    return yOfLevel(m_marker->levelDBFS, area, m_display.frame()->range);
+}
+
+void SpectrumPlot::drawMarker(QPainter &painter, const QRectF &area) const
+{
+    const auto xs = markerXs(area);
+    if (!xs)
+        return;
+    const double y = *thresholdY();
+    painter.fillRect(QRectF(QPointF(xs->first, area.top()), QPointF(xs->second, area.bottom())),
+                     withAlpha(thresholdColour, 28));
+    painter.setPen(QPen(thresholdColour, m_draggingThreshold ? 2.5 : 1.5));
+    painter.drawLine(QPointF(xs->first, y), QPointF(xs->second, y));
+    if (m_bandFromX && m_bandToX) {
+        painter.setPen(QPen(thresholdColour, 1.0, Qt::DashLine));
+        painter.drawRect(QRectF(QPointF(std::min(*m_bandFromX, *m_bandToX), area.top()),
+                                QPointF(std::max(*m_bandFromX, *m_bandToX), area.bottom())));
+    }
+}
+
 void SpectrumPlot::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_pressedAt && (event->position() - *m_pressedAt).manhattanLength() > 4)
         m_pressedAt.reset();
+    const QRectF plot = plotArea(rect(), bottomMargin);
+    if (m_draggingThreshold && (event->buttons() & Qt::LeftButton)) {
+        Q_EMIT thresholdDragged(
+            std::round(levelOfY(event->position().y(), plot, m_display.frame()->range) * 2) / 2);
+        m_hover = event->position();
+        update();
+        return;
+    }
+    if (m_bandFromX && (event->buttons() & Qt::LeftButton)) {
+        m_bandToX = std::clamp(event->position().x(), plot.left(), plot.right());
+        m_hover = event->position();
+        update();
+        return;
+    }
+    const std::optional<double> lineY = thresholdY();
+    const bool nearLine = lineY && std::abs(event->position().y() - *lineY) <= grabPixels;
+    setCursor(nearLine ? Qt::SizeVerCursor : Qt::ArrowCursor);
     if (m_dragFrom && (event->buttons() & Qt::LeftButton)) {
         const QRectF area = plotArea(rect(), bottomMargin);
         const double shift =
@@ -125,6 +201,21 @@ void SpectrumPlot::mouseMoveEvent(QMouseEvent *event)
 
 void SpectrumPlot::mousePressEvent(QMouseEvent *event)
 {
+    const QRectF area = plotArea(rect(), bottomMargin);
+    const auto xs = markerXs(area);
+    if (event->button() == Qt::LeftButton && xs) {
+        const QPointF at = event->position();
+        if (event->modifiers() & Qt::ShiftModifier) {
+            m_bandFromX = std::clamp(at.x(), area.left(), area.right());
+            return;
+        }
+        if (std::abs(at.y() - *thresholdY()) <= grabPixels && at.x() >= xs->first - grabPixels &&
+            at.x() <= xs->second + grabPixels) {
+            m_draggingThreshold = true;
+            update();
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton && canZoom())
         m_dragFrom = event->position();
     if (event->button() == Qt::LeftButton)
@@ -134,6 +225,16 @@ void SpectrumPlot::mousePressEvent(QMouseEvent *event)
 
 void SpectrumPlot::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_bandFromX && m_bandToX && std::abs(*m_bandToX - *m_bandFromX) >= 3 && m_display.frame()) {
+        const QRectF area = plotArea(rect(), bottomMargin);
+        const auto &frame = *m_display.frame();
+        const double a = frequencyAtX(*m_bandFromX, area, frame.tuning, frame.span);
+        const double b = frequencyAtX(*m_bandToX, area, frame.tuning, frame.span);
+        Q_EMIT bandDragged(std::min(a, b), std::max(a, b));
+    }
+    m_bandFromX.reset();
+    m_bandToX.reset();
+    m_draggingThreshold = false;
     m_dragFrom.reset();
     const auto &frame = m_display.frame();
     const QRectF area = plotArea(rect(), bottomMargin);
@@ -142,6 +243,7 @@ void SpectrumPlot::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT clicked(frequencyAtX(event->position().x(), area, frame->tuning, frame->span),
                        event->globalPosition().toPoint());
     m_pressedAt.reset();
+    update();
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -228,6 +330,11 @@ QString SpectrumPlot::hoverText() const
     const double centreX = xOfFrequency(frame->tuning.centreHz, area, frame->tuning, frame->span);
     if (std::abs(m_hover->x() - centreX) <= 4.0)
         text += u"\nThe spike at the centre is the radio's own DC offset, not a signal."_s;
+    if (const std::optional<double> y = thresholdY();
+        y && std::abs(m_hover->y() - *y) <= grabPixels)
+        text +=
+            u"\nThreshold %1 dBFS: drag it up or down; Shift-drag across to pick the band."_s.arg(
+                QLocale().toString(m_marker->levelDBFS, 'f', 1));
     return text;
 }
 
@@ -353,6 +460,7 @@ void SpectrumPlot::paintEvent(QPaintEvent *)
     drawTrace(painter, frame->average, area, averageColour(palette()), 1.0);
     drawTrace(painter, frame->hold, area, holdColour(palette(), m_display.isSurvey()), 1.0);
     drawTrace(painter, frame->trace, area, palette().color(QPalette::Highlight), 1.0);
+    drawMarker(painter, area);
     painter.setClipping(false);
 
     QFont small = font();

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum trace: dBFS against frequency, with grid, filter edges, peak hold and a
-// read-out under the cursor; the wheel zooms, a drag pans, a double click shows all.
+// read-out under the cursor; the wheel zooms, a drag pans, a double click shows all. A
+// threshold over a band can be drawn on it and dragged: the line up and down, and with
+// Shift held a new band across.
 #pragma once
 
 #include <QPixmap>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 class SpectrumDisplay;
 struct DisplaySpan;
@@ -29,9 +32,26 @@ public:
     static QColor holdColour(const QPalette &palette, bool survey);
     static QColor averageColour(const QPalette &palette);
 
+    // A level over a band of absolute frequencies (none: the whole band), drawn over the
+    // trace; none draws nothing.
+    struct ThresholdMarker
+    {
+        double levelDBFS = 0;
+        std::optional<std::pair<double, double>> bandHz;
+        friend bool operator==(const ThresholdMarker &, const ThresholdMarker &) = default;
+    };
+    void setThresholdMarker(const std::optional<ThresholdMarker> &marker);
+    const std::optional<ThresholdMarker> &thresholdMarker() const { return m_marker; }
+    // Where the marker's line is drawn now, in widget coordinates; none when it is not shown.
+    std::optional<double> thresholdY() const;
+
 Q_SIGNALS:
     // A press and release of the left button that did not drag, over a trace.
     void clicked(double hertz, QPoint globalPosition);
+    // The marker's line was dragged to this level.
+    void thresholdDragged(double levelDBFS);
+    // A band was dragged across with Shift held, lowest frequency first.
+    void bandDragged(double lowHz, double highHz);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,6 +71,8 @@ private:
     void handleScreenChange();
     void sendColumns();
     const QPixmap &overlay();
+    void drawMarker(QPainter &painter, const QRectF &area) const;
+    std::optional<std::pair<double, double>> markerXs(const QRectF &area) const;
     void drawTrace(QPainter &painter, const std::vector<float> &values, const QRectF &area,
                    const QColor &colour, double width) const;
 
@@ -59,6 +81,10 @@ private:
     std::optional<QPointF> m_dragFrom;
     std::optional<QPointF> m_pressedAt; // until the pointer moves away: a click
     QString label(double hertz, double spanHz) const;
+    std::optional<ThresholdMarker> m_marker;
+    bool m_draggingThreshold = false;
+    std::optional<double> m_bandFromX; // a Shift-drag across, from here
+    std::optional<double> m_bandToX;
     int m_wheelDelta = 0;
     QPixmap m_overlay;
     QString m_overlayKey;

@@ -8,6 +8,7 @@
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 #include "spectrum/FileSpectrum.h"
+#include "text/OneLine.h"
 #include "ui/form/BasebandFilterPicker.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumPanel.h"
@@ -27,7 +28,8 @@ Result<FileOverview> readOverview(const QString &path, SpectrumTuning tuning, in
     // The samples' format: by the file's SigMF metadata, else by its name.
     const Result<FileFormat> format = sampleFileFormat(path);
     if (!format)
-        return Failure(u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error());
+        return Failure(
+            oneLine(u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error()));
     FileSpectrumRequest request;
     request.bins = tuning.bins;
     request.layout = format->layout;
@@ -74,7 +76,11 @@ SpectrumSources::SpectrumSources(RunController &controller, CaptureMonitor &capt
     // The monitoring process's stream: a new feed for every launch, tuned as it was then.
     m_controller.monitor().setStreamSinkFactory([this] {
         const TransferSettings settings = m_controller.store().settings();
-        return std::vector{m_display.startLive(tuningNow(), basebandFilterHz(settings))};
+        std::vector sinks{m_display.startLive(tuningNow(), basebandFilterHz(settings))};
+        if (m_moreLiveSinks)
+            if (std::shared_ptr<StreamSink> more = m_moreLiveSinks())
+                sinks.push_back(std::move(more));
+        return sinks;
     });
     connect(&m_controller, &RunController::activeRunChanged, this, &SpectrumSources::followRun);
     connect(&m_controller.store(), &SettingsStore::settingsChanged, this,
@@ -107,7 +113,8 @@ SpectrumTuning SpectrumSources::tuningNow() const
 void SpectrumSources::followRun()
 {
     const auto &run = m_controller.activeRun();
-    if (run && run->mode == TransferMode::Receive) {
+    // An armed run has no one file: its samples come through the monitoring stream.
+    if (run && run->mode == TransferMode::Receive && !run->armed) {
         const TransferSettings settings = m_controller.store().settings();
         m_capture.start(run->filePath,
                         {m_display.startLive(tuningNow(), basebandFilterHz(settings))});

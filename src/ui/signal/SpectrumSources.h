@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QObject>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,6 +46,12 @@ public:
     ~SpectrumSources() override;
 
     bool isReadingOverview() const { return m_overviewCancelled != nullptr; }
+    // More consumers of the monitoring stream, made for each launch beside the spectrum's
+    // (record on signal's trigger); a null sink is left out.
+    void setMoreLiveSinks(std::function<std::shared_ptr<StreamSink>()> make)
+    {
+        m_moreLiveSinks = std::move(make);
+    }
 
 Q_SIGNALS:
     void overviewFinished();
@@ -58,6 +65,7 @@ private:
     void cancelOverview();
 
     RunController &m_controller;
+    std::function<std::shared_ptr<StreamSink>()> m_moreLiveSinks;
     CaptureMonitor &m_capture;
     SpectrumDisplay &m_display;
     SpectrumPanel &m_panel;

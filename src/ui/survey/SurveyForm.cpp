@@ -3,7 +3,7 @@
 
 #include "survey/SurveyStore.h"
 #include "survey/SweepSettings.h"
-#include "ui/form/GainSection.h"
+#include "ui/form/AntennaPowerQuestion.h"
 #include "ui/form/GainSlider.h"
 #include "ui/style/Appearance.h"
 
@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -109,7 +110,7 @@ SurveyForm::SurveyForm(SurveyStore &store, QWidget *parent) : QWidget(parent), m
     m_amp->setToolTip(u"The RF amplifier at the antenna port adds about 11 dB; strong "
                       u"signals can overload the receiver with it"_s);
     m_antennaPower = new QCheckBox(u"Antenna Port Power"_s, gain);
-    m_antennaPower->setToolTip(GainSection::antennaPowerReason());
+    m_antennaPower->setToolTip(antennaPowerReason());
     gainForm->addRow(m_amp);
     gainForm->addRow(m_antennaPower);
     column->addWidget(gain);
@@ -149,8 +150,11 @@ SurveyForm::SurveyForm(SurveyStore &store, QWidget *parent) : QWidget(parent), m
         }
         // Not on until the user confirms, as in the transfer form.
         m_antennaPower->setChecked(false);
-        GainSection::askAntennaPower(this, this, [this] {
-            m_store.update([](SweepSettings &s) { s.antennaPowerEnabled = true; });
+        askToTurnOnAntennaPower(window(), [self = QPointer<SurveyForm>(this)](bool turnOn) {
+            if (!self || !turnOn)
+                return;
+            self->m_store.confirmAntennaPower();
+            self->m_store.update([](SweepSettings &s) { s.antennaPowerEnabled = true; });
         });
     });
     connect(&m_store, &SurveyStore::settingsChanged, this, [this] { refresh(m_store.settings()); });

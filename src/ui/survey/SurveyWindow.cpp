@@ -9,6 +9,7 @@
 #include "survey/SurveyStore.h"
 #include "survey/SweepCommand.h"
 #include "survey/SweepValidation.h"
+#include "ui/form/AntennaPowerQuestion.h"
 #include "ui/form/FileChooser.h"
 #include "ui/form/WindowPreferences.h"
 #include "ui/log/SelectableText.h"
@@ -285,6 +286,21 @@ void SurveyWindow::start()
     if (const QString why = m_services.radioInUse ? m_services.radioInUse() : QString();
         !why.isEmpty()) {
         m_status->setContent(Symbol::ExclamationTriangle, why, Tone::Orange);
+        return;
+    }
+    // Antenna power kept on from an earlier session is asked about before it goes on.
+    if (m_services.survey->antennaPowerNeedsConfirming()) {
+        askToTurnOnAntennaPower(this, [self = QPointer<SurveyWindow>(this)](bool turnOn) {
+            if (!self)
+                return;
+            if (!turnOn) {
+                self->m_services.survey->update(
+                    [](SweepSettings &s) { s.antennaPowerEnabled = false; });
+                return;
+            }
+            self->m_services.survey->confirmAntennaPower();
+            self->start();
+        });
         return;
     }
     m_starting = true;
