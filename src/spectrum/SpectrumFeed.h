@@ -42,7 +42,7 @@ struct SpectrumViewSettings
     // Raised by one when the waterfall has lost its rows (a resize) and a source that
     // keeps a history of its own (the survey) should send it again.
     quint64 historyRequests = 0;
-    DisplaySpan span;       // the part of the band shown
+    DisplaySpan span; // the part of the band shown
 };
 
 // The first bin and the number of bins of `bins` that `span` covers, at least one.

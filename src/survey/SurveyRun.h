@@ -43,8 +43,7 @@ public:
     // Logs "$ " and the command and launches hackrf_sweep at `toolPath`; false (the reason
     // logged, and in failure()) when it could not be launched. The caller has validated
     // the settings. Does nothing while a survey runs.
-    bool start(const QString &toolPath, const SweepSettings &settings,
-               const QString &serialNumber);
+    bool start(const QString &toolPath, const SweepSettings &settings, const QString &serialNumber);
     // Interrupts the tool; terminates it 3 s later if it still runs, kills it 3 s after.
     void stop();
 

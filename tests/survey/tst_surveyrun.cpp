@@ -133,7 +133,8 @@ void TestSurveyRun::failures_data()
     QTest::newRow("access") << QByteArray("access") << causeHint(FailureCause::AccessDenied);
     QTest::newRow("USB") << QByteArray("usb") << causeHint(FailureCause::UsbError);
     QTest::newRow("no data for a second")
-        << QByteArray("stall") << sweepFailureHint({u"Couldn't transfer any data for one second."_s});
+        << QByteArray("stall")
+        << sweepFailureHint({u"Couldn't transfer any data for one second."_s});
 }
 
 void TestSurveyRun::failures()

@@ -80,8 +80,8 @@ QString WaterfallView::hoverText() const
         return {};
     const double hertz = frequencyAtX(m_hover->x(), area, frame->tuning, frame->span);
     const double spanHz = frame->tuning.sampleRateHz * (frame->span.end - frame->span.start);
-    QString text = m_display.isSurvey() ? formatFrequency(hertz, spanHz)
-                                        : formatMegahertz(hertz, spanHz);
+    QString text =
+        m_display.isSurvey() ? formatFrequency(hertz, spanHz) : formatMegahertz(hertz, spanHz);
     const double fraction = (m_hover->y() - area.top()) / std::max(1.0, area.height());
     if (m_display.isOverview()) {
         text += u"   "_s + QLocale().toString(fraction * 100.0, 'f', 0) + QLocale().percent() +
