@@ -127,6 +127,18 @@ struct EdgeSearch
 
 } // namespace
 
+Annotation burstAnnotation(const Burst &burst)
+{
+    Annotation annotation;
+    annotation.sampleStart = burst.startPair;
+    annotation.sampleCount = burst.pairCount;
+    annotation.lowerEdgeHz = burst.centreHz - burst.bandwidthHz / 2.0;
+    annotation.upperEdgeHz = burst.centreHz + burst.bandwidthHz / 2.0;
+    annotation.label = u"burst"_s;
+    annotation.generator = burstGenerator.toString();
+    return annotation;
+}
+
 int burstRowPairs(qint64 sampleRateHz)
 {
     if (sampleRateHz <= 0)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "capture/CaptureFile.h"
+#include "capture/SigMFDocument.h"
 
 #include <QString>
 #include <functional>
@@ -42,6 +43,10 @@ struct BurstResult
     std::optional<QString> error;
     bool cancelled = false;
 };
+
+// The annotation that records a burst: its span and band, core:label "burst", and
+// burstGenerator as core:generator.
+Annotation burstAnnotation(const Burst &burst);
 
 // The row size a search uses for `sampleRateHz` when none is asked for: about 64 µs.
 int burstRowPairs(qint64 sampleRateHz);

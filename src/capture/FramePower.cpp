@@ -3,6 +3,7 @@
 #include "capture/FramePower.h"
 
 #include "spectrum/FftwPlans.h"
+#include "spectrum/SpectrumEngine.h"
 
 #include <fftw3.h>
 
@@ -20,16 +21,9 @@ FramePower::FramePower(int size)
       m_input(static_cast<Complex *>(fftwf_malloc(sizeof(Complex) * std::size_t(size)))),
       m_output(static_cast<Complex *>(fftwf_malloc(sizeof(Complex) * std::size_t(size))))
 {
-    double sum = 0.0;
-    double squares = 0.0;
-    for (int n = 0; n < size; ++n) {
-        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / size);
-        m_window[n] = float(w);
-        sum += w;
-        squares += w * w;
-    }
-    m_scale = float(1.0 / (sum * sum));
-    m_noiseBandwidthBins = size * squares / (sum * sum);
+    const WindowGains gains = fillPeriodicHann(m_window.get(), size);
+    m_scale = float(gains.powerScale);
+    m_noiseBandwidthBins = gains.noiseBandwidthBins;
 }
 
 FramePower::~FramePower() = default;

@@ -243,18 +243,3 @@ QString describingMeta(const QString &file)
         return {};
     return meta;
 }
-
-QString sigmfDatatype(SampleFormat format)
-{
-    switch (format) {
-    case SampleFormat::C8:
-        return u"ci8"_s;
-    case SampleFormat::C16:
-        return u"ci16_le"_s;
-    case SampleFormat::CU8:
-        return u"cu8"_s;
-    case SampleFormat::CF32:
-        return u"cf32_le"_s;
-    }
-    return {};
-}

@@ -75,6 +75,3 @@ Result<SigMFDocument> readSigMFDocument(const QString &meta);
 
 // The metadata file that describes the samples in `file` (its dataset is `file`), or empty.
 QString describingMeta(const QString &file);
-
-// The SigMF datatype of a sample format: "ci8", "ci16_le", "cu8", "cf32_le".
-QString sigmfDatatype(SampleFormat format);

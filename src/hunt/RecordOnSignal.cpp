@@ -41,6 +41,27 @@ RecordOnSignal::RecordOnSignal(PreferencesWriter &preferences, OutputLog &log, Q
     });
     m_idleTimer.setInterval(50);
     connect(&m_idleTimer, &QTimer::timeout, this, &RecordOnSignal::checkDisarmed);
+    m_statusTimer.setInterval(500);
+    connect(&m_statusTimer, &QTimer::timeout, this, &RecordOnSignal::refreshStatus);
+}
+
+void RecordOnSignal::refreshStatus()
+{
+    QString text;
+    if (m_armed) {
+        const ArmedRunFigures &figures = m_armed->figures;
+        const QString captures =
+            figures.captures == 1 ? tr("1 capture") : tr("%1 captures").arg(figures.captures);
+        text = tr("Armed %1: %2, %3")
+                   .arg(formatDuration(double(m_armed->clock.elapsed()) / 1000.0), captures,
+                        formatBytes(double(figures.keptBytes)));
+        if (const std::optional<qint64> free = freeBytes(m_armed->folder))
+            text += tr("; %1 free").arg(formatBytes(double(*free)));
+    }
+    if (text == m_statusText)
+        return;
+    m_statusText = text;
+    Q_EMIT statusTextChanged();
 }
 
 RecordOnSignal::~RecordOnSignal() = default;
@@ -50,6 +71,11 @@ void RecordOnSignal::setTrigger(const TriggerSettings &trigger)
     if (trigger == m_trigger)
         return;
     m_trigger = trigger;
+    // The threshold moves at once in an armed run too; the rest waits for the next Start.
+    if (m_armed) {
+        m_armed->trigger.thresholdDBFS = trigger.thresholdDBFS;
+        m_armed->budget->thresholdDBFS = float(trigger.thresholdDBFS);
+    }
     m_preferences.setValue(preferencesKey.toString(), triggerSettingsDocument(trigger));
     Q_EMIT triggerChanged();
 }
@@ -83,10 +109,13 @@ void RecordOnSignal::arm(const TransferSettings &launched, bool writeSigMF)
     armed.writeSigMF = writeSigMF;
     armed.folder = folderOfPath(launched.filePath);
     armed.budget = std::make_shared<HuntBudget>();
+    armed.budget->thresholdDBFS = float(m_trigger.thresholdDBFS);
     armed.clock.start();
     armed.figures.folder = armed.folder;
     m_armed = std::move(armed);
     m_bandLevelDBFS.reset();
+    m_statusTimer.start();
+    refreshStatus();
     Q_EMIT armedChanged(true);
 }
 
@@ -197,6 +226,8 @@ void RecordOnSignal::checkDisarmed()
             const ArmedRunFigures figures = m_armed->figures;
             m_armed.reset();
             m_bandLevelDBFS.reset();
+            m_statusTimer.stop();
+            refreshStatus();
             Q_EMIT armedChanged(false);
             if (const auto done = std::exchange(m_disarmed, {}))
                 done(figures);

@@ -55,6 +55,9 @@ public:
     bool isArmed() const { return m_armed.has_value(); }
     // The band's level as the trigger sees it, while armed.
     std::optional<float> bandLevelDBFS() const { return m_bandLevelDBFS; }
+    // How the armed run goes, for the status line ("Armed 1 min 20 s: 5 captures, 16.5 MB;
+    // 64.8 GB free"); empty when not armed. Looked at again twice a second.
+    const QString &statusText() const { return m_statusText; }
 
     bool isSwitchedOn() const override { return m_trigger.enabled; }
     // Why a run with these settings (receive, no sample limit) cannot be armed: its
@@ -76,6 +79,7 @@ Q_SIGNALS:
     void triggerChanged();
     void armedChanged(bool armed);
     void bandLevelChanged();
+    void statusTextChanged();
     // A limit was reached or the disk is full: the armed run must stop. `line` was logged.
     void stopRequested(const QString &line);
 
@@ -94,6 +98,7 @@ private:
     void noteCapture(const HuntCapture &capture);
     void noteStop(const QString &line);
     void checkDisarmed();
+    void refreshStatus();
 
     PreferencesWriter &m_preferences;
     OutputLog &m_log;
@@ -104,6 +109,8 @@ private:
     std::optional<float> m_bandLevelDBFS;
     std::function<void(const ArmedRunFigures &)> m_disarmed;
     QTimer m_idleTimer; // looks for the writer's end after the tool's
+    QTimer m_statusTimer;
+    QString m_statusText;
     HandOff m_handOff{this};
 };
 

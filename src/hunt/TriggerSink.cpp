@@ -28,6 +28,7 @@ TriggerSink::TriggerSink(Setup setup, std::shared_ptr<CaptureWriter> writer,
       m_rateHz(m_setup.settings.sampleRateMHz * 1e6), m_level(m_rateHz, m_setup.bins)
 {
     const TriggerSettings &trigger = m_setup.trigger;
+    m_budget->thresholdDBFS = float(trigger.thresholdDBFS);
     m_preRollPairs = pairsOf(trigger.preRollSeconds, m_rateHz);
     m_holdPairs = pairsOf(trigger.holdSeconds, m_rateHz);
     m_longestPairs = std::max<std::int64_t>(1, pairsOf(trigger.longestSeconds, m_rateHz));
@@ -97,7 +98,7 @@ void TriggerSink::judge(const BandLevel::Window &window)
         m_readoutDBFS = silenceDBFS;
     }
 
-    const bool loud = window.levelDBFS >= float(m_setup.trigger.thresholdDBFS);
+    const bool loud = window.levelDBFS >= m_budget->thresholdDBFS.load(std::memory_order_relaxed);
     if (!m_capture) {
         if (loud && !m_budget->stopped && !m_writer->isRefusing())
             beginCapture(window);
@@ -154,6 +155,7 @@ void TriggerSink::beginCapture(const BandLevel::Window &window)
     order.windowPairs = m_level.windowPairs();
     order.settings = m_setup.settings;
     order.trigger = m_setup.trigger;
+    order.trigger.thresholdDBFS = double(m_budget->thresholdDBFS.load(std::memory_order_relaxed));
     order.bandLowHz = m_setup.bandLowHz;
     order.bandHighHz = m_setup.bandHighHz;
     order.crossingDBFS = window.levelDBFS;

@@ -24,6 +24,9 @@ struct HuntBudget
     std::atomic<int> captures{0};     // begun
     std::atomic<qint64> keptBytes{0}; // of captures that ended
     std::atomic<bool> stopped{false}; // a limit was reached: no capture begins any more
+    // The threshold, which may be dragged while armed: each launch's sink starts it at its
+    // settings' value, the main thread moves it.
+    std::atomic<float> thresholdDBFS{-50.0f};
 };
 
 // One per launch of the tool, fed on the stream's thread. A capture in progress when the

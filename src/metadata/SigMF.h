@@ -75,6 +75,8 @@ Result<SigMFDescription> parseSigMFMeta(const QByteArray &json);
 // The format Tidewell plays for a datatype and channel count: ci8, ci16_le, cu8 and
 // cf32_le in one channel; none for anything else.
 std::optional<SampleFormat> sampleFormatForDatatype(QStringView datatype, qint64 channels = 1);
+// The other way: the datatype of a format ("ci8", "ci16_le", "cu8", "cf32_le").
+QString sigmfDatatype(SampleFormat format);
 // Why a datatype (and channel count) cannot be played, naming it (no final period).
 QString unplayableDatatypeReason(const QString &datatype, qint64 channels = 1);
 

@@ -40,22 +40,26 @@ SpectrumEngine::SpectrumEngine(int size, FftPlanning planning)
       m_staged(fftwArray<Complex>(size + stagingPairs)), m_input(fftwArray<Complex>(size)),
       m_output(fftwArray<Complex>(size)), m_accumulated(fftwArray<float>(size))
 {
-    // The periodic Hann window, the one whose shifted copies at half overlap sum to a
-    // constant.
-    double sum = 0.0;
-    double sumOfSquares = 0.0;
-    for (int n = 0; n < size; ++n) {
-        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / size);
-        m_window[n] = float(w);
-        sum += w;
-        sumOfSquares += w * w;
-    }
-    m_powerScale = 1.0 / (sum * sum);
-    m_noiseBandwidthBins = size * sumOfSquares / (sum * sum);
+    const WindowGains gains = fillPeriodicHann(m_window.get(), size);
+    m_powerScale = gains.powerScale;
+    m_noiseBandwidthBins = gains.noiseBandwidthBins;
     reset();
 }
 
 SpectrumEngine::~SpectrumEngine() = default;
+
+WindowGains fillPeriodicHann(float *taps, int size)
+{
+    double sum = 0.0;
+    double sumOfSquares = 0.0;
+    for (int n = 0; n < size; ++n) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / size);
+        taps[n] = float(w);
+        sum += w;
+        sumOfSquares += w * w;
+    }
+    return {1.0 / (sum * sum), size * sumOfSquares / (sum * sum)};
+}
 
 void SpectrumEngine::setSegmentStride(int stride)
 {

@@ -86,6 +86,16 @@ private:
     double m_noiseBandwidthBins = 1.5;
 };
 
+// The periodic Hann window of `size` taps (the one whose shifted copies at half overlap sum
+// to a constant) written to `taps`, with what it scales a power spectrum by: 1 / (Σw)², so
+// that a tone on a bin centre reads its power, and its equivalent noise bandwidth in bins.
+struct WindowGains
+{
+    double powerScale = 1.0;
+    double noiseBandwidthBins = 1.5;
+};
+WindowGains fillPeriodicHann(float *taps, int size);
+
 // dBFS of a linear power, floored so that silence gives a finite number.
 inline constexpr float silenceDBFS = -200.0f;
 float powerToDBFS(float power);

@@ -196,15 +196,8 @@ void CaptureTest::findsOneBurstPerKeyFobCode()
     // Two seconds of the simulated radio at 2 MHz: a code of 24 bits of 1 ms, then at least
     // 60 ms of silence, from the start.
     const QString path = m_folder.filePath(u"fob.c8"_s);
-    QProcess sim;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TIDEWELL_SIM_UNPACED"_s, u"1"_s);
-    sim.setProcessEnvironment(environment);
-    sim.start(QStringLiteral(TIDEWELL_RADIO_SIM), {u"-r"_s, path, u"-f"_s, u"433920000"_s, u"-s"_s,
-                                                   u"2000000"_s, u"-n"_s, u"4000000"_s});
-    QVERIFY(sim.waitForFinished(60000));
-    QCOMPARE(sim.exitCode(), 0);
-    writeSettings(path, 433'920'000);
+    QVERIFY(TestSupport::recordSimulatedCapture(QStringLiteral(TIDEWELL_RADIO_SIM), path,
+                                                433'920'000, rate, 4'000'000));
 
     const BurstResult result = findBursts(opened(path), BurstSearch{});
     QVERIFY(!result.error);

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void armingRefusals();
     void armedRunListsAndLogsCaptures();
     void limitAsksToStop();
+    void thresholdMovesWhileArmed();
 
 private:
     TransferSettings receiveInto(const QString &folder) const
@@ -185,6 +186,36 @@ void RecordOnSignalTest::limitAsksToStop()
     QCOMPARE(figures.stopLine, std::optional<QString>(u"Stopped after 2 captures, the limit."_s));
     QCOMPARE(figures.captures, 2);
     QVERIFY(m_log.lines().contains(u"Stopped after 2 captures, the limit."_s));
+}
+
+// The threshold dragged during an armed run applies from the next window on: the presses
+// before it are not caught, those after it are; and it is kept for the next Start.
+void RecordOnSignalTest::thresholdMovesWhileArmed()
+{
+    const QString streamPath = m_folder->filePath(u"stream.c8"_s);
+    QVERIFY(recordStream(streamPath, u"3,1,600,300"_s, 2.0));
+    const QByteArray stream = TestSupport::readFile(streamPath);
+    RecordOnSignal hunt(*m_preferences, m_log);
+    TriggerSettings trigger = fobTrigger();
+    trigger.thresholdDBFS = -1;
+    hunt.setTrigger(trigger);
+    hunt.arm(receiveInto(m_folder->path()), true);
+    const std::shared_ptr<StreamSink> sink = hunt.makeSink();
+    const auto feed = [&](qint64 from, qint64 to) {
+        sink->consume(reinterpret_cast<const std::int8_t *>(stream.constData()) + 2 * from,
+                      std::size_t(2 * (to - from)));
+    };
+    feed(0, 700 * msPairs); // the first press, at 300 ms
+    trigger.thresholdDBFS = -50;
+    hunt.setTrigger(trigger);
+    feed(700 * msPairs, stream.size() / 2); // the presses at 900 and 1500 ms
+    sink->finish();
+    std::optional<ArmedRunFigures> figures;
+    hunt.disarmFor([&](const ArmedRunFigures &f) { figures = f; });
+    QTRY_VERIFY_WITH_TIMEOUT(figures.has_value(), 60'000);
+    QCOMPARE(figures->captures, 2);
+    QVERIFY(hunt.captures().captures().front().crossingPair > 700 * msPairs);
+    QCOMPARE(hunt.trigger().thresholdDBFS, -50.0);
 }
 
 QTEST_GUILESS_MAIN(RecordOnSignalTest)

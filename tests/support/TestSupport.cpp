@@ -70,6 +70,27 @@ QByteArray randomBytes(qsizetype count, quint32 seed)
     return bytes;
 }
 
+bool recordSimulatedCapture(const QString &simulator, const QString &path, qint64 centreHz,
+                            qint64 rateHz, qint64 pairs)
+{
+    QProcess sim;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TIDEWELL_SIM_UNPACED"), QStringLiteral("1"));
+    sim.setProcessEnvironment(environment);
+    sim.start(simulator, {QStringLiteral("-r"), path, QStringLiteral("-f"),
+                          QString::number(centreHz), QStringLiteral("-s"), QString::number(rateHz),
+                          QStringLiteral("-n"), QString::number(pairs)});
+    if (!sim.waitForFinished(120000) || sim.exitCode() != 0)
+        return false;
+    QString base = path;
+    base.truncate(base.lastIndexOf(u'.'));
+    return writeFile(base + QStringLiteral(".TXT"),
+                     QStringLiteral("center_frequency=%1\nsample_rate=%2\n")
+                         .arg(centreHz)
+                         .arg(rateHz)
+                         .toLatin1());
+}
+
 ProgramRun runProgram(const QString &program, const QStringList &arguments, const QString &folder)
 {
     QProcess process;

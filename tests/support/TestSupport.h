@@ -44,6 +44,11 @@ struct ProgramRun
 // Runs `program` with `arguments` in `folder` and waits for it.
 ProgramRun runProgram(const QString &program, const QStringList &arguments, const QString &folder);
 
+// Records `pairs` samples of the simulated radio (`simulator`, unpaced) at `rateHz` around
+// `centreHz` into `path`, with its capture-settings file; false when it recorded nothing.
+bool recordSimulatedCapture(const QString &simulator, const QString &path, qint64 centreHz,
+                            qint64 rateHz, qint64 pairs);
+
 // Our child has ended but is not reaped yet. Leaves it as it is.
 bool isUnreapedExit(pid_t pid);
 // The child has been reaped (it is no longer ours to wait for).

@@ -33,15 +33,9 @@ constexpr qint64 rate = 2'000'000;
 QString recordSimulatedCapture(const UiFixture &fixture)
 {
     const QString path = fixture.path(u"fob.c8"_s);
-    QProcess sim;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TIDEWELL_SIM_UNPACED"_s, u"1"_s);
-    sim.setProcessEnvironment(environment);
-    sim.start(QStringLiteral(TIDEWELL_RADIO_SIM), {u"-r"_s, path, u"-f"_s, u"433920000"_s, u"-s"_s,
-                                                   u"2000000"_s, u"-n"_s, u"4000000"_s});
-    if (!sim.waitForFinished(60000) || sim.exitCode() != 0)
+    if (!TestSupport::recordSimulatedCapture(QStringLiteral(TIDEWELL_RADIO_SIM), path, 433'920'000,
+                                             rate, 4'000'000))
         return {};
-    fixture.writeFile(u"fob.TXT"_s, "center_frequency=433920000\nsample_rate=2000000\n");
     return path;
 }
 

@@ -11,6 +11,7 @@
 #include "capture/SigMFDocument.h"
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
+#include "metadata/SigMF.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,16 +71,8 @@ Result<void> annotate(const CaptureFile &capture, const std::vector<Burst> &burs
     for (Annotation &annotation : document.annotations())
         if (annotation.generator != burstGenerator)
             kept.push_back(std::move(annotation));
-    for (const Burst &burst : bursts) {
-        Annotation annotation;
-        annotation.sampleStart = burst.startPair;
-        annotation.sampleCount = burst.pairCount;
-        annotation.lowerEdgeHz = burst.centreHz - burst.bandwidthHz / 2.0;
-        annotation.upperEdgeHz = burst.centreHz + burst.bandwidthHz / 2.0;
-        annotation.label = u"burst"_s;
-        annotation.generator = burstGenerator.toString();
-        kept.push_back(std::move(annotation));
-    }
+    for (const Burst &burst : bursts)
+        kept.push_back(burstAnnotation(burst));
     document.setAnnotations(std::move(kept));
     return writeFileSafely(capture.metaPath, document.toJson());
 }

@@ -140,6 +140,17 @@ void CaptureCanvas::panPixels(double pixels)
     Q_EMIT spanChanged();
 }
 
+void CaptureCanvas::panFrequency(double share)
+{
+    const double step = share * (m_span.highHz - m_span.lowHz);
+    m_span.lowHz += step;
+    m_span.highHz += step;
+    clampSpan();
+    m_spanMoved = true;
+    requestPicture();
+    Q_EMIT spanChanged();
+}
+
 void CaptureCanvas::setFftSize(int size)
 {
     m_fftSize = size;
@@ -464,7 +475,9 @@ void CaptureCanvas::wheelEvent(QWheelEvent *event)
         return;
     m_wheelAngle = 0.0;
     const QPointF at = event->position() - waterfallArea().topLeft();
-    if (event->modifiers() & Qt::ShiftModifier)
+    if ((event->modifiers() & Qt::ShiftModifier) && (event->modifiers() & Qt::ControlModifier))
+        panFrequency(notches / 8.0);
+    else if (event->modifiers() & Qt::ShiftModifier)
         panPixels(-notches * waterfallArea().width() / 8.0);
     else if (event->modifiers() & Qt::ControlModifier)
         zoomFrequency(std::pow(1.25, notches), event->position().y());
@@ -549,6 +562,12 @@ void CaptureCanvas::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Right:
         panPixels(waterfallArea().width() / 8.0);
+        return;
+    case Qt::Key_Up:
+        panFrequency(0.125);
+        return;
+    case Qt::Key_Down:
+        panFrequency(-0.125);
         return;
     case Qt::Key_Home:
         showAll();

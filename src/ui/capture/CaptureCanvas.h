@@ -52,6 +52,8 @@ public:
     void zoomTime(double factor, double x);
     void zoomFrequency(double factor, double y);
     void panPixels(double pixels);
+    // Moves the band shown by `share` of its width (> 0: up, to higher frequencies).
+    void panFrequency(double share);
     // 0: the FFT size follows the zoom.
     void setFftSize(int size);
     int fftSize() const { return m_fftSize; }

@@ -6,6 +6,7 @@
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
 #include "files/TemporaryFolder.h"
+#include "metadata/SigMF.h"
 #include "ui/capture/CaptureCanvas.h"
 #include "ui/capture/TileStore.h"
 #include "ui/form/FileChooser.h"
@@ -141,7 +142,12 @@ CaptureWindow::CaptureWindow(std::shared_ptr<const SampleReader> reader, Service
     resize(1100, 700);
 }
 
-CaptureWindow::~CaptureWindow() = default;
+CaptureWindow::~CaptureWindow()
+{
+    // A search or a cut still running stops at its next read; a cut removes its partial
+    // output and leaves an earlier file as it was.
+    m_closing->store(true);
+}
 
 void CaptureWindow::buildActions()
 {
@@ -250,6 +256,14 @@ void CaptureWindow::buildActions()
     m_threshold->setSuffix(tr(" dB"));
     m_threshold->setToolTip(tr("How far above the noise floor a burst must rise"));
     bar->addWidget(m_threshold);
+    m_hold = new QSpinBox;
+    m_hold->setObjectName(u"hold"_s);
+    m_hold->setRange(0, 10000);
+    m_hold->setValue(int(BurstSearch{}.holdSeconds * 1000));
+    m_hold->setSuffix(tr(" ms hold"));
+    m_hold->setToolTip(tr("Silence shorter than this keeps a burst together (the gaps between "
+                          "the pulses of one code)"));
+    bar->addWidget(m_hold);
     bar->addAction(m_mark);
     bar->addAction(m_saveAnnotations);
     // The selection's actions on a row of their own, so that both fit a small window.
@@ -356,6 +370,7 @@ void CaptureWindow::findBursts()
     refreshActions();
     BurstSearch search;
     search.thresholdDB = m_threshold->value();
+    search.holdSeconds = m_hold->value() / 1000.0;
     if (const auto &selection = m_canvas->selection(); selection && selection->lowHz) {
         search.lowHz = selection->lowHz;
         search.highHz = selection->highHz;
@@ -367,12 +382,16 @@ void CaptureWindow::findBursts()
     HandOff::Sender sender = m_handOff.sender();
     const CaptureFile capture = m_capture;
     auto progress = std::make_shared<std::atomic<int>>(0);
+    auto closing = m_closing;
     QThreadPool::globalInstance()->start([=, this] {
-        BurstResult result = ::findBursts(capture, search, [&](double fraction) {
-            const int value = int(fraction * 1000);
-            if (value - progress->exchange(value) >= 20 || value == 1000)
-                sender.post([this, value] { m_progress->setValue(value); });
-        });
+        BurstResult result = ::findBursts(
+            capture, search,
+            [&](double fraction) {
+                const int value = int(fraction * 1000);
+                if (value - progress->exchange(value) >= 20 || value == 1000)
+                    sender.post([this, value] { m_progress->setValue(value); });
+            },
+            [closing] { return closing->load(); });
         sender.post([this, result = std::move(result)] {
             m_searching = false;
             m_progress->hide();
@@ -390,14 +409,7 @@ void CaptureWindow::findBursts()
                     peaks.push_back(m_peaks[i]);
                 }
             for (const Burst &burst : result.bursts) {
-                Annotation a;
-                a.sampleStart = burst.startPair;
-                a.sampleCount = burst.pairCount;
-                a.lowerEdgeHz = burst.centreHz - burst.bandwidthHz / 2.0;
-                a.upperEdgeHz = burst.centreHz + burst.bandwidthHz / 2.0;
-                a.label = u"burst"_s;
-                a.generator = burstGenerator.toString();
-                kept.push_back(a);
+                kept.push_back(burstAnnotation(burst));
                 peaks.push_back(burst.peakDBFS);
             }
             // In time order, as the metadata keeps them.
@@ -576,12 +588,16 @@ void CaptureWindow::writeSelection(const QString &path, bool onlyBand, int repea
     HandOff::Sender sender = m_handOff.sender();
     const CaptureFile capture = m_capture;
     auto progress = std::make_shared<std::atomic<int>>(0);
+    auto closing = m_closing;
     QThreadPool::globalInstance()->start([=, this] {
-        const CutOutcome outcome = cutCapture(capture, request, [&](double fraction) {
-            const int value = int(fraction * 1000);
-            if (value - progress->exchange(value) >= 20)
-                sender.post([this, value] { m_progress->setValue(value); });
-        });
+        const CutOutcome outcome = cutCapture(
+            capture, request,
+            [&](double fraction) {
+                const int value = int(fraction * 1000);
+                if (value - progress->exchange(value) >= 20)
+                    sender.post([this, value] { m_progress->setValue(value); });
+            },
+            [closing] { return closing->load(); });
         sender.post([this, outcome, path, done] {
             m_writing = false;
             m_progress->hide();

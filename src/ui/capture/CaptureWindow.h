@@ -9,6 +9,7 @@
 #include "capture/SigMFDocument.h"
 
 #include <QMainWindow>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -95,6 +96,7 @@ private:
     QProgressBar *m_progress = nullptr;
     QComboBox *m_fftSize = nullptr;
     QDoubleSpinBox *m_threshold = nullptr;
+    QSpinBox *m_hold = nullptr;
     QSpinBox *m_repeats = nullptr;
     QSpinBox *m_gap = nullptr;
     QAction *m_find = nullptr;
@@ -109,6 +111,7 @@ private:
     bool m_writing = false;
     bool m_marksChanged = false;
     QString m_transmitCopy; // the last selection handed to the transmit form
+    std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
     HandOff m_handOff{this};
 };
 

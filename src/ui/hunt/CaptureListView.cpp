@@ -21,8 +21,11 @@ CaptureListView::CaptureListView(CaptureList &captures, QWidget *parent)
     m_table->setShowGrid(false);
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
+    // The file's name takes what is left and loses its middle when narrow.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setSectionResizeMode(CaptureList::File, QHeaderView::Stretch);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->setToolTip(tr("Click a capture to open it (or pick it to transmit)."));
     connect(m_table, &QTableView::clicked, this, &CaptureListView::choose);
     connect(m_table, &QTableView::activated, this, &CaptureListView::choose);

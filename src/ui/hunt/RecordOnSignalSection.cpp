@@ -69,7 +69,9 @@ RecordOnSignalSection::RecordOnSignalSection(RecordOnSignal &hunt, QWidget *pare
     m_threshold->setSuffix(u" dBFS"_s);
     m_threshold->setKeyboardTracking(false);
     m_threshold->setToolTip(tr("A capture begins when the strongest frequency of the band "
-                               "reaches this level. Drag the line on the spectrum to set it."));
+                               "reaches this level in any millisecond. Drag the line on the "
+                               "spectrum to set it. A short burst reads higher here than in "
+                               "the spectrum's trace, which averages 40 ms."));
     m_level = new QLabel(this);
     m_level->setToolTip(tr("The band's level as the trigger sees it now."));
     m_form->addRow(tr("Threshold"), row(this, {m_threshold, m_level}));

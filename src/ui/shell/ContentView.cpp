@@ -11,6 +11,7 @@
 #include "ui/form/FileChoices.h"
 #include "ui/form/TransferForm.h"
 #include "ui/form/WindowPreferences.h"
+#include "ui/hunt/ArmedStatusLabel.h"
 #include "ui/hunt/CaptureListView.h"
 #include "ui/hunt/NextRecordingLabel.h"
 #include "ui/hunt/RecordOnSignalSection.h"
@@ -148,7 +149,9 @@ void ContentView::setUpRecordOnSignal()
     m_huntSection = new RecordOnSignalSection(*m_hunt);
     m_form->addSection(m_huntSection, m_huntSection->formLayout(), m_huntSection->tabOrder());
     m_captureList = new CaptureListView(m_hunt->captures(), m_signalArea);
-    m_captureList->setMaximumHeight(170);
+    // A few rows: the spectrum keeps most of the height.
+    m_captureList->setMaximumHeight(150);
+    m_captureList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_signalLayout->addWidget(m_captureList);
     connect(m_captureList, &CaptureListView::captureChosen, this,
             &ContentView::captureOpenRequested);
@@ -176,6 +179,7 @@ void ContentView::setUpRecordOnSignal()
         new ScheduledStarts(*m_schedule, *m_controller, &QDateTime::currentDateTimeUtc, this);
     m_nextRecording = new NextRecordingLabel(*m_schedule, &QDateTime::currentDateTimeUtc, this);
     connect(m_nextRecording, &NextRecordingLabel::clicked, this, &ContentView::showSchedule);
+    m_armedStatus = new ArmedStatusLabel(*m_hunt, this);
     refreshThresholdMarker();
 }
 
@@ -184,7 +188,7 @@ void ContentView::refreshThresholdMarker()
     const TriggerSettings &trigger = m_hunt->trigger();
     std::optional<SpectrumPlot::ThresholdMarker> marker;
     if (trigger.enabled && m_store.settings().mode == TransferMode::Receive) {
-        marker.emplace();
+        marker = SpectrumPlot::ThresholdMarker{};
         marker->levelDBFS = trigger.thresholdDBFS;
         if (trigger.band)
             marker->bandHz = std::pair(double(trigger.band->lowHz), double(trigger.band->highHz));

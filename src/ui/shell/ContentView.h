@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ArmedStatusLabel;
 class CaptureListView;
 class CaptureMonitor;
 class NextRecordingLabel;
@@ -72,6 +73,7 @@ public:
     // The scheduled recordings, the status line's word on them, and their window.
     RecordingSchedule &schedule() const { return *m_schedule; }
     NextRecordingLabel *nextRecordingLabel() const { return m_nextRecording; }
+    ArmedStatusLabel *armedStatusLabel() const { return m_armedStatus; }
     ScheduleDialog *showSchedule();
 
     // Adds a signal view (a spectrum, a waterfall) under the level group; the signal views
@@ -122,6 +124,7 @@ private:
     RecordingSchedule *m_schedule = nullptr;
     ScheduledStarts *m_scheduledStarts = nullptr;
     NextRecordingLabel *m_nextRecording = nullptr;
+    ArmedStatusLabel *m_armedStatus = nullptr;
     QPointer<ScheduleDialog> m_scheduleDialog;
     QString m_runFile;
 };

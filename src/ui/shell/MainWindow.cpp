@@ -8,6 +8,7 @@
 #include "ui/form/FileChoices.h"
 #include "ui/form/TransferForm.h"
 #include "ui/form/WindowPreferences.h"
+#include "ui/hunt/ArmedStatusLabel.h"
 #include "ui/hunt/NextRecordingLabel.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/RunStatusBar.h"
@@ -49,6 +50,7 @@ MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *pare
     setCentralWidget(m_content);
     // The run's figures on the left; the status bar's right end is free for warnings.
     statusBar()->addWidget(m_content->runStatusBar(), 1);
+    statusBar()->addPermanentWidget(m_content->armedStatusLabel());
     statusBar()->addPermanentWidget(m_content->nextRecordingLabel());
 }
 

@@ -4,8 +4,11 @@
 // With --review [--dark] it instead pictures the whole window, menus and toolbar included,
 // at its minimum size and at 1600x1000 in receive (monitoring) and transmit mode. With
 // --capture [--dark] it pictures the capture view of a recording of the simulated radio,
-// its bursts found and one of them selected, at its minimum size and at 1400x800.
+// its bursts found and one of them selected, at its minimum size and at 1400x800. With
+// --armed [--dark] it pictures the main window armed for record on signal, the key fob's
+// presses caught in the captures list, at its minimum size and at 1400x900.
 // It uses preferences and files of its own in a temporary folder.
+#include "hunt/RecordOnSignal.h"
 #include "monitor/SignalMonitor.h"
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
@@ -330,6 +333,64 @@ bool captureView(const QString &radio, const QString &output, bool dark)
     return true;
 }
 
+bool armedWindow(const QString &radio, const QString &output, bool dark)
+{
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    // A press of the key fob every 1.2 s, so that the list fills while the pictures wait.
+    qputenv("TIDEWELL_SIM_PRESSES", "1000,2,1200,400");
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(u"bin"_s);
+    QDir(home.path()).mkpath(u"captures"_s);
+    const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
+    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
+        return fail("could not link the simulated radio");
+    QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
+    {
+        SettingsStore seed(preferences);
+        seed.update([&](TransferSettings &s) {
+            s.executablePath = tool;
+            s.filePath = home.filePath(u"captures/keyfob.c8"_s);
+            s.frequencyMHz = 433.92;
+            s.sampleRateMHz = 2.0;
+            s.limitSamples = false;
+        });
+    }
+    DialogFileChooser chooser;
+    AppShell shell(preferences, chooser);
+    MainWindow &window = *shell.mainWindow();
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    shell.showMainWindow();
+    ContentView &content = *window.content();
+    TriggerSettings trigger;
+    trigger.enabled = true;
+    trigger.thresholdDBFS = -50;
+    trigger.band = TriggerBand{433'920'000 - 470'000, 433'920'000 - 370'000};
+    trigger.preRollSeconds = 0.5;
+    trigger.holdSeconds = 0.2;
+    trigger.maxCaptures = 50;
+    content.recordOnSignal().setTrigger(trigger);
+    RunController &controller = content.controller();
+    controller.startRun();
+    if (!waitUntil([&] { return content.recordOnSignal().captures().rowCount() >= 4; }, 30000))
+        return fail("no captures came");
+    const QString tag = dark ? u"dark"_s : u"light"_s;
+    const QString scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                              ? u"-x"_s + qEnvironmentVariable("QT_SCALE_FACTOR")
+                              : QString();
+    for (const QSize size : {window.minimumSizeHint(), QSize(1400, 900)}) {
+        window.resize(size);
+        settle(1500);
+        const QString name =
+            u"armed-%1x%2-%3%4.png"_s.arg(window.width()).arg(window.height()).arg(tag, scale);
+        if (!save(&window, output, name))
+            return false;
+    }
+    bool done = false;
+    controller.finishAll([&] { done = true; });
+    return waitUntil([&] { return done; }, 30000);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -340,9 +401,10 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments();
     const bool reviewing = args.size() >= 4 && args[3] == u"--review"_s;
     const bool capture = args.size() >= 4 && args[3] == u"--capture"_s;
-    if (args.size() < 3 || (args.size() > 3 && !reviewing && !capture)) {
+    const bool armed = args.size() >= 4 && args[3] == u"--armed"_s;
+    if (args.size() < 3 || (args.size() > 3 && !reviewing && !capture && !armed)) {
         std::fputs("usage: tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER "
-                   "[--review [--dark] | --capture [--dark]]\n",
+                   "[--review [--dark] | --capture [--dark] | --armed [--dark]]\n",
                    stderr);
         return 2;
     }
@@ -354,5 +416,7 @@ int main(int argc, char *argv[])
         return review(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
     if (capture)
         return captureView(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
+    if (armed)
+        return armedWindow(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
     return run(args[1], args[2]) ? 0 : 1;
 }
