@@ -2,6 +2,7 @@
 #include "ui/signal/SpectrumDisplay.h"
 
 #include "spectrum/SpectrumColumns.h"
+#include "survey/SurveyFeed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,8 +67,36 @@ void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> ave
     markDirty();
 }
 
+void SpectrumDisplay::showSurvey(const std::shared_ptr<const SurveySnapshot> &snapshot)
+{
+    if (!m_hasSource || m_isOverview || !isSurvey())
+        clear();
+    m_hasSource = true;
+    auto frame = std::make_shared<SpectrumFrame>();
+    frame->units = SpectrumUnits::Survey;
+    frame->tuning = snapshot->tuning;
+    frame->trace = snapshot->latest;
+    frame->hold = snapshot->maximum;
+    frame->average = snapshot->average;
+    frame->range = snapshot->range;
+    frame->span = snapshot->span;
+    m_frame = std::move(frame);
+    m_secondsPerSweep = snapshot->lastSweepSeconds;
+    // A whole-band sweep takes most of a second: a row of a pixel each would crawl. The
+    // height a sweep gets is settled by the first one, so the rows keep one time scale.
+    if (m_rowsPerSweep == 0 && snapshot->lastSweepSeconds > 0)
+        m_rowsPerSweep = std::clamp(int(std::lround(8 * snapshot->lastSweepSeconds)), 1, 8);
+    if (snapshot->redrawn)
+        clearHistory();
+    for (const SurveyRow &row : snapshot->rows)
+        for (int copy = 0; copy < std::max(1, m_rowsPerSweep); ++copy)
+            pushPixels(row.pixels);
+    markDirty();
+}
+
 void SpectrumDisplay::clear()
 {
+    m_rowsPerSweep = 0;
     ++m_generation; // frames of an earlier source still queued are dropped
     m_liveTuning.reset();
     m_frame.reset();
@@ -82,9 +111,14 @@ void SpectrumDisplay::changeView(const std::function<void(SpectrumViewSettings &
 {
     const DisplaySpan before = viewSettings().span;
     m_controls->update(change);
-    // The rows kept show the new part of the band as they showed the old.
-    if (viewSettings().span != before && !m_isOverview)
-        redrawWaterfall();
+    // The rows kept show the new part of the band as they showed the old; a survey sends
+    // its sweeps again for the new span.
+    if (viewSettings().span != before && !m_isOverview) {
+        if (isSurvey())
+            clearHistory();
+        else
+            redrawWaterfall();
+    }
     markDirty();
 }
 
@@ -135,6 +169,15 @@ void SpectrumDisplay::setWaterfallSize(int width, int height)
     if (m_isOverview || (m_waterfall.width() == width && m_waterfall.height() == height))
         return;
     m_waterfall = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    // A survey keeps its sweeps: it sends them again for the new size. Live rows are
+    // drawn again from the history.
+    if (isSurvey()) {
+        m_waterfall.fill(Qt::black);
+        m_ringTop = 0;
+        m_rowsReceived = 0;
+        m_controls->update([](SpectrumViewSettings &view) { ++view.historyRequests; });
+        return;
+    }
     redrawWaterfall();
     if (m_history.empty()) {
         m_ringTop = 0;
@@ -148,6 +191,8 @@ double SpectrumDisplay::secondsPerRow() const
         return 0.0;
     if (m_isOverview)
         return 0.0;
+    if (isSurvey())
+        return m_secondsPerSweep / std::max(1, m_rowsPerSweep);
     return 1.0 / SpectrumFeed::framesPerSecond;
 }
 
@@ -188,6 +233,16 @@ void SpectrumDisplay::pushRow(const SpectrumFrame &frame)
                     frame.row.size() * sizeof(WaterfallPixel));
     else
         drawRow(m_ringTop, 0);
+    m_rowsReceived = std::min(m_rowsReceived + 1, m_waterfall.height());
+}
+
+// A survey's rows come coloured for the view, and it sends them again when that changes.
+void SpectrumDisplay::pushPixels(const std::vector<WaterfallPixel> &row)
+{
+    if (m_waterfall.isNull() || std::size_t(m_waterfall.width()) != row.size())
+        return;
+    m_ringTop = (m_ringTop + m_waterfall.height() - 1) % m_waterfall.height();
+    std::memcpy(m_waterfall.scanLine(m_ringTop), row.data(), row.size() * sizeof(WaterfallPixel));
     m_rowsReceived = std::min(m_rowsReceived + 1, m_waterfall.height());
 }
 

@@ -54,6 +54,35 @@ double levelOfY(double y, const QRectF &area, DecibelRange range)
 
 } // namespace
 
+// Lighter colours on a dark base.
+QColor SpectrumPlot::holdColour(const QPalette &palette, bool survey)
+{
+    // Opaque, so that it is drawn fast, and strong enough to be seen beside the trace.
+    if (!survey)
+        return blended(palette.color(QPalette::WindowText), palette.color(QPalette::Base), 150);
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0xff, 0x9e, 0x40)
+                                                           : QColor(0xe8, 0x71, 0x0a);
+}
+
+QColor SpectrumPlot::averageColour(const QPalette &palette)
+{
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0x5c, 0xd1, 0x7a)
+                                                           : QColor(0x18, 0x80, 0x38);
+}
+
+void SpectrumPlot::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    update();
+}
+
+QString SpectrumPlot::emptyText() const
+{
+    return m_emptyText.isEmpty() ? u"The spectrum shows while monitoring or recording, "
+                                   u"or for a file picked to transmit."_s
+                                 : m_emptyText;
+}
+
 SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
     : QWidget(parent), m_display(display)
 {
@@ -181,6 +210,8 @@ void SpectrumPlot::drawMarker(QPainter &painter, const QRectF &area) const
 
 void SpectrumPlot::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_pressedAt && (event->position() - *m_pressedAt).manhattanLength() > 4)
+        m_pressedAt.reset();
     const QRectF plot = plotArea(rect(), bottomMargin);
     if (m_draggingThreshold && (event->buttons() & Qt::LeftButton)) {
         Q_EMIT thresholdDragged(
@@ -228,6 +259,8 @@ void SpectrumPlot::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() == Qt::LeftButton && canZoom())
         m_dragFrom = event->position();
+    if (event->button() == Qt::LeftButton)
+        m_pressedAt = event->position();
     QWidget::mousePressEvent(event);
 }
 
@@ -244,8 +277,20 @@ void SpectrumPlot::mouseReleaseEvent(QMouseEvent *event)
     m_bandToX.reset();
     m_draggingThreshold = false;
     m_dragFrom.reset();
+    const auto &frame = m_display.frame();
+    const QRectF area = plotArea(rect(), bottomMargin);
+    if (event->button() == Qt::LeftButton && m_pressedAt && frame && !frame->trace.empty() &&
+        area.contains(event->position()))
+        Q_EMIT clicked(frequencyAtX(event->position().x(), area, frame->tuning, frame->span),
+                       event->globalPosition().toPoint());
+    m_pressedAt.reset();
     update();
     QWidget::mouseReleaseEvent(event);
+}
+
+QString SpectrumPlot::label(double hertz, double spanHz) const
+{
+    return m_display.isSurvey() ? formatFrequency(hertz, spanHz) : formatMegahertz(hertz, spanHz);
 }
 
 void SpectrumPlot::mouseDoubleClickEvent(QMouseEvent *event)
@@ -307,9 +352,21 @@ QString SpectrumPlot::hoverText() const
     const auto column =
         std::size_t(std::clamp((m_hover->x() - area.left()) / area.width(), 0.0, 0.999999) *
                     double(frame->trace.size()));
-    QString text =
-        formatMegahertz(hertz, frame->tuning.sampleRateHz * (frame->span.end - frame->span.start)) +
-        u"   "_s + QLocale().toString(frame->trace[column], 'f', 1) + u" dBFS"_s;
+    const double spanHz = frame->tuning.sampleRateHz * (frame->span.end - frame->span.start);
+    const auto level = [&](float db) {
+        return std::isfinite(db) ? QLocale().toString(db, 'f', 1) : u"\u2013"_s;
+    };
+    if (frame->units == SpectrumUnits::Survey) {
+        if (!std::isfinite(frame->trace[column]))
+            return label(hertz, spanHz) + u"   not swept"_s;
+        QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + u" dB"_s;
+        if (column < frame->hold.size())
+            text += u", maximum "_s + level(frame->hold[column]);
+        if (column < frame->average.size())
+            text += u", average "_s + level(frame->average[column]);
+        return text;
+    }
+    QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + u" dBFS"_s;
     // The spike at the centre is the radio's own DC offset, which looks like a carrier.
     const double centreX = xOfFrequency(frame->tuning.centreHz, area, frame->tuning, frame->span);
     if (std::abs(m_hover->x() - centreX) <= 4.0)
@@ -329,7 +386,7 @@ const QPixmap &SpectrumPlot::overlay()
     const DisplaySpan span = frame ? frame->span : DisplaySpan{};
     const DecibelRange range = frame ? frame->range : m_display.viewSettings().manualRange;
     const qreal ratio = devicePixelRatioF();
-    const QString key = u"%1x%2@%3 %4..%5 %6/%7 %8 %9-%10"_s.arg(width())
+    const QString key = u"%1x%2@%3 %4..%5 %6/%7 %8 %9-%10 %11"_s.arg(width())
                             .arg(height())
                             .arg(ratio)
                             .arg(range.lowDB)
@@ -338,7 +395,8 @@ const QPixmap &SpectrumPlot::overlay()
                             .arg(tuning.sampleRateHz)
                             .arg(m_display.filterHz().value_or(0.0))
                             .arg(span.start)
-                            .arg(span.end);
+                            .arg(span.end)
+                            .arg(frame ? int(frame->units) : 0);
     if (key == m_overlayKey && !m_overlay.isNull())
         return m_overlay;
     m_overlayKey = key;
@@ -370,13 +428,16 @@ const QPixmap &SpectrumPlot::overlay()
         const double low = frequencyAtX(area.left(), area, tuning, span);
         const double high = frequencyAtX(area.right(), area, tuning, span);
         const int wanted = std::max(2, int(area.width() / 110));
-        for (double hertz : axisSteps(low, high, wanted)) {
+        const std::vector<double> ticks = axisSteps(low, high, wanted);
+        const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : high - low;
+        for (double hertz : ticks) {
             const double x = xOfFrequency(hertz, area, tuning, span);
             painter.setPen(grid);
             m_gridLines.emplace_back(QPointF(x, area.top()), QPointF(x, area.bottom()));
             painter.drawLine(m_gridLines.back());
             painter.setPen(text);
-            const QString label = formatMegahertz(hertz, high - low);
+            const QString label = m_display.isSurvey() ? formatFrequencyStep(hertz, step)
+                                                       : this->label(hertz, high - low);
             const double half = painter.fontMetrics().horizontalAdvance(label) / 2.0 + 2;
             if (x - half >= plotLeftMargin && x + half <= width())
                 painter.drawText(QRectF(x - half, area.bottom() + 1, 2 * half, bottomMargin - 1),
@@ -397,7 +458,8 @@ const QPixmap &SpectrumPlot::overlay()
     // The unit sits in the corner between the two scales.
     painter.setPen(withAlpha(text, 140));
     painter.drawText(QRectF(0, area.bottom() + 1, plotLeftMargin - 4, bottomMargin - 1),
-                     Qt::AlignRight | Qt::AlignVCenter, u"dBFS"_s);
+                     Qt::AlignRight | Qt::AlignVCenter,
+                     frame && frame->units == SpectrumUnits::Survey ? u"dB"_s : u"dBFS"_s);
     return m_overlay;
 }
 
@@ -407,19 +469,29 @@ QColor SpectrumPlot::gridColour() const
 }
 
 // In whole device pixels, where the trace is drawn without antialiasing anyway: the
-// integer path of the raster engine draws it in half the time.
-QPolygon SpectrumPlot::tracePolygon(const std::vector<float> &values, const QRectF &area) const
+// integer path of the raster engine draws it in half the time. A value that is not finite
+// (a survey's frequencies between its ranges) is a gap between two polygons.
+QList<QPolygon> SpectrumPlot::tracePolygons(const std::vector<float> &values,
+                                            const QRectF &area) const
 {
-    QPolygon line;
+    QList<QPolygon> lines;
     if (values.empty())
-        return line;
+        return lines;
     const auto &frame = *m_display.frame();
-    line.reserve(qsizetype(values.size()));
     const double step = area.width() / double(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
+    QPolygon line;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i])) {
+            if (!line.isEmpty())
+                lines << std::exchange(line, {});
+            continue;
+        }
         line.append(QPoint(int(area.left() + (double(i) + 0.5) * step),
                            int(std::lround(yOfLevel(values[i], area, frame.range)))));
-    return line;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
 }
 
 // The scales, the grid and the filter edges come from the overlay, painted when they
@@ -435,7 +507,6 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
     const auto &frame = m_display.frame();
     const bool hasTrace = frame && !frame->trace.empty();
     const QColor base = palette().color(QPalette::Base);
-    const QColor holdColour = blended(palette().color(QPalette::WindowText), base, 110);
     const QColor traceColour = palette().color(QPalette::Highlight);
     const bool tracesOnly =
         std::exchange(m_tracesOnly, false) && hasTrace && !m_paintedTraces.isEmpty() &&
@@ -459,21 +530,27 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
         painter.setClipping(false);
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                         m_display.hasSource()
-                             ? u"Waiting for samples\u2026"_s
-                             : u"The spectrum shows while monitoring or recording, "
-                               u"or for a file picked to transmit."_s);
+                         m_display.hasSource() ? u"Waiting for samples\u2026"_s : emptyText());
         m_paintedHover = false;
         return;
     }
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
     drawMarkerBand(painter, area);
-    m_paintedTraces << tracePolygon(frame->hold, area) << tracePolygon(frame->trace, area);
-    const QColor colours[] = {holdColour, traceColour};
-    for (int i = 0; i < 2; ++i) {
-        painter.setPen(QPen(colours[i], 0));
-        painter.drawPolyline(m_paintedTraces[i]);
+    const std::pair<const std::vector<float> *, QColor> traces[] = {
+        {&frame->average, averageColour(palette())},
+        {&frame->hold, holdColour(palette(), m_display.isSurvey())},
+        {&frame->trace, traceColour}};
+    for (const auto &[values, colour] : traces) {
+        const QList<QPolygon> lines = tracePolygons(*values, area);
+        painter.setPen(QPen(colour, 0));
+        for (const QPolygon &line : lines) {
+            if (line.size() == 1)
+                painter.drawPoint(line.front());
+            else
+                painter.drawPolyline(line);
+        }
+        m_paintedTraces += lines;
     }
     // Where they lie, strip by strip, so that the next frame fills those boxes alone.
     m_paintedBoxes.clear();
