@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -28,14 +27,15 @@ struct ChunkLevel
 // Three reductions in one pass over vectors of W bytes, spelled out with the compilers'
 // vector types: Clang vectorises no loop that keeps 16-bit extremes or counts (it took 1.5 s
 // for a GiB where GCC took 0.06), and GCC none whose trip count it does not know at -O2.
-// The extremes and the clipped values stay in 8-bit lanes (at most 32 per lane in a chunk);
-// each square, at most 2^14, in a 16-bit lane, two of them added into each 32-bit lane.
+// The extremes and the clipped values stay in 8-bit lanes (at most 64 per lane in a chunk),
+// the squares in 16-bit lanes, then 32-bit ones.
 template <std::size_t W> struct VectorsOf;
 template <> struct VectorsOf<16>
 {
     using Bytes = std::int8_t __attribute__((vector_size(16)));
     using Unsigned = std::uint8_t __attribute__((vector_size(16)));
     using Halves = std::int16_t __attribute__((vector_size(16)));
+    using Unsigned16 = std::uint16_t __attribute__((vector_size(16)));
     using Words = std::uint32_t __attribute__((vector_size(16)));
 };
 template <> struct VectorsOf<32>
@@ -43,6 +43,7 @@ template <> struct VectorsOf<32>
     using Bytes = std::int8_t __attribute__((vector_size(32)));
     using Unsigned = std::uint8_t __attribute__((vector_size(32)));
     using Halves = std::int16_t __attribute__((vector_size(32)));
+    using Unsigned16 = std::uint16_t __attribute__((vector_size(32)));
     using Words = std::uint32_t __attribute__((vector_size(32)));
 };
 
@@ -51,23 +52,8 @@ template <std::size_t W> struct ChunkVectors
     using Bytes = typename VectorsOf<W>::Bytes;
     using Unsigned = typename VectorsOf<W>::Unsigned;
     using Halves = typename VectorsOf<W>::Halves;
+    using Unsigned16 = typename VectorsOf<W>::Unsigned16;
     using Words = typename VectorsOf<W>::Words;
-
-    // The values of `v` from `first` on, each in the upper byte of a 16-bit lane, shifted
-    // down with their sign. (Through a reference: a vector result would warn of an ABI
-    // that never applies to an inlined function.)
-    template <std::size_t... I>
-    [[gnu::always_inline]] static void widened(const Bytes &v, std::index_sequence<I...>,
-                                               std::size_t first, Halves &out)
-    {
-        const Bytes zero = {};
-        Bytes spread;
-        if (first == 0)
-            spread = __builtin_shufflevector(zero, v, (I % 2 ? W + I / 2 : 0)...);
-        else
-            spread = __builtin_shufflevector(zero, v, (I % 2 ? W + W / 2 + I / 2 : 0)...);
-        out = Halves(spread) >> 8;
-    }
 
     [[gnu::always_inline]] static ChunkLevel measure(const std::int8_t *samples)
     {
@@ -85,13 +71,13 @@ template <std::size_t W> struct ChunkVectors
             largest = u > largest ? u : largest;
             // For whole numbers, |v| >= 127 is exactly v < -126.5 or v > 126.5.
             clipped -= (v < -126) | (v > 126);
-            Halves low;
-            Halves high;
-            widened(v, std::make_index_sequence<W>(), 0, low);
-            widened(v, std::make_index_sequence<W>(), W / 2, high);
-            const Words a = Words(low * low);
-            const Words b = Words(high * high);
-            squares += (a & 0xffff) + (a >> 16) + (b & 0xffff) + (b >> 16);
+            // The even and the odd values, each sign-extended in a 16-bit lane; their
+            // squares, at most 2^14 each, added in 16 bits unsigned, then two such lanes in
+            // each 32-bit one.
+            const Halves odd = Halves(v) >> 8;
+            const Halves even = Halves(Halves(v) << 8) >> 8;
+            const Words pairs = Words(Unsigned16(odd * odd) + Unsigned16(even * even));
+            squares += (pairs & 0xffff) + (pairs >> 16);
         }
         ChunkLevel level;
         int low = 0;
