@@ -188,7 +188,7 @@ void ContentView::refreshThresholdMarker()
     const TriggerSettings &trigger = m_hunt->trigger();
     std::optional<SpectrumPlot::ThresholdMarker> marker;
     if (trigger.enabled && m_store.settings().mode == TransferMode::Receive) {
-        marker.emplace();
+        marker = SpectrumPlot::ThresholdMarker{};
         marker->levelDBFS = trigger.thresholdDBFS;
         if (trigger.band)
             marker->bandHz = std::pair(double(trigger.band->lowHz), double(trigger.band->highHz));
