@@ -236,17 +236,34 @@ void SpectrumViewTest::controlsReachTheFrames()
     QCOMPARE(display.frame(), previous);
 }
 
-void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
+// A panel of 600 by 400 showing a live tone 0.2 of the rate above 100 MHz.
+struct LiveTonePanel
 {
     SpectrumDisplay display;
-    SpectrumPanel panel(display);
-    panel.resize(600, 400);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    SpectrumPanel panel{display};
     const SpectrumTuning tuning{100e6, 1e6, 1024};
-    const auto sink = display.startLive(tuning, std::nullopt);
-    feed(*sink, toneBytes(0.2, 40'000));
-    QTRY_VERIFY(display.frame() != nullptr);
+    std::shared_ptr<StreamSink> sink;
+
+    bool open()
+    {
+        panel.resize(600, 400);
+        panel.show();
+        if (!QTest::qWaitForWindowExposed(&panel))
+            return false;
+        sink = display.startLive(tuning, std::nullopt);
+        feed(*sink, toneBytes(0.2, 40'000));
+        return QTest::qWaitFor([&] { return display.frame() != nullptr; });
+    }
+};
+
+void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
+{
+    LiveTonePanel live;
+    QVERIFY(live.open());
+    SpectrumDisplay &display = live.display;
+    SpectrumPanel &panel = live.panel;
+    const SpectrumTuning tuning = live.tuning;
+    const auto &sink = live.sink;
 
     SpectrumPlot &plot = *panel.plot();
     const QRectF area = plotArea(plot.rect(), SpectrumPlot::bottomMargin);
@@ -313,15 +330,12 @@ void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
 // gives new levels, Shift-dragging across gives a band, and a plain drag still pans.
 void SpectrumViewTest::thresholdLineAndBandAreDragged()
 {
-    SpectrumDisplay display;
-    SpectrumPanel panel(display);
-    panel.resize(600, 400);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    const SpectrumTuning tuning{100e6, 1e6, 1024};
-    const auto sink = display.startLive(tuning, std::nullopt);
-    feed(*sink, toneBytes(0.2, 40'000));
-    QTRY_VERIFY(display.frame() != nullptr);
+    LiveTonePanel live;
+    QVERIFY(live.open());
+    SpectrumDisplay &display = live.display;
+    SpectrumPanel &panel = live.panel;
+    const SpectrumTuning tuning = live.tuning;
+    const auto &sink = live.sink;
     display.changeView([](SpectrumViewSettings &view) {
         view.automaticRange = false;
         view.manualRange = {-100.0f, 0.0f};

@@ -188,10 +188,10 @@ void ContentView::refreshThresholdMarker()
     const TriggerSettings &trigger = m_hunt->trigger();
     std::optional<SpectrumPlot::ThresholdMarker> marker;
     if (trigger.enabled && m_store.settings().mode == TransferMode::Receive) {
-        marker = SpectrumPlot::ThresholdMarker{};
-        marker->levelDBFS = trigger.thresholdDBFS;
+        std::optional<std::pair<double, double>> band;
         if (trigger.band)
-            marker->bandHz = std::pair(double(trigger.band->lowHz), double(trigger.band->highHz));
+            band = std::pair(double(trigger.band->lowHz), double(trigger.band->highHz));
+        marker = SpectrumPlot::ThresholdMarker{trigger.thresholdDBFS, band};
     }
     m_spectrumPanel->plot()->setThresholdMarker(marker);
 }
