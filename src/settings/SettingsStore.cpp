@@ -63,6 +63,18 @@ void SettingsStore::setWritesSigMFMetadata(bool on)
     Q_EMIT writesSigMFMetadataChanged(on);
 }
 
+TransferSettings withMode(TransferSettings settings, TransferMode mode)
+{
+    if (settings.mode == mode)
+        return settings;
+    QString returning = std::exchange(settings.otherModeFilePath, settings.filePath);
+    if (returning.isEmpty() && mode == TransferMode::Transmit)
+        returning = settings.filePath;
+    settings.filePath = std::move(returning);
+    settings.mode = mode;
+    return settings;
+}
+
 void SettingsStore::setSettings(const TransferSettings &settings)
 {
     if (settings == m_settings)

@@ -5,6 +5,7 @@
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
+#include "run/StartChecks.h"
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
 #include "ui/form/AntennaPowerQuestion.h"
@@ -138,7 +139,7 @@ ToolbarInputs TransferToolBar::currentInputs() const
         .isRunning = m_controller.canStop(),
         .isMonitoring = m_controller.monitor().isMonitoring(),
         .radioValid = validateRadio(settings).ok(),
-        .transferValid = validateTransfer(settings).ok(),
+        .transferValid = validateStart(settings).ok(),
         .isConverting = m_controller.conversionProgress().has_value(),
         .isStarting = m_controller.isStarting(),
         .logEmpty = m_controller.log().lines().isEmpty(),

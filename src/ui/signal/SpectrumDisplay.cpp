@@ -2,7 +2,10 @@
 #include "ui/signal/SpectrumDisplay.h"
 
 #include "spectrum/SpectrumColumns.h"
+#include "survey/SurveyFeed.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 SpectrumDisplay::SpectrumDisplay(QObject *parent)
@@ -64,8 +67,36 @@ void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> ave
     markDirty();
 }
 
+void SpectrumDisplay::showSurvey(const std::shared_ptr<const SurveySnapshot> &snapshot)
+{
+    if (!m_hasSource || m_isOverview || !isSurvey())
+        clear();
+    m_hasSource = true;
+    auto frame = std::make_shared<SpectrumFrame>();
+    frame->units = SpectrumUnits::Survey;
+    frame->tuning = snapshot->tuning;
+    frame->trace = snapshot->latest;
+    frame->hold = snapshot->maximum;
+    frame->average = snapshot->average;
+    frame->range = snapshot->range;
+    frame->span = snapshot->span;
+    m_frame = std::move(frame);
+    m_secondsPerSweep = snapshot->lastSweepSeconds;
+    // A whole-band sweep takes most of a second: a row of a pixel each would crawl. The
+    // height a sweep gets is settled by the first one, so the rows keep one time scale.
+    if (m_rowsPerSweep == 0 && snapshot->lastSweepSeconds > 0)
+        m_rowsPerSweep = std::clamp(int(std::lround(8 * snapshot->lastSweepSeconds)), 1, 8);
+    if (snapshot->redrawn)
+        clearHistory();
+    for (const SurveyRow &row : snapshot->rows)
+        for (int copy = 0; copy < std::max(1, m_rowsPerSweep); ++copy)
+            pushRow(row.pixels);
+    markDirty();
+}
+
 void SpectrumDisplay::clear()
 {
+    m_rowsPerSweep = 0;
     ++m_generation; // frames of an earlier source still queued are dropped
     m_liveTuning.reset();
     m_frame.reset();
@@ -107,6 +138,9 @@ void SpectrumDisplay::setWaterfallSize(int width, int height)
     m_waterfall.fill(Qt::black);
     m_ringTop = 0;
     m_rowsReceived = 0;
+    // A survey keeps its sweeps: it sends them again for the new size.
+    if (isSurvey())
+        m_controls->update([](SpectrumViewSettings &view) { ++view.historyRequests; });
 }
 
 double SpectrumDisplay::secondsPerRow() const
@@ -115,6 +149,8 @@ double SpectrumDisplay::secondsPerRow() const
         return 0.0;
     if (m_isOverview)
         return 0.0;
+    if (isSurvey())
+        return m_secondsPerSweep / std::max(1, m_rowsPerSweep);
     return 1.0 / SpectrumFeed::framesPerSecond;
 }
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+struct SurveySnapshot;
+
 class SpectrumDisplay : public QObject
 {
     Q_OBJECT
@@ -31,10 +33,17 @@ public:
     // for `range`, which the trace then shares.
     void showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall,
                       DecibelRange range);
+    // A survey's snapshot instead of a live source: its latest sweep as the trace, its
+    // maximum hold as the hold, its average, and its new waterfall rows (a redrawn
+    // history replaces the rows kept).
+    void showSurvey(const std::shared_ptr<const SurveySnapshot> &snapshot);
+    bool isSurvey() const { return m_frame && m_frame->units == SpectrumUnits::Survey; }
     // No source: the views show their empty state.
     void clear();
 
     const SpectrumControls &controls() const { return *m_controls; }
+    // For a source made elsewhere that reads what the view wants (the survey's feed).
+    std::shared_ptr<const SpectrumControls> sharedControls() const { return m_controls; }
     SpectrumViewSettings viewSettings() const { return m_controls->settings(); }
     void changeView(const std::function<void(SpectrumViewSettings &)> &change);
     void resetHold();
@@ -75,6 +84,8 @@ private:
     int m_ringTop = 0;
     int m_rowsReceived = 0;
     bool m_dirty = false;
+    double m_secondsPerSweep = 0.0;
+    int m_rowsPerSweep = 0; // a survey's: more than one when sweeps are slow, so they show
     QTimer m_repaintTimer;
     HandOff m_handOff{this};
 };

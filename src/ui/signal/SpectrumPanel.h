@@ -23,7 +23,12 @@ class SpectrumPanel : public QWidget
     Q_OBJECT
 
 public:
-    explicit SpectrumPanel(SpectrumDisplay &display, QWidget *parent = nullptr);
+    // A survey's panel has no averaging or decaying hold: its maximum hold and average
+    // run until reset.
+    enum class Kind { Live, Survey };
+
+    explicit SpectrumPanel(SpectrumDisplay &display, QWidget *parent = nullptr,
+                           Kind kind = Kind::Live);
 
     SpectrumPlot *plot() const { return m_plot; }
     WaterfallView *waterfall() const { return m_waterfall; }
@@ -46,10 +51,11 @@ Q_SIGNALS:
     void overviewCancelRequested();
 
 private:
-    QWidget *makeControls();
+    QWidget *makeControls(Kind kind);
     void applyControls();
 
     SpectrumDisplay &m_display;
+    Kind m_kind = Kind::Live;
     SpectrumPlot *m_plot = nullptr;
     WaterfallView *m_waterfall = nullptr;
     QSplitter *m_splitter = nullptr;

@@ -44,6 +44,34 @@ double levelOfY(double y, const QRectF &area, DecibelRange range)
 
 } // namespace
 
+// Lighter colours on a dark base.
+QColor SpectrumPlot::holdColour(const QPalette &palette, bool survey)
+{
+    if (!survey)
+        return withAlpha(palette.color(QPalette::WindowText), 110);
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0xff, 0x9e, 0x40)
+                                                           : QColor(0xe8, 0x71, 0x0a);
+}
+
+QColor SpectrumPlot::averageColour(const QPalette &palette)
+{
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0x5c, 0xd1, 0x7a)
+                                                           : QColor(0x18, 0x80, 0x38);
+}
+
+void SpectrumPlot::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    update();
+}
+
+QString SpectrumPlot::emptyText() const
+{
+    return m_emptyText.isEmpty() ? u"The spectrum shows while monitoring or recording, "
+                                   u"or for a file picked to transmit."_s
+                                 : m_emptyText;
+}
+
 SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
     : QWidget(parent), m_display(display)
 {
@@ -141,6 +169,8 @@ void SpectrumPlot::drawMarker(QPainter &painter, const QRectF &area) const
 
 void SpectrumPlot::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_pressedAt && (event->position() - *m_pressedAt).manhattanLength() > 4)
+        m_pressedAt.reset();
     const QRectF plot = plotArea(rect(), bottomMargin);
     if (m_draggingThreshold && (event->buttons() & Qt::LeftButton)) {
         Q_EMIT thresholdDragged(
@@ -188,6 +218,8 @@ void SpectrumPlot::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() == Qt::LeftButton && canZoom())
         m_dragFrom = event->position();
+    if (event->button() == Qt::LeftButton)
+        m_pressedAt = event->position();
     QWidget::mousePressEvent(event);
 }
 
@@ -204,8 +236,20 @@ void SpectrumPlot::mouseReleaseEvent(QMouseEvent *event)
     m_bandToX.reset();
     m_draggingThreshold = false;
     m_dragFrom.reset();
+    const auto &frame = m_display.frame();
+    const QRectF area = plotArea(rect(), bottomMargin);
+    if (event->button() == Qt::LeftButton && m_pressedAt && frame && !frame->trace.empty() &&
+        area.contains(event->position()))
+        Q_EMIT clicked(frequencyAtX(event->position().x(), area, frame->tuning, frame->span),
+                       event->globalPosition().toPoint());
+    m_pressedAt.reset();
     update();
     QWidget::mouseReleaseEvent(event);
+}
+
+QString SpectrumPlot::label(double hertz, double spanHz) const
+{
+    return m_display.isSurvey() ? formatFrequency(hertz, spanHz) : formatMegahertz(hertz, spanHz);
 }
 
 void SpectrumPlot::mouseDoubleClickEvent(QMouseEvent *event)
@@ -267,9 +311,21 @@ QString SpectrumPlot::hoverText() const
     const auto column =
         std::size_t(std::clamp((m_hover->x() - area.left()) / area.width(), 0.0, 0.999999) *
                     double(frame->trace.size()));
-    QString text =
-        formatMegahertz(hertz, frame->tuning.sampleRateHz * (frame->span.end - frame->span.start)) +
-        u"   "_s + QLocale().toString(frame->trace[column], 'f', 1) + u" dBFS"_s;
+    const double spanHz = frame->tuning.sampleRateHz * (frame->span.end - frame->span.start);
+    const auto level = [&](float db) {
+        return std::isfinite(db) ? QLocale().toString(db, 'f', 1) : u"\u2013"_s;
+    };
+    if (frame->units == SpectrumUnits::Survey) {
+        if (!std::isfinite(frame->trace[column]))
+            return label(hertz, spanHz) + u"   not swept"_s;
+        QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + u" dB"_s;
+        if (column < frame->hold.size())
+            text += u", maximum "_s + level(frame->hold[column]);
+        if (column < frame->average.size())
+            text += u", average "_s + level(frame->average[column]);
+        return text;
+    }
+    QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + u" dBFS"_s;
     // The spike at the centre is the radio's own DC offset, which looks like a carrier.
     const double centreX = xOfFrequency(frame->tuning.centreHz, area, frame->tuning, frame->span);
     if (std::abs(m_hover->x() - centreX) <= 4.0)
@@ -289,7 +345,7 @@ const QPixmap &SpectrumPlot::overlay()
     const DisplaySpan span = frame ? frame->span : DisplaySpan{};
     const DecibelRange range = frame ? frame->range : m_display.viewSettings().manualRange;
     const qreal ratio = devicePixelRatioF();
-    const QString key = u"%1x%2@%3 %4..%5 %6/%7 %8 %9-%10"_s.arg(width())
+    const QString key = u"%1x%2@%3 %4..%5 %6/%7 %8 %9-%10 %11"_s.arg(width())
                             .arg(height())
                             .arg(ratio)
                             .arg(range.lowDB)
@@ -298,7 +354,8 @@ const QPixmap &SpectrumPlot::overlay()
                             .arg(tuning.sampleRateHz)
                             .arg(m_display.filterHz().value_or(0.0))
                             .arg(span.start)
-                            .arg(span.end);
+                            .arg(span.end)
+                            .arg(frame ? int(frame->units) : 0);
     if (key == m_overlayKey && !m_overlay.isNull())
         return m_overlay;
     m_overlayKey = key;
@@ -326,12 +383,15 @@ const QPixmap &SpectrumPlot::overlay()
         const double low = frequencyAtX(area.left(), area, tuning, span);
         const double high = frequencyAtX(area.right(), area, tuning, span);
         const int wanted = std::max(2, int(area.width() / 110));
-        for (double hertz : axisSteps(low, high, wanted)) {
+        const std::vector<double> ticks = axisSteps(low, high, wanted);
+        const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : high - low;
+        for (double hertz : ticks) {
             const double x = xOfFrequency(hertz, area, tuning, span);
             painter.setPen(grid);
             painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
             painter.setPen(text);
-            const QString label = formatMegahertz(hertz, high - low);
+            const QString label = m_display.isSurvey() ? formatFrequencyStep(hertz, step)
+                                                       : this->label(hertz, high - low);
             const double half = painter.fontMetrics().horizontalAdvance(label) / 2.0 + 2;
             if (x - half >= plotLeftMargin && x + half <= width())
                 painter.drawText(QRectF(x - half, area.bottom() + 1, 2 * half, bottomMargin - 1),
@@ -350,7 +410,8 @@ const QPixmap &SpectrumPlot::overlay()
     // The unit sits in the corner between the two scales.
     painter.setPen(withAlpha(text, 140));
     painter.drawText(QRectF(0, area.bottom() + 1, plotLeftMargin - 4, bottomMargin - 1),
-                     Qt::AlignRight | Qt::AlignVCenter, u"dBFS"_s);
+                     Qt::AlignRight | Qt::AlignVCenter,
+                     frame && frame->units == SpectrumUnits::Survey ? u"dB"_s : u"dBFS"_s);
     return m_overlay;
 }
 
@@ -363,11 +424,22 @@ void SpectrumPlot::drawTrace(QPainter &painter, const std::vector<float> &values
     QPolygonF line;
     line.reserve(qsizetype(values.size()));
     const double step = area.width() / double(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
+    painter.setPen(QPen(colour, width));
+    // A value that is not finite (a survey's frequencies between its ranges) is a gap.
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i])) {
+            if (line.size() > 1)
+                painter.drawPolyline(line);
+            line.clear();
+            continue;
+        }
         line.append(QPointF(area.left() + (double(i) + 0.5) * step,
                             yOfLevel(values[i], area, frame.range)));
-    painter.setPen(QPen(colour, width));
-    painter.drawPolyline(line);
+    }
+    if (line.size() > 1)
+        painter.drawPolyline(line);
+    else if (line.size() == 1)
+        painter.drawPoint(line.front());
 }
 
 void SpectrumPlot::paintEvent(QPaintEvent *)
@@ -380,16 +452,13 @@ void SpectrumPlot::paintEvent(QPaintEvent *)
     if (!frame || frame->trace.empty()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                         m_display.hasSource()
-                             ? u"Waiting for samples\u2026"_s
-                             : u"The spectrum shows while monitoring or recording, "
-                               u"or for a file picked to transmit."_s);
+                         m_display.hasSource() ? u"Waiting for samples\u2026"_s : emptyText());
         return;
     }
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    drawTrace(painter, frame->hold, area, withAlpha(palette().color(QPalette::WindowText), 110),
-              1.0);
+    drawTrace(painter, frame->average, area, averageColour(palette()), 1.0);
+    drawTrace(painter, frame->hold, area, holdColour(palette(), m_display.isSurvey()), 1.0);
     drawTrace(painter, frame->trace, area, palette().color(QPalette::Highlight), 1.0);
     drawMarker(painter, area);
     painter.setClipping(false);

@@ -24,6 +24,13 @@ public:
 
     // The text under the cursor, empty when it is outside the plot or nothing is shown.
     QString hoverText() const;
+    // What the plot says while it has no source; the live spectrum's by default.
+    void setEmptyText(const QString &text);
+    QString emptyText() const;
+    // The colours of the hold (grey live, orange for a survey's maximum, as in its saved
+    // picture) and of a survey's average (green), for a palette.
+    static QColor holdColour(const QPalette &palette, bool survey);
+    static QColor averageColour(const QPalette &palette);
 
     // A level over a band of absolute frequencies (none: the whole band), drawn over the
     // trace; none draws nothing.
@@ -39,6 +46,8 @@ public:
     std::optional<double> thresholdY() const;
 
 Q_SIGNALS:
+    // A press and release of the left button that did not drag, over a trace.
+    void clicked(double hertz, QPoint globalPosition);
     // The marker's line was dragged to this level.
     void thresholdDragged(double levelDBFS);
     // A band was dragged across with Shift held, lowest frequency first.
@@ -70,6 +79,8 @@ private:
     SpectrumDisplay &m_display;
     std::optional<QPointF> m_hover;
     std::optional<QPointF> m_dragFrom;
+    std::optional<QPointF> m_pressedAt; // until the pointer moves away: a click
+    QString label(double hertz, double spanHz) const;
     std::optional<ThresholdMarker> m_marker;
     bool m_draggingThreshold = false;
     std::optional<double> m_bandFromX; // a Shift-drag across, from here
@@ -77,4 +88,5 @@ private:
     int m_wheelDelta = 0;
     QPixmap m_overlay;
     QString m_overlayKey;
+    QString m_emptyText;
 };

@@ -78,9 +78,10 @@ QString WaterfallView::hoverText() const
     const QRectF area = rowsArea();
     if (!frame || !m_hover || !area.contains(*m_hover) || m_display.rowsReceived() == 0)
         return {};
+    const double hertz = frequencyAtX(m_hover->x(), area, frame->tuning, frame->span);
+    const double spanHz = frame->tuning.sampleRateHz * (frame->span.end - frame->span.start);
     QString text =
-        formatMegahertz(frequencyAtX(m_hover->x(), area, frame->tuning, frame->span),
-                        frame->tuning.sampleRateHz * (frame->span.end - frame->span.start));
+        m_display.isSurvey() ? formatFrequency(hertz, spanHz) : formatMegahertz(hertz, spanHz);
     const double fraction = (m_hover->y() - area.top()) / std::max(1.0, area.height());
     if (m_display.isOverview()) {
         text += u"   "_s + QLocale().toString(fraction * 100.0, 'f', 0) + QLocale().percent() +
