@@ -459,16 +459,17 @@ void RunController::loadCaptureSettings()
     if (format && format->source == FormatSource::Assumed)
         m_fileNotes->set({FileNoteTopic::SampleFormat, TransferMode::Transmit, filePath,
                           assumedFormatNote(), FileNoteTone::Info});
-    const CaptureSettingsSearch search = findCaptureSettings(absolutePath(filePath));
-    if (search.problem)
-        m_log->append(*search.problem);
-    if (!search.found) {
+    const Result<std::optional<FoundCaptureSettings>> search =
+        findCaptureSettings(absolutePath(filePath));
+    if (!search)
+        m_log->append(search.error());
+    if (!search || !*search) {
         // The last file's frequency and rate stay in the form: say so beside the file.
         m_fileNotes->set({FileNoteTopic::CaptureSettings, TransferMode::Transmit, filePath,
                           noCaptureSettingsNote(), FileNoteTone::Warning});
         return;
     }
-    const FoundCaptureSettings &found = *search.found;
+    const FoundCaptureSettings &found = **search;
     const CaptureMetadata &metadata = found.metadata;
     const TransferSettings before = m_store.settings();
     m_store.update([&metadata](TransferSettings &settings) {
