@@ -291,7 +291,22 @@ void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
     QCOMPARE_LE(
         std::abs(area.left() + (double(peak) + 0.5) * area.width() / double(trace.size()) - toneX),
         3.0);
-    QCOMPARE(display.rowsReceived(), 2); // the history started again with the new span
+    // The row from before the zoom is kept, drawn again for the new span: its tone is where
+    // the new rows have theirs.
+    QCOMPARE(display.rowsReceived(), 3);
+    const auto brightestColumn = [&display](int age) {
+        const QImage &image = display.waterfall();
+        const auto *row = reinterpret_cast<const QRgb *>(
+            image.constScanLine((display.ringTop() + age) % image.height()));
+        int best = 0;
+        for (int x = 1; x < image.width(); ++x)
+            if (qGreen(row[x]) > qGreen(row[best]))
+                best = x;
+        return best;
+    };
+    QCOMPARE_LE(std::abs(brightestColumn(2) - brightestColumn(0)), 1);
+    const double toneColumn = (toneX - area.left()) / area.width() * display.waterfall().width();
+    QCOMPARE_LE(std::abs(brightestColumn(2) - toneColumn), 3.0);
     QTest::mouseMove(&plot, toneAt.toPoint());
     QTRY_VERIFY(plot.hoverText().startsWith(u"100.2"_s));
 
@@ -302,6 +317,13 @@ void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
     QVERIFY(display.viewSettings().span.start > span.start);
     QTest::mouseDClick(&plot, Qt::LeftButton, {}, toneAt.toPoint());
     QCOMPARE(display.viewSettings().span, DisplaySpan{});
+    QCOMPARE(display.rowsReceived(), 3);
+    // A resize keeps the history too.
+    panel.resize(640, 460);
+    QTRY_COMPARE(
+        display.waterfall().width(),
+        int(std::lround(panel.waterfall()->rowsArea().width() * panel.devicePixelRatioF())));
+    QCOMPARE(display.rowsReceived(), 3);
 }
 
 // Record on signal's threshold: the line is drawn at its level over its band, dragging it

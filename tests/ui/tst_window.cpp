@@ -226,21 +226,26 @@ void WindowTest::toolbarActionsFollowRealModels()
     Window w(fixture);
     TransferToolBar &bar = w.toolBar();
 
-    // Titles, help texts and shortcuts.
-    QCOMPARE(bar.monitorAction()->text(), u"Monitor"_s);
+    // Titles, help texts and shortcuts; the buttons show the titles, the Run menu the same
+    // with their mnemonics. Monitor's shortcut is on whichever of its pair is shown.
+    QCOMPARE(bar.monitorAction()->iconText(), u"Monitor"_s);
     QCOMPARE(bar.monitorAction()->toolTip(),
-             u"Monitor the signal level with the current gain settings, without recording"_s);
-    QCOMPARE(bar.stopMonitoringAction()->text(), u"Stop Monitoring"_s);
+             u"Monitor the signal level with the current gain settings, without recording ("_s +
+                 shortcutText(monitorShortcut()) + u')');
+    QCOMPARE(bar.monitorAction()->shortcut(), monitorShortcut());
+    QCOMPARE(bar.stopMonitoringAction()->shortcut(), QKeySequence());
+    QCOMPARE(bar.stopMonitoringAction()->iconText(), u"Stop Monitoring"_s);
     QCOMPARE(bar.stopMonitoringAction()->toolTip(),
-             u"Stop monitoring the signal level and release the HackRF"_s);
-    QCOMPARE(bar.startAction()->text(), u"Start"_s);
+             u"Stop monitoring the signal level and release the HackRF ("_s +
+                 shortcutText(monitorShortcut()) + u')');
+    QCOMPARE(bar.startAction()->iconText(), u"Start"_s);
     QCOMPARE(bar.startAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    QCOMPARE(bar.stopAction()->text(), u"Stop"_s);
+    QCOMPARE(bar.stopAction()->iconText(), u"Stop"_s);
     QCOMPARE(bar.stopAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Period));
     QCOMPARE(bar.stopAction()->toolTip(),
              u"Stop the transfer ("_s +
                  QKeySequence(Qt::CTRL | Qt::Key_Period).toString(QKeySequence::NativeText) + u')');
-    QCOMPARE(bar.clearLogAction()->text(), u"Clear Log"_s);
+    QCOMPARE(bar.clearLogAction()->iconText(), u"Clear Log"_s);
     QCOMPARE(bar.clearLogAction()->toolTip(), u"Clear the output log"_s);
     QVERIFY(!bar.monitorAction()->icon().isNull() && !bar.startAction()->icon().isNull());
 
@@ -1547,6 +1552,27 @@ void WindowTest::menuMnemonicsShortcutAndRecentFiles()
     QVERIFY(!settings->shortcut().isEmpty());
     if (QKeySequence::keyBindings(QKeySequence::Preferences).isEmpty())
         QCOMPARE(settings->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+
+    // Run holds every toolbar action; Monitor's shortcut works from a field and toggles.
+    TransferToolBar &bar = *window->content()->toolBar();
+    QMenu *run = nullptr;
+    for (QAction *menu : window->menuBar()->actions())
+        if (menu->text() == u"&Run"_s)
+            run = menu->menu();
+    QVERIFY(run);
+    for (QAction *action : {bar.monitorAction(), bar.stopMonitoringAction(), bar.startAction(),
+                            bar.stopAction(), bar.clearLogAction()})
+        QVERIFY2(run->actions().contains(action), qPrintable(action->text()));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *field = window->content()->form()->radioSection()->frequencyField();
+    field->setFocus();
+    SignalMonitor &monitor = window->content()->controller().monitor();
+    QTest::keySequence(window, monitorShortcut());
+    QTRY_VERIFY(monitor.isMonitoring());
+    QTest::keySequence(window, monitorShortcut());
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.state(), SignalMonitor::State::Idle, timeout);
 
     // Open Recent lists the files that still exist, and opens one for transmitting.
     const QString kept = fixture.writeFile(u"kept.c8"_s, QByteArray(64, '\0'));

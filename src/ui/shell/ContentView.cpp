@@ -270,7 +270,7 @@ void ContentView::addSignalView(QWidget *view)
 
 QList<QWidget *> ContentView::tabOrder() const
 {
-    QList<QWidget *> order = m_form->tabOrder();
+    QList<QWidget *> order = m_toolBar->tabOrder() + m_form->tabOrder();
     order << m_command->command();
     for (int i = 0; i < m_signalLayout->count(); ++i)
         if (QWidget *view = m_signalLayout->itemAt(i)->widget(); view && view != m_levelGroup)
