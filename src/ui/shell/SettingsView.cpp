@@ -159,6 +159,22 @@ QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences
     layout->addWidget(m_sigmf);
     connect(m_sigmf, &QCheckBox::toggled, &m_store, &SettingsStore::setWritesSigMFMetadata);
     connect(&m_store, &SettingsStore::writesSigMFMetadataChanged, m_sigmf, &QCheckBox::setChecked);
+
+    // A SigMF recording is named after its metadata: nothing to choose without it.
+    m_sigmfNames =
+        new QCheckBox(u"Name new recordings as SigMF recordings (NAME.sigmf-data)"_s, section);
+    m_sigmfNames->setToolTip(
+        u"The capture is NAME.sigmf-data beside NAME.sigmf-meta, which every SigMF tool "
+        u"opens; NAME.TXT is still written beside them. Followed by the button that names a "
+        u"new capture and by naming every new recording"_s);
+    m_sigmfNames->setChecked(m_store.namesSigMFRecordings());
+    m_sigmfNames->setEnabled(m_store.writesSigMFMetadata());
+    layout->addWidget(m_sigmfNames);
+    connect(m_sigmfNames, &QCheckBox::toggled, &m_store, &SettingsStore::setNamesSigMFRecordings);
+    connect(&m_store, &SettingsStore::namesSigMFRecordingsChanged, m_sigmfNames,
+            &QCheckBox::setChecked);
+    connect(&m_store, &SettingsStore::writesSigMFMetadataChanged, m_sigmfNames,
+            &QCheckBox::setEnabled);
     if (!windowPreferences)
         return section;
 

@@ -34,6 +34,7 @@ public:
     bool isWarningShown() const;
     QLineEdit *serialField() const { return m_serial; }
     QCheckBox *sigmfSwitch() const { return m_sigmf; }
+    QCheckBox *sigmfNamesSwitch() const { return m_sigmfNames; }
     QCheckBox *nameEveryRecordingToggle() const { return m_nameEveryRecording; }
     // The connected boards, offered for the serial number; typing stays possible.
     QComboBox *boardPicker() const { return m_boards; }
@@ -64,5 +65,6 @@ private:
     BoardSearch *m_search = nullptr;
     bool m_searchedOnce = false;
     QCheckBox *m_sigmf = nullptr;
+    QCheckBox *m_sigmfNames = nullptr;
     QCheckBox *m_nameEveryRecording = nullptr;
 };
