@@ -12,7 +12,8 @@ which scripts/run-benchmarks gathers into one table.
 
 Usage: file-jobs.py BUILD_DIR [RUNS]
 Environment: BEFORE=path of another tidewell-convert, timed in the same runs
-             (a "before" column); CLANG_BUILD=the clang build tree (default build-clang).
+             (a "before" column); CLANG_BUILD=the clang build tree (default build-clang);
+             BENCH_CORES=the cores to use (see below).
 """
 import json
 import os
@@ -37,9 +38,12 @@ peer_env = {k: v for k, v in os.environ.items() if k not in ("OPENBLAS_CORETYPE"
 peer_env["OMP_NUM_THREADS"] = "1"
 
 allowed = sorted(os.sched_getaffinity(0))
-eight = allowed[:8]
-one = allowed[-1:]
-two = allowed[-2:]
+# BENCH_CORES (a comma-separated list) names the cores for "8 cores", the last of them
+# for one core and the last two for two: on a shared machine, the idle ones.
+chosen = [int(c) for c in os.environ.get("BENCH_CORES", "").split(",") if c.strip()]
+eight = chosen[:8] if chosen else allowed[:8]
+one = chosen[-1:] if chosen else allowed[-1:]
+two = chosen[-2:] if chosen else allowed[-2:]
 
 
 def cores(cpus):

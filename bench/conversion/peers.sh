@@ -3,7 +3,8 @@
 # Times the playback upsampler next to scipy.signal.upfirdn and liquid-dsp's
 # firinterp_crcf (where installed) on the same filter and against this processor's peak
 # of multiply-adds, then each job of tidewell-convert as a whole process next to its
-# peer in the same run: scipy for upsampling, cp for the copies, numpy for levels.
+# peer in the same run: scipy for upsampling, cp for the copies (file-jobs.sh times
+# levels and the spectrum).
 # Usage: bench/conversion/peers.sh BUILD_DIR [FILE_MIB] [RUNS]
 set -euo pipefail
 
@@ -170,27 +171,6 @@ for k in range(2):
     y[:, k] = upfirdn(h, x[:, k], up=factor)[: y.shape[0]]
 np.rint(np.clip(y, -128, 127)).astype(np.int8).tofile(destination)
 PY
-cat > "$work/levels.py" <<'PY'
-# The levels of a C8 file with numpy: sum of squares, peak and clipped share, in chunks.
-import sys
-import numpy as np
-
-squares, peak, clipped, count = 0.0, 0, 0, 0
-with open(sys.argv[1], "rb") as f:
-    while True:
-        chunk = np.frombuffer(f.read(1 << 26), dtype=np.int8)
-        if chunk.size == 0:
-            break
-        # Squares of 8-bit values fit 16 bits; their sum is exact in 64 bits.
-        wide = chunk.astype(np.int16)
-        squares += float(np.square(wide).sum(dtype=np.int64))
-        magnitudes = np.abs(wide)
-        peak = max(peak, int(magnitudes.max()))
-        clipped += int(np.count_nonzero(magnitudes >= 127))
-        count += chunk.size
-rms = np.sqrt(squares / count) / 127
-print(f"rms_dbfs={20 * np.log10(rms)}\npeak_dbfs={20 * np.log10(peak / 127)}\nclip_fraction={clipped / count}")
-PY
 cat > "$work/time.py" <<'PY'
 # Median wall time of whole processes, with the output removed before every run and
 # one run first that is not counted.
@@ -237,15 +217,12 @@ cp_sync_disk=$(timed "$disk/out.c8" sh -c 'cp "$1" "$2" && sync "$2"' cp-and-syn
 copy_disk=$(timed "$disk/out.c8" "$convert" playback --factor 1 "$disk/big.c8" "$disk/out.c8")
 c16_disk=$(timed "$disk/out.c16" "$convert" c16 "$disk/big.c8" "$disk/out.c16")
 rm -f "$work/out.c8" "$work/out.c16" "$disk/out.c8" "$disk/out.c16"
-levels=$(timed "" "$convert" levels "$work/big.c8")
-numpy=$(timed "" "${peer_python[@]}" "$work/levels.py" "$work/big.c8")
 fma=$(taskset -c "$core" "$bench" --benchmark_filter=fmaPeak 2>/dev/null |
       sed -nE 's/.*items_per_second=([0-9.]+)G.*/\1/p')
 
 awk -v pairs=$((samples * 7)) -v bytes=$((file_mib * 1048576)) -v one="$one" -v every="$every" \
     -v scipy="$scipy" -v cpm="$cp_mem" -v copym="$copy_mem" -v c16m="$c16_mem" \
     -v cpd="$cp_disk" -v cpsd="$cp_sync_disk" -v copyd="$copy_disk" -v c16d="$c16_disk" \
-    -v levels="$levels" -v numpy="$numpy" \
     -v fma="${fma:-0}" -v mib="$file_mib" -v cpseven="$cp_seven" 'BEGIN {
     printf "%-52s %7.3f  %6.1f M pairs/s", "playback --factor 7, 8 M samples, one core", one, pairs / one / 1e6
     if (fma > 0) printf "  (%.0f %% of the FMA peak)", 100 * pairs * 96 / one / (fma * 1e9)
@@ -266,7 +243,4 @@ awk -v pairs=$((samples * 7)) -v bytes=$((file_mib * 1048576)) -v one="$one" -v 
            "playback --factor 1 of a C8 file, on disk", copyd, copyd / cpd, copyd / cpsd
     printf "%-52s %7.3f  -> %.2f x cp, %.2f x cp and sync of its input\n", "c16, on disk",
            c16d, c16d / cpd, c16d / cpsd
-    printf "%-52s %7.3f  %6.1f GB/s\n", "levels, " mib " MiB", levels, bytes / levels / 1e9
-    printf "%-52s %7.3f  %6.1f GB/s  -> tidewell %.1f x numpy\n", "  numpy, the same sums",
-           numpy, bytes / numpy / 1e9, numpy / levels
 }'

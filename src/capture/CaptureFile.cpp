@@ -38,10 +38,10 @@ Result<CaptureFile> openCaptureFile(const QString &chosen)
     capture.headerBytes = format->layout.headerBytes;
     capture.pairs = format->layout.sampleCount(info.size());
 
-    const CaptureSettingsSearch settings = findCaptureSettings(capture.path);
-    if (settings.found) {
-        capture.centreFrequencyHz = settings.found->metadata.centerFrequencyHz;
-        capture.sampleRateHz = settings.found->metadata.sampleRateHz;
+    const Result<std::optional<FoundCaptureSettings>> settings = findCaptureSettings(capture.path);
+    if (settings && *settings) {
+        capture.centreFrequencyHz = (*settings)->metadata.centerFrequencyHz;
+        capture.sampleRateHz = (*settings)->metadata.sampleRateHz;
     }
 
     capture.metaPath = describingMeta(capture.path);

@@ -61,8 +61,6 @@ constexpr int taps = tapsPerBranch;
 using Vector = float __attribute__((vector_size(32)));
 // Two I/Q pairs.
 using Quad = float __attribute__((vector_size(16)));
-using Ints = std::int32_t __attribute__((vector_size(32)));
-using Bytes8 = std::int8_t __attribute__((vector_size(8)));
 using Bytes16 = std::int8_t __attribute__((vector_size(16)));
 using Bytes32 = std::int8_t __attribute__((vector_size(32)));
 using Words16 = std::uint16_t __attribute__((vector_size(32)));

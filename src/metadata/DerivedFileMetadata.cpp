@@ -42,11 +42,12 @@ std::optional<SigMFDocument> sourceMetadata(const QString &source, SampleFormat 
         if (const Result<SigMFDocument> read = readSigMFDocument(meta);
             read && read->sampleRateHz() > 0)
             return *read;
-    const CaptureSettingsSearch settings = findCaptureSettings(source);
-    if (!settings.found || settings.found->metadata.sampleRateHz <= 0)
+    const Result<std::optional<FoundCaptureSettings>> settings = findCaptureSettings(source);
+    if (!settings || !*settings || (*settings)->metadata.sampleRateHz <= 0)
         return std::nullopt;
-    return SigMFDocument::create(sigmfDatatype(format), settings.found->metadata.sampleRateHz,
-                                 settings.found->metadata.centerFrequencyHz, QDateTime(), {});
+    const CaptureMetadata &found = (*settings)->metadata;
+    return SigMFDocument::create(sigmfDatatype(format), found.sampleRateHz, found.centerFrequencyHz,
+                                 QDateTime(), {});
 }
 
 std::optional<SigMFDocument> convertedMetadata(const QString &source, SampleFormat sourceFormat,

@@ -70,17 +70,18 @@ std::optional<SigMFBeside> sigmfBeside(const QString &file)
     return derived;
 }
 
-CaptureSettingsSearch findCaptureSettings(const QString &file)
+Result<std::optional<FoundCaptureSettings>> findCaptureSettings(const QString &file)
 {
+    using Found = std::optional<FoundCaptureSettings>;
     if (const auto sidecar = readSidecar(file))
-        return {FoundCaptureSettings{sidecar->first, sidecar->second, {}}, std::nullopt};
+        return Found(FoundCaptureSettings{sidecar->first, sidecar->second, {}});
     const std::optional<SigMFBeside> meta = sigmfBeside(file);
     if (meta && meta->problem())
-        return {std::nullopt, badMetadataLine(*meta)};
+        return Failure(badMetadataLine(*meta));
     if (!meta || !meta->describes(file)) {
         if (const std::optional<CaptureMetadata> named = captureSettingsInName(file))
-            return {FoundCaptureSettings{*named, file, {}}, std::nullopt};
-        return {};
+            return Found(FoundCaptureSettings{*named, file, {}});
+        return Found();
     }
 
     const SigMFDescription &description = *meta->description();
@@ -93,7 +94,7 @@ CaptureSettingsSearch findCaptureSettings(const QString &file)
         found.notes << u"Cannot play "_s + QFileInfo(file).fileName() + u": "_s +
                            unplayableDatatypeReason(description.datatype, description.channels) +
                            u"."_s;
-    return {found, std::nullopt};
+    return Found(std::move(found));
 }
 
 std::optional<CaptureMetadata> captureSettingsInName(const QString &file)

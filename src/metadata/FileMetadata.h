@@ -3,6 +3,7 @@
 // capture-settings file first, then SigMF metadata), and how its samples are stored.
 #pragma once
 
+#include "Result.h"
 #include "metadata/CaptureMetadata.h"
 #include "metadata/SigMF.h"
 
@@ -19,17 +20,11 @@ struct FoundCaptureSettings
     QStringList notes;
 };
 
-struct CaptureSettingsSearch
-{
-    std::optional<FoundCaptureSettings> found;
-    // One log line on bad SigMF metadata; nothing was loaded then.
-    std::optional<QString> problem;
-};
-
 // For /data/rec.X: rec.TXT or rec.txt, else the metadata beside it (sigmfBeside) when it
-// describes rec.X (its dataset, core:dataset or rec.sigmf-data, is that file), else what the name
-// itself says (captureSettingsInName). Nothing when none of them exists.
-CaptureSettingsSearch findCaptureSettings(const QString &file);
+// describes rec.X (its dataset, core:dataset or rec.sigmf-data, is that file), else what the
+// name itself says (captureSettingsInName). Nothing when none of them exists; a failure, the
+// one log line to show, when the metadata beside it is bad (nothing was loaded then).
+Result<std::optional<FoundCaptureSettings>> findCaptureSettings(const QString &file);
 
 // The frequency and rate in the name gqrx gives its recordings,
 // gqrx_YYYYMMDD_HHMMSS_<frequency Hz>_<rate>_fc.raw; none for any other name.

@@ -21,6 +21,7 @@ struct NameRule
     QStringView suffix;
     std::optional<SampleFormat> format;
     QStringView refusal;
+    QStringView kind = {}; // what the name says the file holds, when not samples we read
 };
 
 constexpr QStringView wider32Refusal =
@@ -51,18 +52,21 @@ constexpr std::array nameRules{
     NameRule{u".cfile", SampleFormat::CF32, {}},
     NameRule{u"_fc.raw", SampleFormat::CF32, {}},
     // Not samples, or samples in a form Tidewell does not read.
-    NameRule{u".sigmf-meta", std::nullopt, {}}, // phrased with its dataset, below
+    // phrased with its dataset, below
+    NameRule{u".sigmf-meta", std::nullopt, {}, u"SigMF metadata"},
     NameRule{u".sigmf", std::nullopt,
              u"it is a SigMF archive (tar), which Tidewell does not read; unpack it first "
-             "(tar -xf %1) and choose the recording inside"},
+             "(tar -xf %1) and choose the recording inside",
+             u"a SigMF archive"},
     NameRule{u".wav", std::nullopt,
              u"it is a WAV file, whose header Tidewell does not read; convert it to raw "
-             ".cs8, .cs16 or .cf32 samples first"},
-    NameRule{u".cs32", std::nullopt, wider32Refusal},
-    NameRule{u".sc32", std::nullopt, wider32Refusal},
-    NameRule{u".ci32", std::nullopt, wider32Refusal},
-    NameRule{u".cf64", std::nullopt, wider64Refusal},
-    NameRule{u".fc64", std::nullopt, wider64Refusal},
+             ".cs8, .cs16 or .cf32 samples first",
+             u"a WAV file"},
+    NameRule{u".cs32", std::nullopt, wider32Refusal, u"32-bit integer samples"},
+    NameRule{u".sc32", std::nullopt, wider32Refusal, u"32-bit integer samples"},
+    NameRule{u".ci32", std::nullopt, wider32Refusal, u"32-bit integer samples"},
+    NameRule{u".cf64", std::nullopt, wider64Refusal, u"64-bit float samples"},
+    NameRule{u".fc64", std::nullopt, wider64Refusal, u"64-bit float samples"},
 };
 
 const NameRule *ruleFor(const QString &name)
@@ -134,6 +138,16 @@ Result<FileFormat> sampleFileFormat(const QString &file)
                        u") says how its samples are stored"_s);
     }
     return byName;
+}
+
+std::optional<QString> namedOtherThanC8(const QString &file)
+{
+    const NameRule *rule = ruleFor(QFileInfo(file).fileName());
+    if (!rule || rule->format == SampleFormat::C8)
+        return std::nullopt;
+    if (rule->format)
+        return sampleFormatName(*rule->format) + u" samples"_s;
+    return rule->kind.toString();
 }
 
 QStringList sampleFileNamePatterns()

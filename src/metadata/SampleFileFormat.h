@@ -44,6 +44,11 @@ Result<FileFormat> sampleFileFormat(const QString &file);
 // failure for a name that says the file holds no samples Tidewell reads, or C8 assumed.
 Result<FileFormat> sampleFormatByName(const QString &file);
 
+// What a file's name says it holds when that is not the radio's own C8 samples: "C16
+// samples", "cf32_le samples", "SigMF metadata", "a WAV file", …; none for a C8 name or
+// one that says nothing. A recording, which holds C8, must not be named so.
+std::optional<QString> namedOtherThanC8(const QString &file);
+
 // Name patterns of every sample file Tidewell reads by name, SigMF's included, for a
 // file panel's filter: "*.c8", "*.cs8", …, "*_fc.raw", "*.sigmf-data", "*.sigmf-meta".
 QStringList sampleFileNamePatterns();

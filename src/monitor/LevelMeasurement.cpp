@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -18,24 +17,19 @@ namespace {
 // with the block.
 constexpr std::size_t exactChunk = 1024;
 
-struct ChunkLevel
-{
-    std::int32_t sumOfSquares = 0;
-    std::int32_t largestMagnitude = 0;
-    std::int32_t clippedCount = 0;
-};
-
-// Three reductions in one pass over vectors of W bytes, spelled out with the compilers'
-// vector types: Clang vectorises no loop that keeps 16-bit extremes or counts (it took 1.5 s
-// for a GiB where GCC took 0.06), and GCC none whose trip count it does not know at -O2.
-// The extremes and the clipped values stay in 8-bit lanes (at most 32 per lane in a chunk);
-// each square, at most 2^14, in a 16-bit lane, two of them added into each 32-bit lane.
+// Three reductions over vectors of W bytes, spelled out with the compilers' vector types:
+// Clang vectorises no loop that keeps 16-bit extremes or counts (it took 1.5 s for a GiB
+// where GCC took 0.06), and GCC none whose trip count it does not know at -O2. The squares
+// go from 16-bit lanes into 32-bit ones and are summed per chunk; the extremes (as
+// unsigned bytes) and the clipped values stay in vectors for the whole block and are
+// gathered from the lanes once at its end, which per chunk cost Clang as much again.
 template <std::size_t W> struct VectorsOf;
 template <> struct VectorsOf<16>
 {
     using Bytes = std::int8_t __attribute__((vector_size(16)));
     using Unsigned = std::uint8_t __attribute__((vector_size(16)));
     using Halves = std::int16_t __attribute__((vector_size(16)));
+    using Unsigned16 = std::uint16_t __attribute__((vector_size(16)));
     using Words = std::uint32_t __attribute__((vector_size(16)));
 };
 template <> struct VectorsOf<32>
@@ -43,39 +37,36 @@ template <> struct VectorsOf<32>
     using Bytes = std::int8_t __attribute__((vector_size(32)));
     using Unsigned = std::uint8_t __attribute__((vector_size(32)));
     using Halves = std::int16_t __attribute__((vector_size(32)));
+    using Unsigned16 = std::uint16_t __attribute__((vector_size(32)));
     using Words = std::uint32_t __attribute__((vector_size(32)));
 };
 
-template <std::size_t W> struct ChunkVectors
+template <std::size_t W> struct BlockVectors
 {
     using Bytes = typename VectorsOf<W>::Bytes;
     using Unsigned = typename VectorsOf<W>::Unsigned;
     using Halves = typename VectorsOf<W>::Halves;
+    using Unsigned16 = typename VectorsOf<W>::Unsigned16;
     using Words = typename VectorsOf<W>::Words;
 
-    // The values of `v` from `first` on, each in the upper byte of a 16-bit lane, shifted
-    // down with their sign. (Through a reference: a vector result would warn of an ABI
-    // that never applies to an inlined function.)
-    template <std::size_t... I>
-    [[gnu::always_inline]] static void widened(const Bytes &v, std::index_sequence<I...>,
-                                               std::size_t first, Halves &out)
+    // The extremes of the values plus 128, unsigned (the baseline set compares only
+    // unsigned bytes for the smaller and larger); 128 stands for 0.
+    Unsigned smallest = Unsigned{} + 128;
+    Unsigned largest = Unsigned{} + 128;
+    Words clipped = {};
+
+    // Adds to `sums` the two 16-bit lanes of `v` in each of its 32-bit lanes. (Through a
+    // reference: a vector result would warn of an ABI that never applies when inlined.)
+    [[gnu::always_inline]] static void addPairs(const Unsigned16 &v, Words &sums)
     {
-        const Bytes zero = {};
-        Bytes spread;
-        if (first == 0)
-            spread = __builtin_shufflevector(zero, v, (I % 2 ? W + I / 2 : 0)...);
-        else
-            spread = __builtin_shufflevector(zero, v, (I % 2 ? W + W / 2 + I / 2 : 0)...);
-        out = Halves(spread) >> 8;
+        const Words words = Words(v);
+        sums += (words & 0xffff) + (words >> 16);
     }
 
-    [[gnu::always_inline]] static ChunkLevel measure(const std::int8_t *samples)
+    // One chunk of exactChunk values; returns its sum of squares.
+    [[gnu::always_inline]] std::int32_t chunk(const std::int8_t *samples)
     {
-        // The extremes of the values plus 128, unsigned: the baseline set compares only
-        // unsigned bytes for the smaller and larger. 128 stands for 0.
-        Unsigned smallest = Unsigned{} + 128;
-        Unsigned largest = Unsigned{} + 128;
-        Bytes clipped = {};
+        Bytes clippedHere = {}; // at most exactChunk / W in a lane
         Words squares = {};
         for (std::size_t i = 0; i < exactChunk; i += W) {
             Bytes v;
@@ -84,65 +75,102 @@ template <std::size_t W> struct ChunkVectors
             smallest = u < smallest ? u : smallest;
             largest = u > largest ? u : largest;
             // For whole numbers, |v| >= 127 is exactly v < -126.5 or v > 126.5.
-            clipped -= (v < -126) | (v > 126);
-            Halves low;
-            Halves high;
-            widened(v, std::make_index_sequence<W>(), 0, low);
-            widened(v, std::make_index_sequence<W>(), W / 2, high);
-            const Words a = Words(low * low);
-            const Words b = Words(high * high);
-            squares += (a & 0xffff) + (a >> 16) + (b & 0xffff) + (b >> 16);
+            clippedHere -= (v < -126) | (v > 126);
+            // The odd and the even values, each sign-extended in a 16-bit lane by shifts;
+            // their squares, at most 2^14 each, add up in 16 bits unsigned.
+            const Halves odd = Halves(v) >> 8;
+            const Halves even = Halves(Halves(v) << 8) >> 8;
+            addPairs(Unsigned16(odd * odd) + Unsigned16(even * even), squares);
         }
-        ChunkLevel level;
+        const Halves counts = Halves(clippedHere);
+        addPairs(Unsigned16(counts >> 8) + Unsigned16(Halves(counts << 8) >> 8), clipped);
+        std::int32_t sum = 0;
+        for (std::size_t k = 0; k < W / 4; ++k)
+            sum += std::int32_t(squares[k]);
+        return sum;
+    }
+
+    [[gnu::always_inline]] std::int32_t anyChunk(const std::int8_t *samples, std::size_t count)
+    {
+        if (count == exactChunk)
+            return chunk(samples);
+        // A short chunk padded with zeros, which add nothing to any result.
+        alignas(64) std::int8_t padded[exactChunk] = {};
+        std::memcpy(padded, samples, count);
+        return chunk(padded);
+    }
+
+    // The chunks' sums added pairwise in single precision: each span of more than a chunk
+    // is the sum of its first `half` values and the rest. Without recursion, which would
+    // leave this instruction set's build.
+    [[gnu::always_inline]] float squares(const std::int8_t *samples, std::size_t count)
+    {
+        const auto half = [](std::size_t n) {
+            return (n / 2 + exactChunk - 1) / exactChunk * exactChunk;
+        };
+        struct Span
+        {
+            std::size_t offset = 0;
+            std::size_t count = 0;
+            float first = 0.0f;
+            bool firstDone = false;
+        };
+        Span spans[64]; // a depth of log2(count / exactChunk) + 1
+        int depth = 0;
+        spans[depth++] = {0, count};
+        for (;;) {
+            const Span top = spans[depth - 1];
+            if (top.count > exactChunk) {
+                spans[depth++] = {top.offset, half(top.count)};
+                continue;
+            }
+            float value = float(anyChunk(samples + top.offset, top.count));
+            --depth;
+            // The sums this completes, up to the first span still missing its second part.
+            while (depth > 0 && spans[depth - 1].firstDone)
+                value = spans[--depth].first + value;
+            if (depth == 0)
+                return value;
+            Span &parent = spans[depth - 1];
+            parent.first = value;
+            parent.firstDone = true;
+            const std::size_t firstPart = half(parent.count);
+            spans[depth++] = {parent.offset + firstPart, parent.count - firstPart};
+        }
+    }
+
+    [[gnu::always_inline]] BlockLevel measure(const std::int8_t *samples, std::size_t count)
+    {
+        BlockLevel level;
+        level.sumOfSquares = squares(samples, count);
         int low = 0;
         int high = 0;
-        for (std::size_t k = 0; k < W / 4; ++k)
-            level.sumOfSquares += std::int32_t(squares[k]);
         for (std::size_t k = 0; k < W; ++k) {
             low = std::min(low, int(smallest[k]) - 128);
             high = std::max(high, int(largest[k]) - 128);
-            level.clippedCount += clipped[k];
         }
-        level.largestMagnitude = std::max(high, -low);
+        for (std::size_t k = 0; k < W / 4; ++k)
+            level.clippedCount += clipped[k];
+        level.largestMagnitude = float(std::max(high, -low));
         return level;
     }
 };
 
 // Sixteen-byte vectors for the baseline set (and NEON), 32 for the x86 levels.
-template <cpu::Level L> struct MeasureChunk
+template <cpu::Level L> struct MeasureBlock
 {
-    [[gnu::always_inline]] static ChunkLevel run(const std::int8_t *samples, std::size_t count)
+    [[gnu::always_inline]] static BlockLevel run(const std::int8_t *samples, std::size_t count)
     {
-        constexpr std::size_t width = L == cpu::Level::baseline ? 16 : 32;
-        if (count == exactChunk)
-            return ChunkVectors<width>::measure(samples);
-        // A short chunk padded with zeros, which add nothing to any result.
-        alignas(64) std::int8_t padded[exactChunk] = {};
-        std::memcpy(padded, samples, count);
-        return ChunkVectors<width>::measure(padded);
+        BlockVectors<L == cpu::Level::baseline ? 16 : 32> vectors;
+        return vectors.measure(samples, count);
     }
 };
-
-ChunkLevel measureChunk(const std::int8_t *samples, std::size_t count)
-{
-    return cpu::dispatchLevels<MeasureChunk>(samples, count);
-}
 
 } // namespace
 
 BlockLevel measureBlock(const std::int8_t *samples, std::size_t count)
 {
-    if (count <= exactChunk) {
-        const ChunkLevel chunk = measureChunk(samples, count);
-        return {static_cast<float>(chunk.sumOfSquares), static_cast<float>(chunk.largestMagnitude),
-                chunk.clippedCount};
-    }
-    const std::size_t half = (count / 2 + exactChunk - 1) / exactChunk * exactChunk;
-    const BlockLevel first = measureBlock(samples, half);
-    const BlockLevel second = measureBlock(samples + half, count - half);
-    return {first.sumOfSquares + second.sumOfSquares,
-            std::max(first.largestMagnitude, second.largestMagnitude),
-            first.clippedCount + second.clippedCount};
+    return cpu::dispatchLevels<MeasureBlock>(samples, count);
 }
 
 double levelDBFS(double amplitude)

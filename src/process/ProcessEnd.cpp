@@ -1,6 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "process/ProcessEnd.h"
 
+using namespace Qt::StringLiterals;
+
+QString exitLine(const ProcessExit &exit)
+{
+    switch (exit.reason) {
+    case ProcessExit::Reason::Exited:
+        return u"Exited with status "_s + QString::number(exit.status) + u'.';
+    case ProcessExit::Reason::Signalled:
+        return u"Terminated by signal "_s + QString::number(exit.status) + u'.';
+    case ProcessExit::Reason::Other:
+        break;
+    }
+    return u"Exited."_s;
+}
+
 ProcessEnd::ProcessEnd(QObject *parent) : QObject(parent)
 {
     m_grace.setSingleShot(true);

@@ -7,8 +7,12 @@
 #include "process/ChildProcess.h"
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <optional>
+
+// The log's line for how a tool ended: "Exited with status 1.", "Terminated by signal 9."
+QString exitLine(const ProcessExit &exit);
 
 class ProcessEnd : public QObject
 {

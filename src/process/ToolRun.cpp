@@ -49,8 +49,10 @@ Result<void> ToolRun::start(Setup setup)
     RunningTools::instance().add(this);
     connect(&m_process, &ChildProcess::finished, this, &ToolRun::handleExit);
     connect(&m_end, &ProcessEnd::complete, this, [this](ProcessExit exit, bool outputLeftOpen) {
-        if (!m_silent)
-            Q_EMIT finished(exit, outputLeftOpen);
+        if (m_silent)
+            return;
+        const OwnerCall call(*this);
+        Q_EMIT finished(exit, outputLeftOpen);
     });
 
     m_openStreams = setup.error ? 2 : 1;
@@ -63,8 +65,6 @@ Result<void> ToolRun::start(Setup setup)
         // handled, so that the tool is reaped and counted until then.
         m_silent = true;
         m_isEnding = true;
-        m_outputLines = {};
-        m_errorLines = {};
         m_process.kill();
     }
     return reading;
@@ -78,27 +78,26 @@ Result<void> ToolRun::startReader(UniqueFd fd, Output output, Lines *receivers)
             [sender = m_handOff.sender(), this] { sender.post([this] { streamEnded(); }); });
     }
     *receivers = std::get<Lines>(std::move(output));
-    // The receivers are read at each call: a release empties them.
-    return PipeLineReader::start(std::move(fd), m_handOff.sender(),
-                                 {
-                                     .lines =
-                                         [receivers](const QStringList &lines) {
-                                             if (receivers->lines)
-                                                 receivers->lines(lines);
-                                         },
-                                     .dropped =
-                                         [receivers](qint64 count) {
-                                             if (receivers->dropped)
-                                                 receivers->dropped(count);
-                                         },
-                                     .error =
-                                         [this, receivers](const QString &description) {
-                                             if (receivers->failed)
-                                                 receivers->failed(description);
-                                             streamEnded();
-                                         },
-                                     .end = [this] { streamEnded(); },
-                                 });
+    // Nothing reaches an owner that has let the run go (or a run that failed to start).
+    const auto deliver = [this](const auto &receiver, const auto &...arguments) {
+        if (m_silent || !receiver)
+            return;
+        const OwnerCall call(*this);
+        receiver(arguments...);
+    };
+    return PipeLineReader::start(
+        std::move(fd), m_handOff.sender(),
+        {
+            .lines = [deliver,
+                      receivers](const QStringList &lines) { deliver(receivers->lines, lines); },
+            .dropped = [deliver, receivers](qint64 count) { deliver(receivers->dropped, count); },
+            .error =
+                [this, deliver, receivers](const QString &description) {
+                    deliver(receivers->failed, description);
+                    streamEnded();
+                },
+            .end = [this] { streamEnded(); },
+        });
 }
 
 void ToolRun::streamEnded()
@@ -137,9 +136,10 @@ void ToolRun::escalate()
 
 void ToolRun::logStep(const QString &what)
 {
-    if (m_log)
+    if (m_log) {
+        const OwnerCall call(*this);
         m_log->append(what);
-    else
+    } else
         qCInfo(lcTidewell).noquote() << what << "(pid" << m_process.pid() << ')';
 }
 
@@ -159,11 +159,14 @@ void ToolRun::releaseByOwner()
 {
     m_ownerGone = true;
     m_silent = true;
-    m_outputLines = {};
-    m_errorLines = {};
     m_log = nullptr;
     if (!isRunning()) {
-        deleteLater();
+        // Within a call into the owner (it let go in its finished() slot), this run's
+        // frames are still on the stack.
+        if (m_ownerCalls > 0)
+            deleteLater();
+        else
+            delete this;
         return;
     }
     if (!m_isEnding)

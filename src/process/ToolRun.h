@@ -133,6 +133,16 @@ private:
 
     enum class Step { Terminate, Kill };
 
+    // Marks a call into the owner's code, which may let the run go.
+    struct OwnerCall
+    {
+        explicit OwnerCall(ToolRun &run) : run(run) { ++run.m_ownerCalls; }
+        ~OwnerCall() { --run.m_ownerCalls; }
+        OwnerCall(const OwnerCall &) = delete;
+        OwnerCall &operator=(const OwnerCall &) = delete;
+        ToolRun &run;
+    };
+
     ChildProcess m_process;
     ProcessEnd m_end;
     Lines m_outputLines;
@@ -146,6 +156,7 @@ private:
     bool m_isEnding = false;
     bool m_silent = false; // failed to start, or released: finished() is not emitted
     bool m_ownerGone = false;
+    int m_ownerCalls = 0;
     HandOff m_handOff{this};
 };
 

@@ -56,17 +56,7 @@ void TransferRunner::handleEnd(ProcessExit exit, bool outputLeftOpen)
     if (outputLeftOpen)
         m_log.append(u"Stopped reading output: the tool has exited, but a process it started "
                      u"still holds its output open."_s);
-    switch (exit.reason) {
-    case ProcessExit::Reason::Exited:
-        m_log.append(u"Exited with status "_s + QString::number(exit.status) + u'.');
-        break;
-    case ProcessExit::Reason::Signalled:
-        m_log.append(u"Terminated by signal "_s + QString::number(exit.status) + u'.');
-        break;
-    case ProcessExit::Reason::Other:
-        m_log.append(u"Exited."_s);
-        break;
-    }
+    m_log.append(exitLine(exit));
     Q_EMIT ended(exit);
     m_run.reset();
     Q_EMIT isRunningChanged(false);

@@ -14,12 +14,15 @@ class SettingsStore;
 
 // Who made a note; each keeps at most one, replacing it with the next.
 enum class FileNoteTopic {
-    RunSummary,   // how the last run of this file went
-    StartRefusal, // why Start did nothing
+    SampleFormat,    // a transmit file whose name says nothing: read as C8
+    CaptureSettings, // a transmit file without capture settings: the form's own are used
+    RunSummary,      // how the last run of this file went
+    StartRefusal,    // why Start did nothing
 };
 
 // How the window shows a note.
 enum class FileNoteTone {
+    Info,    // what is worth knowing about the file
     Done,    // a run that went well
     Warning, // it went, with something to look at (dropped frames)
     Failure, // a run that failed, or a Start that was refused

@@ -17,6 +17,7 @@
 #include "run/PlaybackPreparation.h"
 #include "run/RecordingFiles.h"
 #include "run/RunStatus.h"
+#include "run/StartChecks.h"
 #include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
 #include "settings/SettingsStore.h"
@@ -165,6 +166,10 @@ void RunController::continueStart()
         return;
     }
     if (run.mode == TransferMode::Receive) {
+        if (const std::optional<QString> named = startFileProblem(snapshot)) {
+            refuseStart(*named);
+            return;
+        }
         if (const Result<void> space = checkRecordingSpace(snapshot, spaceForCapture(run.filePath));
             !space) {
             refuseStart(space.error());
@@ -445,15 +450,26 @@ void RunController::checkAllFinished()
 void RunController::loadCaptureSettings()
 {
     setLoadedSettingsFileName(std::nullopt);
+    m_fileNotes->clear(FileNoteTopic::SampleFormat);
+    m_fileNotes->clear(FileNoteTopic::CaptureSettings);
     const QString filePath = m_store.settings().filePath;
     if (filePath.isEmpty() || !QFileInfo::exists(filePath))
         return;
-    const CaptureSettingsSearch search = findCaptureSettings(absolutePath(filePath));
-    if (search.problem)
-        m_log->append(*search.problem);
-    if (!search.found)
+    const Result<FileFormat> format = sampleFileFormat(absolutePath(filePath));
+    if (format && format->source == FormatSource::Assumed)
+        m_fileNotes->set({FileNoteTopic::SampleFormat, TransferMode::Transmit, filePath,
+                          assumedFormatNote(), FileNoteTone::Info});
+    const Result<std::optional<FoundCaptureSettings>> search =
+        findCaptureSettings(absolutePath(filePath));
+    if (!search)
+        m_log->append(search.error());
+    if (!search || !*search) {
+        // The last file's frequency and rate stay in the form: say so beside the file.
+        m_fileNotes->set({FileNoteTopic::CaptureSettings, TransferMode::Transmit, filePath,
+                          noCaptureSettingsNote(), FileNoteTone::Warning});
         return;
-    const FoundCaptureSettings &found = *search.found;
+    }
+    const FoundCaptureSettings &found = **search;
     const CaptureMetadata &metadata = found.metadata;
     const TransferSettings before = m_store.settings();
     m_store.update([&metadata](TransferSettings &settings) {

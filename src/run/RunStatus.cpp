@@ -60,7 +60,7 @@ std::optional<qint64> captureDiskFree(const QString &capture)
 
 } // namespace
 
-std::optional<double> transmitAirTimeSeconds(const TransferSettings &settings)
+std::optional<double> transmitFileSeconds(const TransferSettings &settings)
 {
     const std::optional<qint64> size = regularFileSize(settings.filePath);
     const std::optional<double> rate = sampleRateHz(settings);
@@ -69,7 +69,20 @@ std::optional<double> transmitAirTimeSeconds(const TransferSettings &settings)
     const Result<FileFormat> format = sampleFileFormat(settings.filePath);
     if (!format)
         return std::nullopt;
-    const double seconds = double(format->layout.sampleCount(*size)) / *rate;
+    return double(format->layout.sampleCount(*size)) / *rate;
+}
+
+std::optional<double> transmitLimitSeconds(const TransferSettings &settings)
+{
+    return limitSeconds(settings);
+}
+
+std::optional<double> transmitAirTimeSeconds(const TransferSettings &settings)
+{
+    const std::optional<double> file = transmitFileSeconds(settings);
+    if (!file)
+        return std::nullopt;
+    const double seconds = *file;
     const std::optional<double> limit = limitSeconds(settings);
     return limit && !settings.repeatTransmit ? std::min(seconds, *limit) : seconds;
 }

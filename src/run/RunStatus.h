@@ -39,6 +39,11 @@ struct RunFigures
 // One pass of a transmit of these settings, in seconds: the file's samples (or the
 // sample limit, if shorter) at the sample rate. None without a readable file or rate.
 std::optional<double> transmitAirTimeSeconds(const TransferSettings &settings);
+// The whole file's samples at the sample rate, in seconds; none as above.
+std::optional<double> transmitFileSeconds(const TransferSettings &settings);
+// How long the sample limit lasts at the rate played (upsampled included); none without a
+// limit or a rate.
+std::optional<double> transmitLimitSeconds(const TransferSettings &settings);
 
 class RunStatus : public QObject
 {

@@ -5,35 +5,39 @@
 #include "conversion/SampleFormats.h"
 #include "metadata/SampleFileFormat.h"
 #include "run/RunFormat.h"
+#include "run/RunStatus.h"
 #include "settings/CommandLine.h"
 #include "text/OneLine.h"
+
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // How a note names a file that must be converted.
-QString convertedFileWord(const SampleLayout &layout)
+QString convertedFileWord(SampleFormat format)
 {
-    QString word;
-    switch (layout.format) {
+    switch (format) {
     case SampleFormat::C16:
-        word = u"16-bit file"_s;
-        break;
+        return u"16-bit file"_s;
     case SampleFormat::CU8:
-        word = u"Unsigned 8-bit file (cu8)"_s;
-        break;
+        return u"Unsigned 8-bit file (cu8)"_s;
     case SampleFormat::CF32:
-        word = u"32-bit float file (cf32_le)"_s;
-        break;
+        return u"32-bit float file (cf32_le)"_s;
     case SampleFormat::C8:
-        word = u"C8 file"_s;
         break;
     }
-    if (layout.isFramed())
-        word += u" with bytes that are not samples (SigMF core:header_bytes or "
-                "core:trailing_bytes), which are left out"_s;
-    return word;
+    return u"C8 file"_s;
+}
+
+// What the note adds about a header and trailing bytes, which the copy leaves out.
+QString framingSentence(const SampleLayout &layout)
+{
+    if (!layout.isFramed())
+        return {};
+    return u" Its header and trailing bytes (SigMF core:header_bytes, core:trailing_bytes) "
+           "are left out."_s;
 }
 
 bool needsPlaybackCopy(const TransferSettings &settings, const Result<FileFormat> &format)
@@ -63,9 +67,14 @@ std::optional<QString> playbackNote(const TransferSettings &settings)
         return std::nullopt;
     const qint64 factor = playbackUpsamplingFactor(settings);
     const SampleLayout &layout = format->layout;
-    const bool converted = layout.format != SampleFormat::C8 || layout.isFramed();
+    const bool converted = layout.format != SampleFormat::C8;
+    if (!converted && factor < 2) // framed C8, copied as it is otherwise
+        return u"C8 file with a header or trailing bytes (SigMF core:header_bytes, "
+               "core:trailing_bytes): they will be left out of the copy played when playback "
+               "starts."_s;
     if (converted && factor < 2)
-        return convertedFileWord(layout) + u": it will be converted to C8 when playback starts."_s;
+        return convertedFileWord(layout.format) +
+               u": it will be converted to C8 when playback starts."_s + framingSentence(layout);
 
     const std::optional<double> targetMHz = playbackRateMHz(settings);
     if (!targetMHz)
@@ -74,13 +83,38 @@ std::optional<QString> playbackNote(const TransferSettings &settings)
                                localizedMegahertz(settings.sampleRateMHz) + u" MHz to "_s +
                                localizedMegahertz(*targetMHz) + u" MHz"_s;
     if (converted)
-        return convertedFileWord(layout) + u": it will be converted to C8 and "_s + upsampling +
-               u" when playback starts."_s;
+        return convertedFileWord(layout.format) + u": it will be converted to C8 and "_s +
+               upsampling + u" when playback starts."_s + framingSentence(layout);
     return u"Below the HackRF's 2 MHz minimum: it will be "_s + upsampling +
-           u" when playback starts."_s;
+           u" when playback starts."_s + framingSentence(layout);
 }
 
 QString commandNote()
 {
     return u"A temporary converted C8 copy replaces the input file in this command."_s;
+}
+
+QString assumedFormatNote()
+{
+    return u"Its name does not say how the samples are stored: they are read as signed 8-bit "
+           "I/Q (C8), the HackRF's own format."_s;
+}
+
+QString noCaptureSettingsNote()
+{
+    return u"No capture settings found: the frequency and sample rate are the form's own; "
+           "check them before Start"_s;
+}
+
+std::optional<QString> limitedAirTimeNote(const TransferSettings &settings)
+{
+    if (settings.mode != TransferMode::Transmit || !settings.limitSamples ||
+        settings.repeatTransmit)
+        return std::nullopt;
+    const std::optional<double> file = transmitFileSeconds(settings);
+    const std::optional<double> limit = transmitLimitSeconds(settings);
+    if (!file || !limit || *limit >= *file)
+        return std::nullopt;
+    return u"Air time "_s + formatDuration(*limit) + u" of "_s + formatDuration(*file) +
+           u": limited to "_s + QLocale().toString(settings.sampleCount) + u" samples"_s;
 }

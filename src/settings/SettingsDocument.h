@@ -46,6 +46,9 @@ inline constexpr std::tuple settingsMembers{
     // Written only when not 0, so a document without a correction stays as it always was.
     SettingsMember{QLatin1StringView("frequencyCorrectionPPM"),
                    &TransferSettings::frequencyCorrectionPPM, true},
+    // Written only when set; a document without it reads as no file for the other mode.
+    SettingsMember{QLatin1StringView("otherModeFilePath"), &TransferSettings::otherModeFilePath,
+                   true},
 };
 
 // Calls visit(member) for each member of the table, in document order.

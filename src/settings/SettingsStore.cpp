@@ -79,6 +79,18 @@ QString SettingsStore::newRecordingExtension() const
     return m_writesSigMFMetadata && m_namesSigMFRecordings ? u"sigmf-data"_s : u"c8"_s;
 }
 
+TransferSettings withMode(TransferSettings settings, TransferMode mode)
+{
+    if (settings.mode == mode)
+        return settings;
+    QString returning = std::exchange(settings.otherModeFilePath, settings.filePath);
+    if (returning.isEmpty() && mode == TransferMode::Transmit)
+        returning = settings.filePath;
+    settings.filePath = std::move(returning);
+    settings.mode = mode;
+    return settings;
+}
+
 void SettingsStore::setSettings(const TransferSettings &settings)
 {
     if (settings == m_settings)

@@ -21,6 +21,12 @@ TransferSettings loadSettings(QSettings &preferences,
 // writes nothing) when the value cannot be encoded, for example an infinite float.
 bool saveSettings(QSettings &preferences, const TransferSettings &settings);
 
+// `settings` in `mode`, each mode with its own last file: the file of the mode left is
+// kept for its return, and the other mode's file comes back. A transmit takes the
+// recording's file when it has none of its own (playing back what was just recorded); a
+// recording never takes the transmit file.
+TransferSettings withMode(TransferSettings settings, TransferMode mode);
+
 class SettingsStore : public QObject
 {
     Q_OBJECT
@@ -50,6 +56,16 @@ public:
         TransferSettings copy = m_settings;
         edit(copy);
         setSettings(copy);
+    }
+
+    // The user's choice of mode, and of its file with it when given (a dropped file).
+    void switchMode(TransferMode mode, const std::optional<QString> &file = std::nullopt)
+    {
+        update([&](TransferSettings &s) {
+            s = withMode(std::move(s), mode);
+            if (file)
+                s.filePath = *file;
+        });
     }
 
     // Whether every recording gets SigMF metadata beside it (on unless turned off): a

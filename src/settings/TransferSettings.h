@@ -28,6 +28,9 @@ struct TransferSettings
     bool saveC16Copy = false;
     // The radio's crystal error, corrected by the tool (-C); 0 leaves the tool's own.
     qint64 frequencyCorrectionPPM = 0;
+    // The file of the mode not chosen, given back when the mode changes: each mode keeps its
+    // own last file, so a transmit file is never offered as a recording's output.
+    QString otherModeFilePath;
 
     // Floats compare numerically (so NaN never equals itself, and -0 equals 0).
     friend bool operator==(const TransferSettings &, const TransferSettings &) = default;

@@ -39,7 +39,10 @@ struct SpectrumViewSettings
     bool showWaterfall = true;
     bool paused = false;
     quint64 holdResets = 0; // raised by one for every press of the reset
-    DisplaySpan span;       // the part of the band shown
+    // Raised by one when the waterfall has lost its rows (a resize) and a source that
+    // keeps a history of its own (the survey) should send it again.
+    quint64 historyRequests = 0;
+    DisplaySpan span; // the part of the band shown
 };
 
 // The first bin and the number of bins of `bins` that `span` covers, at least one.
@@ -63,6 +66,10 @@ struct SpectrumTuning
     int bins = 1024;
 };
 
+// What a frame's levels are and how its axis reads: the live spectrum in dBFS around a
+// tuned centre, or a survey of a band in the sweep tool's uncalibrated dB.
+enum class SpectrumUnits { Live, Survey };
+
 // One displayed frame: 40 ms of signal at 25 frames a second.
 struct SpectrumFrame
 {
@@ -70,12 +77,15 @@ struct SpectrumFrame
     std::vector<float> trace;        // dBFS per column, after averaging
     std::vector<float> hold;         // the peak-hold trace, empty when off
     std::vector<WaterfallPixel> row; // the waterfall row of this frame, empty when hidden
+    std::vector<float> rowBins;      // that row at every bin, for the history; empty when hidden
     DecibelRange range;              // the scale of trace and row
     DisplaySpan span;                // the part of the band trace and row cover
     qint64 firstPair = 0;            // stream position of the frame's first sample
     qint64 pairs = 0;                // samples the frame covers
     int segmentStride = 1;           // 1: every segment transformed
     double resolutionBandwidthHz = 0.0;
+    std::vector<float> average; // a survey's average; empty in live use
+    SpectrumUnits units = SpectrumUnits::Live;
 };
 
 class SpectrumFeed : public PairSink

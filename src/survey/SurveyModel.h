@@ -30,7 +30,10 @@ public:
     void resetHold();
 
     const SurveyBand &band() const { return m_band; }
+    qint64 sweepStartHz() const { return m_sweepStartHz; }
     qint64 completedSweeps() const { return m_completedSweeps; }
+    // Some slice of the sweep after the last completed one has come.
+    bool hasSweepInProgress() const { return m_slicesInSweep > 0; }
     qint64 slices() const { return m_slices; }
     // Slices that lay wholly outside the band, and were dropped.
     qint64 slicesOutside() const { return m_slicesOutside; }
@@ -40,7 +43,8 @@ public:
     // Per bin, -inf where nothing has come yet.
     std::span<const float> latestDB() const { return m_latest; }
     std::span<const float> maximumDB() const { return m_maximum; }
-    // The mean of the linear power each bin has had, in dB.
+    // The mean of the linear power each bin has had (0 before any), and the same in dB.
+    std::span<const float> meanPower() const { return m_meanPower; }
     float averageDB(qint64 bin) const;
     void averageDB(qint64 firstBin, std::span<float> out) const;
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one observable holder of the survey settings, saved on every change.
+// The one observable holder of the survey settings, saved after every change.
 #include "survey/SurveyStore.h"
 
-#include "Diagnostics.h"
+#include "settings/PreferencesWriter.h"
 #include "survey/SurveyDocument.h"
 
 #include <QSettings>
@@ -10,15 +10,21 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString documentKey = u"SurveySettings"_s;
-}
 
-SweepSettings loadSurveySettings(QSettings &preferences)
+const QString documentKey = u"SurveySettings"_s;
+
+SweepSettings decodeStored(const QVariant &stored)
 {
-    const QVariant stored = preferences.value(documentKey);
     if (stored.typeId() != QMetaType::QByteArray)
         return {};
     return decodeSurveySettings(stored.toByteArray());
+}
+
+} // namespace
+
+SweepSettings loadSurveySettings(QSettings &preferences)
+{
+    return decodeStored(preferences.value(documentKey));
 }
 
 bool saveSurveySettings(QSettings &preferences, const SweepSettings &settings)
@@ -28,8 +34,8 @@ bool saveSurveySettings(QSettings &preferences, const SweepSettings &settings)
     return preferences.status() == QSettings::NoError;
 }
 
-SurveyStore::SurveyStore(QSettings &preferences, QObject *parent)
-    : QObject(parent), m_preferences(preferences), m_settings(loadSurveySettings(preferences))
+SurveyStore::SurveyStore(PreferencesWriter &writer, QObject *parent)
+    : QObject(parent), m_writer(writer), m_settings(decodeStored(writer.value(documentKey)))
 {
 }
 
@@ -38,9 +44,7 @@ void SurveyStore::setSettings(const SweepSettings &settings)
     if (settings == m_settings)
         return;
     m_settings = settings;
-    if (!saveSurveySettings(m_preferences, m_settings))
-        qCWarning(lcTidewell) << "Could not save the survey settings to" << m_preferences.fileName()
-                              << "status" << m_preferences.status();
+    m_writer.setValue(documentKey, encodeSurveySettings(m_settings));
     const SweepSettings current = m_settings;
     Q_EMIT settingsChanged(current);
 }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one observable holder of the survey settings, saved on every change under
-// "SurveySettings", beside the transfer settings.
+// The one observable holder of the survey settings, saved after every change under
+// "SurveySettings", beside the transfer settings, through the preferences' one writer.
 #pragma once
 
 #include "survey/SweepSettings.h"
 
 #include <QObject>
 
+class PreferencesWriter;
 class QSettings;
 
 SweepSettings loadSurveySettings(QSettings &preferences);
@@ -18,8 +19,9 @@ class SurveyStore : public QObject
     Q_OBJECT
 
 public:
-    // Loads from `preferences`, which must outlive the store. Construction writes nothing.
-    explicit SurveyStore(QSettings &preferences, QObject *parent = nullptr);
+    // Loads through `writer` (the transfer settings' writer), which must outlive the
+    // store, and saves through it shortly after each change. Construction writes nothing.
+    explicit SurveyStore(PreferencesWriter &writer, QObject *parent = nullptr);
 
     const SweepSettings &settings() const { return m_settings; }
 
@@ -32,10 +34,19 @@ public:
         setSettings(copy);
     }
 
+    // Antenna port power stored on from before must be confirmed once a session before a
+    // survey puts the voltage on the port; turning it on in the form confirms it.
+    bool antennaPowerNeedsConfirming() const
+    {
+        return m_settings.antennaPowerEnabled && !m_antennaPowerConfirmed;
+    }
+    void confirmAntennaPower() { m_antennaPowerConfirmed = true; }
+
 Q_SIGNALS:
     void settingsChanged(const SweepSettings &current);
 
 private:
-    QSettings &m_preferences;
+    PreferencesWriter &m_writer;
     SweepSettings m_settings;
+    bool m_antennaPowerConfirmed = false;
 };

@@ -5,6 +5,7 @@
 #include "CpuDispatch.h"
 #include "conversion/PlaybackUpsampler.h"
 #include "conversion/PolyphaseKernel.h"
+#include "monitor/LevelMeasurement.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -222,8 +223,8 @@ void KernelLevelsTest::blockConversionsMatchThePortableLevel_data()
     QTest::newRow("x86-64-v4") << cpu::Level::x86v4;
 }
 
-// Without a filter every level gives the very same bytes and peaks: each value is one
-// multiplication at most, which no level rounds differently.
+// Without a filter every level gives the very same bytes, peaks and levels: each value is
+// one multiplication at most, which no level rounds differently.
 void KernelLevelsTest::blockConversionsMatchThePortableLevel()
 {
     QFETCH(cpu::Level, level);
@@ -265,6 +266,13 @@ void KernelLevelsTest::blockConversionsMatchThePortableLevel()
         run.floats.insert(run.floats.end(), floats.begin(), floats.end());
         run.peaks.push_back(kernel::c16ToFloat(c16.data(), count, 1.0f / 32768, floats.data()));
         run.floats.insert(run.floats.end(), floats.begin(), floats.end());
+        // The level of the block, of a part and of less than a chunk.
+        for (std::size_t part : {count, std::size_t(5000), std::size_t(999)}) {
+            const BlockLevel level = measureBlock(c8.data(), part);
+            run.floats.push_back(level.sumOfSquares);
+            run.floats.push_back(level.largestMagnitude);
+            run.peaks.push_back(int(level.clippedCount));
+        }
         return run;
     };
     const Run atLevel = runAll();

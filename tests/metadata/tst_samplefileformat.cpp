@@ -265,11 +265,12 @@ void SampleFileFormatTest::settingsInGqrxNames()
     QFETCH(std::optional<CaptureMetadata>, settings);
     QCOMPARE(captureSettingsInName(u"/data/"_s + name), settings);
     writeFile(path(name), QByteArray(64, '\0'));
-    const CaptureSettingsSearch search = findCaptureSettings(path(name));
-    QCOMPARE(search.found.has_value(), settings.has_value());
+    const Result<std::optional<FoundCaptureSettings>> search = findCaptureSettings(path(name));
+    QCOMPARE(TestSupport::failureOf(search), QString());
+    QCOMPARE(search->has_value(), settings.has_value());
     if (settings) {
-        QCOMPARE(search.found->metadata, *settings);
-        QCOMPARE(search.found->location, path(name));
+        QCOMPARE((*search)->metadata, *settings);
+        QCOMPARE((*search)->location, path(name));
     }
 }
 
@@ -279,9 +280,9 @@ void SampleFileFormatTest::gqrxNameComesAfterTheSettingsFile()
     writeFile(recording, QByteArray(64, '\0'));
     writeFile(path(u"gqrx_20240101_120000_433920000_2000000_fc.TXT"_s),
               "center_frequency=868000000\nsample_rate=1000000\n");
-    const CaptureSettingsSearch search = findCaptureSettings(recording);
-    QVERIFY(search.found);
-    QCOMPARE(search.found->metadata, (CaptureMetadata{868000000, 1000000}));
+    const Result<std::optional<FoundCaptureSettings>> search = findCaptureSettings(recording);
+    QVERIFY(search && *search);
+    QCOMPARE((*search)->metadata, (CaptureMetadata{868000000, 1000000}));
 }
 
 QTEST_GUILESS_MAIN(SampleFileFormatTest)

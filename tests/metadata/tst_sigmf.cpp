@@ -99,6 +99,9 @@ private Q_SLOTS:
     void badMetadata_data();
     void badMetadata();
     void unreadableMetaFiles();
+    void sizeCap_data();
+    void sizeCap();
+    void rewrittenMetadataIsReadAgain();
     void datatypes_data();
     void datatypes();
 
@@ -480,13 +483,14 @@ void SigMFTest::badMetadata()
     // Through the search: one line, nothing loaded.
     writeFile(path(u"rec.sigmf-data"_s), QByteArray(16, '\0'));
     writeFile(path(u"rec.sigmf-meta"_s), json);
-    const CaptureSettingsSearch search = findCaptureSettings(path(u"rec.sigmf-data"_s));
-    QCOMPARE(search.found.has_value(), false);
-    QVERIFY(search.problem.has_value());
-    QVERIFY2(search.problem->startsWith(u"Could not read SigMF metadata from "_s +
-                                        path(u"rec.sigmf-meta"_s) + u": "_s + reason) &&
-                 search.problem->endsWith(u'.') && !search.problem->contains(u'\n'),
-             qPrintable(*search.problem));
+    const Result<std::optional<FoundCaptureSettings>> search =
+        findCaptureSettings(path(u"rec.sigmf-data"_s));
+    QVERIFY(!search);
+    const QString problem = search.error();
+    QVERIFY2(problem.startsWith(u"Could not read SigMF metadata from "_s +
+                                path(u"rec.sigmf-meta"_s) + u": "_s + reason) &&
+                 problem.endsWith(u'.') && !problem.contains(u'\n'),
+             qPrintable(problem));
     QVERIFY(!sampleFileFormat(path(u"rec.sigmf-data"_s)));
 }
 
@@ -503,6 +507,54 @@ void SigMFTest::unreadableMetaFiles()
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((16 << 20) + 1));
     huge.close();
     QCOMPARE(failureOf(readSigMFMeta(path(u"huge.sigmf-meta"_s))), u"it is larger than 16 MiB"_s);
+}
+
+// Large metadata (many annotations) is read up to 16 MiB, and a byte more is not.
+void SigMFTest::sizeCap_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("1 MiB") << qint64(1 << 20) << QString();
+    QTest::newRow("16 MiB") << qint64(16 << 20) << QString();
+    QTest::newRow("16 MiB and a byte") << qint64((16 << 20) + 1) << u"it is larger than 16 MiB"_s;
+}
+
+void SigMFTest::sizeCap()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, failure);
+    QByteArray text = otherToolMeta();
+    // Blanks after the object are valid JSON, and make the file as large as asked.
+    text.append(QByteArray(size - text.size(), ' '));
+    writeFile(path(u"big.sigmf-meta"_s), text);
+    const auto read = readSigMFMeta(path(u"big.sigmf-meta"_s));
+    QCOMPARE(failureOf(read), failure);
+    if (read)
+        QCOMPARE(read->metadata.centerFrequencyHz, 915000000);
+}
+
+// What was read is kept while the file stays the same; a rewrite of the same size but a
+// later modification time is read again.
+void SigMFTest::rewrittenMetadataIsReadAgain()
+{
+    const QString data = path(u"rec.sigmf-data"_s);
+    const QString meta = path(u"rec.sigmf-meta"_s);
+    writeFile(data, QByteArray(64, '\0'));
+    const QByteArray first = otherToolMeta({}, {{u"core:frequency"_s, 915000000}});
+    const QByteArray second = otherToolMeta({}, {{u"core:frequency"_s, 868000000}});
+    QCOMPARE(first.size(), second.size());
+    writeFile(meta, first);
+    const QDateTime written = QFileInfo(meta).lastModified();
+    QCOMPARE(findCaptureSettings(data)->value_or(FoundCaptureSettings{}).metadata.centerFrequencyHz,
+             915000000);
+
+    writeFile(meta, second);
+    QFile file(meta);
+    QVERIFY(file.open(QIODevice::ReadWrite) &&
+            file.setFileTime(written.addSecs(2), QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(findCaptureSettings(data)->value_or(FoundCaptureSettings{}).metadata.centerFrequencyHz,
+             868000000);
 }
 
 void SigMFTest::datatypes_data()
@@ -629,14 +681,15 @@ void SigMFTest::readOrder()
     QFETCH(bool, problem);
     writeFiles(files);
 
-    const CaptureSettingsSearch search = findCaptureSettings(path(chosen));
+    const Result<std::optional<FoundCaptureSettings>> result = findCaptureSettings(path(chosen));
+    const std::optional<FoundCaptureSettings> loaded = result ? *result : std::nullopt;
 
-    QCOMPARE(search.problem.has_value(), problem);
-    QCOMPARE(search.found.has_value(), !found.isEmpty());
-    if (search.found) {
-        QCOMPARE(search.found->location, path(found));
-        QCOMPARE(search.found->metadata.sampleRateHz, rateHz);
-        QCOMPARE(search.found->notes, QStringList());
+    QCOMPARE(!result.ok(), problem);
+    QCOMPARE(loaded.has_value(), !found.isEmpty());
+    if (loaded) {
+        QCOMPARE(loaded->location, path(found));
+        QCOMPARE(loaded->metadata.sampleRateHz, rateHz);
+        QCOMPARE(loaded->notes, QStringList());
     }
 }
 

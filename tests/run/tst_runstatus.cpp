@@ -65,6 +65,7 @@ private Q_SLOTS:
     void refusalRules_data();
     void refusalRules();
     void guardRefusesWhatCannotFit();
+    void guardCreditsTheCaptureItReplaces();
     void guardStopsBeforeTheDiskFills();
 
 private:
@@ -500,6 +501,27 @@ void RunStatusTest::guardRefusesWhatCannotFit()
     qputenv("TIDEWELL_SIM_UNPACED", "1");
     m_controller->startRun();
     QVERIFY(waitForSummary(1));
+    QCOMPARE(QFileInfo(capture).size(), 6'000'000);
+    QVERIFY(!m_controller->status().lastSummary()->failed);
+}
+
+// The capture a recording replaces counts as free: 8 MB of an earlier capture on the
+// 28 MiB disk leave 21.4 MB free, too little for 6 MB and the 20 MB reserve, but the
+// recording takes the earlier capture's place.
+void RunStatusTest::guardCreditsTheCaptureItReplaces()
+{
+    const QString disk = path(u"small"_s);
+    if (!mountSmallDisk(disk, "28m"))
+        QSKIP("mounting a small tmpfs needs root (or CAP_SYS_ADMIN); CI runs as root");
+    const QString capture = disk + u"/rec.c8"_s;
+    QVERIFY(writeFile(capture, QByteArray(8'000'000, '\1')));
+    // What the file takes on the disk, in whole pages.
+    QCOMPARE_GE(spaceForCapture(capture).value_or(0), freeBytes(disk).value_or(0) + 8'000'000);
+    qputenv("TIDEWELL_SIM_UNPACED", "1");
+    createController(receiving(capture, 3'000'000));
+    m_controller->startRun();
+    QVERIFY(waitForSummary());
+    QCOMPARE(lineStarting(u"Not enough free space"_s), -1);
     QCOMPARE(QFileInfo(capture).size(), 6'000'000);
     QVERIFY(!m_controller->status().lastSummary()->failed);
 }

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void defaultDocumentText();
     void documentRoundTrip_data();
     void documentRoundTrip();
+    void eachModeKeepsItsFile_data();
+    void eachModeKeepsItsFile();
     void nonFiniteFloatIsNotSaved_data();
     void nonFiniteFloatIsNotSaved();
     void constructionWritesNothing();
@@ -98,7 +100,8 @@ void TestSettingsStore::loadFallbacks_data()
                "\"basebandFilterMHz\":1.75,\"ampEnabled\":true,\"antennaPowerEnabled\":true,"
                "\"lnaGain\":32,\"vgaGain\":40,\"txVGAGain\":47,\"limitSamples\":true,"
                "\"sampleCount\":1000,\"repeatTransmit\":true,\"saveC16Copy\":true,"
-               "\"frequencyCorrectionPPM\":-7}"_s.arg(other)
+               "\"frequencyCorrectionPPM\":-7,\"otherModeFilePath\":\"\\/tmp\\/rec.c8\"}"_s
+                   .arg(other)
                    .toUtf8())
         << TransferSettings{other,
                             TransferMode::Transmit,
@@ -116,7 +119,8 @@ void TestSettingsStore::loadFallbacks_data()
                             1000,
                             true,
                             true,
-                            -7};
+                            -7,
+                            u"/tmp/rec.c8"_s};
     QTest::newRow("wrong member types")
         << bytes(
                "{\"mode\":1,\"filePath\":5,\"serialNumber\":false,\"frequencyMHz\":\"433\","
@@ -248,6 +252,11 @@ void TestSettingsStore::documentRoundTrip_data()
         s.sampleCount = std::numeric_limits<qint64>::max();
         s.frequencyCorrectionPPM = std::numeric_limits<qint64>::min();
     });
+    QTest::newRow("a file for each mode") << with([](TransferSettings &s) {
+        s.mode = TransferMode::Transmit;
+        s.filePath = u"/data/big.c8"_s;
+        s.otherModeFilePath = u"/data/new capture.c8"_s;
+    });
     QTest::newRow("every switch on") << with([](TransferSettings &s) {
         s.mode = TransferMode::Transmit;
         s.ampEnabled = s.antennaPowerEnabled = s.limitSamples = true;
@@ -263,6 +272,61 @@ void TestSettingsStore::documentRoundTrip()
     QVERIFY(saveSettings(*preferences, settings));
     auto reopened = openPreferences();
     QCOMPARE(loadSettings(*reopened, m_tools.searchPaths()), settings);
+}
+
+// Switching the mode gives back the other mode's last file: the transmit source is never
+// offered as the output of a recording (an older document, without the other mode's
+// file, gives a recording none); a transmit takes the recording when it has no file.
+void TestSettingsStore::eachModeKeepsItsFile_data()
+{
+    QTest::addColumn<TransferMode>("from");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("expectedFile");
+    QTest::addColumn<QString>("expectedOther");
+    const auto R = TransferMode::Receive;
+    const auto T = TransferMode::Transmit;
+    QTest::newRow("transmit to receive: the recording's file")
+        << T << u"big.c8"_s << u"rec.c8"_s << u"rec.c8"_s << u"big.c8"_s;
+    QTest::newRow("transmit to receive, no recording yet: none")
+        << T << u"big.c8"_s << QString() << QString() << u"big.c8"_s;
+    QTest::newRow("receive to transmit: the transmit file")
+        << R << u"rec.c8"_s << u"big.c8"_s << u"big.c8"_s << u"rec.c8"_s;
+    QTest::newRow("receive to transmit, none yet: play the recording")
+        << R << u"rec.c8"_s << QString() << u"rec.c8"_s << u"rec.c8"_s;
+}
+
+void TestSettingsStore::eachModeKeepsItsFile()
+{
+    QFETCH(TransferMode, from);
+    QFETCH(QString, file);
+    QFETCH(QString, other);
+    QFETCH(QString, expectedFile);
+    QFETCH(QString, expectedOther);
+    TransferSettings settings = defaults();
+    settings.mode = from;
+    settings.filePath = file;
+    settings.otherModeFilePath = other;
+    const TransferMode to =
+        from == TransferMode::Receive ? TransferMode::Transmit : TransferMode::Receive;
+    const TransferSettings switched = withMode(settings, to);
+    QCOMPARE(switched.mode, to);
+    QCOMPARE(switched.filePath, expectedFile);
+    QCOMPARE(switched.otherModeFilePath, expectedOther);
+    QCOMPARE(withMode(settings, from), settings);
+    // And back again: each file is where it was.
+    const TransferSettings back = withMode(switched, from);
+    QCOMPARE(back.filePath, file);
+
+    // Through the store, as the window switches.
+    auto preferences = openPreferences();
+    SettingsStore store(*preferences, m_tools.searchPaths());
+    store.setSettings(settings);
+    store.switchMode(to);
+    QCOMPARE(store.settings(), switched);
+    store.switchMode(from, u"dropped.c8"_s);
+    QCOMPARE(store.settings().filePath, u"dropped.c8"_s);
+    QCOMPARE(store.settings().otherModeFilePath, expectedFile);
 }
 
 void TestSettingsStore::nonFiniteFloatIsNotSaved_data()

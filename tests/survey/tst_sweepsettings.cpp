@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The survey settings: their stored document, validation, hackrf_sweep's argument list
 // and display command (checked against the real tool), and where that tool is found.
+#include "settings/PreferencesWriter.h"
 #include "settings/SettingsStore.h"
 #include "settings/ToolLocation.h"
 #include "survey/SurveyDocument.h"
@@ -130,12 +131,19 @@ void TestSweepSettings::storeSavesBesideTheTransferSettings()
     QVERIFY(saveSettings(preferences, transfer));
     const QVariant transferDocument = preferences.value(u"TransferSettings"_s);
 
-    SurveyStore store(preferences);
-    QCOMPARE(store.settings(), SweepSettings{});
-    QSignalSpy changes(&store, &SurveyStore::settingsChanged);
-    store.update([](SweepSettings &s) { s.ranges = {{400, 500}}; });
-    store.update([](SweepSettings &s) { s.ranges = {{400, 500}}; }); // no change, no save
-    QCOMPARE(changes.count(), 1);
+    {
+        PreferencesWriter writer(preferences);
+        SurveyStore store(writer);
+        QCOMPARE(store.settings(), SweepSettings{});
+        QSignalSpy changes(&store, &SurveyStore::settingsChanged);
+        store.update([](SweepSettings &s) { s.ranges = {{400, 500}}; });
+        store.update([](SweepSettings &s) { s.ranges = {{400, 500}}; }); // no change, no save
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(writer.flush());
+        // A store made again reads what was saved.
+        SurveyStore again(writer);
+        QCOMPARE(again.settings().ranges, (QList<SweepRange>{{400, 500}}));
+    }
 
     QSettings reread(m_folder.filePath(u"preferences.ini"_s), QSettings::IniFormat);
     QCOMPARE(reread.value(u"TransferSettings"_s), transferDocument);

@@ -15,6 +15,7 @@
 #include "ui/form/NumberText.h"
 #include "ui/log/CommandWrapping.h"
 #include "ui/log/SelectableText.h"
+#include "ui/shell/ReplaceQuestion.h"
 #include "ui/shell/SettingsView.h"
 #include "ui/signal/LevelAdvice.h"
 #include "ui/signal/MeterGeometry.h"
@@ -78,6 +79,8 @@ class ViewsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void startWouldReplace_data();
+    void startWouldReplace();
     void meterGeometry_data();
     void meterGeometry();
     void meterDrawsBandsAndMarker_data();
@@ -103,6 +106,33 @@ private Q_SLOTS:
     void commandBreaksBetweenWordsOnly_data();
     void commandBreaksBetweenWordsOnly();
 };
+
+// Start asks before a recording replaces what stands at its name, a dangling link too (the
+// tool would write through it); never for a transmit, a missing file or no file at all.
+void ViewsTest::startWouldReplace_data()
+{
+    QTest::addColumn<bool>("receiving");
+    QTest::addColumn<QString>("name"); // in the fixture's folder; empty: no file chosen
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("an existing capture") << true << u"rec.c8"_s << true;
+    QTest::newRow("a missing file") << true << u"new.c8"_s << false;
+    QTest::newRow("a dangling link") << true << u"dangling.c8"_s << true;
+    QTest::newRow("a link to a capture") << true << u"link.c8"_s << true;
+    QTest::newRow("transmit of an existing file") << false << u"rec.c8"_s << false;
+    QTest::newRow("no file") << true << QString() << false;
+}
+
+void ViewsTest::startWouldReplace()
+{
+    QFETCH(bool, receiving);
+    QFETCH(QString, name);
+    QFETCH(bool, asks);
+    UiFixture fixture;
+    fixture.writeFile(u"rec.c8"_s, "samples");
+    QVERIFY(QFile::link(fixture.path(u"gone.c8"_s), fixture.path(u"dangling.c8"_s)));
+    QVERIFY(QFile::link(fixture.path(u"rec.c8"_s), fixture.path(u"link.c8"_s)));
+    QCOMPARE(::startWouldReplace(receiving, name.isEmpty() ? QString() : fixture.path(name)), asks);
+}
 
 void ViewsTest::meterGeometry_data()
 {

@@ -13,6 +13,7 @@
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "run/RunStatus.h"
+#include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
 #include "settings/PreferencesWriter.h"
 #include "ui/form/BasebandFilterPicker.h"
@@ -118,6 +119,11 @@ private Q_SLOTS:
     void clearLogDuringRun();
     void runStatusAndSummary();
     void refusedStartSaysWhyWhereItWasAsked();
+    void filesWithoutSamplesAreRefusedBeforeStart_data();
+    void filesWithoutSamplesAreRefusedBeforeStart();
+    void otherProgramsFilesAreReadByName_data();
+    void otherProgramsFilesAreReadByName();
+    void eachModeKeepsItsOwnFile();
     void replacingARecordingAsksFirst_data();
     void replacingARecordingAsksFirst();
     void logViewFollowsFloodAndScrolling();
@@ -225,21 +231,26 @@ void WindowTest::toolbarActionsFollowRealModels()
     Window w(fixture);
     TransferToolBar &bar = w.toolBar();
 
-    // Titles, help texts and shortcuts.
-    QCOMPARE(bar.monitorAction()->text(), u"Monitor"_s);
+    // Titles, help texts and shortcuts; the buttons show the titles, the Run menu the same
+    // with their mnemonics. Monitor's shortcut is on whichever of its pair is shown.
+    QCOMPARE(bar.monitorAction()->iconText(), u"Monitor"_s);
     QCOMPARE(bar.monitorAction()->toolTip(),
-             u"Monitor the signal level with the current gain settings, without recording"_s);
-    QCOMPARE(bar.stopMonitoringAction()->text(), u"Stop Monitoring"_s);
+             u"Monitor the signal level with the current gain settings, without recording ("_s +
+                 shortcutText(monitorShortcut()) + u')');
+    QCOMPARE(bar.monitorAction()->shortcut(), monitorShortcut());
+    QCOMPARE(bar.stopMonitoringAction()->shortcut(), QKeySequence());
+    QCOMPARE(bar.stopMonitoringAction()->iconText(), u"Stop Monitoring"_s);
     QCOMPARE(bar.stopMonitoringAction()->toolTip(),
-             u"Stop monitoring the signal level and release the HackRF"_s);
-    QCOMPARE(bar.startAction()->text(), u"Start"_s);
+             u"Stop monitoring the signal level and release the HackRF ("_s +
+                 shortcutText(monitorShortcut()) + u')');
+    QCOMPARE(bar.startAction()->iconText(), u"Start"_s);
     QCOMPARE(bar.startAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    QCOMPARE(bar.stopAction()->text(), u"Stop"_s);
+    QCOMPARE(bar.stopAction()->iconText(), u"Stop"_s);
     QCOMPARE(bar.stopAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Period));
     QCOMPARE(bar.stopAction()->toolTip(),
              u"Stop the transfer ("_s +
                  QKeySequence(Qt::CTRL | Qt::Key_Period).toString(QKeySequence::NativeText) + u')');
-    QCOMPARE(bar.clearLogAction()->text(), u"Clear Log"_s);
+    QCOMPARE(bar.clearLogAction()->iconText(), u"Clear Log"_s);
     QCOMPARE(bar.clearLogAction()->toolTip(), u"Clear the output log"_s);
     QVERIFY(!bar.monitorAction()->icon().isNull() && !bar.startAction()->icon().isNull());
 
@@ -593,14 +604,12 @@ void WindowTest::runStatusAndSummary()
 void WindowTest::refusedStartSaysWhyWhereItWasAsked()
 {
     UiFixture fixture;
-    const QString recording = fixture.writeFile(u"rec.sigmf-data"_s, QByteArray(400, '\1'));
-    fixture.writeFile(u"rec.sigmf-meta"_s,
-                      R"({"global": {"core:datatype": "ri16_le", "core:sample_rate": 2e6},
-                          "captures": [{"core:sample_start": 0, "core:frequency": 1e8}],
-                          "annotations": []})");
+    // More samples than any disk holds: only Start finds that out.
     fixture.store().update([&](TransferSettings &s) {
-        s.mode = TransferMode::Transmit;
-        s.filePath = recording;
+        s.mode = TransferMode::Receive;
+        s.filePath = fixture.path(u"rec.c8"_s);
+        s.limitSamples = true;
+        s.sampleCount = 4'000'000'000'000'000;
     });
     Window w(fixture);
     w.view.show();
@@ -611,9 +620,7 @@ void WindowTest::refusedStartSaysWhyWhereItWasAsked()
     w.toolBar().startAction()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(bar.showsWarning(), timeout);
     const QString reason = w.controller().log().lines().last();
-    QVERIFY2(reason.startsWith(u"Could not prepare rec.sigmf-data for playback: the sample format "
-                               "ri16_le"_s),
-             qPrintable(reason));
+    QVERIFY2(reason.startsWith(u"Not enough free space to record: "_s), qPrintable(reason));
     QCOMPARE(bar.text(), reason);
     QCOMPARE(w.transfer().fileNoteLabels().size(), 1);
     QCOMPARE(w.transfer().fileNoteLabels().first()->text(), reason);
@@ -623,6 +630,170 @@ void WindowTest::refusedStartSaysWhyWhereItWasAsked()
     QVERIFY(!bar.showsWarning());
     QVERIFY(bar.text() != reason);
     QVERIFY(w.transfer().fileNoteLabels().isEmpty());
+}
+
+// Typed into the file field, a file that holds no samples Tidewell reads (or a recording
+// named as another format) is refused before Start: Start is off, the reason stands under
+// the command and at the field, and nothing runs.
+void WindowTest::filesWithoutSamplesAreRefusedBeforeStart_data()
+{
+    QTest::addColumn<bool>("transmit");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("SigMF metadata")
+        << true << u"rec.sigmf-meta"_s
+        << u"Cannot play rec.sigmf-meta: it is SigMF metadata, not samples; choose its "
+           "recording, rec.sigmf-data."_s;
+    QTest::newRow("a SigMF archive")
+        << true << u"rec.sigmf"_s
+        << u"Cannot play rec.sigmf: it is a SigMF archive (tar), which Tidewell does not read; "
+           "unpack it first (tar -xf rec.sigmf) and choose the recording inside."_s;
+    QTest::newRow("an unplayable datatype")
+        << true << u"rec.sigmf-data"_s
+        << u"Cannot play rec.sigmf-data: the sample format ri16_le (real-valued) is not "
+           "supported; Tidewell plays ci8, ci16_le, cu8 and cf32_le."_s;
+    QTest::newRow("a recording named as floats")
+        << false << u"night.cf32"_s
+        << u"A recording holds the HackRF's C8 samples, but the name night.cf32 says cf32_le "
+           "samples: give it a .c8 name."_s;
+    QTest::newRow("a recording named as metadata")
+        << false << u"night.sigmf-meta"_s
+        << u"A recording holds the HackRF's C8 samples, but the name night.sigmf-meta says "
+           "SigMF metadata: give it a .c8 name."_s;
+}
+
+void WindowTest::filesWithoutSamplesAreRefusedBeforeStart()
+{
+    QFETCH(bool, transmit);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    UiFixture fixture;
+    fixture.writeFile(u"rec.sigmf-data"_s, QByteArray(4000, '\1'));
+    fixture.writeFile(u"rec.sigmf-meta"_s,
+                      R"({"global": {"core:datatype": "ri16_le", "core:sample_rate": 2e6},
+                          "captures": [{"core:sample_start": 0, "core:frequency": 1e8}],
+                          "annotations": []})");
+    fixture.writeFile(u"rec.sigmf"_s, QByteArray(10240, '\0'));
+    fixture.store().update([&](TransferSettings &s) {
+        s.mode = transmit ? TransferMode::Transmit : TransferMode::Receive;
+        s.filePath.clear();
+    });
+    Window w(fixture);
+    w.view.show();
+    QLineEdit *field = w.transfer().fileField();
+    field->setFocus();
+    QTest::keyClicks(field, fixture.path(name));
+    QTRY_COMPARE(fixture.store().settings().filePath, fixture.path(name));
+
+    QVERIFY(!w.toolBar().startAction()->isEnabled());
+    IconLabel *validation = w.view.commandBox()->validationMessage();
+    QVERIFY(!validation->isHidden());
+    QCOMPARE(validation->text(), reason);
+    QCOMPARE(field->toolTip(), reason);
+    // Ctrl+R as well: nothing starts, nothing is written.
+    const QStringList before = TestSupport::entries(fixture.path(QString()));
+    QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(!w.controller().runner().isRunning() &&
+            w.controller().phase() == RunController::Phase::Idle);
+    QCOMPARE(TestSupport::entries(fixture.path(QString())), before);
+}
+
+// Other programs' recordings are read as their names say, and a name that says nothing is
+// read as C8 with a word under the file, once; a file without capture settings says the
+// form's frequency and rate are used.
+void WindowTest::otherProgramsFilesAreReadByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("settings"); // as NAME.TXT; empty: none
+    QTest::addColumn<QStringList>("notes");   // under the file
+    QTest::addColumn<QString>("playbackNote");
+    QTest::addColumn<double>("frequencyMHz");
+    const QByteArray txt = "center_frequency=868000000\nsample_rate=2000000\n";
+    QTest::newRow("cf32 with its settings")
+        << u"rec.cf32"_s << txt << QStringList()
+        << u"32-bit float file (cf32_le): it will be converted to C8 when playback starts."_s
+        << 868.0;
+    QTest::newRow("gqrx: the settings in the name")
+        << u"gqrx_20240101_120000_433920000_2000000_fc.raw"_s << QByteArray() << QStringList()
+        << u"32-bit float file (cf32_le): it will be converted to C8 when playback starts."_s
+        << 433.92;
+    QTest::newRow("a name that says nothing")
+        << u"rec.bin"_s << txt << QStringList{assumedFormatNote()} << QString() << 868.0;
+    QTest::newRow("no capture settings")
+        << u"other.cs8"_s << QByteArray() << QStringList{noCaptureSettingsNote()} << QString()
+        << 100.0;
+    QTest::newRow("neither") << u"other.iq"_s << QByteArray()
+                             << QStringList{assumedFormatNote(), noCaptureSettingsNote()}
+                             << QString() << 100.0;
+}
+
+void WindowTest::otherProgramsFilesAreReadByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, playbackNote);
+    QFETCH(double, frequencyMHz);
+    UiFixture fixture;
+    const QString file = fixture.writeFile(name, QByteArray(8000, '\0'));
+    if (!settings.isEmpty())
+        fixture.writeFile(name.section(u'.', 0, 0) + u".TXT"_s, settings);
+    fixture.store().update([](TransferSettings &s) {
+        s.mode = TransferMode::Transmit;
+        s.frequencyMHz = 100.0;
+        s.sampleRateMHz = 2.0;
+    });
+    Window w(fixture);
+    w.view.show();
+    w.chooser.nextAnswer = file;
+    chooseTransferFile(fixture.store(), w.chooser, &w.view);
+    QTRY_COMPARE(fixture.store().settings().filePath, file);
+
+    QCOMPARE(fixture.store().settings().frequencyMHz, frequencyMHz);
+    QStringList shown;
+    for (const IconLabel *label : w.transfer().fileNoteLabels())
+        shown << label->text();
+    QCOMPARE(shown, notes);
+    IconLabel *note = w.transfer().playbackNoteLabel();
+    QCOMPARE(note->isHidden() ? QString() : note->text(), playbackNote);
+    QVERIFY(w.toolBar().startAction()->isEnabled());
+    // Another file: the notes were this file's.
+    fixture.store().update([&](TransferSettings &s) { s.filePath = fixture.path(u"x.c8"_s); });
+    QVERIFY(w.transfer().fileNoteLabels().isEmpty());
+}
+
+// After a transmit of big.c8, Receive does not offer big.c8 as the recording's file (Start
+// and Replace would overwrite it): each mode keeps its own last file. And a transmit the
+// sample limit cuts short says so before Start.
+void WindowTest::eachModeKeepsItsOwnFile()
+{
+    UiFixture fixture;
+    const QString big = fixture.writeFile(u"big.c8"_s, QByteArray(4'000'000, '\1'));
+    fixture.store().update([&](TransferSettings &s) {
+        s.mode = TransferMode::Transmit;
+        s.filePath = big;
+        s.otherModeFilePath.clear(); // as an older document reads
+        s.sampleRateMHz = 2.0;
+        s.limitSamples = true;
+        s.sampleCount = 200'000;
+    });
+    Window w(fixture);
+    w.view.show();
+    QCOMPARE(w.view.runStatusBar()->text(),
+             u"Air time 0.1 s of 1.0 s: limited to 200,000 samples"_s);
+
+    w.transfer().modeSelector()->button(TransferMode::Receive)->click();
+    QCOMPARE(fixture.store().settings().mode, TransferMode::Receive);
+    QCOMPARE(w.transfer().fileField()->text(), QString());
+    QVERIFY(!w.toolBar().startAction()->isEnabled());
+
+    const QString capture = fixture.path(u"capture.c8"_s);
+    QTest::keyClicks(w.transfer().fileField(), capture);
+    w.transfer().modeSelector()->button(TransferMode::Transmit)->click();
+    QCOMPARE(w.transfer().fileField()->text(), big);
+    w.transfer().modeSelector()->button(TransferMode::Receive)->click();
+    QCOMPARE(w.transfer().fileField()->text(), capture);
+    QCOMPARE(fileBytes(big).size(), 4'000'000);
 }
 
 void WindowTest::clearLogDuringRun()
@@ -1387,6 +1558,27 @@ void WindowTest::menuMnemonicsShortcutAndRecentFiles()
     if (QKeySequence::keyBindings(QKeySequence::Preferences).isEmpty())
         QCOMPARE(settings->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
+    // Run holds every toolbar action; Monitor's shortcut works from a field and toggles.
+    TransferToolBar &bar = *window->content()->toolBar();
+    QMenu *run = nullptr;
+    for (QAction *menu : window->menuBar()->actions())
+        if (menu->text() == u"&Run"_s)
+            run = menu->menu();
+    QVERIFY(run);
+    for (QAction *action : {bar.monitorAction(), bar.stopMonitoringAction(), bar.startAction(),
+                            bar.stopAction(), bar.clearLogAction()})
+        QVERIFY2(run->actions().contains(action), qPrintable(action->text()));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *field = window->content()->form()->radioSection()->frequencyField();
+    field->setFocus();
+    SignalMonitor &monitor = window->content()->controller().monitor();
+    QTest::keySequence(window, monitorShortcut());
+    QTRY_VERIFY(monitor.isMonitoring());
+    QTest::keySequence(window, monitorShortcut());
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.state(), SignalMonitor::State::Idle, timeout);
+
     // Open Recent lists the files that still exist, and opens one for transmitting.
     const QString kept = fixture.writeFile(u"kept.c8"_s, QByteArray(64, '\0'));
     shell.windowPreferences().addRecentFile(fixture.path(u"gone.c8"_s));
@@ -1516,7 +1708,9 @@ void WindowTest::recordsASigMFRecordingPair()
     QVERIFY(beside && beside->location == copyMeta && beside->describes(copy));
     QCOMPARE(beside->description()->datatype, u"ci16_le"_s);
     QCOMPARE(beside->description()->metadata, (CaptureMetadata{433920000, 2000000}));
-    QCOMPARE(findCaptureSettings(copy).found->metadata, (CaptureMetadata{433920000, 2000000}));
+    const auto copySettings = findCaptureSettings(copy);
+    QVERIFY(copySettings && *copySettings);
+    QCOMPARE((*copySettings)->metadata, (CaptureMetadata{433920000, 2000000}));
     const QStringList lines = w.controller().log().lines();
     QVERIFY2(lines.contains(u"Wrote SigMF metadata to "_s + meta) &&
                  lines.contains(u"Wrote SigMF metadata of the C16 copy to "_s + copyMeta),

@@ -48,12 +48,12 @@ struct Tuning
 // bad metadata is said on the way.
 std::optional<Tuning> recordedTuning(const QString &input)
 {
-    const CaptureSettingsSearch search = findCaptureSettings(input);
-    if (search.problem)
-        printError(*search.problem);
-    if (!search.found)
+    const Result<std::optional<FoundCaptureSettings>> search = findCaptureSettings(input);
+    if (!search)
+        printError(search.error());
+    if (!search || !*search)
         return std::nullopt;
-    const CaptureMetadata &metadata = search.found->metadata;
+    const CaptureMetadata &metadata = (*search)->metadata;
     return Tuning{double(metadata.sampleRateHz), double(metadata.centerFrequencyHz)};
 }
 

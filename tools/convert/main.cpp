@@ -101,17 +101,17 @@ FactorChoice chooseFactor(const ConvertOptions &options)
         return {*options.factor, {}};
     if (options.rateMHz)
         return {factorForRate(*options.rateMHz), {}};
-    const CaptureSettingsSearch search = findCaptureSettings(options.input);
-    if (search.problem)
-        return {1, {*search.problem}};
-    if (!search.found)
+    const Result<std::optional<FoundCaptureSettings>> search = findCaptureSettings(options.input);
+    if (!search)
+        return {1, {search.error()}};
+    if (!*search)
         return {1, {}};
-    const qint64 rate = search.found->metadata.sampleRateHz;
+    const FoundCaptureSettings &found = **search;
+    const qint64 rate = found.metadata.sampleRateHz;
     const qint64 factor = factorForRate(double(rate) / 1e6);
-    FactorChoice choice{factor, search.found->notes};
-    choice.notes.prepend(u"sample rate %1 Hz from %2: factor %3"_s.arg(rate)
-                             .arg(search.found->location)
-                             .arg(factor));
+    FactorChoice choice{factor, found.notes};
+    choice.notes.prepend(
+        u"sample rate %1 Hz from %2: factor %3"_s.arg(rate).arg(found.location).arg(factor));
     return choice;
 }
 

@@ -142,7 +142,12 @@ CaptureWindow::CaptureWindow(std::shared_ptr<const SampleReader> reader, Service
     resize(1100, 700);
 }
 
-CaptureWindow::~CaptureWindow() = default;
+CaptureWindow::~CaptureWindow()
+{
+    // A search or a cut still running stops at its next read; a cut removes its partial
+    // output and leaves an earlier file as it was.
+    m_closing->store(true);
+}
 
 void CaptureWindow::buildActions()
 {
@@ -377,12 +382,16 @@ void CaptureWindow::findBursts()
     HandOff::Sender sender = m_handOff.sender();
     const CaptureFile capture = m_capture;
     auto progress = std::make_shared<std::atomic<int>>(0);
+    auto closing = m_closing;
     QThreadPool::globalInstance()->start([=, this] {
-        BurstResult result = ::findBursts(capture, search, [&](double fraction) {
-            const int value = int(fraction * 1000);
-            if (value - progress->exchange(value) >= 20 || value == 1000)
-                sender.post([this, value] { m_progress->setValue(value); });
-        });
+        BurstResult result = ::findBursts(
+            capture, search,
+            [&](double fraction) {
+                const int value = int(fraction * 1000);
+                if (value - progress->exchange(value) >= 20 || value == 1000)
+                    sender.post([this, value] { m_progress->setValue(value); });
+            },
+            [closing] { return closing->load(); });
         sender.post([this, result = std::move(result)] {
             m_searching = false;
             m_progress->hide();
@@ -579,12 +588,16 @@ void CaptureWindow::writeSelection(const QString &path, bool onlyBand, int repea
     HandOff::Sender sender = m_handOff.sender();
     const CaptureFile capture = m_capture;
     auto progress = std::make_shared<std::atomic<int>>(0);
+    auto closing = m_closing;
     QThreadPool::globalInstance()->start([=, this] {
-        const CutOutcome outcome = cutCapture(capture, request, [&](double fraction) {
-            const int value = int(fraction * 1000);
-            if (value - progress->exchange(value) >= 20)
-                sender.post([this, value] { m_progress->setValue(value); });
-        });
+        const CutOutcome outcome = cutCapture(
+            capture, request,
+            [&](double fraction) {
+                const int value = int(fraction * 1000);
+                if (value - progress->exchange(value) >= 20)
+                    sender.post([this, value] { m_progress->setValue(value); });
+            },
+            [closing] { return closing->load(); });
         sender.post([this, outcome, path, done] {
             m_writing = false;
             m_progress->hide();

@@ -9,6 +9,7 @@
 #include "metadata/SigMFDocument.h"
 
 #include <QMainWindow>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -110,6 +111,7 @@ private:
     bool m_writing = false;
     bool m_marksChanged = false;
     QString m_transmitCopy; // the last selection handed to the transmit form
+    std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
     HandOff m_handOff{this};
 };
 

@@ -3,6 +3,7 @@
 
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
+#include "run/StartChecks.h"
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
 #include "ui/form/BasebandFilterPicker.h"
@@ -57,7 +58,7 @@ void TransferForm::commitPendingEdits()
 void TransferForm::refreshProblems()
 {
     QHash<SettingsField, QString> problems;
-    for (const SettingsProblem &problem : transferProblems(m_store.settings()))
+    for (const SettingsProblem &problem : startProblems(m_store.settings()))
         problems.insert(problem.field, problem.message);
     m_radio->frequencyField()->setValueProblem(problems.value(SettingsField::Frequency));
     m_radio->sampleRateField()->setValueProblem(problems.value(SettingsField::SampleRate));

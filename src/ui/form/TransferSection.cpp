@@ -46,9 +46,8 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
     m_form->addRow(m_repeat);
     m_form->addRow(m_loaded);
 
-    connect(m_mode, &ModeSelector::modeChosen, this, [this](TransferMode mode) {
-        m_store.update([&](TransferSettings &s) { s.mode = mode; });
-    });
+    connect(m_mode, &ModeSelector::modeChosen, this,
+            [this](TransferMode mode) { m_store.switchMode(mode); });
     connect(m_file, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.filePath = text; });
     });
@@ -107,6 +106,9 @@ void TransferSection::refreshFileNotes()
             continue;
         const FileNote &note = notes[i];
         switch (note.tone) {
+        case FileNoteTone::Info:
+            label->setContent(Symbol::DocText, note.text, Tone::Secondary);
+            break;
         case FileNoteTone::Done:
             label->setContent(Symbol::CheckmarkCircle, note.text, Tone::Secondary);
             break;

@@ -2,6 +2,7 @@
 #include "ui/log/CommandBox.h"
 
 #include "hunt/RecordOnSignal.h"
+#include "run/StartChecks.h"
 #include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
 #include "settings/SettingsStore.h"
@@ -58,7 +59,7 @@ void CommandBox::refresh(const TransferSettings &settings)
 
     m_note->setHidden(!needsPlaybackCopy(settings));
 
-    const Result<void> valid = validateTransfer(settings);
+    const Result<void> valid = validateStart(settings);
     if (!valid)
         m_validation->setContent(Symbol::ExclamationTriangle, valid.error(), Tone::Orange);
     m_validation->setHidden(valid.ok());

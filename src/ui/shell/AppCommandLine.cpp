@@ -27,8 +27,8 @@ struct Parser
         parser.addOptions({help, version});
         parser.addPositionalArgument(
             u"FILE"_s,
-            u"A capture to open: it is shown in a capture view of its own and\n"
-            "becomes the file to transmit (C8, C16, cu8, cf32, or SigMF metadata\n"
+            u"A capture to open: it is shown in a capture view of its own and "
+            "becomes the file to transmit (C8, C16, cu8, cf32, or SigMF metadata "
             "for its recording)."_s,
             u"[FILE]"_s);
         parser.setApplicationDescription(

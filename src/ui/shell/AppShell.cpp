@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/AppShell.h"
 
+#include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
+#include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "settings/PreferencesWriter.h"
 #include "settings/SettingsStore.h"
+#include "survey/SurveyStore.h"
 #include "ui/capture/CaptureWindow.h"
 #include "ui/form/FileChooser.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
+#include "ui/shell/TransferToolBar.h"
+#include "ui/survey/SurveyWindow.h"
 
 #include "ui/form/TransferForm.h"
 #include "ui/form/WindowPreferences.h"
@@ -26,6 +31,7 @@ using namespace Qt::StringLiterals;
 
 AppShell::AppShell(QSettings &preferences, FileChooser &chooser, QObject *parent)
     : QObject(parent), m_store(std::make_unique<SettingsStore>(preferences)),
+      m_surveyStore(new SurveyStore(m_store->preferencesWriter(), this)),
       m_windowPreferences(new WindowPreferences(&m_store->preferencesWriter(), this)),
       m_chooser(chooser),
       m_mainWindow(new MainWindow(*m_store, chooser, nullptr, m_windowPreferences))
@@ -65,6 +71,11 @@ void AppShell::buildMenu()
                                          this->openCapture(*path);
                                  });
     });
+    QAction *survey = menu->addAction(tr("S&urvey the Band\u2026"));
+    survey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    survey->setToolTip(tr("Opens the Survey: the whole band swept with hackrf_sweep, its "
+                          "strongest signals, and Receive Here"));
+    connect(survey, &QAction::triggered, this, &AppShell::showSurvey);
     m_recentMenu = menu->addMenu(u"Open &Recent"_s);
     QAction *schedule = menu->addAction(tr("Sc&hedule Recordings\u2026"));
     schedule->setToolTip(tr("Recordings that start by themselves at a time, once or every day"));
@@ -92,6 +103,17 @@ void AppShell::buildMenu()
     quit->setMenuRole(QAction::QuitRole);
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &AppShell::quit);
+
+    // Every toolbar action, with its shortcut, where a keyboard user looks for it. They are
+    // the toolbar's own actions, so they show, hide and enable as the buttons do.
+    const TransferToolBar &toolBar = *m_mainWindow->content()->toolBar();
+    QMenu *run = m_mainWindow->menuBar()->addMenu(u"&Run"_s);
+    run->addAction(toolBar.monitorAction());
+    run->addAction(toolBar.stopMonitoringAction());
+    run->addAction(toolBar.startAction());
+    run->addAction(toolBar.stopAction());
+    run->addSeparator();
+    run->addAction(toolBar.clearLogAction());
 }
 
 void AppShell::quit()
@@ -151,7 +173,11 @@ CaptureWindow *AppShell::openCapture(const QString &path)
     services.transmit = [window](const QString &file) {
         if (!window || !window->content()->form()->isEnabled())
             return;
-        window->dropFile(file, false);
+        // Straight into the form: a temporary copy has no place among the recent files.
+        window->content()->controller().store().update([&](TransferSettings &s) {
+            s.mode = TransferMode::Transmit;
+            s.filePath = file;
+        });
         window->raise();
         window->activateWindow();
     };
@@ -183,6 +209,69 @@ void AppShell::showSettings()
     m_settingsDialog->show();
     m_settingsDialog->raise();
     m_settingsDialog->activateWindow();
+}
+
+SurveyWindow *AppShell::showSurvey()
+{
+    if (!m_mainWindow)
+        return nullptr;
+    if (!m_surveyWindow) {
+        RunController &controller = m_mainWindow->content()->controller();
+        QPointer<MainWindow> window = m_mainWindow;
+        SurveyWindow::Services services;
+        services.transfer = m_store.get();
+        services.survey = m_surveyStore;
+        services.log = &controller.log();
+        services.chooser = &m_chooser;
+        services.preferences = m_windowPreferences;
+        services.radioInUse = [&controller] {
+            if (controller.phase() != RunController::Phase::Idle || controller.runner().isRunning())
+                return tr("A recording or transmit runs in the main window: the radio is in "
+                          "use. Stop it first.");
+            return QString();
+        };
+        // Monitoring holds the radio: it ends first, and the survey starts once it has.
+        services.freeRadio = [&controller](std::function<void()> done) {
+            SignalMonitor &monitor = controller.monitor();
+            if (monitor.state() == SignalMonitor::State::Idle) {
+                done();
+                return;
+            }
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(&monitor, &SignalMonitor::stopped, &monitor,
+                                  [connection, done = std::move(done)] {
+                                      QObject::disconnect(*connection);
+                                      done();
+                                  });
+            controller.stopMonitoring();
+        };
+        services.receiveAt = [this, window, &controller](double hertz) {
+            if (!window || !window->content()->form()->isEnabled())
+                return false;
+            m_store->update([hertz](TransferSettings &s) {
+                s.mode = TransferMode::Receive;
+                s.frequencyMHz = hertz / 1e6;
+            });
+            controller.startMonitoring();
+            window->raise();
+            window->activateWindow();
+            return true;
+        };
+        m_surveyWindow = new SurveyWindow(std::move(services), m_mainWindow);
+        // A window of its own that closes with the main one.
+        m_surveyWindow->setWindowFlag(Qt::Window);
+        m_surveyWindow->setAttribute(Qt::WA_DeleteOnClose);
+        if (const QScreen *screen = m_mainWindow->screen()) {
+            const QSize available = screen->availableSize();
+            m_surveyWindow->resize(QSize(1180, 760)
+                                       .boundedTo(available * 0.95)
+                                       .expandedTo(m_surveyWindow->minimumSizeHint()));
+        }
+    }
+    m_surveyWindow->show();
+    m_surveyWindow->raise();
+    m_surveyWindow->activateWindow();
+    return m_surveyWindow;
 }
 
 void AppShell::showAbout()

@@ -3,6 +3,8 @@
 // and the menu that opens the settings, the About box and Quit.
 #pragma once
 
+#include "ui/survey/SurveyWindow.h"
+
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +16,7 @@ class MainWindow;
 class QSettings;
 class SettingsDialog;
 class SettingsStore;
+class SurveyStore;
 class WindowPreferences;
 class QKeySequence;
 
@@ -28,6 +31,7 @@ public:
     ~AppShell() override;
 
     SettingsStore &store() const { return *m_store; }
+    SurveyStore &surveyStore() const { return *m_surveyStore; }
     MainWindow *mainWindow() const { return m_mainWindow; }
     SettingsDialog *settingsDialog() const { return m_settingsDialog; }
     WindowPreferences &windowPreferences() const { return *m_windowPreferences; }
@@ -45,6 +49,10 @@ public:
     // `tidewell FILE`: the file becomes the transmit source and opens in a capture view.
     void openFromCommandLine(const QString &path);
     void showSettings();
+    // The Survey window, opened on first use and raised after; null once the main window
+    // has gone.
+    SurveyWindow *showSurvey();
+    SurveyWindow *surveyWindow() const { return m_surveyWindow; }
     void showAbout();
     // Closes the main window, which ends what runs first, and so the application.
     void quit();
@@ -53,6 +61,8 @@ private:
     void buildMenu();
 
     std::unique_ptr<SettingsStore> m_store;
+    SurveyStore *m_surveyStore = nullptr;
+    QPointer<SurveyWindow> m_surveyWindow;
     WindowPreferences *m_windowPreferences = nullptr;
     FileChooser &m_chooser;
     QPointer<MainWindow> m_mainWindow;

@@ -188,10 +188,10 @@ void ContentView::refreshThresholdMarker()
     const TriggerSettings &trigger = m_hunt->trigger();
     std::optional<SpectrumPlot::ThresholdMarker> marker;
     if (trigger.enabled && m_store.settings().mode == TransferMode::Receive) {
-        marker.emplace();
-        marker->levelDBFS = trigger.thresholdDBFS;
+        std::optional<std::pair<double, double>> band;
         if (trigger.band)
-            marker->bandHz = std::pair(double(trigger.band->lowHz), double(trigger.band->highHz));
+            band = std::pair(double(trigger.band->lowHz), double(trigger.band->highHz));
+        marker = SpectrumPlot::ThresholdMarker{trigger.thresholdDBFS, band};
     }
     m_spectrumPanel->plot()->setThresholdMarker(marker);
 }
@@ -270,7 +270,7 @@ void ContentView::addSignalView(QWidget *view)
 
 QList<QWidget *> ContentView::tabOrder() const
 {
-    QList<QWidget *> order = m_form->tabOrder();
+    QList<QWidget *> order = m_toolBar->tabOrder() + m_form->tabOrder();
     order << m_command->command();
     for (int i = 0; i < m_signalLayout->count(); ++i)
         if (QWidget *view = m_signalLayout->itemAt(i)->widget(); view && view != m_levelGroup)

@@ -66,7 +66,7 @@ void MainWindow::dropFile(const QString &path, bool asCaptureName)
     SettingsStore &store = m_content->controller().store();
     WindowPreferences &preferences = m_content->windowPreferences();
     if (asCaptureName) {
-        store.update([](TransferSettings &s) { s.mode = TransferMode::Receive; });
+        store.switchMode(TransferMode::Receive);
         if (info.isDir()) {
             preferences.setLastFolder(info.absoluteFilePath());
             proposeCaptureName(store, preferences);
@@ -82,10 +82,7 @@ void MainWindow::dropFile(const QString &path, bool asCaptureName)
     const QString file = transmitFileForChoice(info.absoluteFilePath());
     preferences.rememberFolderOf(file);
     preferences.addRecentFile(file);
-    store.update([&](TransferSettings &s) {
-        s.mode = TransferMode::Transmit;
-        s.filePath = file;
-    });
+    store.switchMode(TransferMode::Transmit, file);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -5,6 +5,7 @@
 #include "run/FileNotes.h"
 #include "run/RunFormat.h"
 #include "run/RunStatus.h"
+#include "run/TransferNotes.h"
 #include "settings/CommandLine.h"
 #include "settings/SettingsStore.h"
 #include "ui/style/Appearance.h"
@@ -72,6 +73,8 @@ QString idleStatusText(const TransferSettings &settings)
     if (settings.filePath.isEmpty() || !rateHz || *rateHz <= 0)
         return {};
     if (settings.mode == TransferMode::Transmit) {
+        if (const std::optional<QString> limited = limitedAirTimeNote(settings))
+            return *limited;
         const std::optional<double> airTime = transmitAirTimeSeconds(settings);
         if (!airTime)
             return {};

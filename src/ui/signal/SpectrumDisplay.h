@@ -10,8 +10,12 @@
 #include <QImage>
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+
+struct SurveySnapshot;
 
 class SpectrumDisplay : public QObject
 {
@@ -31,10 +35,17 @@ public:
     // for `range`, which the trace then shares.
     void showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall,
                       DecibelRange range);
+    // A survey's snapshot instead of a live source: its latest sweep as the trace, its
+    // maximum hold as the hold, its average, and its new waterfall rows (a redrawn
+    // history replaces the rows kept).
+    void showSurvey(const std::shared_ptr<const SurveySnapshot> &snapshot);
+    bool isSurvey() const { return m_frame && m_frame->units == SpectrumUnits::Survey; }
     // No source: the views show their empty state.
     void clear();
 
     const SpectrumControls &controls() const { return *m_controls; }
+    // For a source made elsewhere that reads what the view wants (the survey's feed).
+    std::shared_ptr<const SpectrumControls> sharedControls() const { return m_controls; }
     SpectrumViewSettings viewSettings() const { return m_controls->settings(); }
     void changeView(const std::function<void(SpectrumViewSettings &)> &change);
     void resetHold();
@@ -49,8 +60,12 @@ public:
     const QImage &waterfall() const { return m_waterfall; }
     int ringTop() const { return m_ringTop; }
     int rowsReceived() const { return m_rowsReceived; }
-    // Sized in device pixels by the waterfall view; a change clears the history.
+    // Sized in device pixels by the waterfall view; the rows are drawn again from the
+    // history at the new size.
     void setWaterfallSize(int width, int height);
+    // Rows kept at full resolution, newest first: a zoom, a pan or a resize draws the
+    // waterfall again from them instead of starting it anew.
+    int historyRows() const { return int(m_history.size()); }
     // Seconds of signal one waterfall row stands for.
     double secondsPerRow() const;
 
@@ -60,8 +75,13 @@ Q_SIGNALS:
 
 private:
     void applyFrame(quint64 generation, std::shared_ptr<const SpectrumFrame> frame);
-    void pushRow(const std::vector<WaterfallPixel> &row);
+    void pushRow(const SpectrumFrame &frame);
+    void pushPixels(const std::vector<WaterfallPixel> &row);
     void clearHistory();
+    // Draws ring row `ringRow` from history row `historyRow` for the current span.
+    void drawRow(int ringRow, std::size_t historyRow);
+    // Draws every ring row again from the history.
+    void redrawWaterfall();
     void markDirty();
 
     std::shared_ptr<SpectrumControls> m_controls;
@@ -71,10 +91,20 @@ private:
     std::optional<SpectrumTuning> m_liveTuning;
     bool m_isOverview = false;
     bool m_hasSource = false;
+    struct HistoryRow
+    {
+        std::vector<std::int16_t> centiDB; // every bin, in hundredths of a dB
+        DecibelRange range;                // the colours it was shown in
+    };
+    std::deque<HistoryRow> m_history; // newest first
+    std::vector<float> m_scratchBins;
+    std::vector<float> m_scratchColumns;
     QImage m_waterfall;
     int m_ringTop = 0;
     int m_rowsReceived = 0;
     bool m_dirty = false;
+    double m_secondsPerSweep = 0.0;
+    int m_rowsPerSweep = 0; // a survey's: more than one when sweeps are slow, so they show
     QTimer m_repaintTimer;
     HandOff m_handOff{this};
 };

@@ -62,3 +62,23 @@ QString formatMegahertz(double hertz, double spanHz)
     const int decimals = spanHz >= 10e6 ? 1 : spanHz >= 1e6 ? 2 : spanHz >= 100e3 ? 3 : 4;
     return QLocale().toString(hertz / 1e6, 'f', decimals) + u" MHz"_s;
 }
+
+QString formatFrequency(double hertz, double spanHz)
+{
+    if (std::abs(hertz) < 1e9)
+        return formatMegahertz(hertz, spanHz);
+    const int decimals = spanHz >= 10e9 ? 1 : spanHz >= 1e9 ? 2 : spanHz >= 100e6 ? 3 : 4;
+    return QLocale().toString(hertz / 1e9, 'f', decimals) + u" GHz"_s;
+}
+
+QString formatFrequencyStep(double hertz, double stepHz)
+{
+    const bool giga = std::abs(hertz) >= 1e9;
+    const double unit = giga ? 1e9 : 1e6;
+    // Enough decimals that neighbouring lines read apart, and no more.
+    int decimals = 0;
+    while (decimals < 6 && std::abs(std::round(stepHz / unit * std::pow(10.0, decimals)) -
+                                    stepHz / unit * std::pow(10.0, decimals)) > 1e-6)
+        ++decimals;
+    return QLocale().toString(hertz / unit, 'f', decimals) + (giga ? u" GHz"_s : u" MHz"_s);
+}

@@ -33,3 +33,7 @@ DisplaySpan shiftedSpan(const DisplaySpan &span, double shift);
 
 // "100.250 MHz" with as many decimals as the span needs, in the user's locale.
 QString formatMegahertz(double hertz, double spanHz);
+// The same, in GHz from 1 GHz up ("2.4 GHz", "433.92 MHz"): for a survey's wide band.
+QString formatFrequency(double hertz, double spanHz);
+// An axis label in MHz or GHz with the decimals a grid of `stepHz` needs: "1 GHz", "2.5 GHz".
+QString formatFrequencyStep(double hertz, double stepHz);

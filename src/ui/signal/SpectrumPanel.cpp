@@ -9,6 +9,7 @@
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -33,8 +34,8 @@ QSpinBox *decibelBox(int value, QWidget *parent)
 
 } // namespace
 
-SpectrumPanel::SpectrumPanel(SpectrumDisplay &display, QWidget *parent)
-    : QWidget(parent), m_display(display)
+SpectrumPanel::SpectrumPanel(SpectrumDisplay &display, QWidget *parent, Kind kind)
+    : QWidget(parent), m_display(display), m_kind(kind)
 {
     m_plot = new SpectrumPlot(display, this);
     m_waterfall = new WaterfallView(display, this);
@@ -61,16 +62,27 @@ SpectrumPanel::SpectrumPanel(SpectrumDisplay &display, QWidget *parent)
     overview->addWidget(cancel);
     m_overviewRow->hide();
 
+    // The resolution beside the controls, where it covers nothing of the plot.
+    m_resolution = new QLabel(this);
+    m_resolution->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_resolution->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_resolution->setToolTip(u"Resolution bandwidth: the width each frequency bin stands for"_s);
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addWidget(makeControls(kind), 0, Qt::AlignTop);
+    strip->addWidget(m_resolution, 1);
+    connect(&m_display, &SpectrumDisplay::updated, this, &SpectrumPanel::refreshReadOut);
+
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(makeControls());
+    column->addLayout(strip);
     column->addWidget(m_overviewRow);
     column->addWidget(m_splitter, 1);
     applyControls();
 }
 
-QWidget *SpectrumPanel::makeControls()
+QWidget *SpectrumPanel::makeControls(Kind kind)
 {
     auto *controls = new QWidget(this);
     auto *menu = new QMenu(controls);
@@ -87,11 +99,16 @@ QWidget *SpectrumPanel::makeControls()
         }
         return group;
     };
+    const bool survey = kind == Kind::Survey;
     m_averaging = choices(u"Averaging"_s, {u"Off"_s, u"Light"_s, u"Heavy"_s}, 1,
                           u"Smooth the trace over successive frames, in linear power"_s);
     m_peakHold =
-        choices(u"Peak Hold"_s, {u"Off"_s, u"Decaying"_s, u"Infinite"_s}, 1,
+        choices(u"Peak Hold"_s, {u"Off"_s, u"Decaying"_s, u"Infinite"_s}, survey ? 2 : 1,
                 u"Keep the highest level of each frequency: falling slowly, or until reset"_s);
+    if (survey) {
+        // The sweeps' maximum and average are kept until reset; only the range is chosen.
+        menu->clear();
+    }
     menu->addSection(u"Range"_s);
     m_automaticRange = menu->addAction(u"Automatic"_s);
     m_automaticRange->setCheckable(true);
@@ -113,12 +130,15 @@ QWidget *SpectrumPanel::makeControls()
 
     m_menuButton = new QToolButton(controls);
     m_menuButton->setText(u"Display"_s);
-    m_menuButton->setToolTip(u"Averaging, peak hold and the range of the scale"_s);
+    m_menuButton->setToolTip(survey ? u"The range of the scale"_s
+                                    : u"Averaging, peak hold and the range of the scale"_s);
     m_menuButton->setMenu(menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_resetHold = new QToolButton(controls);
     m_resetHold->setText(u"Reset Hold"_s);
-    m_resetHold->setToolTip(u"Start the peak hold again from the current trace"_s);
+    m_resetHold->setToolTip(survey ? u"Start the maximum hold, the average and the signal "
+                                     u"list again from the next sweep"_s
+                                   : u"Start the peak hold again from the current trace"_s);
     m_pause = new QToolButton(controls);
     m_pause->setText(u"Pause"_s);
     m_pause->setCheckable(true);
@@ -127,7 +147,8 @@ QWidget *SpectrumPanel::makeControls()
     m_showWaterfall->setText(u"Waterfall"_s);
     m_showWaterfall->setCheckable(true);
     m_showWaterfall->setChecked(true);
-    m_showWaterfall->setToolTip(u"Show the history of the spectrum below it"_s);
+    m_showWaterfall->setToolTip(survey ? u"Show the sweeps below the traces, newest on top"_s
+                                       : u"Show the history of the spectrum below it"_s);
 
     // One row, wrapping only in the narrowest window.
     auto *row = new FlowRow(controls, 6, 4);
@@ -173,6 +194,26 @@ void SpectrumPanel::applyControls()
         view.paused = paused;
         view.showWaterfall = waterfall;
     });
+}
+
+QString SpectrumPanel::readOutText() const
+{
+    return m_resolution->text();
+}
+
+void SpectrumPanel::refreshReadOut()
+{
+    const auto &frame = m_display.frame();
+    QString text;
+    if (frame && frame->resolutionBandwidthHz > 0.0) {
+        text =
+            u"RBW "_s + QLocale().toString(frame->resolutionBandwidthHz / 1e3, 'f', 2) + u" kHz"_s;
+        if (frame->segmentStride > 1)
+            text += u", 1 in %1 segments"_s.arg(frame->segmentStride);
+    }
+    // Set only when it changes: a label's new text asks for a new layout of the window.
+    if (text != m_resolution->text())
+        m_resolution->setText(text);
 }
 
 void SpectrumPanel::setOverviewProgress(std::optional<double> fraction)

@@ -23,7 +23,12 @@ class SpectrumPanel : public QWidget
     Q_OBJECT
 
 public:
-    explicit SpectrumPanel(SpectrumDisplay &display, QWidget *parent = nullptr);
+    // A survey's panel has no averaging or decaying hold: its maximum hold and average
+    // run until reset.
+    enum class Kind { Live, Survey };
+
+    explicit SpectrumPanel(SpectrumDisplay &display, QWidget *parent = nullptr,
+                           Kind kind = Kind::Live);
 
     SpectrumPlot *plot() const { return m_plot; }
     WaterfallView *waterfall() const { return m_waterfall; }
@@ -39,6 +44,9 @@ public:
     QToolButton *pause() const { return m_pause; }
     QToolButton *showWaterfall() const { return m_showWaterfall; }
 
+    // The resolution bandwidth (and any segments skipped) of the frame shown.
+    QString readOutText() const;
+
     // The overview job's progress, none when no job runs.
     void setOverviewProgress(std::optional<double> fraction);
 
@@ -46,10 +54,12 @@ Q_SIGNALS:
     void overviewCancelRequested();
 
 private:
-    QWidget *makeControls();
+    QWidget *makeControls(Kind kind);
     void applyControls();
+    void refreshReadOut();
 
     SpectrumDisplay &m_display;
+    Kind m_kind = Kind::Live;
     SpectrumPlot *m_plot = nullptr;
     WaterfallView *m_waterfall = nullptr;
     QSplitter *m_splitter = nullptr;
@@ -62,6 +72,7 @@ private:
     QSpinBox *m_high = nullptr;
     QToolButton *m_pause = nullptr;
     QToolButton *m_showWaterfall = nullptr;
+    QLabel *m_resolution = nullptr;
     QWidget *m_overviewRow = nullptr;
     QProgressBar *m_overviewProgress = nullptr;
 };

@@ -29,6 +29,16 @@ QColor withAlpha(QColor colour, int alpha)
     return colour;
 }
 
+// `over` at `alpha` (0 to 255) on `under`, as one opaque colour: the raster engine draws an
+// opaque pen some thirty times faster than one it must blend.
+QColor blended(const QColor &over, const QColor &under, int alpha)
+{
+    const double k = alpha / 255.0;
+    return QColor::fromRgbF(float(under.redF() * (1 - k) + over.redF() * k),
+                            float(under.greenF() * (1 - k) + over.greenF() * k),
+                            float(under.blueF() * (1 - k) + over.blueF() * k));
+}
+
 // The threshold's colour: amber, which stands apart from the trace and the filter edges on
 // a light and a dark background alike.
 const QColor thresholdColour(224, 138, 0);
@@ -44,6 +54,35 @@ double levelOfY(double y, const QRectF &area, DecibelRange range)
 
 } // namespace
 
+// Lighter colours on a dark base.
+QColor SpectrumPlot::holdColour(const QPalette &palette, bool survey)
+{
+    // Opaque, so that it is drawn fast, and strong enough to be seen beside the trace.
+    if (!survey)
+        return blended(palette.color(QPalette::WindowText), palette.color(QPalette::Base), 150);
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0xff, 0x9e, 0x40)
+                                                           : QColor(0xe8, 0x71, 0x0a);
+}
+
+QColor SpectrumPlot::averageColour(const QPalette &palette)
+{
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0x5c, 0xd1, 0x7a)
+                                                           : QColor(0x18, 0x80, 0x38);
+}
+
+void SpectrumPlot::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    update();
+}
+
+QString SpectrumPlot::emptyText() const
+{
+    return m_emptyText.isEmpty() ? u"The spectrum shows while monitoring or recording, "
+                                   u"or for a file picked to transmit."_s
+                                 : m_emptyText;
+}
+
 SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
     : QWidget(parent), m_display(display)
 {
@@ -51,7 +90,19 @@ SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
     setMinimumHeight(36);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(u"Spectrum"_s);
-    connect(&m_display, &SpectrumDisplay::updated, this, qOverload<>(&QWidget::update));
+    // Every pixel is painted each frame, from an opaque background: what lies under the
+    // plot (its group box) is never painted again for a new trace.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // A new frame changes the plot area only: the scales around it stay as painted.
+    connect(&m_display, &SpectrumDisplay::updated, this, &SpectrumPlot::repaintTrace);
+}
+
+// A new frame repaints the plot area alone, and marks the repaint as one that only
+// replaces the traces (see paintEvent()).
+void SpectrumPlot::repaintTrace()
+{
+    m_tracesOnly = true;
+    update(plotArea(rect(), bottomMargin).toAlignedRect());
 }
 
 // Buffers are in device pixels: a move to a screen of another pixel ratio rebuilds them.
@@ -122,14 +173,32 @@ std::optional<double> SpectrumPlot::thresholdY() const
     return yOfLevel(m_marker->levelDBFS, area, m_display.frame()->range);
 }
 
+// The band under the traces, in one opaque colour with the grid drawn again over it; the
+// line and the band being drawn over them.
+void SpectrumPlot::drawMarkerBand(QPainter &painter, const QRectF &area) const
+{
+    const auto xs = markerXs(area);
+    if (!xs)
+        return;
+    const QRectF band(QPointF(xs->first, area.top()), QPointF(xs->second, area.bottom()));
+    painter.save();
+    painter.setClipRect(band.intersected(area));
+    painter.fillRect(band, blended(thresholdColour, palette().color(QPalette::Base), 28));
+    painter.setPen(QPen(blended(palette().color(QPalette::WindowText),
+                                blended(thresholdColour, palette().color(QPalette::Base), 28), 40),
+                        0));
+    painter.drawLines(m_gridLines.data(), int(m_gridLines.size()));
+    painter.setPen(QPen(palette().color(QPalette::Link), 1.0, Qt::DashLine));
+    painter.drawLines(m_filterEdges.data(), int(m_filterEdges.size()));
+    painter.restore();
+}
+
 void SpectrumPlot::drawMarker(QPainter &painter, const QRectF &area) const
 {
     const auto xs = markerXs(area);
     if (!xs)
         return;
     const double y = *thresholdY();
-    painter.fillRect(QRectF(QPointF(xs->first, area.top()), QPointF(xs->second, area.bottom())),
-                     withAlpha(thresholdColour, 28));
     painter.setPen(QPen(thresholdColour, m_draggingThreshold ? 2.5 : 1.5));
     painter.drawLine(QPointF(xs->first, y), QPointF(xs->second, y));
     if (m_bandFromX && m_bandToX) {
@@ -141,6 +210,8 @@ void SpectrumPlot::drawMarker(QPainter &painter, const QRectF &area) const
 
 void SpectrumPlot::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_pressedAt && (event->position() - *m_pressedAt).manhattanLength() > 4)
+        m_pressedAt.reset();
     const QRectF plot = plotArea(rect(), bottomMargin);
     if (m_draggingThreshold && (event->buttons() & Qt::LeftButton)) {
         Q_EMIT thresholdDragged(
@@ -188,6 +259,8 @@ void SpectrumPlot::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() == Qt::LeftButton && canZoom())
         m_dragFrom = event->position();
+    if (event->button() == Qt::LeftButton)
+        m_pressedAt = event->position();
     QWidget::mousePressEvent(event);
 }
 
@@ -204,8 +277,20 @@ void SpectrumPlot::mouseReleaseEvent(QMouseEvent *event)
     m_bandToX.reset();
     m_draggingThreshold = false;
     m_dragFrom.reset();
+    const auto &frame = m_display.frame();
+    const QRectF area = plotArea(rect(), bottomMargin);
+    if (event->button() == Qt::LeftButton && m_pressedAt && frame && !frame->trace.empty() &&
+        area.contains(event->position()))
+        Q_EMIT clicked(frequencyAtX(event->position().x(), area, frame->tuning, frame->span),
+                       event->globalPosition().toPoint());
+    m_pressedAt.reset();
     update();
     QWidget::mouseReleaseEvent(event);
+}
+
+QString SpectrumPlot::label(double hertz, double spanHz) const
+{
+    return m_display.isSurvey() ? formatFrequency(hertz, spanHz) : formatMegahertz(hertz, spanHz);
 }
 
 void SpectrumPlot::mouseDoubleClickEvent(QMouseEvent *event)
@@ -267,9 +352,21 @@ QString SpectrumPlot::hoverText() const
     const auto column =
         std::size_t(std::clamp((m_hover->x() - area.left()) / area.width(), 0.0, 0.999999) *
                     double(frame->trace.size()));
-    QString text =
-        formatMegahertz(hertz, frame->tuning.sampleRateHz * (frame->span.end - frame->span.start)) +
-        u"   "_s + QLocale().toString(frame->trace[column], 'f', 1) + u" dBFS"_s;
+    const double spanHz = frame->tuning.sampleRateHz * (frame->span.end - frame->span.start);
+    const auto level = [&](float db) {
+        return std::isfinite(db) ? QLocale().toString(db, 'f', 1) : u"\u2013"_s;
+    };
+    if (frame->units == SpectrumUnits::Survey) {
+        if (!std::isfinite(frame->trace[column]))
+            return label(hertz, spanHz) + u"   not swept"_s;
+        QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + u" dB"_s;
+        if (column < frame->hold.size())
+            text += u", maximum "_s + level(frame->hold[column]);
+        if (column < frame->average.size())
+            text += u", average "_s + level(frame->average[column]);
+        return text;
+    }
+    QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + u" dBFS"_s;
     // The spike at the centre is the radio's own DC offset, which looks like a carrier.
     const double centreX = xOfFrequency(frame->tuning.centreHz, area, frame->tuning, frame->span);
     if (std::abs(m_hover->x() - centreX) <= 4.0)
@@ -289,7 +386,7 @@ const QPixmap &SpectrumPlot::overlay()
     const DisplaySpan span = frame ? frame->span : DisplaySpan{};
     const DecibelRange range = frame ? frame->range : m_display.viewSettings().manualRange;
     const qreal ratio = devicePixelRatioF();
-    const QString key = u"%1x%2@%3 %4..%5 %6/%7 %8 %9-%10"_s.arg(width())
+    const QString key = u"%1x%2@%3 %4..%5 %6/%7 %8 %9-%10 %11"_s.arg(width())
                             .arg(height())
                             .arg(ratio)
                             .arg(range.lowDB)
@@ -298,26 +395,31 @@ const QPixmap &SpectrumPlot::overlay()
                             .arg(tuning.sampleRateHz)
                             .arg(m_display.filterHz().value_or(0.0))
                             .arg(span.start)
-                            .arg(span.end);
+                            .arg(span.end)
+                            .arg(frame ? int(frame->units) : 0);
     if (key == m_overlayKey && !m_overlay.isNull())
         return m_overlay;
     m_overlayKey = key;
     m_overlay = QPixmap((size() * ratio));
     m_overlay.setDevicePixelRatio(ratio);
-    m_overlay.fill(Qt::transparent);
+    m_overlay.fill(palette().color(QPalette::Window));
 
     QPainter painter(&m_overlay);
     const QRectF area = plotArea(rect(), bottomMargin);
+    painter.fillRect(area, palette().color(QPalette::Base));
     const QColor text = palette().color(QPalette::WindowText);
-    const QColor grid = withAlpha(text, 40);
+    const QColor grid = gridColour();
     QFont small = font();
     small.setPointSizeF(font().pointSizeF() * 0.85);
     painter.setFont(small);
 
+    m_gridLines.clear();
+    m_filterEdges.clear();
     for (double db : axisSteps(range.lowDB, range.highDB, std::max(2, int(area.height() / 28)))) {
         const double y = yOfLevel(db, area, range);
         painter.setPen(grid);
-        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        m_gridLines.emplace_back(QPointF(area.left(), y), QPointF(area.right(), y));
+        painter.drawLine(m_gridLines.back());
         painter.setPen(text);
         painter.drawText(QRectF(0, y - 8, plotLeftMargin - 4, 16),
                          Qt::AlignRight | Qt::AlignVCenter, QLocale().toString(db, 'f', 0));
@@ -326,12 +428,16 @@ const QPixmap &SpectrumPlot::overlay()
         const double low = frequencyAtX(area.left(), area, tuning, span);
         const double high = frequencyAtX(area.right(), area, tuning, span);
         const int wanted = std::max(2, int(area.width() / 110));
-        for (double hertz : axisSteps(low, high, wanted)) {
+        const std::vector<double> ticks = axisSteps(low, high, wanted);
+        const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : high - low;
+        for (double hertz : ticks) {
             const double x = xOfFrequency(hertz, area, tuning, span);
             painter.setPen(grid);
-            painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            m_gridLines.emplace_back(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            painter.drawLine(m_gridLines.back());
             painter.setPen(text);
-            const QString label = formatMegahertz(hertz, high - low);
+            const QString label = m_display.isSurvey() ? formatFrequencyStep(hertz, step)
+                                                       : this->label(hertz, high - low);
             const double half = painter.fontMetrics().horizontalAdvance(label) / 2.0 + 2;
             if (x - half >= plotLeftMargin && x + half <= width())
                 painter.drawText(QRectF(x - half, area.bottom() + 1, 2 * half, bottomMargin - 1),
@@ -342,74 +448,136 @@ const QPixmap &SpectrumPlot::overlay()
             painter.setPen(edge);
             for (double side : {-0.5, 0.5}) {
                 const double x = xOfFrequency(tuning.centreHz + side * *filter, area, tuning, span);
-                if (x > area.left() && x < area.right())
-                    painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+                if (x > area.left() && x < area.right()) {
+                    m_filterEdges.emplace_back(QPointF(x, area.top()), QPointF(x, area.bottom()));
+                    painter.drawLine(m_filterEdges.back());
+                }
             }
         }
     }
     // The unit sits in the corner between the two scales.
     painter.setPen(withAlpha(text, 140));
     painter.drawText(QRectF(0, area.bottom() + 1, plotLeftMargin - 4, bottomMargin - 1),
-                     Qt::AlignRight | Qt::AlignVCenter, u"dBFS"_s);
+                     Qt::AlignRight | Qt::AlignVCenter,
+                     frame && frame->units == SpectrumUnits::Survey ? u"dB"_s : u"dBFS"_s);
     return m_overlay;
 }
 
-void SpectrumPlot::drawTrace(QPainter &painter, const std::vector<float> &values,
-                             const QRectF &area, const QColor &colour, double width) const
+QColor SpectrumPlot::gridColour() const
 {
-    if (values.empty())
-        return;
-    const auto &frame = *m_display.frame();
-    QPolygonF line;
-    line.reserve(qsizetype(values.size()));
-    const double step = area.width() / double(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        line.append(QPointF(area.left() + (double(i) + 0.5) * step,
-                            yOfLevel(values[i], area, frame.range)));
-    painter.setPen(QPen(colour, width));
-    painter.drawPolyline(line);
+    return blended(palette().color(QPalette::WindowText), palette().color(QPalette::Base), 40);
 }
 
-void SpectrumPlot::paintEvent(QPaintEvent *)
+// In whole device pixels, where the trace is drawn without antialiasing anyway: the
+// integer path of the raster engine draws it in half the time. A value that is not finite
+// (a survey's frequencies between its ranges) is a gap between two polygons.
+QList<QPolygon> SpectrumPlot::tracePolygons(const std::vector<float> &values,
+                                            const QRectF &area) const
+{
+    QList<QPolygon> lines;
+    if (values.empty())
+        return lines;
+    const auto &frame = *m_display.frame();
+    const double step = area.width() / double(values.size());
+    QPolygon line;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i])) {
+            if (!line.isEmpty())
+                lines << std::exchange(line, {});
+            continue;
+        }
+        line.append(QPoint(int(area.left() + (double(i) + 0.5) * step),
+                           int(std::lround(yOfLevel(values[i], area, frame.range)))));
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// The scales, the grid and the filter edges come from the overlay, painted when they
+// change. A new frame, when nothing else is to be repainted, costs only its traces: the
+// backing store still holds the last picture (the widget is opaque), so the last traces are
+// painted over in the plot's background, the grid and edges drawn again where they crossed,
+// and the new traces drawn, whatever the plot's size.
+void SpectrumPlot::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRectF area = plotArea(rect(), bottomMargin);
-    painter.fillRect(area, palette().color(QPalette::Base));
-    painter.drawPixmap(0, 0, overlay());
+    const QPixmap &scales = overlay();
     const auto &frame = m_display.frame();
-    if (!frame || frame->trace.empty()) {
+    const bool hasTrace = frame && !frame->trace.empty();
+    const QColor base = palette().color(QPalette::Base);
+    const QColor traceColour = palette().color(QPalette::Highlight);
+    const bool tracesOnly =
+        std::exchange(m_tracesOnly, false) && hasTrace && !m_paintedTraces.isEmpty() &&
+        !markerXs(area) && !(m_bandFromX && m_bandToX) && m_paintedKey == m_overlayKey &&
+        QRegion(area.toAlignedRect()).contains(event->region().boundingRect()) && !m_paintedHover;
+    if (tracesOnly) {
+        painter.setClipRect(area);
+        for (const QRect &box : std::as_const(m_paintedBoxes))
+            painter.fillRect(box, base);
+        painter.setPen(QPen(gridColour(), 0));
+        painter.drawLines(m_gridLines.data(), int(m_gridLines.size()));
+        painter.setPen(QPen(palette().color(QPalette::Link), 1.0, Qt::DashLine));
+        painter.drawLines(m_filterEdges.data(), int(m_filterEdges.size()));
+    } else {
+        painter.drawPixmap(0, 0, scales);
+    }
+    m_paintedTraces.clear();
+    m_paintedBoxes.clear();
+    m_paintedKey = m_overlayKey;
+    if (!hasTrace) {
+        painter.setClipping(false);
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                         m_display.hasSource()
-                             ? u"Waiting for samples\u2026"_s
-                             : u"The spectrum shows while monitoring or recording, "
-                               u"or for a file picked to transmit."_s);
+                         m_display.hasSource() ? u"Waiting for samples\u2026"_s : emptyText());
+        m_paintedHover = false;
         return;
     }
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    drawTrace(painter, frame->hold, area, withAlpha(palette().color(QPalette::WindowText), 110),
-              1.0);
-    drawTrace(painter, frame->trace, area, palette().color(QPalette::Highlight), 1.0);
+    drawMarkerBand(painter, area);
+    const std::pair<const std::vector<float> *, QColor> traces[] = {
+        {&frame->average, averageColour(palette())},
+        {&frame->hold, holdColour(palette(), m_display.isSurvey())},
+        {&frame->trace, traceColour}};
+    for (const auto &[values, colour] : traces) {
+        const QList<QPolygon> lines = tracePolygons(*values, area);
+        painter.setPen(QPen(colour, 0));
+        for (const QPolygon &line : lines) {
+            if (line.size() == 1)
+                painter.drawPoint(line.front());
+            else
+                painter.drawPolyline(line);
+        }
+        m_paintedTraces += lines;
+    }
+    // Where they lie, strip by strip, so that the next frame fills those boxes alone.
+    m_paintedBoxes.clear();
+    constexpr int strip = 16;
+    for (const QPolygon &line : std::as_const(m_paintedTraces)) {
+        for (qsizetype first = 0; first < line.size(); first += strip) {
+            // One point more on either side: a segment reaches its neighbour.
+            const qsizetype from = std::max<qsizetype>(0, first - 1);
+            const qsizetype to = std::min(line.size(), first + strip + 1);
+            int top = line[from].y(), bottom = top;
+            for (qsizetype i = from; i < to; ++i) {
+                top = std::min(top, line[i].y());
+                bottom = std::max(bottom, line[i].y());
+            }
+            m_paintedBoxes << QRect(QPoint(line[from].x() - 1, top - 1),
+                                    QPoint(line[to - 1].x() + 1, bottom + 1));
+        }
+    }
     drawMarker(painter, area);
     painter.setClipping(false);
 
-    QFont small = font();
-    small.setPointSizeF(font().pointSizeF() * 0.85);
-    painter.setFont(small);
-    painter.setPen(palette().color(QPalette::WindowText));
-    QString corner;
-    if (frame->resolutionBandwidthHz > 0.0)
-        corner =
-            u"RBW "_s + QLocale().toString(frame->resolutionBandwidthHz / 1e3, 'f', 2) + u" kHz"_s;
-    if (frame->segmentStride > 1)
-        corner += u", 1 in %1 segments"_s.arg(frame->segmentStride);
-    painter.drawText(area.adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignRight, corner);
-
     const QString hover = hoverText();
+    m_paintedHover = !hover.isEmpty();
     if (hover.isEmpty())
         return;
-    painter.setPen(withAlpha(palette().color(QPalette::WindowText), 140));
+    painter.setPen(
+        blended(palette().color(QPalette::WindowText), palette().color(QPalette::Base), 140));
     painter.drawLine(QPointF(m_hover->x(), area.top()), QPointF(m_hover->x(), area.bottom()));
     const QRectF box =
         painter.fontMetrics()
@@ -417,7 +585,7 @@ void SpectrumPlot::paintEvent(QPaintEvent *)
             .toRectF()
             .adjusted(-4, -2, 4, 2)
             .translated(6, 4);
-    painter.fillRect(box, withAlpha(palette().color(QPalette::ToolTipBase), 230));
+    painter.fillRect(box, palette().color(QPalette::ToolTipBase));
     painter.setPen(palette().color(QPalette::ToolTipText));
     painter.drawText(box.adjusted(4, 2, -4, -2), Qt::TextWordWrap, hover);
 }

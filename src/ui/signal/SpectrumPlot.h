@@ -5,10 +5,15 @@
 // Shift held a new band across.
 #pragma once
 
+#include "spectrum/SpectrumColumns.h"
+
+#include <QLineF>
 #include <QPixmap>
+#include <QPolygon>
 #include <QWidget>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class SpectrumDisplay;
 struct DisplaySpan;
@@ -24,6 +29,13 @@ public:
 
     // The text under the cursor, empty when it is outside the plot or nothing is shown.
     QString hoverText() const;
+    // What the plot says while it has no source; the live spectrum's by default.
+    void setEmptyText(const QString &text);
+    QString emptyText() const;
+    // The colours of the hold (grey live, orange for a survey's maximum, as in its saved
+    // picture) and of a survey's average (green), for a palette.
+    static QColor holdColour(const QPalette &palette, bool survey);
+    static QColor averageColour(const QPalette &palette);
 
     // A level over a band of absolute frequencies (none: the whole band), drawn over the
     // trace; none draws nothing.
@@ -39,6 +51,8 @@ public:
     std::optional<double> thresholdY() const;
 
 Q_SIGNALS:
+    // A press and release of the left button that did not drag, over a trace.
+    void clicked(double hertz, QPoint globalPosition);
     // The marker's line was dragged to this level.
     void thresholdDragged(double levelDBFS);
     // A band was dragged across with Shift held, lowest frequency first.
@@ -57,19 +71,24 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void repaintTrace();
     bool canZoom() const;
     void changeSpan(const DisplaySpan &span);
     void handleScreenChange();
     void sendColumns();
     const QPixmap &overlay();
+    QColor gridColour() const;
+    // The trace in whole device pixels, one polygon a run of finite values.
+    QList<QPolygon> tracePolygons(const std::vector<float> &values, const QRectF &area) const;
+    void drawMarkerBand(QPainter &painter, const QRectF &area) const;
     void drawMarker(QPainter &painter, const QRectF &area) const;
     std::optional<std::pair<double, double>> markerXs(const QRectF &area) const;
-    void drawTrace(QPainter &painter, const std::vector<float> &values, const QRectF &area,
-                   const QColor &colour, double width) const;
 
     SpectrumDisplay &m_display;
     std::optional<QPointF> m_hover;
     std::optional<QPointF> m_dragFrom;
+    std::optional<QPointF> m_pressedAt; // until the pointer moves away: a click
+    QString label(double hertz, double spanHz) const;
     std::optional<ThresholdMarker> m_marker;
     bool m_draggingThreshold = false;
     std::optional<double> m_bandFromX; // a Shift-drag across, from here
@@ -77,4 +96,14 @@ private:
     int m_wheelDelta = 0;
     QPixmap m_overlay;
     QString m_overlayKey;
+    // What the overlay holds inside the plot area, drawn again for each frame.
+    std::vector<QLineF> m_gridLines;
+    std::vector<QLineF> m_filterEdges;
+    // What the backing store holds of the last paint, for a repaint of the traces alone.
+    bool m_tracesOnly = false;
+    QList<QPolygon> m_paintedTraces;
+    QList<QRect> m_paintedBoxes;
+    QString m_paintedKey;
+    bool m_paintedHover = false;
+    QString m_emptyText;
 };

@@ -6,13 +6,18 @@
 // --capture [--dark] it pictures the capture view of a recording of the simulated radio,
 // its bursts found and one of them selected, at its minimum size and at 1400x800. With
 // --armed [--dark] it pictures the main window armed for record on signal, the key fob's
-// presses caught in the captures list, at its minimum size and at 1400x900.
+// presses caught in the captures list, at its minimum size and at 1400x900. With
+// --survey [--dark] it pictures the Survey window sweeping the simulated band, at its
+// minimum size and at 1400x860, and a signal received from it in the main window.
 // It uses preferences and files of its own in a temporary folder.
 #include "hunt/RecordOnSignal.h"
 #include "monitor/SignalMonitor.h"
+#include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
+#include "settings/PreferencesWriter.h"
 #include "settings/SettingsStore.h"
+#include "survey/SurveyRun.h"
 #include "ui/capture/CaptureCanvas.h"
 #include "ui/capture/CaptureWindow.h"
 #include "ui/form/DialogFileChooser.h"
@@ -23,6 +28,7 @@
 #include "ui/shell/SettingsView.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumSources.h"
+#include "ui/survey/SurveyWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -130,8 +136,11 @@ bool run(const QString &radio, const QString &output)
         return false;
 
     controller.startMonitoring();
-    if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000))
+    if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000)) {
+        for (const QString &line : controller.log().lines())
+            std::fprintf(stderr, "%s\n", qPrintable(line));
         return fail("no level measured");
+    }
     settle(2500);
     if (!save(&window, output, u"receive-monitoring.png"_s))
         return false;
@@ -211,28 +220,38 @@ QPalette darkPalette()
     return p;
 }
 
+// A home of its own: the simulated radio linked as the transfer tool, a folder for the
+// captures, and preferences set to the radio at 433.92 MHz and 2 MHz, then `configure`d.
+bool seedHome(const QTemporaryDir &home, const QString &radio, QSettings &preferences,
+              const std::function<void(TransferSettings &)> &configure)
+{
+    QDir(home.path()).mkpath(u"bin"_s);
+    QDir(home.path()).mkpath(u"captures"_s);
+    const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
+    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
+        return false;
+    SettingsStore seed(preferences);
+    seed.update([&](TransferSettings &s) {
+        s.executablePath = tool;
+        s.frequencyMHz = 433.92;
+        s.sampleRateMHz = 2.0;
+        configure(s);
+    });
+    return seed.preferencesWriter().flush();
+}
+
 bool review(const QString &radio, const QString &output, bool dark)
 {
     if (dark)
         QApplication::setPalette(darkPalette());
     QTemporaryDir home;
-    QDir(home.path()).mkpath(u"bin"_s);
-    const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
-    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
-        return fail("could not link the simulated radio");
     QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
-    {
-        SettingsStore seed(preferences);
-        seed.update([&](TransferSettings &s) {
-            s.executablePath = tool;
+    if (!seedHome(home, radio, preferences, [&](TransferSettings &s) {
             s.filePath = home.filePath(u"captures/2026-12-22T101500Z_433.920MHz_2Msps.c8"_s);
-            s.frequencyMHz = 433.92;
-            s.sampleRateMHz = 2.0;
             s.limitSamples = true;
             s.antennaPowerEnabled = true;
-        });
-    }
-    QDir(home.path()).mkpath(u"captures"_s);
+        }))
+        return fail("could not link the simulated radio");
     DialogFileChooser chooser;
     AppShell shell(preferences, chooser);
     MainWindow &window = *shell.mainWindow();
@@ -245,8 +264,11 @@ bool review(const QString &radio, const QString &output, bool dark)
                               : QString();
 
     controller.startMonitoring();
-    if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000))
+    if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000)) {
+        for (const QString &line : controller.log().lines())
+            std::fprintf(stderr, "%s\n", qPrintable(line));
         return fail("no level measured");
+    }
     for (const QSize size : {window.minimumSizeHint(), QSize(1600, 1000)}) {
         window.resize(size);
         settle(900);
@@ -340,22 +362,12 @@ bool armedWindow(const QString &radio, const QString &output, bool dark)
     // A press of the key fob every 1.2 s, so that the list fills while the pictures wait.
     qputenv("TIDEWELL_SIM_PRESSES", "1000,2,1200,400");
     QTemporaryDir home;
-    QDir(home.path()).mkpath(u"bin"_s);
-    QDir(home.path()).mkpath(u"captures"_s);
-    const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
-    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
-        return fail("could not link the simulated radio");
     QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
-    {
-        SettingsStore seed(preferences);
-        seed.update([&](TransferSettings &s) {
-            s.executablePath = tool;
+    if (!seedHome(home, radio, preferences, [&](TransferSettings &s) {
             s.filePath = home.filePath(u"captures/keyfob.c8"_s);
-            s.frequencyMHz = 433.92;
-            s.sampleRateMHz = 2.0;
             s.limitSamples = false;
-        });
-    }
+        }))
+        return fail("could not link the simulated radio");
     DialogFileChooser chooser;
     AppShell shell(preferences, chooser);
     MainWindow &window = *shell.mainWindow();
@@ -391,6 +403,55 @@ bool armedWindow(const QString &radio, const QString &output, bool dark)
     return waitUntil([&] { return done; }, 30000);
 }
 
+bool surveyView(const QString &radio, const QString &output, bool dark)
+{
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(u"bin"_s);
+    const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
+    for (const QString &name : {u"hackrf_transfer"_s, u"hackrf_sweep"_s})
+        if (!QFile::link(QFileInfo(radio).absoluteFilePath(), home.filePath(u"bin/"_s + name)))
+            return fail("could not link the simulated radio");
+    QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
+    DialogFileChooser chooser;
+    AppShell shell(preferences, chooser);
+    shell.store().update([&](TransferSettings &s) {
+        s.executablePath = tool;
+        s.sampleRateMHz = 2.0;
+    });
+    shell.mainWindow()->setAttribute(Qt::WA_DeleteOnClose, false);
+    SurveyWindow *window = shell.showSurvey();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QString tag = dark ? u"dark"_s : u"light"_s;
+    const QString scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                              ? u"-x"_s + qEnvironmentVariable("QT_SCALE_FACTOR")
+                              : QString();
+    window->start();
+    if (!waitUntil(
+            [&] { return window->run().snapshot() && window->run().snapshot()->sweeps >= 6; },
+            30000))
+        return fail("the survey did not sweep");
+    for (const QSize size : {window->minimumSizeHint(), QSize(1400, 860)}) {
+        window->resize(size);
+        settle(2500);
+        if (!save(window, output,
+                  u"survey-%1x%2-%3%4.png"_s.arg(window->width())
+                      .arg(window->height())
+                      .arg(tag, scale)))
+            return false;
+    }
+    window->signalTable()->selectRow(0);
+    window->receiveAt(*window->selectedFrequency());
+    MainWindow &main = *shell.mainWindow();
+    RunController &controller = main.content()->controller();
+    if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 15000))
+        return fail("Receive Here did not start monitoring");
+    main.resize(1040, 760);
+    settle(1500);
+    return save(&main, output, u"survey-received-%1%2.png"_s.arg(tag, scale));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -402,9 +463,11 @@ int main(int argc, char *argv[])
     const bool reviewing = args.size() >= 4 && args[3] == u"--review"_s;
     const bool capture = args.size() >= 4 && args[3] == u"--capture"_s;
     const bool armed = args.size() >= 4 && args[3] == u"--armed"_s;
-    if (args.size() < 3 || (args.size() > 3 && !reviewing && !capture && !armed)) {
+    const bool survey = args.size() >= 4 && args[3] == u"--survey"_s;
+    if (args.size() < 3 || (args.size() > 3 && !reviewing && !capture && !armed && !survey)) {
         std::fputs("usage: tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER "
-                   "[--review [--dark] | --capture [--dark] | --armed [--dark]]\n",
+                   "[--review [--dark] | --capture [--dark] | --armed [--dark] | "
+                   "--survey [--dark]]\n",
                    stderr);
         return 2;
     }
@@ -418,5 +481,7 @@ int main(int argc, char *argv[])
         return captureView(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
     if (armed)
         return armedWindow(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
+    if (survey)
+        return surveyView(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
     return run(args[1], args[2]) ? 0 : 1;
 }

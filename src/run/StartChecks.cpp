@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What Start checks before anything runs.
+#include "run/StartChecks.h"
+
+#include "metadata/SampleFileFormat.h"
+#include "text/OneLine.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+std::optional<QString> startFileProblem(const TransferSettings &settings)
+{
+    const QString name = oneLine(QFileInfo(settings.filePath).fileName());
+    if (settings.mode == TransferMode::Transmit) {
+        const Result<FileFormat> format = sampleFileFormat(settings.filePath);
+        if (!format)
+            return u"Cannot play "_s + name + u": "_s + oneLine(format.error()) + u'.';
+        return std::nullopt;
+    }
+    if (const std::optional<QString> named = namedOtherThanC8(settings.filePath))
+        return u"A recording holds the HackRF's C8 samples, but the name "_s + name + u" says "_s +
+               *named + u": give it a .c8 name."_s;
+    return std::nullopt;
+}
+
+QList<SettingsProblem> startProblems(const TransferSettings &settings)
+{
+    QList<SettingsProblem> problems = transferProblems(settings);
+    const bool fileFailed =
+        std::any_of(problems.cbegin(), problems.cend(),
+                    [](const SettingsProblem &p) { return p.field == SettingsField::File; });
+    if (!fileFailed && !settings.filePath.isEmpty())
+        if (const std::optional<QString> problem = startFileProblem(settings))
+            problems << SettingsProblem{SettingsField::File, *problem};
+    return problems;
+}
+
+Result<void> validateStart(const TransferSettings &settings)
+{
+    const QList<SettingsProblem> problems = startProblems(settings);
+    if (!problems.isEmpty())
+        return Failure(problems.first().message);
+    return {};
+}
