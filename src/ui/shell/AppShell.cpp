@@ -174,7 +174,11 @@ CaptureWindow *AppShell::openCapture(const QString &path)
     services.transmit = [window](const QString &file) {
         if (!window || !window->content()->form()->isEnabled())
             return;
-        window->dropFile(file, false);
+        // Straight into the form: a temporary copy has no place among the recent files.
+        window->content()->controller().store().update([&](TransferSettings &s) {
+            s.mode = TransferMode::Transmit;
+            s.filePath = file;
+        });
         window->raise();
         window->activateWindow();
     };
