@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <cmath>
 #include <csignal>
 #include <optional>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void factorChoice();
     void levels_data();
     void levels();
+    void levelsOfALargeFileOnEveryCoreAsOnOne();
     void levelsOfNothing_data();
     void levelsOfNothing();
     void sigmfRecordingPlaysBack_data();
@@ -272,6 +274,29 @@ void ConvertCommandTest::levels()
     QVERIFY2(std::abs(numberOf(run.out, u"peak_dbfs"_s) - peak) < 1e-9, qPrintable(run.out));
     QVERIFY2(std::abs(numberOf(run.out, u"clip_fraction"_s) - clipped) < 1e-12,
              qPrintable(run.out));
+}
+
+// A file large enough to be measured on every core, in groups of blocks and a partial
+// last one, reads exactly as it does on one core, where its blocks are read in turn.
+void ConvertCommandTest::levelsOfALargeFileOnEveryCoreAsOnOne()
+{
+    if (QThread::idealThreadCount() < 2)
+        QSKIP("one core: the file is read in turn anyway");
+    QByteArray values = randomBytes(9'000'001, 21);
+    values.replace(5'000'000, 3, QByteArray("\x80\x7f\x81", 3));
+    writeFile(path(u"rec.c8"_s), values);
+    const Run spread = runConvert({u"levels"_s, u"rec.c8"_s}, m_dir->path());
+    QCOMPARE(spread.exitCode, 0);
+    // The first core this process may use.
+    const Run inTurn = TestSupport::runProgram(
+        u"/bin/sh"_s,
+        {u"-c"_s,
+         u"exec taskset -c \"$(taskset -pc $$ | sed -E 's/.*: *//; s/[,-].*//')\" \"$0\" levels rec.c8"_s,
+         QString::fromUtf8(TIDEWELL_CONVERT)},
+        m_dir->path());
+    QCOMPARE(inTurn.exitCode, 0);
+    QCOMPARE(spread.out, inTurn.out);
+    QVERIFY2(spread.out.contains(u"peak_dbfs=0.0681"_s), qPrintable(spread.out));
 }
 
 void ConvertCommandTest::levelsOfNothing_data()
