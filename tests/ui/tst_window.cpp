@@ -6,6 +6,8 @@
 
 #include "files/CaptureName.h"
 #include "files/DerivedNames.h"
+#include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
@@ -46,6 +48,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -138,6 +142,7 @@ private Q_SLOTS:
     void dropsSetTheFile();
     void menuMnemonicsShortcutAndRecentFiles();
     void captureNames();
+    void recordsASigMFRecordingPair();
     void spareHeightGoesToSignalViews();
     void shellSharesOneStoreAndQuitStopsTransfer();
     void closingShowsStoppingUntilToolHasEnded();
@@ -1651,6 +1656,86 @@ void WindowTest::captureNames()
     QVERIFY(recorded != first && recorded.startsWith(fixture.path(u"last/"_s)));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recorded).size() > 0, timeout);
     QCOMPARE(w.view.windowPreferences().recentFiles().first(), recorded);
+}
+
+// With the Settings choice on, a new recording is a SigMF recording that other tools open
+// by its metadata: NAME.sigmf-data beside NAME.sigmf-meta with no core:dataset, the .TXT
+// still beside them, and the C16 copy described by metadata of its own.
+void WindowTest::recordsASigMFRecordingPair()
+{
+    UiFixture fixture;
+    Window w(fixture);
+    ScriptedFileChooser chooser;
+    SettingsView settings(fixture.store(), chooser, nullptr, &w.view.windowPreferences());
+    QCheckBox *names = settings.sigmfNamesSwitch();
+    // Without metadata there is no SigMF recording to name.
+    settings.sigmfSwitch()->click();
+    QVERIFY(!fixture.store().writesSigMFMetadata() && !names->isEnabled());
+    settings.sigmfSwitch()->click();
+    QVERIFY(names->isEnabled());
+    names->click();
+    QVERIFY(fixture.store().namesSigMFRecordings());
+
+    QVERIFY(QDir().mkpath(fixture.path(u"last"_s)));
+    w.view.windowPreferences().setLastFolder(fixture.path(u"last"_s));
+    fixture.store().update([](TransferSettings &s) {
+        s.frequencyMHz = 433.92;
+        s.sampleRateMHz = 2;
+        s.limitSamples = true;
+        s.sampleCount = 4000;
+        s.saveC16Copy = true;
+    });
+    w.transfer().nameButton()->click();
+    const QString named = fixture.store().settings().filePath;
+    QVERIFY2(named.startsWith(fixture.path(u"last/"_s)) && named.endsWith(u"Msps.sigmf-data"_s),
+             qPrintable(named));
+    w.view.windowPreferences().setNameEveryRecording(true);
+    w.toolBar().startAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.controller().phase() == RunController::Phase::Idle &&
+                                 !w.controller().activeRun() &&
+                                 w.controller().log().lines().join(u'\n').contains(u"C16 copy"_s),
+                             timeout);
+    const QString data = fixture.store().settings().filePath;
+    QVERIFY2(data.endsWith(u".sigmf-data"_s) && QFileInfo(data).size() == 8000, qPrintable(data));
+    const QString base = data.chopped(QStringLiteral(".sigmf-data").size());
+    QCOMPARE(fileBytes(base + u".TXT"_s), "center_frequency=433920000\nsample_rate=2000000\n");
+
+    // Read back as SigMF tools read it: the metadata by the data's name, nothing naming it.
+    const QString meta = base + u".sigmf-meta"_s;
+    const Result<SigMFDescription> read = readSigMFMeta(meta);
+    QCOMPARE(TestSupport::failureOf(read), QString());
+    QCOMPARE(read->datasetName, std::nullopt);
+    QCOMPARE(read->metadata, (CaptureMetadata{433920000, 2000000}));
+    QCOMPARE(datasetOfMeta(meta, *read), data);
+    QVERIFY(!QJsonDocument::fromJson(fileBytes(meta))
+                 .object()
+                 .value(u"global"_s)
+                 .toObject()
+                 .contains(u"core:dataset"_s));
+    const Result<FileFormat> format = sampleFileFormat(data);
+    QCOMPARE(TestSupport::failureOf(format), QString());
+    QCOMPARE(format->source, FormatSource::SigMF);
+    QCOMPARE(transmitFileForChoice(meta), data);
+
+    // The C16 copy: ci16_le metadata of its own, beside the recording's which stays.
+    const QString copy = base + u".c16"_s;
+    const QString copyMeta = copy + u".sigmf-meta"_s;
+    QCOMPARE(QFileInfo(copy).size(), 16000);
+    const std::optional<SigMFBeside> beside = sigmfBeside(copy);
+    QVERIFY(beside && beside->location == copyMeta && beside->describes(copy));
+    QCOMPARE(beside->description()->datatype, u"ci16_le"_s);
+    QCOMPARE(beside->description()->metadata, (CaptureMetadata{433920000, 2000000}));
+    const auto copySettings = findCaptureSettings(copy);
+    QVERIFY(copySettings && *copySettings);
+    QCOMPARE((*copySettings)->metadata, (CaptureMetadata{433920000, 2000000}));
+    const QStringList lines = w.controller().log().lines();
+    QVERIFY2(lines.contains(u"Wrote SigMF metadata to "_s + meta) &&
+                 lines.contains(u"Wrote SigMF metadata of the C16 copy to "_s + copyMeta),
+             qPrintable(lines.join(u'\n')));
+    const TestSupport::SigMFSchemaCheck check = TestSupport::checkSigMFSchema({meta, copyMeta});
+    if (!check.ran)
+        QSKIP("python3 with jsonschema is not installed (scripts/install-deps installs it)");
+    QVERIFY2(check.valid, qPrintable(check.errors));
 }
 
 void WindowTest::spareHeightGoesToSignalViews()

@@ -37,7 +37,8 @@ AppShell::AppShell(QSettings &preferences, FileChooser &chooser, QObject *parent
       m_mainWindow(new MainWindow(*m_store, chooser, nullptr, m_windowPreferences))
 {
     // The settings window belongs to the main window, so both close together.
-    m_settingsDialog = new SettingsDialog(*m_store, m_chooser, m_mainWindow, m_windowPreferences);
+    m_settingsDialog =
+        new SettingsDialog(*m_store, m_chooser, m_mainWindow, m_windowPreferences, m_surveyStore);
     buildMenu();
     // One main window: when it is gone, so is the application.
     connect(m_mainWindow, &QObject::destroyed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -186,7 +187,11 @@ CaptureWindow *AppShell::openCapture(const QString &path)
     services.transmit = [window](const QString &file) {
         if (!window || !window->content()->form()->isEnabled())
             return;
-        window->dropFile(file, false);
+        // Straight into the form: a temporary copy has no place among the recent files.
+        window->content()->controller().store().update([&](TransferSettings &s) {
+            s.mode = TransferMode::Transmit;
+            s.filePath = file;
+        });
         window->raise();
         window->activateWindow();
     };

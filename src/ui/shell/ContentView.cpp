@@ -171,7 +171,7 @@ void ContentView::setUpRecordOnSignal()
 {
     m_controller->setArmedRecording(m_hunt);
     connect(m_hunt, &RecordOnSignal::stopRequested, m_controller, &RunController::stopRun);
-    m_spectrumSources->setMoreLiveSinks([this] { return m_hunt->makeSink(); });
+    m_spectrumSources->setMoreLiveSinks([this] { return m_hunt->makeSink(m_store.settings()); });
 
     m_huntSection = new RecordOnSignalSection(*m_hunt);
     m_form->addSection(m_huntSection, m_huntSection->formLayout(), m_huntSection->tabOrder());
