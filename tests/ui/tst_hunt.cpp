@@ -49,6 +49,7 @@ private Q_SLOTS:
     void quittingWhileArmedKeepsTheGrowingCapture();
     void scheduledRecordingGoesThroughStart();
     void armedScheduledRecordingEndsWithItsTime();
+    void monitoringShowsTheTriggersLevel();
 
 private:
     std::optional<QTemporaryDir> m_folder;
@@ -324,6 +325,24 @@ void HuntWidgetsTest::armedScheduledRecordingEndsWithItsTime()
     QVERIFY(view.recordOnSignal().captures().rowCount() >= 1);
     QVERIFY(!view.recordOnSignal().trigger().enabled);
     qunsetenv("TIDEWELL_SIM_PRESSES");
+}
+
+// While only monitoring with the switch on, the section shows the band's level as the
+// trigger sees it, so that the threshold can be set before Start; it goes with the stream.
+void HuntWidgetsTest::monitoringShowsTheTriggersLevel()
+{
+    UiFixture fixture;
+    DialogFileChooser chooser;
+    ContentView view(fixture.store(), chooser);
+    view.recordOnSignal().setTrigger(fobTrigger());
+    QLabel *level = view.recordOnSignalSection()->levelLabel();
+    view.controller().startMonitoring();
+    QTRY_VERIFY_WITH_TIMEOUT(level->text().startsWith(u"now "_s), timeout);
+    QVERIFY(level->text().endsWith(u" dBFS"_s));
+    QVERIFY(!view.recordOnSignal().isArmed());
+    view.controller().stopMonitoring();
+    QTRY_VERIFY_WITH_TIMEOUT(level->text().isEmpty(), timeout);
+    QVERIFY(view.recordOnSignal().captures().rowCount() == 0);
 }
 
 QTEST_MAIN(HuntWidgetsTest)
