@@ -154,8 +154,9 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
         if (!splitter)
             continue;
         splitter->restoreState(m_windowPreferences->state(name));
-        connect(splitter, &QSplitter::splitterMoved, this, [this, splitter, name] {
-            m_windowPreferences->setState(name, splitter->saveState());
+        // Copies: clang 14 cannot capture structured bindings.
+        connect(splitter, &QSplitter::splitterMoved, this, [this, s = splitter, n = name] {
+            m_windowPreferences->setState(n, s->saveState());
         });
     }
     connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);
