@@ -145,9 +145,12 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     setUpRecordOnSignal();
 
     // The dividers stay where the user put them, also across runs.
-    for (const auto &[splitter, name] :
-         {std::pair{m_splitter, u"signalSplitter"_s},
-          std::pair{m_spectrumPanel->splitter(), u"spectrumSplitter"_s}}) {
+    // (Clang before 16 cannot capture structured bindings: the pair is taken apart by hand.)
+    const std::pair<QSplitter *, QString> kept[] = {
+        {m_splitter, u"signalSplitter"_s}, {m_spectrumPanel->splitter(), u"spectrumSplitter"_s}};
+    for (const auto &entry : kept) {
+        QSplitter *splitter = entry.first;
+        const QString name = entry.second;
         if (!splitter)
             continue;
         splitter->restoreState(m_windowPreferences->state(name));
