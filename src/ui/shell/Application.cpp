@@ -8,6 +8,7 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/QuitSignals.h"
 #include "ui/shell/SettingsDialog.h"
+#include "ui/shell/Translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,6 +25,7 @@ int runApplication(int argc, char *argv[], const std::function<void(AppShell &)>
                      qPrintable(usable.error()));
         return 1;
     }
+    installTranslations(app);
     QApplication::setOrganizationName(u"Tidewell"_s);
     QApplication::setApplicationName(u"Tidewell"_s);
     QApplication::setApplicationVersion(QString::fromLatin1(TIDEWELL_VERSION));
