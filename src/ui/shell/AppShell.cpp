@@ -78,7 +78,7 @@ void AppShell::buildMenu()
     survey->setToolTip(tr("Opens the Survey: the whole band swept with hackrf_sweep, its "
                           "strongest signals, and Receive Here"));
     connect(survey, &QAction::triggered, this, &AppShell::showSurvey);
-    m_recentMenu = menu->addMenu(u"Open &Recent"_s);
+    m_recentMenu = menu->addMenu(tr("Open &Recent"));
     QAction *schedule = menu->addAction(tr("Sc&hedule Recordings\u2026"));
     schedule->setToolTip(tr("Recordings that start by themselves at a time, once or every day"));
     connect(schedule, &QAction::triggered, this, [this] {
@@ -95,12 +95,12 @@ void AppShell::buildMenu()
     refreshRecentMenu();
     menu->addSeparator();
 
-    QAction *settings = menu->addAction(u"&Settings\u2026"_s);
+    QAction *settings = menu->addAction(tr("&Settings…"));
     settings->setMenuRole(QAction::PreferencesRole);
     settings->setShortcut(settingsShortcut());
     connect(settings, &QAction::triggered, this, &AppShell::showSettings);
 
-    QAction *about = menu->addAction(u"&About Tidewell"_s);
+    QAction *about = menu->addAction(tr("&About Tidewell"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &AppShell::showAbout);
 
@@ -150,7 +150,7 @@ void AppShell::refreshRecentMenu()
         });
     }
     if (files.isEmpty())
-        m_recentMenu->addAction(u"No Recent Files"_s)->setEnabled(false);
+        m_recentMenu->addAction(tr("No Recent Files"))->setEnabled(false);
 }
 
 void AppShell::showMainWindow()
@@ -297,10 +297,10 @@ void AppShell::showAbout()
 {
     // The About box of QMessageBox::about, opened without a nested event loop so that a
     // running transfer's log keeps flowing behind it.
-    auto *box = new QMessageBox(QMessageBox::NoIcon, u"About Tidewell"_s,
-                                u"Tidewell "_s + QCoreApplication::applicationVersion() +
-                                    u"\n\nA desktop front end for the HackRF's hackrf_transfer "
-                                    u"tool."_s,
+    auto *box = new QMessageBox(QMessageBox::NoIcon, tr("About Tidewell"),
+                                tr("Tidewell ") + QCoreApplication::applicationVersion() +
+                                    tr("\n\nA desktop front end for the HackRF's hackrf_transfer "
+                                    "tool."),
                                 QMessageBox::Ok, m_mainWindow);
     box->setAttribute(Qt::WA_DeleteOnClose);
     const QIcon icon = QApplication::windowIcon();

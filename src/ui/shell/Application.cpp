@@ -10,6 +10,7 @@
 #include "ui/shell/SettingsDialog.h"
 #include "ui/shell/Translations.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QIcon>
 #include <QSettings>
@@ -26,8 +27,8 @@ int runApplication(int argc, char *argv[], const std::function<void(AppShell &)>
         return 1;
     }
     installTranslations(app);
-    QApplication::setOrganizationName(u"Tidewell"_s);
-    QApplication::setApplicationName(u"Tidewell"_s);
+    QApplication::setOrganizationName(QCoreApplication::translate("Application", "Tidewell"));
+    QApplication::setApplicationName(QCoreApplication::translate("Application", "Tidewell"));
     QApplication::setApplicationVersion(QString::fromLatin1(TIDEWELL_VERSION));
     // The installed desktop entry and icon share this id; the built-in pictures serve
     // when the icon theme has none (an uninstalled build).

@@ -13,6 +13,7 @@
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumPanel.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <atomic>
@@ -29,7 +30,7 @@ Result<FileOverview> readOverview(const QString &path, SpectrumTuning tuning, in
     const Result<FileFormat> format = sampleFileFormat(path);
     if (!format)
         return Failure(
-            oneLine(u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error()));
+            oneLine(QCoreApplication::translate("SpectrumSources", "Cannot read ") + QFileInfo(path).fileName() + u": "_s + format.error()));
     FileSpectrumRequest request;
     request.bins = tuning.bins;
     request.layout = format->layout;
