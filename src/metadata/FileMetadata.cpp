@@ -6,6 +6,7 @@
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -42,8 +43,8 @@ Result<SigMFDescription> readSigMFMetaOnce(const QString &meta)
 
 QString badMetadataLine(const SigMFBeside &meta)
 {
-    return u"Could not read SigMF metadata from "_s + meta.location + u": "_s + *meta.problem() +
-           u"."_s;
+    return QCoreApplication::translate("FileMetadata", "Could not read SigMF metadata from ") +
+           meta.location + u": "_s + *meta.problem() + u"."_s;
 }
 
 } // namespace
@@ -91,7 +92,8 @@ Result<std::optional<FoundCaptureSettings>> findCaptureSettings(const QString &f
                            u" changes frequency after its first capture segment; the first "
                            "segment's frequency was loaded."_s;
     if (!sampleFormatForDatatype(description.datatype, description.channels))
-        found.notes << u"Cannot play "_s + QFileInfo(file).fileName() + u": "_s +
+        found.notes << QCoreApplication::translate("FileMetadata", "Cannot play ") +
+                           QFileInfo(file).fileName() + u": "_s +
                            unplayableDatatypeReason(description.datatype, description.channels) +
                            u"."_s;
     return Found(std::move(found));

@@ -43,7 +43,7 @@ void WindowPreferences::setState(const QString &name, const QByteArray &state)
     if (this->state(name) == state)
         return;
     m_states.insert(name, state);
-    save(tr("Window/") + name, state);
+    save(u"Window/"_s + name, state);
 }
 
 void WindowPreferences::setLastFolder(const QString &folder)

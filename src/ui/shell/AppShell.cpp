@@ -60,7 +60,7 @@ QKeySequence AppShell::settingsShortcut()
 
 void AppShell::buildMenu()
 {
-    QMenu *menu = m_mainWindow->menuBar()->addMenu(u"&File"_s);
+    QMenu *menu = m_mainWindow->menuBar()->addMenu(tr("&File"));
 
     QAction *openCapture = menu->addAction(tr("&Open Capture\u2026"));
     openCapture->setShortcut(QKeySequence::Open);
@@ -105,7 +105,7 @@ void AppShell::buildMenu()
     connect(about, &QAction::triggered, this, &AppShell::showAbout);
 
     menu->addSeparator();
-    QAction *quit = menu->addAction(u"&Quit"_s);
+    QAction *quit = menu->addAction(tr("&Quit"));
     quit->setMenuRole(QAction::QuitRole);
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &AppShell::quit);
@@ -113,7 +113,7 @@ void AppShell::buildMenu()
     // Every toolbar action, with its shortcut, where a keyboard user looks for it. They are
     // the toolbar's own actions, so they show, hide and enable as the buttons do.
     const TransferToolBar &toolBar = *m_mainWindow->content()->toolBar();
-    QMenu *run = m_mainWindow->menuBar()->addMenu(u"&Run"_s);
+    QMenu *run = m_mainWindow->menuBar()->addMenu(tr("&Run"));
     run->addAction(toolBar.monitorAction());
     run->addAction(toolBar.stopMonitoringAction());
     run->addAction(toolBar.startAction());
@@ -300,7 +300,7 @@ void AppShell::showAbout()
     auto *box = new QMessageBox(QMessageBox::NoIcon, tr("About Tidewell"),
                                 tr("Tidewell ") + QCoreApplication::applicationVersion() +
                                     tr("\n\nA desktop front end for the HackRF's hackrf_transfer "
-                                    "tool."),
+                                       "tool."),
                                 QMessageBox::Ok, m_mainWindow);
     box->setAttribute(Qt::WA_DeleteOnClose);
     const QIcon icon = QApplication::windowIcon();

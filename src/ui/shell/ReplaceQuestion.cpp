@@ -32,17 +32,27 @@ void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy, bo
     box->setObjectName(u"replaceQuestion"_s);
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(QCoreApplication::translate("ReplaceQuestion", "Replace File"));
-    box->setText(QCoreApplication::translate("ReplaceQuestion", "Replace the existing ") + info.fileName() + u"?"_s);
-    QStringList written{QCoreApplication::translate("ReplaceQuestion", "its settings file ") + QFileInfo(sidecarLocation(filePath)).fileName()};
+    box->setText(QCoreApplication::translate("ReplaceQuestion", "Replace the existing ") +
+                 info.fileName() + u"?"_s);
+    QStringList written{QCoreApplication::translate("ReplaceQuestion", "its settings file ") +
+                        QFileInfo(sidecarLocation(filePath)).fileName()};
     if (withSigMF)
-        written << QCoreApplication::translate("ReplaceQuestion", "its SigMF metadata ") + QFileInfo(sigmfMetaLocationFor(filePath)).fileName();
+        written << QCoreApplication::translate("ReplaceQuestion", "its SigMF metadata ") +
+                       QFileInfo(sigmfMetaLocationFor(filePath)).fileName();
     if (withC16Copy)
-        written << QCoreApplication::translate("ReplaceQuestion", "its 16-bit copy ") + QFileInfo(c16CopyLocation(filePath)).fileName();
+        written << QCoreApplication::translate("ReplaceQuestion", "its 16-bit copy ") +
+                       QFileInfo(c16CopyLocation(filePath)).fileName();
     const QString last = written.takeLast();
-    const QString companions = written.isEmpty() ? last : written.join(u", "_s) + QCoreApplication::translate("ReplaceQuestion", " and ") + last;
-    box->setInformativeText(QCoreApplication::translate("ReplaceQuestion", "A new recording overwrites it and ") + companions + QCoreApplication::translate("ReplaceQuestion", ", in ") +
-                            QDir::toNativeSeparators(info.absolutePath()) + u"."_s);
-    QPushButton *replaceButton = box->addButton(u"&Replace"_s, QMessageBox::DestructiveRole);
+    const QString companions =
+        written.isEmpty() ? last
+                          : written.join(u", "_s) +
+                                QCoreApplication::translate("ReplaceQuestion", " and ") + last;
+    box->setInformativeText(
+        QCoreApplication::translate("ReplaceQuestion", "A new recording overwrites it and ") +
+        companions + QCoreApplication::translate("ReplaceQuestion", ", in ") +
+        QDir::toNativeSeparators(info.absolutePath()) + u"."_s);
+    QPushButton *replaceButton = box->addButton(
+        QCoreApplication::translate("ReplaceQuestion", "&Replace"), QMessageBox::DestructiveRole);
     QPushButton *cancelButton = box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(cancelButton);
     box->setEscapeButton(cancelButton);

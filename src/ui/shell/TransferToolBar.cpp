@@ -29,11 +29,11 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
 
     // The mnemonics serve the Run menu, which holds these actions; the buttons show the
     // titles without them.
-    m_monitor = addItem(u"&Monitor"_s, Symbol::Waveform, monitorHelpText());
+    m_monitor = addItem(tr("&Monitor"), Symbol::Waveform, monitorHelpText());
     m_stopMonitoring =
         addItem(tr("Stop &Monitoring"), Symbol::WaveformSlash, stopMonitoringHelpText());
-    m_start = addItem(u"&Start"_s, Symbol::PlayFill, startHelpText(TransferMode::Receive));
-    m_stop = addItem(u"&Stop"_s, Symbol::StopFill, stopHelpText());
+    m_start = addItem(tr("&Start"), Symbol::PlayFill, startHelpText(TransferMode::Receive));
+    m_stop = addItem(tr("&Stop"), Symbol::StopFill, stopHelpText());
     m_clearLog = addItem(tr("&Clear Log"), Symbol::Trash, clearLogHelpText());
     m_start->setShortcut(startShortcut());
     m_stop->setShortcut(stopShortcut());
@@ -67,12 +67,12 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
     m_antennaWarning = new QLabel(tr("⚠ Antenna power on"), this);
     m_antennaWarning->setObjectName(u"antennaPowerWarning"_s);
     m_antennaWarning->setStyleSheet(
-        tr("QLabel#antennaPowerWarning { background: #c62828; color: white; font-weight: bold;"
-        " border-radius: 4px; padding: 3px 10px; margin-right: 6px; }"));
+        u"QLabel#antennaPowerWarning { background: #c62828; color: white; font-weight: bold;"
+        u" border-radius: 4px; padding: 3px 10px; margin-right: 6px; }"_s);
     m_antennaWarning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_antennaWarning->setToolTip(
         tr("A DC voltage is on the antenna port. Equipment not made for it can be damaged: "
-        "turn Antenna Port Power off unless an active antenna or amplifier is connected."));
+           "turn Antenna Port Power off unless an active antenna or amplifier is connected."));
     m_antennaWarning->setAccessibleName(tr("Antenna power on"));
     m_antennaWarningAction = addWidget(m_antennaWarning);
     keepPairWidths();

@@ -121,7 +121,7 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     m_high = decibelBox(0, range);
     m_high->setToolTip(tr("Top of the scale"));
     rangeLayout->addWidget(m_low);
-    rangeLayout->addWidget(new QLabel(u"to"_s, range));
+    rangeLayout->addWidget(new QLabel(tr("to"), range));
     rangeLayout->addWidget(m_high);
     auto *rangeAction = new QWidgetAction(menu);
     rangeAction->setDefaultWidget(range);
@@ -136,7 +136,7 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     m_resetHold = new QToolButton(controls);
     m_resetHold->setText(tr("Reset Hold"));
     m_resetHold->setToolTip(survey ? tr("Start the maximum hold, the average and the signal "
-                                     "list again from the next sweep")
+                                        "list again from the next sweep")
                                    : tr("Start the peak hold again from the current trace"));
     m_pause = new QToolButton(controls);
     m_pause->setText(tr("Pause"));
@@ -247,8 +247,8 @@ void SpectrumPanel::refreshReadOut()
     const auto &frame = m_display.frame();
     QString text;
     if (frame && frame->resolutionBandwidthHz > 0.0) {
-        text =
-            tr("RBW ") + QLocale().toString(frame->resolutionBandwidthHz / 1e3, 'f', 2) + tr(" kHz");
+        text = tr("RBW ") + QLocale().toString(frame->resolutionBandwidthHz / 1e3, 'f', 2) +
+               tr(" kHz");
         if (frame->segmentStride > 1)
             text += tr(", 1 in %1 segments").arg(frame->segmentStride);
     }

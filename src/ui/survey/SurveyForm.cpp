@@ -7,9 +7,9 @@
 #include "ui/form/GainSlider.h"
 #include "ui/style/Appearance.h"
 
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,9 +33,11 @@ QString widthText(double hertz)
 {
     const QLocale locale;
     if (hertz >= 1e6)
-        return locale.toString(hertz / 1e6, 'g', 6) + QCoreApplication::translate("SurveyForm", " MHz");
+        return locale.toString(hertz / 1e6, 'g', 6) +
+               QCoreApplication::translate("SurveyForm", " MHz");
     if (hertz >= 1e3)
-        return locale.toString(hertz / 1e3, 'g', 6) + QCoreApplication::translate("SurveyForm", " kHz");
+        return locale.toString(hertz / 1e3, 'g', 6) +
+               QCoreApplication::translate("SurveyForm", " kHz");
     return locale.toString(hertz, 'g', 6) + QCoreApplication::translate("SurveyForm", " Hz");
 }
 
@@ -77,7 +79,7 @@ SurveyForm::SurveyForm(SurveyStore &store, QWidget *parent) : QWidget(parent), m
                             widthText(double(offeredBinWidths[std::size(offeredBinWidths) - 1])) +
                                 tr(" (finest)"));
     m_binWidth->setToolTip(tr("The width of each frequency bin: finer bins tell close signals "
-                           "apart but make each sweep more data"));
+                              "apart but make each sweep more data"));
     sweepForm->addRow(tr("Bin Width"), m_binWidth);
     m_binNote = new QLabel(sweep);
     m_binNote->setWordWrap(true);
@@ -109,7 +111,7 @@ SurveyForm::SurveyForm(SurveyStore &store, QWidget *parent) : QWidget(parent), m
     gainForm->addRow(m_vga->title(), m_vga);
     m_amp = new QCheckBox(tr("RF Amplifier"), gain);
     m_amp->setToolTip(tr("The RF amplifier at the antenna port adds about 11 dB; strong "
-                      "signals can overload the receiver with it"));
+                         "signals can overload the receiver with it"));
     m_antennaPower = new QCheckBox(tr("Antenna Port Power"), gain);
     m_antennaPower->setToolTip(antennaPowerReason());
     gainForm->addRow(m_amp);
@@ -188,7 +190,7 @@ void SurveyForm::rebuildRanges(int count)
         remove->setAccessibleName(tr("Remove range %1").arg(index + 1));
         remove->setFixedWidth(remove->sizeHint().height());
         layout->addWidget(low, 1);
-        layout->addWidget(new QLabel(u"to"_s, row));
+        layout->addWidget(new QLabel(tr("to"), row));
         layout->addWidget(high, 1);
         layout->addWidget(remove);
         m_rangeRows->insertWidget(index, row);

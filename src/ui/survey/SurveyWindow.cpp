@@ -22,9 +22,9 @@
 #include "ui/style/Symbols.h"
 #include "ui/survey/SurveyForm.h"
 
-#include <QCoreApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFrame>
 #include <QGroupBox>
@@ -53,7 +53,7 @@ constexpr qint64 signalListMilliseconds = 250;
 
 QString colourSwatch(const QColor &colour, const QString &name)
 {
-    return QCoreApplication::translate("SurveyWindow", "<span style=\"color:%1\">&#x2501;&#x2501;</span>&nbsp;%2").arg(colour.name(), name);
+    return u"<span style=\"color:%1\">&#x2501;&#x2501;</span>&nbsp;%2"_s.arg(colour.name(), name);
 }
 
 QString levelText(float db)
@@ -86,14 +86,15 @@ SurveyWindow::SurveyWindow(Services services, QWidget *parent)
     m_panel->plot()->setAccessibleName(tr("Survey"));
     m_panel->plot()->setEmptyText(
         tr("Start the survey to see the band: the latest sweep, the maximum hold and the average, "
-        "and below them a row for every sweep, newest on top."));
+           "and below them a row for every sweep, newest on top."));
     auto *legend = new QLabel(m_panel);
     legend->setTextFormat(Qt::RichText);
     const QPalette palette = m_panel->plot()->palette();
-    legend->setText(
-        colourSwatch(palette.color(QPalette::Highlight), tr("Latest")) + u"&nbsp;&nbsp;&nbsp;"_s +
-        colourSwatch(SpectrumPlot::holdColour(palette, true), tr("Maximum hold")) +
-        u"&nbsp;&nbsp;&nbsp;"_s + colourSwatch(SpectrumPlot::averageColour(palette), tr("Average")));
+    legend->setText(colourSwatch(palette.color(QPalette::Highlight), tr("Latest")) +
+                    u"&nbsp;&nbsp;&nbsp;"_s +
+                    colourSwatch(SpectrumPlot::holdColour(palette, true), tr("Maximum hold")) +
+                    u"&nbsp;&nbsp;&nbsp;"_s +
+                    colourSwatch(SpectrumPlot::averageColour(palette), tr("Average")));
     auto *pictureBox = new QGroupBox(tr("Band"));
     auto *pictureLayout = new QVBoxLayout(pictureBox);
     pictureLayout->setContentsMargins(4, 4, 4, 4);
@@ -145,11 +146,11 @@ SurveyWindow::SurveyWindow(Services services, QWidget *parent)
                                  tr("Survey failed: ") + m_run->failure(), Tone::Red);
         } else {
             const qint64 sweeps = m_run->snapshot() ? m_run->snapshot()->sweeps : 0;
-            m_status->setContent(
-                std::nullopt,
-                tr("Survey ended after %1.").arg(
-                    sweeps == 1 ? tr("one sweep") : QLocale().toString(sweeps) + tr(" sweeps")),
-                Tone::Secondary);
+            m_status->setContent(std::nullopt,
+                                 tr("Survey ended after %1.")
+                                     .arg(sweeps == 1 ? tr("one sweep")
+                                                      : QLocale().toString(sweeps) + tr(" sweeps")),
+                                 Tone::Secondary);
         }
         refreshSignals();
         if (auto then = std::exchange(m_afterSurvey, {}))
@@ -185,8 +186,9 @@ QWidget *SurveyWindow::makeSignalList()
     m_signals = new QTableWidget(0, 3, box);
     m_signals->setHorizontalHeaderLabels({tr("Frequency"), tr("Level"), tr("Seen")});
     m_signals->setAccessibleName(tr("Strongest signals"));
-    m_signals->setToolTip(tr("The strongest signals of the survey: their frequency, the strongest "
-                          "level seen, and in how many sweeps. Double-click one to receive it."));
+    m_signals->setToolTip(
+        tr("The strongest signals of the survey: their frequency, the strongest "
+           "level seen, and in how many sweeps. Double-click one to receive it."));
     m_signals->verticalHeader()->hide();
     m_signals->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_signals->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -211,18 +213,18 @@ void SurveyWindow::buildActions()
 
     m_start = toolBar->addAction(style()->standardIcon(QStyle::SP_MediaPlay), tr("Start"));
     m_start->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    m_start->setToolTip(tr("Sweep the ranges with hackrf_sweep (%1)").arg(
-        m_start->shortcut().toString(QKeySequence::NativeText)));
+    m_start->setToolTip(tr("Sweep the ranges with hackrf_sweep (%1)")
+                            .arg(m_start->shortcut().toString(QKeySequence::NativeText)));
     connect(m_start, &QAction::triggered, this, &SurveyWindow::start);
     m_stop = toolBar->addAction(style()->standardIcon(QStyle::SP_MediaStop), tr("Stop"));
     m_stop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
-    m_stop->setToolTip(tr("End the survey (%1); what it found stays").arg(
-        m_stop->shortcut().toString(QKeySequence::NativeText)));
+    m_stop->setToolTip(tr("End the survey (%1); what it found stays")
+                           .arg(m_stop->shortcut().toString(QKeySequence::NativeText)));
     connect(m_stop, &QAction::triggered, this, &SurveyWindow::stop);
     toolBar->addSeparator();
     m_receive = toolBar->addAction(tr("Receive Here"));
     m_receive->setToolTip(tr("Receive at the selected signal's frequency in the main window, "
-                          "with the form's sample rate, and start monitoring"));
+                             "with the form's sample rate, and start monitoring"));
     connect(m_receive, &QAction::triggered, this, [this] {
         if (const std::optional<double> hertz = selectedFrequency())
             receiveAt(*hertz);
@@ -242,7 +244,7 @@ void SurveyWindow::buildActions()
     auto *save = new QToolButton(toolBar);
     save->setText(tr("Save"));
     save->setToolTip(tr("Save the survey: a trace as CSV in hackrf_sweep's own text format, the "
-                     "picture as PNG, or the signal list"));
+                        "picture as PNG, or the signal list"));
     save->setMenu(m_saveMenu);
     save->setPopupMode(QToolButton::InstantPopup);
     toolBar->addWidget(save);
@@ -351,7 +353,7 @@ void SurveyWindow::receiveAt(double hertz)
         if (self && self->m_services.receiveAt && !self->m_services.receiveAt(hertz))
             self->m_status->setContent(Symbol::ExclamationTriangle,
                                        tr("The main window cannot change its form now: a recording "
-                                       "or transmit runs there."),
+                                          "or transmit runs there."),
                                        Tone::Orange);
     });
 }
@@ -378,7 +380,8 @@ void SurveyWindow::showSnapshot()
                            ? tr("Sweeping: one sweep")
                            : tr("Sweeping: ") + locale.toString(snapshot->sweeps) + tr(" sweeps");
         if (snapshot->lastSweepSeconds > 0)
-            text += u", "_s + locale.toString(snapshot->lastSweepSeconds, 'f', 2) + tr(" s a sweep");
+            text +=
+                u", "_s + locale.toString(snapshot->lastSweepSeconds, 'f', 2) + tr(" s a sweep");
         m_status->setContent(std::nullopt, text + u'.', Tone::Secondary);
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -408,9 +411,10 @@ void SurveyWindow::refreshSignals()
         const double share = snapshot->signalSweeps > 0 ? 100.0 * double(signal.seenSweeps) /
                                                               double(snapshot->signalSweeps)
                                                         : 0.0;
-        auto *seen = new QTableWidgetItem(tr("%1 of %2 (%3 %)").arg(
-            locale.toString(signal.seenSweeps), locale.toString(snapshot->signalSweeps),
-            locale.toString(share, 'f', 0)));
+        auto *seen = new QTableWidgetItem(tr("%1 of %2 (%3 %)")
+                                              .arg(locale.toString(signal.seenSweeps),
+                                                   locale.toString(snapshot->signalSweeps),
+                                                   locale.toString(share, 'f', 0)));
         level->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         seen->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_signals->setItem(row, 0, frequency);
