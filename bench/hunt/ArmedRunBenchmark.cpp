@@ -170,7 +170,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder(QDir::currentPath() + u"/hunt-bench-XXXXXX"_s);
-    const double seconds = 10;
+    // `--seconds N` measures each CPU run for N seconds (10 by default).
+    const QStringList arguments = app.arguments();
+    const qsizetype at = arguments.indexOf(u"--seconds"_s);
+    const double seconds = at >= 0 ? arguments.value(at + 1).toDouble() : 10.0;
+    if (!(seconds > 0)) {
+        std::fputs("usage: tidewell-bench-hunt-armed [--seconds N]\n", stderr);
+        return 2;
+    }
     std::printf("Armed run at 20 MHz, simulated radio in real time through a pipe, %.0f s each;\n"
                 "process CPU in cores (all threads: reader, level, spectrum, trigger, writer)\n",
                 seconds);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "capture/CaptureFile.h"
-#include "capture/SigMFDocument.h"
+#include "metadata/SigMFDocument.h"
 
 #include <QString>
 #include <functional>

@@ -4,12 +4,11 @@
 
 #include "capture/BandFilter.h"
 #include "capture/SampleDecoding.h"
-#include "capture/SigMFDocument.h"
 #include "files/DerivedNames.h"
-#include "metadata/Sidecar.h"
+#include "metadata/DerivedFileMetadata.h"
 #include "metadata/SigMF.h"
+#include "metadata/SigMFDocument.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -187,12 +186,6 @@ void writeMetadata(const CaptureFile &capture, const CutRequest &request, CutOut
 {
     if (!capture.hasRate())
         return;
-    if (const Result<QString> sidecar =
-            writeSidecar(CaptureMetadata{outcome.centreHz, capture.sampleRateHz}, request.output))
-        outcome.written << *sidecar;
-    else
-        outcome.error = sidecar.error();
-
     SigMFDocument source;
     if (capture.metaExists)
         if (const Result<SigMFDocument> read = readSigMFDocument(capture.metaPath))
@@ -200,19 +193,15 @@ void writeMetadata(const CaptureFile &capture, const CutRequest &request, CutOut
     if (source.root().isEmpty())
         source = SigMFDocument::create(sigmfDatatype(capture.format), capture.sampleRateHz,
                                        capture.centreFrequencyHz, capture.startTime, {});
-    const QString name = QFileInfo(request.output).fileName();
-    const QString meta = sigmfMetaLocation(request.output);
-    const bool conforming = QFileInfo(meta).completeBaseName() + u".sigmf-data"_s == name;
     SigMFDocument cut = source.forCut(first, count, sigmfDatatype(outcome.format), outcome.centreHz,
-                                      conforming ? QString() : name);
+                                      datasetNameFor(request.output));
     if (request.repeats > 1 || request.gapPairs > 0)
         cut.setAnnotations({}); // the span's marks no longer line up with the repeats
-    if (QFileInfo(meta).absoluteFilePath() == QFileInfo(request.output).absoluteFilePath())
-        return;
-    if (const Result<void> written = writeFileSafely(meta, cut.toJson()))
-        outcome.written << meta;
-    else
-        outcome.error = written.error();
+    const DerivedFileWrite written = writeDerivedMetadata(request.output, cut);
+    outcome.written << written.written;
+    outcome.notes << written.notes;
+    if (!written.ok())
+        outcome.error = written.error;
 }
 
 } // namespace

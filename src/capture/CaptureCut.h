@@ -36,6 +36,7 @@ struct CutOutcome
     qint64 centreHz = 0; // the output's centre frequency
     SampleFormat format = SampleFormat::C8;
     QStringList written; // the metadata files written beside the output
+    QStringList notes;   // metadata files left as they were, and why
     std::optional<QString> error;
     bool cancelled = false;
     bool succeeded() const { return !error; }

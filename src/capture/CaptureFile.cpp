@@ -3,10 +3,10 @@
 #include "capture/CaptureFile.h"
 
 #include "capture/SampleDecoding.h"
-#include "capture/SigMFDocument.h"
 #include "metadata/FileMetadata.h"
 #include "metadata/SampleFileFormat.h"
 #include "metadata/SigMF.h"
+#include "metadata/SigMFDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +57,7 @@ Result<CaptureFile> openCaptureFile(const QString &chosen)
                 capture.centreFrequencyHz = meta->centreFrequencyHz();
         }
     } else {
-        capture.metaPath = sigmfMetaLocation(capture.path);
+        capture.metaPath = sigmfMetaLocationFor(capture.path);
     }
     return capture;
 }

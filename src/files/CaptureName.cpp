@@ -32,12 +32,13 @@ QString rateText(double sampleRateMHz)
 
 } // namespace
 
-QString captureFileName(const QDateTime &when, double frequencyMHz, double sampleRateMHz)
+QString captureFileName(const QDateTime &when, double frequencyMHz, double sampleRateMHz,
+                        QStringView extension)
 {
     // Letters and digits only around the separators: safe in every file system and shell.
     const QString time = when.toUTC().toString(u"yyyy-MM-dd'T'HHmmss'Z'"_s);
     return time + u'_' + QString::number(frequencyMHz, 'f', 3) + u"MHz_"_s +
-           rateText(sampleRateMHz) + u".c8"_s;
+           rateText(sampleRateMHz) + u'.' + extension;
 }
 
 QString numberedName(const QString &name, int attempt)

@@ -5,8 +5,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
-QString captureFileName(const QDateTime &when, double frequencyMHz, double sampleRateMHz);
+// `extension` is the capture's ("c8", or "sigmf-data" for a SigMF recording).
+QString captureFileName(const QDateTime &when, double frequencyMHz, double sampleRateMHz,
+                        QStringView extension = u"c8");
 
 // `name` for attempt 0, then with "_2", "_3", … before the extension.
 QString numberedName(const QString &name, int attempt);

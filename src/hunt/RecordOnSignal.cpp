@@ -6,6 +6,7 @@
 #include "files/CaptureName.h"
 #include "files/DerivedNames.h"
 #include "hunt/BandLevel.h"
+#include "hunt/BandWatch.h"
 #include "hunt/CaptureWriter.h"
 #include "hunt/TriggerSink.h"
 #include "process/OutputLog.h"
@@ -119,10 +120,26 @@ void RecordOnSignal::arm(const TransferSettings &launched, bool writeSigMF)
     Q_EMIT armedChanged(true);
 }
 
-std::shared_ptr<StreamSink> RecordOnSignal::makeSink()
+std::shared_ptr<StreamSink> RecordOnSignal::makeSink(const TransferSettings &launched)
 {
-    if (!m_armed)
-        return nullptr;
+    if (!m_armed) {
+        if (!m_trigger.enabled)
+            return nullptr;
+        const std::optional<std::vector<BandLevel::Bins>> bins = BandLevel::bandBins(
+            launched.frequencyMHz * 1e6, launched.sampleRateMHz * 1e6, m_trigger.band);
+        if (!bins)
+            return nullptr;
+        const HandOff::Sender sender = m_handOff.sender();
+        return std::make_shared<BandWatch>(launched.sampleRateMHz * 1e6, *bins,
+                                           [this, sender](std::optional<float> level) {
+                                               sender.post([this, level] {
+                                                   if (m_armed)
+                                                       return;
+                                                   m_bandLevelDBFS = level;
+                                                   Q_EMIT bandLevelChanged();
+                                               });
+                                           });
+    }
     const Armed &armed = *m_armed;
     TriggerSink::Setup setup;
     setup.trigger = armed.trigger;

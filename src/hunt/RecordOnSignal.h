@@ -65,9 +65,10 @@ public:
     Result<void> checkArming(const TransferSettings &settings) const override;
     // An armed run begins with the tool about to be launched with `launched`.
     void arm(const TransferSettings &launched, bool writeSigMF) override;
-    // The sink for the armed run's tool, beside the level meter and the spectrum. Each
-    // launch gets one; none when not armed.
-    std::shared_ptr<StreamSink> makeSink();
+    // The sink for a launch of the monitoring tool with `launched`, beside the level meter
+    // and the spectrum: the trigger while armed (with the armed run's settings), else, with
+    // the switch on, a watch of the band's level; none otherwise.
+    std::shared_ptr<StreamSink> makeSink(const TransferSettings &launched);
     // The armed run's tool has exited: `done` runs once every capture is written.
     void disarmFor(std::function<void(const ArmedRunFigures &)> done);
     // The same, with the summary line; failed when a capture failed.

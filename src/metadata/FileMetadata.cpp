@@ -57,9 +57,17 @@ bool SigMFBeside::describes(const QString &file) const
 std::optional<SigMFBeside> sigmfBeside(const QString &file)
 {
     const QString meta = sigmfMetaLocation(file);
-    if (resolvedPath(meta) == resolvedPath(file) || !QFileInfo::exists(meta))
-        return std::nullopt;
-    return SigMFBeside{meta, readSigMFMetaOnce(meta)};
+    std::optional<SigMFBeside> derived;
+    if (resolvedPath(meta) != resolvedPath(file) && QFileInfo::exists(meta)) {
+        derived = SigMFBeside{meta, readSigMFMetaOnce(meta)};
+        if (derived->describes(file))
+            return derived;
+    }
+    // Where a file's own metadata goes when NAME.sigmf-meta is another file's.
+    const QString whole = sigmfMetaOfWholeName(file);
+    if (!isSigMFMetaFile(file) && QFileInfo::exists(whole))
+        return SigMFBeside{whole, readSigMFMetaOnce(whole)};
+    return derived;
 }
 
 Result<std::optional<FoundCaptureSettings>> findCaptureSettings(const QString &file)

@@ -20,18 +20,20 @@ struct FoundCaptureSettings
     QStringList notes;
 };
 
-// For /data/rec.X: rec.TXT or rec.txt, else rec.sigmf-meta when it describes rec.X (its
-// dataset, core:dataset or rec.sigmf-data, is that file), else what the name itself says
-// (captureSettingsInName). Nothing when none of them exists; a failure, the one log line
-// to show, when the metadata beside it is bad (nothing was loaded then).
+// For /data/rec.X: rec.TXT or rec.txt, else the metadata beside it (sigmfBeside) when it
+// describes rec.X (its dataset, core:dataset or rec.sigmf-data, is that file), else what the
+// name itself says (captureSettingsInName). Nothing when none of them exists; a failure, the
+// one log line to show, when the metadata beside it is bad (nothing was loaded then).
 Result<std::optional<FoundCaptureSettings>> findCaptureSettings(const QString &file);
 
 // The frequency and rate in the name gqrx gives its recordings,
 // gqrx_YYYYMMDD_HHMMSS_<frequency Hz>_<rate>_fc.raw; none for any other name.
 std::optional<CaptureMetadata> captureSettingsInName(const QString &file);
 
-// The SigMF metadata file beside a sample file (rec.sigmf-meta for rec.X) and what reading
-// it gave. The last file read is kept while its size and modification time stay the same.
+// The SigMF metadata file beside a sample file and what reading it gave: rec.sigmf-meta for
+// rec.X when it describes rec.X, else rec.X.sigmf-meta when there is one (see
+// sigmfMetaLocationFor), else rec.sigmf-meta whatever it describes. The last file read is kept
+// while its size and modification time stay the same.
 struct SigMFBeside
 {
     QString location;

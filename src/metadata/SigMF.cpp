@@ -185,7 +185,8 @@ std::optional<SigMFRecording> sigmfRecording(const TransferSettings &settings,
         return std::nullopt;
     SigMFRecording recording;
     recording.metadata = *metadata;
-    recording.datasetName = QFileInfo(capture).fileName();
+    if (!isConformingDataset(capture))
+        recording.datasetName = QFileInfo(capture).fileName();
     recording.serialNumber = trimmedBlanks(settings.serialNumber).toString();
     recording.startedAt = startedAt;
     recording.lnaGainDB = settings.lnaGain;
@@ -208,16 +209,17 @@ QByteArray formatSigMFMeta(const SigMFRecording &recording)
     const QJsonObject extension{{u"name"_s, sigmfExtensionName.toString()},
                                 {u"version"_s, sigmfExtensionVersion.toString()},
                                 {u"optional"_s, true}};
-    const QJsonObject global{
+    QJsonObject global{
         {u"core:datatype"_s, u"ci8"_s},
         {u"core:sample_rate"_s, recording.metadata.sampleRateHz},
         {u"core:version"_s, sigmfVersion.toString()},
-        {u"core:dataset"_s, recording.datasetName},
         {u"core:recorder"_s, u"Tidewell " TIDEWELL_VERSION ""_s},
         {u"core:hw"_s, hardware},
         {u"core:description"_s, description(recording)},
         {u"core:extensions"_s, QJsonArray{extension}},
     };
+    if (!recording.datasetName.isEmpty())
+        global.insert(u"core:dataset"_s, recording.datasetName);
 
     QJsonObject capture{
         {u"core:sample_start"_s, 0},
@@ -244,9 +246,35 @@ QString sigmfMetaLocation(const QString &file)
     return derivedFilePath(file, u"sigmf-meta");
 }
 
+bool isConformingDataset(const QString &file)
+{
+    return fileExtension(file) == sigmfDataExtension;
+}
+
+QString sigmfMetaOfWholeName(const QString &file)
+{
+    return file + u".sigmf-meta"_s;
+}
+
+QString sigmfMetaLocationFor(const QString &file)
+{
+    const QString meta = sigmfMetaLocation(file);
+    const QFileInfo info(meta);
+    // A file named like metadata is refused by the writer, not written beside.
+    if ((!info.exists() && !info.isSymLink()) ||
+        resolvedPath(meta).compare(resolvedPath(file), Qt::CaseInsensitive) == 0)
+        return meta;
+    // What cannot be read as metadata describes nothing: it goes, as an earlier
+    // recording's own metadata does.
+    const Result<SigMFDescription> read = readSigMFMeta(meta);
+    if (!read || resolvedPath(datasetOfMeta(meta, *read)) == resolvedPath(file))
+        return meta;
+    return sigmfMetaOfWholeName(file);
+}
+
 Result<QString> writeSigMFMeta(const SigMFRecording &recording, const QString &capture)
 {
-    const QString meta = sigmfMetaLocation(capture);
+    const QString meta = sigmfMetaLocationFor(capture);
     if (resolvedPath(meta).toLower() == resolvedPath(capture).toLower())
         return Failure(u"The capture file already has a .sigmf-meta extension, so its SigMF "
                        "metadata would overwrite it."_s);

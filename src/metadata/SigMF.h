@@ -23,7 +23,7 @@ inline constexpr QStringView sigmfExtensionVersion = u"1.0.0";
 struct SigMFRecording
 {
     CaptureMetadata metadata;
-    QString datasetName;  // the capture's file name
+    QString datasetName;  // the capture's file name; empty for a conforming NAME.sigmf-data
     QString serialNumber; // empty when any HackRF was used
     QDateTime startedAt;  // when the run started
     qint64 lnaGainDB = 0;
@@ -38,14 +38,27 @@ struct SigMFRecording
 std::optional<SigMFRecording> sigmfRecording(const TransferSettings &settings,
                                              const QString &capture, const QDateTime &startedAt);
 
-// The JSON text of the metadata: a non-conforming dataset (the capture keeps its own
-// name), one capture segment and no annotations.
+// The JSON text of the metadata: one capture segment and no annotations; core:dataset
+// names the capture unless it is a conforming dataset.
 QByteArray formatSigMFMeta(const SigMFRecording &recording);
 
 // /data/rec.c8 -> /data/rec.sigmf-meta (the same rule as the capture-settings file).
 QString sigmfMetaLocation(const QString &file);
 
-// The file written, or why it was not.
+// The extension of a conforming dataset, and whether `file` is one: NAME.sigmf-data, whose
+// metadata NAME.sigmf-meta names no core:dataset (SigMF tools find the data by that name;
+// in another letter case they would not, so "rec.SIGMF-DATA" is not one).
+inline constexpr QStringView sigmfDataExtension = u"sigmf-data";
+bool isConformingDataset(const QString &file);
+
+// Where the metadata of `file`, a sample file Tidewell writes, goes: NAME.sigmf-meta, unless
+// that file stays because it is the metadata of another file (rec.c8's beside its C16 copy
+// rec.c16): then FILE.sigmf-meta (rec.c16.sigmf-meta).
+QString sigmfMetaLocationFor(const QString &file);
+// The second name that rule may give, whether or not it does: FILE.sigmf-meta.
+QString sigmfMetaOfWholeName(const QString &file);
+
+// Writes the metadata at sigmfMetaLocationFor(capture): the file written, or why it was not.
 Result<QString> writeSigMFMeta(const SigMFRecording &recording, const QString &capture);
 
 // What Tidewell reads from a metadata file.

@@ -81,6 +81,7 @@ public:
     // StreamSink::finish() on the reader's thread when its launch's stream ends.
     using StreamSinkFactory = std::function<std::vector<std::shared_ptr<StreamSink>>()>;
     void setStreamSinkFactory(StreamSinkFactory factory);
+    const StreamSinkFactory &streamSinkFactory() const { return m_sinkFactory; }
 
     // Stores one finished measurement window of launch `generation` (dropped when stale).
     void applyMeasurement(qint64 generation, const SignalLevel &level);

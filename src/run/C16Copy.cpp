@@ -3,8 +3,10 @@
 #include "run/C16Copy.h"
 
 #include "files/DerivedNames.h"
-
+#include "metadata/DerivedFileMetadata.h"
+#include "metadata/FileMetadata.h"
 #include "process/OutputLog.h"
+#include "run/RecordingFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,36 @@ namespace {
 
 const QString failurePrefix = u"Could not save C16 copy: "_s;
 
+// Metadata beside the copy that names it as its dataset describes samples that are gone.
+void removeStaleMetadataOf(const QString &copy, OutputLog &log)
+{
+    const std::optional<SigMFBeside> meta = sigmfBeside(copy);
+    if (meta && meta->describes(copy))
+        removeStaleFile(meta->location, copy, log);
+}
+
+void describeCopy(const QString &capture, const QString &copy, bool withMetadata, OutputLog &log)
+{
+    const std::optional<SigMFDocument> document =
+        withMetadata ? convertedMetadata(capture, SampleFormat::C8, copy, SampleFormat::C16)
+                     : std::nullopt;
+    if (!document) {
+        if (withMetadata)
+            log.append(u"Could not write SigMF metadata of the C16 copy: the capture's sample "
+                       "rate is unknown."_s);
+        removeStaleMetadataOf(copy, log);
+        return;
+    }
+    // The capture's settings file serves the copy as it is: the same frequency and rate.
+    const DerivedFileWrite written = writeDerivedMetadata(copy, *document, false);
+    if (written.ok()) {
+        log.append(u"Wrote SigMF metadata of the C16 copy to "_s + written.written.value(0));
+        return;
+    }
+    log.append(u"Could not write SigMF metadata of the C16 copy: "_s + *written.error);
+    removeStaleMetadataOf(copy, log);
+}
+
 } // namespace
 
 QString c16CopyLocation(const QString &capture)
@@ -23,7 +55,8 @@ QString c16CopyLocation(const QString &capture)
     return derivedFilePath(capture, u"c16");
 }
 
-ConversionStep *writeC16Copy(const QString &capture, OutputLog &log, QObject *parent)
+ConversionStep *writeC16Copy(const QString &capture, bool withMetadata, OutputLog &log,
+                             QObject *parent)
 {
     const QString destination = c16CopyLocation(capture);
     if (QDir::cleanPath(destination).toLower() == QDir::cleanPath(capture).toLower()) {
@@ -40,15 +73,18 @@ ConversionStep *writeC16Copy(const QString &capture, OutputLog &log, QObject *pa
     log.append(u"Saving 16-bit copy to "_s + destination + u"\u2026"_s);
 
     auto *step = new ConversionStep(parent);
-    QObject::connect(
-        step, &ConversionStep::finished, parent, [&log](const ConversionOutcome &outcome) {
-            if (wasCancelled(outcome))
-                log.append(u"Stopped saving the C16 copy; nothing was kept of it."_s);
-            else if (outcome.ok())
-                log.append(u"Saved "_s + QString::number(outcome->samples) + u" samples as C16."_s);
-            else
-                log.append(failurePrefix + failureDescription(outcome));
-        });
+    QObject::connect(step, &ConversionStep::finished, parent,
+                     [&log, capture, destination, withMetadata](const ConversionOutcome &outcome) {
+                         if (wasCancelled(outcome)) {
+                             log.append(u"Stopped saving the C16 copy; nothing was kept of it."_s);
+                         } else if (outcome.ok()) {
+                             log.append(u"Saved "_s + QString::number(outcome->samples) +
+                                        u" samples as C16."_s);
+                             describeCopy(capture, destination, withMetadata, log);
+                         } else {
+                             log.append(failurePrefix + failureDescription(outcome));
+                         }
+                     });
     // The job writes beside the copy and replaces it only when complete, so a failed,
     // stopped or killed job leaves an earlier copy as it was.
     step->start(
@@ -57,4 +93,11 @@ ConversionStep *writeC16Copy(const QString &capture, OutputLog &log, QObject *pa
                                       SourceRule::RegularFileOnly);
         });
     return step;
+}
+
+void removeStaleC16Copy(const QString &capture, OutputLog &log)
+{
+    const QString copy = c16CopyLocation(capture);
+    removeStaleMetadataOf(copy, log);
+    removeStaleFile(copy, capture, log);
 }

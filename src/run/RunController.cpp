@@ -342,17 +342,17 @@ void RunController::finishRun()
 void RunController::startC16Copy(const QString &capture, bool recorded)
 {
     // A copy not made leaves no earlier capture's copy beside the new capture.
-    ConversionStep *step = writeC16Copy(capture, *m_log, this);
+    ConversionStep *step = writeC16Copy(capture, m_store.writesSigMFMetadata(), *m_log, this);
     if (!step) {
         if (recorded)
-            removeStaleFile(c16CopyLocation(capture), capture, *m_log);
+            removeStaleC16Copy(capture, *m_log);
         return;
     }
     if (recorded)
         connect(step, &ConversionStep::finished, this,
                 [this, capture](const ConversionOutcome &outcome) {
                     if (!outcome.ok())
-                        removeStaleFile(c16CopyLocation(capture), capture, *m_log);
+                        removeStaleC16Copy(capture, *m_log);
                 });
     followStep(step, Phase::Copying);
 }

@@ -14,6 +14,7 @@ namespace {
 
 const QString documentKey = u"TransferSettings"_s;
 const QString sigmfKey = u"WriteSigMFMetadata"_s;
+const QString sigmfNamesKey = u"NameSigMFRecordings"_s;
 
 } // namespace
 
@@ -44,7 +45,8 @@ SettingsStore::SettingsStore(QSettings &preferences, const QStringList &searchPa
                              QObject *parent)
     : QObject(parent), m_writer(new PreferencesWriter(preferences, this)),
       m_settings(loadSettings(preferences, searchPaths)),
-      m_writesSigMFMetadata(preferences.value(sigmfKey, true).toBool())
+      m_writesSigMFMetadata(preferences.value(sigmfKey, true).toBool()),
+      m_namesSigMFRecordings(preferences.value(sigmfNamesKey, false).toBool())
 {
     connect(m_writer, &PreferencesWriter::written, this, &SettingsStore::noteSave);
 }
@@ -61,6 +63,20 @@ void SettingsStore::setWritesSigMFMetadata(bool on)
     m_writesSigMFMetadata = on;
     m_writer->setValue(sigmfKey, on);
     Q_EMIT writesSigMFMetadataChanged(on);
+}
+
+void SettingsStore::setNamesSigMFRecordings(bool on)
+{
+    if (on == m_namesSigMFRecordings)
+        return;
+    m_namesSigMFRecordings = on;
+    m_writer->setValue(sigmfNamesKey, on);
+    Q_EMIT namesSigMFRecordingsChanged(on);
+}
+
+QString SettingsStore::newRecordingExtension() const
+{
+    return m_writesSigMFMetadata && m_namesSigMFRecordings ? u"sigmf-data"_s : u"c8"_s;
 }
 
 TransferSettings withMode(TransferSettings settings, TransferMode mode)

@@ -73,6 +73,15 @@ public:
     bool writesSigMFMetadata() const { return m_writesSigMFMetadata; }
     void setWritesSigMFMetadata(bool on);
 
+    // Whether new recordings are named as SigMF recordings, NAME.sigmf-data beside its
+    // NAME.sigmf-meta (off unless turned on): what the proposed names follow, together
+    // with the metadata being written.
+    bool namesSigMFRecordings() const { return m_namesSigMFRecordings; }
+    void setNamesSigMFRecordings(bool on);
+    // The extension of a new recording's name: "sigmf-data" for a SigMF recording, else
+    // "c8".
+    QString newRecordingExtension() const;
+
     // Antenna port power kept on from an earlier session puts a DC voltage on the port at
     // the first run: the user confirms it once in each session (switching it on is
     // confirming it). Never stored.
@@ -88,6 +97,7 @@ Q_SIGNALS:
     // Fires once per change that alters the value; the save follows shortly.
     void settingsChanged(const TransferSettings &current, const TransferSettings &previous);
     void writesSigMFMetadataChanged(bool on);
+    void namesSigMFRecordingsChanged(bool on);
     // A save failed after the earlier ones had worked: the change holds until Tidewell
     // closes, not beyond.
     void saveFailed();
@@ -99,5 +109,6 @@ private:
     TransferSettings m_settings;
     bool m_saveFailing = false;
     bool m_writesSigMFMetadata = true;
+    bool m_namesSigMFRecordings = false;
     bool m_antennaPowerConfirmed = false;
 };

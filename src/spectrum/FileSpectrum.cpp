@@ -27,6 +27,8 @@ constexpr qint64 readBytes = 4 * 1024 * 1024;
 // are fixed by the file and the request alone, so that the result is the same whichever
 // thread takes a span, and a file read in turn gives the same.
 constexpr qint64 spanPairs = 2 * 1024 * 1024;
+// Pairs of one read of a span.
+constexpr qint64 piecePairs = 65536;
 
 // Adds each span's average to its row's and each row's to the file's, weighted by their
 // segments, and keeps the rows' columns.
@@ -171,26 +173,35 @@ Result<void> collectInParallel(QFile &file, const QString &path, const FileSpect
                 if (!mine.engine)
                     mine.engine =
                         std::make_unique<SpectrumEngine>(request.bins, FftPlanning::reproducible);
+                // Read and fed a piece at a time, which stays in this core's cache.
                 const qint64 pairs = cut.pairsFor(span.endSegment) - span.firstSegment * cut.hop;
-                mine.bytes.resize(std::size_t(pairs * bytesPerPair));
                 const qint64 at =
                     request.layout.headerBytes + span.firstSegment * cut.hop * qint64(bytesPerPair);
-                std::size_t got = 0;
-                while (got < mine.bytes.size()) {
-                    const ssize_t n = ::pread(file.handle(), mine.bytes.data() + got,
-                                              mine.bytes.size() - got, off_t(at + qint64(got)));
-                    if (n < 0 && errno == EINTR)
-                        continue;
-                    if (n <= 0)
-                        break;
-                    got += std::size_t(n);
-                }
+                mine.bytes.resize(std::size_t(piecePairs * bytesPerPair));
+                mine.engine->reset();
                 Done &out = done[i];
-                out.read = got == mine.bytes.size();
+                out.read = true;
+                for (qint64 fed = 0; fed < pairs && out.read;) {
+                    const qint64 now = std::min(piecePairs, pairs - fed);
+                    const std::size_t want = std::size_t(now * bytesPerPair);
+                    const off_t offset = off_t(at + fed * bytesPerPair);
+                    std::size_t got = 0;
+                    while (got < want) {
+                        const ssize_t n = ::pread(file.handle(), mine.bytes.data() + got,
+                                                  want - got, offset + off_t(got));
+                        if (n < 0 && errno == EINTR)
+                            continue;
+                        if (n <= 0)
+                            break;
+                        got += std::size_t(n);
+                    }
+                    out.read = got == want;
+                    if (out.read)
+                        mine.engine->addSamples(request.layout.format, mine.bytes.data(),
+                                                std::size_t(now));
+                    fed += now;
+                }
                 if (out.read) {
-                    mine.engine->reset();
-                    mine.engine->addSamples(request.layout.format, mine.bytes.data(),
-                                            std::size_t(pairs));
                     out.segments = mine.engine->segmentCount();
                     out.power.resize(std::size_t(request.bins));
                     mine.engine->takePower(out.power);

@@ -133,6 +133,7 @@ void SpectrumFeed::finishFrame()
         reduceToColumns(shown(m_frameDBFS), m_rowDBFS);
         frame->row.resize(columns);
         colourRow(m_rowDBFS, frame->range.lowDB, frame->range.highDB, frame->row);
+        frame->rowBins = m_frameDBFS;
     }
     m_busySeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -77,6 +77,7 @@ struct SpectrumFrame
     std::vector<float> trace;        // dBFS per column, after averaging
     std::vector<float> hold;         // the peak-hold trace, empty when off
     std::vector<WaterfallPixel> row; // the waterfall row of this frame, empty when hidden
+    std::vector<float> rowBins;      // that row at every bin, for the history; empty when hidden
     DecibelRange range;              // the scale of trace and row
     DisplaySpan span;                // the part of the band trace and row cover
     qint64 firstPair = 0;            // stream position of the frame's first sample

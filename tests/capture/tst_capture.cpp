@@ -6,7 +6,7 @@
 #include "capture/BurstDetection.h"
 #include "capture/CaptureCut.h"
 #include "capture/CaptureFile.h"
-#include "capture/SigMFDocument.h"
+#include "metadata/SigMFDocument.h"
 
 #include <QFile>
 #include <QJsonArray>

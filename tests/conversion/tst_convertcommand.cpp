@@ -8,10 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <cmath>
 #include <csignal>
 #include <optional>
@@ -70,6 +74,7 @@ private Q_SLOTS:
     void factorChoice();
     void levels_data();
     void levels();
+    void levelsOfALargeFileOnEveryCoreAsOnOne();
     void levelsOfNothing_data();
     void levelsOfNothing();
     void sigmfRecordingPlaysBack_data();
@@ -77,6 +82,8 @@ private Q_SLOTS:
     void otherInputFormatsAreRefused_data();
     void otherInputFormatsAreRefused();
     void sigmfRecordingOfAnotherFormatIsRefused();
+    void outputsCarryTheirMetadata_data();
+    void outputsCarryTheirMetadata();
     void metadataTextCannotForgeLines();
     void failedConversionLeavesNothing();
     void formatsAreChecked_data();
@@ -269,6 +276,29 @@ void ConvertCommandTest::levels()
              qPrintable(run.out));
 }
 
+// A file large enough to be measured on every core, in groups of blocks and a partial
+// last one, reads exactly as it does on one core, where its blocks are read in turn.
+void ConvertCommandTest::levelsOfALargeFileOnEveryCoreAsOnOne()
+{
+    if (QThread::idealThreadCount() < 2)
+        QSKIP("one core: the file is read in turn anyway");
+    QByteArray values = randomBytes(9'000'001, 21);
+    values.replace(5'000'000, 3, QByteArray("\x80\x7f\x81", 3));
+    writeFile(path(u"rec.c8"_s), values);
+    const Run spread = runConvert({u"levels"_s, u"rec.c8"_s}, m_dir->path());
+    QCOMPARE(spread.exitCode, 0);
+    // The first core this process may use.
+    const Run inTurn = TestSupport::runProgram(
+        u"/bin/sh"_s,
+        {u"-c"_s,
+         u"exec taskset -c \"$(taskset -pc $$ | sed -E 's/.*: *//; s/[,-].*//')\" \"$0\" levels rec.c8"_s,
+         QString::fromUtf8(TIDEWELL_CONVERT)},
+        m_dir->path());
+    QCOMPARE(inTurn.exitCode, 0);
+    QCOMPARE(spread.out, inTurn.out);
+    QVERIFY2(spread.out.contains(u"peak_dbfs=0.0681"_s), qPrintable(spread.out));
+}
+
 void ConvertCommandTest::levelsOfNothing_data()
 {
     QTest::addColumn<bool>("create");
@@ -394,6 +424,134 @@ void ConvertCommandTest::otherInputFormatsAreRefused()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QVERIFY(!QFileInfo::exists(path(u"out.c16"_s)));
+}
+
+// Every file the converter writes takes its rate and frequency with it: a settings file
+// and SigMF metadata that the schema accepts, made from what described the input, and
+// nothing that described another file is changed.
+void ConvertCommandTest::outputsCarryTheirMetadata_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("meta");    // where the output's metadata goes
+    QTest::addColumn<QString>("dataset"); // its core:dataset; empty for none
+    QTest::addColumn<QString>("datatype");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("frequency");
+    QTest::addColumn<qint64>("annotationStart"); // of the input's one annotation; -1: none kept
+    QTest::addColumn<QString>("note");           // on standard error; empty for none
+
+    // rec.c8 (2 MHz, 433.92 MHz) has rec.TXT and rec.sigmf-meta with an annotation at 100;
+    // slow.c16 (500 kHz) has slow.TXT only; pair.sigmf-data (1 MHz, 100 MHz) is conforming.
+    QTest::newRow("c16 of a capture, elsewhere")
+        << QStringList{u"c16"_s, u"rec.c8"_s, u"copy.c16"_s} << u"copy.sigmf-meta"_s
+        << u"copy.c16"_s << u"ci16_le"_s << 2e6 << 433.92e6 << qint64(100) << QString();
+    QTest::newRow("c16 beside its capture keeps the capture's metadata")
+        << QStringList{u"c16"_s, u"rec.c8"_s, u"rec.c16"_s} << u"rec.c16.sigmf-meta"_s
+        << u"rec.c16"_s << u"ci16_le"_s << 2e6 << 433.92e6 << qint64(100) << QString();
+    QTest::newRow("playback upsampled by 4")
+        << QStringList{u"playback"_s, u"slow.c16"_s, u"fast.c8"_s} << u"fast.sigmf-meta"_s
+        << u"fast.c8"_s << u"ci8"_s << 2e6 << 915e6 << qint64(-1) << QString();
+    QTest::newRow("playback with a rate given")
+        << QStringList{u"playback"_s, u"--rate=0.4"_s, u"slow.c16"_s, u"fast.c8"_s}
+        << u"fast.sigmf-meta"_s << u"fast.c8"_s << u"ci8"_s << 2e6 << 915e6 << qint64(-1)
+        << QString();
+    QTest::newRow("playback of a recording, annotations follow the factor")
+        << QStringList{u"playback"_s, u"--factor=2"_s, u"rec.c8"_s, u"up.c8"_s}
+        << u"up.sigmf-meta"_s << u"up.c8"_s << u"ci8"_s << 4e6 << 433.92e6 << qint64(200)
+        << QString();
+    QTest::newRow("playback into a conforming pair")
+        << QStringList{u"playback"_s, u"slow.c16"_s, u"new.sigmf-data"_s} << u"new.sigmf-meta"_s
+        << QString() << u"ci8"_s << 2e6 << 915e6 << qint64(-1) << QString();
+    QTest::newRow("playback beside its input at another rate")
+        << QStringList{u"playback"_s, u"slow.c16"_s, u"slow.c8"_s} << u"slow.sigmf-meta"_s
+        << u"slow.c8"_s << u"ci8"_s << 2e6 << 915e6 << qint64(-1)
+        << u"left slow.TXT as it is: it describes slow.c16, whose centre frequency or sample "
+           "rate differs; slow.c8's own (915000000 Hz, 2000000 Hz) are in slow.sigmf-meta"_s;
+    QTest::newRow("cut of a conforming recording beside it")
+        << QStringList{u"cut"_s, u"--start=0.0001"_s, u"--duration=0.001"_s, u"pair.sigmf-data"_s,
+                       u"pair.c8"_s}
+        << u"pair.c8.sigmf-meta"_s << u"pair.c8"_s << u"ci8"_s << 1e6 << 100e6 << qint64(-1)
+        << QString();
+    QTest::newRow("cut with a band into a conforming pair")
+        << QStringList{u"cut"_s,
+                       u"--start=0"_s,
+                       u"--duration=0.0005"_s,
+                       u"--band=433.95M:433.97M"_s,
+                       u"rec.c8"_s,
+                       u"band.sigmf-data"_s}
+        << u"band.sigmf-meta"_s << QString() << u"ci8"_s << 2e6 << 433.96e6 << qint64(100)
+        << QString();
+}
+
+void ConvertCommandTest::outputsCarryTheirMetadata()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, meta);
+    QFETCH(QString, dataset);
+    QFETCH(QString, datatype);
+    QFETCH(double, rate);
+    QFETCH(double, frequency);
+    QFETCH(qint64, annotationStart);
+    QFETCH(QString, note);
+    writeFile(path(u"rec.c8"_s), randomBytes(2 * 4000, 11));
+    writeFile(path(u"rec.TXT"_s), "center_frequency=433920000\nsample_rate=2000000\n");
+    writeFile(path(u"rec.sigmf-meta"_s), R"({"global": {"core:datatype": "ci8",
+        "core:sample_rate": 2000000, "core:version": "1.2.5", "core:dataset": "rec.c8",
+        "core:recorder": "another recorder", "core:sha512": "00"},
+        "captures": [{"core:sample_start": 0, "core:frequency": 433920000,
+                      "core:datetime": "2026-12-22T10:15:00.000Z"}],
+        "annotations": [{"core:sample_start": 100, "core:sample_count": 50,
+                         "core:label": "key fob"}]})");
+    writeFile(path(u"slow.c16"_s), randomBytes(4 * 1000, 12));
+    writeFile(path(u"slow.TXT"_s), "center_frequency=915000000\nsample_rate=500000\n");
+    writeFile(path(u"pair.sigmf-data"_s), randomBytes(2 * 2000, 13));
+    writeFile(path(u"pair.sigmf-meta"_s), R"({"global": {"core:datatype": "ci8",
+        "core:sample_rate": 1e6, "core:version": "1.2.5"},
+        "captures": [{"core:sample_start": 0, "core:frequency": 1e8}], "annotations": []})");
+    QMap<QString, QByteArray> before;
+    for (const QString &name : entries(m_dir->path()))
+        before.insert(name, readFile(path(name)));
+
+    const Run run = runConvert(arguments, m_dir->path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(note.isEmpty() ? !run.err.contains(u"left "_s) : run.err.contains(note),
+             qPrintable(run.err));
+    QVERIFY2(run.out.contains(u"metadata="_s + meta), qPrintable(run.out));
+    // What stood beside the input is as it was.
+    for (auto file = before.cbegin(); file != before.cend(); ++file)
+        QVERIFY2(readFile(path(file.key())) == file.value(), qPrintable(file.key()));
+
+    const TestSupport::SigMFSchemaCheck check = checkSigMFSchema({path(meta)});
+    if (!check.ran)
+        QSKIP("python3 with jsonschema is not installed (scripts/install-deps installs it)");
+    QVERIFY2(check.valid, qPrintable(check.errors));
+    const QJsonObject root = QJsonDocument::fromJson(readFile(path(meta))).object();
+    const QJsonObject global = root.value(u"global").toObject();
+    QCOMPARE(global.value(u"core:dataset").toString(), dataset);
+    QCOMPARE(global.contains(u"core:dataset"), !dataset.isEmpty());
+    QCOMPARE(global.value(u"core:datatype").toString(), datatype);
+    QCOMPARE(global.value(u"core:sample_rate").toDouble(), rate);
+    QVERIFY(!global.contains(u"core:sha512"));
+    const QJsonObject segment = root.value(u"captures").toArray().first().toObject();
+    QCOMPARE(segment.value(u"core:frequency").toDouble(), frequency);
+    const QJsonArray annotations = root.value(u"annotations").toArray();
+    if (annotationStart < 0) {
+        QVERIFY(annotations.isEmpty());
+    } else {
+        QCOMPARE(annotations.size(), 1);
+        QCOMPARE(annotations[0].toObject().value(u"core:sample_start").toInteger(),
+                 annotationStart);
+        QCOMPARE(annotations[0].toObject().value(u"core:label").toString(), u"key fob"_s);
+    }
+    // Tidewell reads the output's own rate and frequency back, unless a settings file that
+    // serves another file says otherwise.
+    const QString output = arguments.last();
+    const QString sidecar = path(QFileInfo(output).completeBaseName() + u".TXT"_s);
+    if (note.isEmpty())
+        QCOMPARE(readFile(sidecar), QStringLiteral("center_frequency=%1\nsample_rate=%2\n")
+                                        .arg(qint64(frequency))
+                                        .arg(qint64(rate))
+                                        .toLatin1());
 }
 
 void ConvertCommandTest::sigmfRecordingOfAnotherFormatIsRefused()

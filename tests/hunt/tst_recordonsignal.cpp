@@ -119,7 +119,7 @@ ArmedRunFigures RecordOnSignalTest::huntThrough(RecordOnSignal &hunt, const QStr
     hunt.arm(receiveInto(m_folder->path()), true);
     {
         const int fd = ::open(QFile::encodeName(streamPath).constData(), O_RDONLY | O_CLOEXEC);
-        const std::shared_ptr<StreamSink> sinks[] = {hunt.makeSink()};
+        const std::shared_ptr<StreamSink> sinks[] = {hunt.makeSink(receiveInto(m_folder->path()))};
         StreamReader::readStream(fd, sinks);
         ::close(fd);
     }
@@ -200,7 +200,7 @@ void RecordOnSignalTest::thresholdMovesWhileArmed()
     trigger.thresholdDBFS = -1;
     hunt.setTrigger(trigger);
     hunt.arm(receiveInto(m_folder->path()), true);
-    const std::shared_ptr<StreamSink> sink = hunt.makeSink();
+    const std::shared_ptr<StreamSink> sink = hunt.makeSink(receiveInto(m_folder->path()));
     const auto feed = [&](qint64 from, qint64 to) {
         sink->consume(reinterpret_cast<const std::int8_t *>(stream.constData()) + 2 * from,
                       std::size_t(2 * (to - from)));

@@ -159,6 +159,7 @@ private Q_SLOTS:
     void streamEndingMidCaptureKeepsIt();
     void failedWriteKeepsFinishedCaptures();
     void pacedStreamAt20MHzLosesNothing();
+    void lateStreamIsReported();
 
 private:
     std::optional<QTemporaryDir> m_folder;
@@ -550,6 +551,36 @@ void TriggerTest::pacedStreamAt20MHzLosesNothing()
                  std::nullopt);
         QCOMPARE(capture.firstPair, capture.crossingPair - qint64(0.2 * double(rate)));
     }
+}
+
+// Samples that come slower than the rate the tool was started with (held up, or lost
+// before they reach Tidewell) are reported: here the simulator delivers 2 MHz to a sink
+// told to expect 20 MHz.
+void TriggerTest::lateStreamIsReported()
+{
+    ChildProcess sim;
+    const Result<void> started =
+        sim.start(QString::fromUtf8(TIDEWELL_RADIO_SIM),
+                  {u"-r"_s, u"-"_s, u"-s"_s, u"2000000"_s, u"-n"_s, u"4000000"_s},
+                  ChildProcess::Channels::Separate);
+    QCOMPARE(TestSupport::failureOf(started), QString());
+    QSignalSpy finished(&sim, &ChildProcess::finished);
+    TransferSettings settings = tuning();
+    settings.sampleRateMHz = 20;
+    TriggerSettings trigger = fobTrigger();
+    trigger.band.reset();
+    Hunt hunt(m_folder->path(), trigger, settings);
+    std::thread reader([fd = sim.takeOutput(), sink = hunt.sink()]() mutable {
+        StreamReader::readStream(fd.get(), std::vector<std::shared_ptr<StreamSink>>{sink});
+        sink.reset();
+    });
+    const bool ended = finished.wait(60'000);
+    reader.join();
+    QVERIFY(ended);
+    Heard &heard = hunt.finished();
+    QVERIFY(heard.behind.has_value());
+    QVERIFY2(*heard.behind >= TriggerSink::behindSeconds,
+             qPrintable(QString::number(*heard.behind)));
 }
 
 QTEST_GUILESS_MAIN(TriggerTest)

@@ -73,6 +73,9 @@ class SigMFTest : public QObject
 private:
     std::optional<QTemporaryDir> m_dir;
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    // Writes files given as name=content; "meta:X" is SigMF metadata of other tools at
+    // 500 kHz with dataset X ("-" for none), "bad" a broken one.
+    void writeFiles(const QStringList &files) const;
     // Exit status of the schema check of `files`; 77 when it cannot run.
     int validate(const QStringList &files, QString *errors = nullptr) const;
 
@@ -104,6 +107,8 @@ private Q_SLOTS:
 
     void readOrder_data();
     void readOrder();
+    void metaLocationForWriting_data();
+    void metaLocationForWriting();
     void pickedMetaSelectsItsDataset_data();
     void pickedMetaSelectsItsDataset();
 
@@ -599,6 +604,23 @@ void SigMFTest::datatypes()
         QCOMPARE(unplayableDatatypeReason(datatype, channels), reason);
 }
 
+void SigMFTest::writeFiles(const QStringList &files) const
+{
+    for (const QString &file : files) {
+        const QString name = file.section(u'=', 0, 0);
+        const QString content = file.section(u'=', 1);
+        if (content == u"bad")
+            writeFile(path(name), "{\"global\": ");
+        else if (content.startsWith(u"meta:"))
+            writeFile(path(name),
+                      otherToolMeta(content == u"meta:-"
+                                        ? QJsonObject{}
+                                        : QJsonObject{{u"core:dataset"_s, content.sliced(5)}}));
+        else
+            writeFile(path(name), content.toUtf8());
+    }
+}
+
 void SigMFTest::readOrder_data()
 {
     // Files as name=content; "meta:X" is SigMF metadata of other tools at 500 kHz with
@@ -635,6 +657,13 @@ void SigMFTest::readOrder_data()
     QTest::newRow("conforming metadata, other file of the name")
         << QStringList{u"rec.c8="_s, u"rec.sigmf-meta=meta:-"_s} << u"rec.c8"_s << QString()
         << qint64(0) << false;
+    QTest::newRow("own metadata by the whole name, beside another file's")
+        << QStringList{u"rec.c16="_s, u"rec.sigmf-meta=meta:rec.c8"_s,
+                       u"rec.c16.sigmf-meta=meta:rec.c16"_s}
+        << u"rec.c16"_s << u"rec.c16.sigmf-meta"_s << qint64(500000) << false;
+    QTest::newRow("metadata by the name before the whole name's")
+        << QStringList{u"rec.c8="_s, u"rec.sigmf-meta=meta:rec.c8"_s, u"rec.c8.sigmf-meta=bad"_s}
+        << u"rec.c8"_s << u"rec.sigmf-meta"_s << qint64(500000) << false;
     QTest::newRow("bad metadata") << QStringList{u"rec.sigmf-data="_s, u"rec.sigmf-meta=bad"_s}
                                   << u"rec.sigmf-data"_s << QString() << qint64(0) << true;
     QTest::newRow("nothing beside") << QStringList{u"rec.sigmf-data="_s} << u"rec.sigmf-data"_s
@@ -650,19 +679,7 @@ void SigMFTest::readOrder()
     QFETCH(QString, found);
     QFETCH(qint64, rateHz);
     QFETCH(bool, problem);
-    for (const QString &file : files) {
-        const QString name = file.section(u'=', 0, 0);
-        const QString content = file.section(u'=', 1);
-        if (content == u"bad")
-            writeFile(path(name), "{\"global\": ");
-        else if (content.startsWith(u"meta:"))
-            writeFile(path(name),
-                      otherToolMeta(content == u"meta:-"
-                                        ? QJsonObject{}
-                                        : QJsonObject{{u"core:dataset"_s, content.sliced(5)}}));
-        else
-            writeFile(path(name), content.toUtf8());
-    }
+    writeFiles(files);
 
     const Result<std::optional<FoundCaptureSettings>> result = findCaptureSettings(path(chosen));
     const std::optional<FoundCaptureSettings> loaded = result ? *result : std::nullopt;
@@ -674,6 +691,37 @@ void SigMFTest::readOrder()
         QCOMPARE(loaded->metadata.sampleRateHz, rateHz);
         QCOMPARE(loaded->notes, QStringList());
     }
+}
+
+// Metadata written for a file replaces what described that file, or what describes
+// nothing, and never another file's.
+void SigMFTest::metaLocationForWriting_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("location");
+    QTest::newRow("nothing there") << QStringList() << u"rec.c8"_s << u"rec.sigmf-meta"_s;
+    QTest::newRow("its own earlier metadata")
+        << QStringList{u"rec.sigmf-meta=meta:rec.c8"_s} << u"rec.c8"_s << u"rec.sigmf-meta"_s;
+    QTest::newRow("a conforming pair's earlier metadata")
+        << QStringList{u"rec.sigmf-meta=meta:-"_s} << u"rec.sigmf-data"_s << u"rec.sigmf-meta"_s;
+    QTest::newRow("broken metadata describes nothing")
+        << QStringList{u"rec.sigmf-meta=bad"_s} << u"rec.c8"_s << u"rec.sigmf-meta"_s;
+    QTest::newRow("the capture's, for its C16 copy")
+        << QStringList{u"rec.sigmf-meta=meta:rec.c8"_s} << u"rec.c16"_s << u"rec.c16.sigmf-meta"_s;
+    QTest::newRow("a conforming pair's, for a cut beside it")
+        << QStringList{u"rec.sigmf-meta=meta:-"_s} << u"rec.c8"_s << u"rec.c8.sigmf-meta"_s;
+    QTest::newRow("a capture named as metadata, which the writer refuses")
+        << QStringList{u"rec.sigmf-meta=samples"_s} << u"rec.sigmf-meta"_s << u"rec.sigmf-meta"_s;
+}
+
+void SigMFTest::metaLocationForWriting()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, file);
+    QFETCH(QString, location);
+    writeFiles(files);
+    QCOMPARE(sigmfMetaLocationFor(path(file)), path(location));
 }
 
 void SigMFTest::pickedMetaSelectsItsDataset_data()

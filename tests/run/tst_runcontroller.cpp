@@ -1119,7 +1119,7 @@ void RunControllerTest::copyNotMade()
     OutputLog log;
     const QStringList &lines = log.lines();
     std::optional<double> progress;
-    if (ConversionStep *step = writeC16Copy(data(capture), log, &owner))
+    if (ConversionStep *step = writeC16Copy(data(capture), false, log, &owner))
         connect(step, &ConversionStep::progressChanged, this,
                 [&](std::optional<double> value) { progress = value; });
     QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty() && !lines.last().startsWith(u"Saving "_s), timeout);

@@ -3,8 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <cerrno>
@@ -101,6 +103,27 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, cons
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+SigMFSchemaCheck checkSigMFSchema(const QStringList &metaFiles)
+{
+    // The system's interpreter: its jsonschema comes with the distribution's package.
+    QString python = u"/usr/bin/python3"_s;
+    if (!QFileInfo(python).isExecutable())
+        python = QStandardPaths::findExecutable(u"python3"_s);
+    if (python.isEmpty())
+        return {};
+    const QString folder = QStringLiteral(TIDEWELL_SIGMF_SCHEMA_DIR);
+    const ProgramRun run = runProgram(
+        python,
+        QStringList{folder + u"/validate-sigmf.py"_s, folder + u"/sigmf-schema.json"_s} + metaFiles,
+        QDir::currentPath());
+    if (run.exitCode == 77)
+        return {};
+    return {true, run.exitCode == 0,
+            run.exitCode == 0 || !run.err.isEmpty()
+                ? run.err
+                : u"the schema check exited with %1"_s.arg(run.exitCode)};
 }
 
 QStringList entries(const QString &folder)

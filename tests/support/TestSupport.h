@@ -44,6 +44,17 @@ struct ProgramRun
 // Runs `program` with `arguments` in `folder` and waits for it.
 ProgramRun runProgram(const QString &program, const QStringList &arguments, const QString &folder);
 
+// The SigMF schema check of metadata files (tests/metadata/sigmf/validate-sigmf.py with
+// the schema beside it): `errors` names each file and field that fails; `ran` is false
+// when python3 with jsonschema is missing (scripts/install-deps installs it).
+struct SigMFSchemaCheck
+{
+    bool ran = false;
+    bool valid = false;
+    QString errors;
+};
+SigMFSchemaCheck checkSigMFSchema(const QStringList &metaFiles);
+
 // Records `pairs` samples of the simulated radio (`simulator`, unpaced) at `rateHz` around
 // `centreHz` into `path`, with its capture-settings file; false when it recorded nothing.
 bool recordSimulatedCapture(const QString &simulator, const QString &path, qint64 centreHz,

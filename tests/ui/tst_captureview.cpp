@@ -5,7 +5,7 @@
 #include "UiFixture.h"
 
 #include "TestSupport.h"
-#include "capture/SigMFDocument.h"
+#include "metadata/SigMFDocument.h"
 #include "settings/SettingsStore.h"
 #include "ui/capture/CaptureCanvas.h"
 #include "ui/capture/CaptureWindow.h"

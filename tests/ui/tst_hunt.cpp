@@ -48,6 +48,8 @@ private Q_SLOTS:
     void startArmsAndEachPressIsCaptured();
     void quittingWhileArmedKeepsTheGrowingCapture();
     void scheduledRecordingGoesThroughStart();
+    void armedScheduledRecordingEndsWithItsTime();
+    void monitoringShowsTheTriggersLevel();
 
 private:
     std::optional<QTemporaryDir> m_folder;
@@ -292,6 +294,55 @@ void HuntWidgetsTest::scheduledRecordingGoesThroughStart()
     QVERIFY(schedule.queue().isEmpty());
     // The form's own file was not replaced by the schedule's.
     QCOMPARE(fixture.store().settings().filePath, fixture.path(u"capture.c8"_s));
+}
+
+// An armed scheduled recording records on signal within its time and stops at its end,
+// whatever record on signal's switch says.
+void HuntWidgetsTest::armedScheduledRecordingEndsWithItsTime()
+{
+    qputenv("TIDEWELL_SIM_PRESSES", "10,1,500,200");
+    UiFixture fixture;
+    DialogFileChooser chooser;
+    ContentView view(fixture.store(), chooser);
+    TriggerSettings trigger = fobTrigger();
+    trigger.enabled = false;
+    view.recordOnSignal().setTrigger(trigger);
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    RecordingSchedule schedule(fixture.store().preferencesWriter(), [&] { return now; });
+    ScheduledStarts starts(schedule, view.controller(), [&] { return now; });
+    ScheduledRecording armed;
+    armed.start = now.addSecs(30);
+    armed.durationSeconds = 1.5;
+    armed.armed = true;
+    QVERIFY(schedule.add(armed));
+    QSignalSpy finished(&view.controller(), &RunController::armedRunFinished);
+    now = now.addSecs(30);
+    schedule.check();
+    QTRY_VERIFY_WITH_TIMEOUT(view.recordOnSignal().isArmed(), timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, timeout);
+    QVERIFY(view.controller().log().lines().contains(
+        u"The scheduled time is over; record on signal stops."_s));
+    QVERIFY(view.recordOnSignal().captures().rowCount() >= 1);
+    QVERIFY(!view.recordOnSignal().trigger().enabled);
+    qunsetenv("TIDEWELL_SIM_PRESSES");
+}
+
+// While only monitoring with the switch on, the section shows the band's level as the
+// trigger sees it, so that the threshold can be set before Start; it goes with the stream.
+void HuntWidgetsTest::monitoringShowsTheTriggersLevel()
+{
+    UiFixture fixture;
+    DialogFileChooser chooser;
+    ContentView view(fixture.store(), chooser);
+    view.recordOnSignal().setTrigger(fobTrigger());
+    QLabel *level = view.recordOnSignalSection()->levelLabel();
+    view.controller().startMonitoring();
+    QTRY_VERIFY_WITH_TIMEOUT(level->text().startsWith(u"now "_s), timeout);
+    QVERIFY(level->text().endsWith(u" dBFS"_s));
+    QVERIFY(!view.recordOnSignal().isArmed());
+    view.controller().stopMonitoring();
+    QTRY_VERIFY_WITH_TIMEOUT(level->text().isEmpty(), timeout);
+    QVERIFY(view.recordOnSignal().captures().rowCount() == 0);
 }
 
 QTEST_MAIN(HuntWidgetsTest)

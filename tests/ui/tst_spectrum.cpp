@@ -236,17 +236,34 @@ void SpectrumViewTest::controlsReachTheFrames()
     QCOMPARE(display.frame(), previous);
 }
 
-void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
+// A panel of 600 by 400 showing a live tone 0.2 of the rate above 100 MHz.
+struct LiveTonePanel
 {
     SpectrumDisplay display;
-    SpectrumPanel panel(display);
-    panel.resize(600, 400);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    SpectrumPanel panel{display};
     const SpectrumTuning tuning{100e6, 1e6, 1024};
-    const auto sink = display.startLive(tuning, std::nullopt);
-    feed(*sink, toneBytes(0.2, 40'000));
-    QTRY_VERIFY(display.frame() != nullptr);
+    std::shared_ptr<StreamSink> sink;
+
+    bool open()
+    {
+        panel.resize(600, 400);
+        panel.show();
+        if (!QTest::qWaitForWindowExposed(&panel))
+            return false;
+        sink = display.startLive(tuning, std::nullopt);
+        feed(*sink, toneBytes(0.2, 40'000));
+        return QTest::qWaitFor([&] { return display.frame() != nullptr; });
+    }
+};
+
+void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
+{
+    LiveTonePanel live;
+    QVERIFY(live.open());
+    SpectrumDisplay &display = live.display;
+    SpectrumPanel &panel = live.panel;
+    const SpectrumTuning tuning = live.tuning;
+    const auto &sink = live.sink;
 
     SpectrumPlot &plot = *panel.plot();
     const QRectF area = plotArea(plot.rect(), SpectrumPlot::bottomMargin);
@@ -274,7 +291,22 @@ void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
     QCOMPARE_LE(
         std::abs(area.left() + (double(peak) + 0.5) * area.width() / double(trace.size()) - toneX),
         3.0);
-    QCOMPARE(display.rowsReceived(), 2); // the history started again with the new span
+    // The row from before the zoom is kept, drawn again for the new span: its tone is where
+    // the new rows have theirs.
+    QCOMPARE(display.rowsReceived(), 3);
+    const auto brightestColumn = [&display](int age) {
+        const QImage &image = display.waterfall();
+        const auto *row = reinterpret_cast<const QRgb *>(
+            image.constScanLine((display.ringTop() + age) % image.height()));
+        int best = 0;
+        for (int x = 1; x < image.width(); ++x)
+            if (qGreen(row[x]) > qGreen(row[best]))
+                best = x;
+        return best;
+    };
+    QCOMPARE_LE(std::abs(brightestColumn(2) - brightestColumn(0)), 1);
+    const double toneColumn = (toneX - area.left()) / area.width() * display.waterfall().width();
+    QCOMPARE_LE(std::abs(brightestColumn(2) - toneColumn), 3.0);
     QTest::mouseMove(&plot, toneAt.toPoint());
     QTRY_VERIFY(plot.hoverText().startsWith(u"100.2"_s));
 
@@ -285,21 +317,25 @@ void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
     QVERIFY(display.viewSettings().span.start > span.start);
     QTest::mouseDClick(&plot, Qt::LeftButton, {}, toneAt.toPoint());
     QCOMPARE(display.viewSettings().span, DisplaySpan{});
+    QCOMPARE(display.rowsReceived(), 3);
+    // A resize keeps the history too.
+    panel.resize(640, 460);
+    QTRY_COMPARE(
+        display.waterfall().width(),
+        int(std::lround(panel.waterfall()->rowsArea().width() * panel.devicePixelRatioF())));
+    QCOMPARE(display.rowsReceived(), 3);
 }
 
 // Record on signal's threshold: the line is drawn at its level over its band, dragging it
 // gives new levels, Shift-dragging across gives a band, and a plain drag still pans.
 void SpectrumViewTest::thresholdLineAndBandAreDragged()
 {
-    SpectrumDisplay display;
-    SpectrumPanel panel(display);
-    panel.resize(600, 400);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    const SpectrumTuning tuning{100e6, 1e6, 1024};
-    const auto sink = display.startLive(tuning, std::nullopt);
-    feed(*sink, toneBytes(0.2, 40'000));
-    QTRY_VERIFY(display.frame() != nullptr);
+    LiveTonePanel live;
+    QVERIFY(live.open());
+    SpectrumDisplay &display = live.display;
+    SpectrumPanel &panel = live.panel;
+    const SpectrumTuning tuning = live.tuning;
+    const auto &sink = live.sink;
     display.changeView([](SpectrumViewSettings &view) {
         view.automaticRange = false;
         view.manualRange = {-100.0f, 0.0f};

@@ -14,6 +14,7 @@
 #include "survey/SweepCommand.h"
 #include "ui/form/AntennaPowerQuestion.h"
 #include "ui/log/SelectableText.h"
+#include "ui/shell/SettingsView.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumGeometry.h"
 #include "ui/signal/SpectrumPanel.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void antennaPowerAsksFirst();
     void failureHint();
     void closingEndsTheSurvey();
+    void toolPathFromTheSettings();
 };
 
 void TestSurveyWindow::surveyShowsTheBand()
@@ -301,6 +304,30 @@ void TestSurveyWindow::closingEndsTheSurvey()
     QVERIFY(harness.window->isVisible()); // until the tool has ended
     QTRY_VERIFY_WITH_TIMEOUT(!harness.window->isVisible(), waitMs);
     QVERIFY(!harness.window->run().isRunning());
+}
+
+// The Settings window's hackrf_sweep row: empty, it shows where the tool is found; a path
+// typed there is the one the survey runs.
+void TestSurveyWindow::toolPathFromTheSettings()
+{
+    Harness harness;
+    SettingsView view(harness.fixture.store(), harness.chooser, nullptr, nullptr,
+                      harness.survey.get());
+    const QString found = harness.window->toolPath();
+    QCOMPARE(view.sweepPathField()->placeholderText(), found);
+    QVERIFY(view.sweepPathField()->text().isEmpty());
+    QTest::keyClicks(view.sweepPathField(), u"/opt/sdr/hackrf_sweep"_s);
+    QCOMPARE(harness.survey->settings().executablePath, u"/opt/sdr/hackrf_sweep"_s);
+    QCOMPARE(harness.window->toolPath(), u"/opt/sdr/hackrf_sweep"_s);
+    QVERIFY(harness.window->commandText()->text().startsWith(u"/opt/sdr/hackrf_sweep -f "_s));
+    QVERIFY(!harness.window->startAction()->isEnabled());
+    QCOMPARE(
+        harness.window->validationMessage()->text(),
+        u"hackrf_sweep was not found at /opt/sdr/hackrf_sweep. Set its location in Settings."_s);
+    view.sweepPathField()->clear();
+    QTest::keyClick(view.sweepPathField(), Qt::Key_Backspace); // an edit: the empty path counts
+    harness.survey->update([](SweepSettings &s) { s.executablePath.clear(); });
+    QCOMPARE(harness.window->toolPath(), found);
 }
 
 QTEST_MAIN(TestSurveyWindow)

@@ -541,12 +541,25 @@ void ViewsTest::transferFileChooser()
     QCOMPARE(chooser.requests.size(), 1);
     QCOMPARE(chooser.requests[0].kind, ScriptedFileChooser::Kind::Save);
     QCOMPARE(chooser.requests[0].save.proposedName, u"capture"_s);
-    QCOMPARE(chooser.requests[0].save.nameFilters,
-             QStringList({u"C8 I/Q samples (*.c8)"_s, u"All files (*)"_s}));
+    const QString c8 = u"C8 I/Q samples (*.c8)"_s;
+    const QString sigmf = u"SigMF recordings (*.sigmf-data)"_s;
+    QCOMPARE(chooser.requests[0].save.nameFilters, (QStringList{c8, sigmf, u"All files (*)"_s}));
     QCOMPARE(chooser.requests[0].save.defaultSuffix, u"c8"_s);
     // Stored as the panel returned it: the C8 extension is not forced.
     QCOMPARE(fixture.store().settings().filePath, fixture.path(u"capture.bin"_s));
     QVERIFY(!QFile::exists(fixture.path(u"capture.bin"_s)));
+    // Recording SigMF recordings proposes their type first, while metadata is written.
+    fixture.store().setNamesSigMFRecordings(true);
+    chooseTransferFile(fixture.store(), chooser, nullptr);
+    QCOMPARE(chooser.requests.last().save.nameFilters,
+             (QStringList{sigmf, c8, u"All files (*)"_s}));
+    QCOMPARE(chooser.requests.last().save.defaultSuffix, u"sigmf-data"_s);
+    fixture.store().setWritesSigMFMetadata(false);
+    chooseTransferFile(fixture.store(), chooser, nullptr);
+    QCOMPARE(chooser.requests.last().save.defaultSuffix, u"c8"_s);
+    fixture.store().setWritesSigMFMetadata(true);
+    fixture.store().setNamesSigMFRecordings(false);
+    chooser.requests.erase(chooser.requests.begin() + 1, chooser.requests.end());
 
     // Switching the mode between two clicks changes the kind of panel.
     fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Transmit; });

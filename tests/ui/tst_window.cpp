@@ -6,6 +6,8 @@
 
 #include "files/CaptureName.h"
 #include "files/DerivedNames.h"
+#include "metadata/FileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
@@ -44,6 +46,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -136,6 +140,7 @@ private Q_SLOTS:
     void dropsSetTheFile();
     void menuMnemonicsShortcutAndRecentFiles();
     void captureNames();
+    void recordsASigMFRecordingPair();
     void spareHeightGoesToSignalViews();
     void shellSharesOneStoreAndQuitStopsTransfer();
     void closingShowsStoppingUntilToolHasEnded();
@@ -226,21 +231,26 @@ void WindowTest::toolbarActionsFollowRealModels()
     Window w(fixture);
     TransferToolBar &bar = w.toolBar();
 
-    // Titles, help texts and shortcuts.
-    QCOMPARE(bar.monitorAction()->text(), u"Monitor"_s);
+    // Titles, help texts and shortcuts; the buttons show the titles, the Run menu the same
+    // with their mnemonics. Monitor's shortcut is on whichever of its pair is shown.
+    QCOMPARE(bar.monitorAction()->iconText(), u"Monitor"_s);
     QCOMPARE(bar.monitorAction()->toolTip(),
-             u"Monitor the signal level with the current gain settings, without recording"_s);
-    QCOMPARE(bar.stopMonitoringAction()->text(), u"Stop Monitoring"_s);
+             u"Monitor the signal level with the current gain settings, without recording ("_s +
+                 shortcutText(monitorShortcut()) + u')');
+    QCOMPARE(bar.monitorAction()->shortcut(), monitorShortcut());
+    QCOMPARE(bar.stopMonitoringAction()->shortcut(), QKeySequence());
+    QCOMPARE(bar.stopMonitoringAction()->iconText(), u"Stop Monitoring"_s);
     QCOMPARE(bar.stopMonitoringAction()->toolTip(),
-             u"Stop monitoring the signal level and release the HackRF"_s);
-    QCOMPARE(bar.startAction()->text(), u"Start"_s);
+             u"Stop monitoring the signal level and release the HackRF ("_s +
+                 shortcutText(monitorShortcut()) + u')');
+    QCOMPARE(bar.startAction()->iconText(), u"Start"_s);
     QCOMPARE(bar.startAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    QCOMPARE(bar.stopAction()->text(), u"Stop"_s);
+    QCOMPARE(bar.stopAction()->iconText(), u"Stop"_s);
     QCOMPARE(bar.stopAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Period));
     QCOMPARE(bar.stopAction()->toolTip(),
              u"Stop the transfer ("_s +
                  QKeySequence(Qt::CTRL | Qt::Key_Period).toString(QKeySequence::NativeText) + u')');
-    QCOMPARE(bar.clearLogAction()->text(), u"Clear Log"_s);
+    QCOMPARE(bar.clearLogAction()->iconText(), u"Clear Log"_s);
     QCOMPARE(bar.clearLogAction()->toolTip(), u"Clear the output log"_s);
     QVERIFY(!bar.monitorAction()->icon().isNull() && !bar.startAction()->icon().isNull());
 
@@ -1556,6 +1566,27 @@ void WindowTest::menuMnemonicsShortcutAndRecentFiles()
     if (QKeySequence::keyBindings(QKeySequence::Preferences).isEmpty())
         QCOMPARE(settings->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
+    // Run holds every toolbar action; Monitor's shortcut works from a field and toggles.
+    TransferToolBar &bar = *window->content()->toolBar();
+    QMenu *run = nullptr;
+    for (QAction *menu : window->menuBar()->actions())
+        if (menu->text() == u"&Run"_s)
+            run = menu->menu();
+    QVERIFY(run);
+    for (QAction *action : {bar.monitorAction(), bar.stopMonitoringAction(), bar.startAction(),
+                            bar.stopAction(), bar.clearLogAction()})
+        QVERIFY2(run->actions().contains(action), qPrintable(action->text()));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *field = window->content()->form()->radioSection()->frequencyField();
+    field->setFocus();
+    SignalMonitor &monitor = window->content()->controller().monitor();
+    QTest::keySequence(window, monitorShortcut());
+    QTRY_VERIFY(monitor.isMonitoring());
+    QTest::keySequence(window, monitorShortcut());
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.state(), SignalMonitor::State::Idle, timeout);
+
     // Open Recent lists the files that still exist, and opens one for transmitting.
     const QString kept = fixture.writeFile(u"kept.c8"_s, QByteArray(64, '\0'));
     shell.windowPreferences().addRecentFile(fixture.path(u"gone.c8"_s));
@@ -1616,6 +1647,86 @@ void WindowTest::captureNames()
     QVERIFY(recorded != first && recorded.startsWith(fixture.path(u"last/"_s)));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recorded).size() > 0, timeout);
     QCOMPARE(w.view.windowPreferences().recentFiles().first(), recorded);
+}
+
+// With the Settings choice on, a new recording is a SigMF recording that other tools open
+// by its metadata: NAME.sigmf-data beside NAME.sigmf-meta with no core:dataset, the .TXT
+// still beside them, and the C16 copy described by metadata of its own.
+void WindowTest::recordsASigMFRecordingPair()
+{
+    UiFixture fixture;
+    Window w(fixture);
+    ScriptedFileChooser chooser;
+    SettingsView settings(fixture.store(), chooser, nullptr, &w.view.windowPreferences());
+    QCheckBox *names = settings.sigmfNamesSwitch();
+    // Without metadata there is no SigMF recording to name.
+    settings.sigmfSwitch()->click();
+    QVERIFY(!fixture.store().writesSigMFMetadata() && !names->isEnabled());
+    settings.sigmfSwitch()->click();
+    QVERIFY(names->isEnabled());
+    names->click();
+    QVERIFY(fixture.store().namesSigMFRecordings());
+
+    QVERIFY(QDir().mkpath(fixture.path(u"last"_s)));
+    w.view.windowPreferences().setLastFolder(fixture.path(u"last"_s));
+    fixture.store().update([](TransferSettings &s) {
+        s.frequencyMHz = 433.92;
+        s.sampleRateMHz = 2;
+        s.limitSamples = true;
+        s.sampleCount = 4000;
+        s.saveC16Copy = true;
+    });
+    w.transfer().nameButton()->click();
+    const QString named = fixture.store().settings().filePath;
+    QVERIFY2(named.startsWith(fixture.path(u"last/"_s)) && named.endsWith(u"Msps.sigmf-data"_s),
+             qPrintable(named));
+    w.view.windowPreferences().setNameEveryRecording(true);
+    w.toolBar().startAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.controller().phase() == RunController::Phase::Idle &&
+                                 !w.controller().activeRun() &&
+                                 w.controller().log().lines().join(u'\n').contains(u"C16 copy"_s),
+                             timeout);
+    const QString data = fixture.store().settings().filePath;
+    QVERIFY2(data.endsWith(u".sigmf-data"_s) && QFileInfo(data).size() == 8000, qPrintable(data));
+    const QString base = data.chopped(QStringLiteral(".sigmf-data").size());
+    QCOMPARE(fileBytes(base + u".TXT"_s), "center_frequency=433920000\nsample_rate=2000000\n");
+
+    // Read back as SigMF tools read it: the metadata by the data's name, nothing naming it.
+    const QString meta = base + u".sigmf-meta"_s;
+    const Result<SigMFDescription> read = readSigMFMeta(meta);
+    QCOMPARE(TestSupport::failureOf(read), QString());
+    QCOMPARE(read->datasetName, std::nullopt);
+    QCOMPARE(read->metadata, (CaptureMetadata{433920000, 2000000}));
+    QCOMPARE(datasetOfMeta(meta, *read), data);
+    QVERIFY(!QJsonDocument::fromJson(fileBytes(meta))
+                 .object()
+                 .value(u"global"_s)
+                 .toObject()
+                 .contains(u"core:dataset"_s));
+    const Result<FileFormat> format = sampleFileFormat(data);
+    QCOMPARE(TestSupport::failureOf(format), QString());
+    QCOMPARE(format->source, FormatSource::SigMF);
+    QCOMPARE(transmitFileForChoice(meta), data);
+
+    // The C16 copy: ci16_le metadata of its own, beside the recording's which stays.
+    const QString copy = base + u".c16"_s;
+    const QString copyMeta = copy + u".sigmf-meta"_s;
+    QCOMPARE(QFileInfo(copy).size(), 16000);
+    const std::optional<SigMFBeside> beside = sigmfBeside(copy);
+    QVERIFY(beside && beside->location == copyMeta && beside->describes(copy));
+    QCOMPARE(beside->description()->datatype, u"ci16_le"_s);
+    QCOMPARE(beside->description()->metadata, (CaptureMetadata{433920000, 2000000}));
+    const auto copySettings = findCaptureSettings(copy);
+    QVERIFY(copySettings && *copySettings);
+    QCOMPARE((*copySettings)->metadata, (CaptureMetadata{433920000, 2000000}));
+    const QStringList lines = w.controller().log().lines();
+    QVERIFY2(lines.contains(u"Wrote SigMF metadata to "_s + meta) &&
+                 lines.contains(u"Wrote SigMF metadata of the C16 copy to "_s + copyMeta),
+             qPrintable(lines.join(u'\n')));
+    const TestSupport::SigMFSchemaCheck check = TestSupport::checkSigMFSchema({meta, copyMeta});
+    if (!check.ran)
+        QSKIP("python3 with jsonschema is not installed (scripts/install-deps installs it)");
+    QVERIFY2(check.valid, qPrintable(check.errors));
 }
 
 void WindowTest::spareHeightGoesToSignalViews()

@@ -8,10 +8,10 @@
 #include "capture/BurstDetection.h"
 #include "capture/CaptureCut.h"
 #include "capture/CaptureFile.h"
-#include "capture/SigMFDocument.h"
 #include "files/DerivedNames.h"
 #include "files/SafeFileWriter.h"
 #include "metadata/SigMF.h"
+#include "metadata/SigMFDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -148,10 +148,13 @@ int runCut(const ConvertOptions &options, std::FILE *summary,
     const CutOutcome outcome = cutCapture(
         *capture, request, [&bar](double fraction) { bar.update(fraction); }, cancelled);
     bar.finish();
+    for (const QString &note : outcome.notes)
+        printMessage(note);
     if (!outcome.succeeded())
         return fail(*outcome.error);
     print(summary, u"samples=%1\ncentre_hz=%2\nformat=%3\n"_s.arg(outcome.pairs)
                        .arg(outcome.centreHz)
                        .arg(sampleFormatName(outcome.format)));
+    printWrittenMetadata(summary, outcome.written);
     return 0;
 }

@@ -57,7 +57,6 @@ struct MeasuredBlock
     BlockLevel level;
     std::size_t length = 0; // below readSize: the end of the file
     std::optional<int> error;
-    bool done = false;
 };
 
 // Block `index` read at its place in the file and measured, on any thread.
@@ -83,43 +82,61 @@ MeasuredBlock measureAt(int file, std::size_t index, PageAlignedBuffer &buffer)
     return block;
 }
 
-// The same blocks, read and measured on every core a few dozen ahead, and added to the
+// Blocks handed to a thread at a time: one block each cost a wake-up of the job's thread
+// per 256 KiB, which bound the job on eight cores.
+constexpr std::size_t groupBlocks = 16;
+
+struct MeasuredGroup
+{
+    std::vector<MeasuredBlock> blocks; // up to the first short one
+    bool done = false;
+};
+
+// The same blocks, read and measured on every core a few groups ahead, and added to the
 // window in file order, so that the sums are exactly those of measureInTurn.
 std::optional<int> measureInParallel(int file, LevelWindow &window, qint64 &values)
 {
     std::mutex mutex;
     std::condition_variable measured;
     std::vector<PageAlignedBuffer> buffers(static_cast<std::size_t>(WorkerThreads::available()));
-    std::vector<MeasuredBlock> ring(4 * buffers.size());
+    std::vector<MeasuredGroup> ring(3 * buffers.size());
     WorkerThreads workers(int(buffers.size()));
     std::size_t posted = 0;
     for (std::size_t next = 0;; ++next) {
         for (; posted < next + ring.size(); ++posted) {
-            ring[posted % ring.size()] = MeasuredBlock{};
-            workers.post([&, index = posted](std::size_t worker) {
-                MeasuredBlock block = measureAt(file, index, buffers[worker]);
-                block.done = true;
+            ring[posted % ring.size()] = MeasuredGroup{};
+            workers.post([&, group = posted](std::size_t worker) {
+                MeasuredGroup result;
+                for (std::size_t k = 0; k < groupBlocks; ++k) {
+                    result.blocks.push_back(
+                        measureAt(file, group * groupBlocks + k, buffers[worker]));
+                    if (result.blocks.back().error || result.blocks.back().length < readSize)
+                        break;
+                }
+                result.done = true;
                 {
                     const std::lock_guard lock(mutex);
-                    ring[index % ring.size()] = block;
+                    ring[group % ring.size()] = std::move(result);
                 }
                 measured.notify_all();
             });
         }
-        MeasuredBlock block;
+        MeasuredGroup group;
         {
             std::unique_lock lock(mutex);
             measured.wait(lock, [&] { return ring[next % ring.size()].done; });
-            block = ring[next % ring.size()];
+            group = std::move(ring[next % ring.size()]);
         }
-        if (block.error)
-            return block.error;
-        if (block.length > 0) {
-            window.add(block.level, block.length);
-            values += qint64(block.length);
+        for (const MeasuredBlock &block : group.blocks) {
+            if (block.error)
+                return block.error;
+            if (block.length > 0) {
+                window.add(block.level, block.length);
+                values += qint64(block.length);
+            }
+            if (block.length < readSize)
+                return std::nullopt;
         }
-        if (block.length < readSize)
-            return std::nullopt;
     }
 }
 

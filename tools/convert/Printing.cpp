@@ -15,3 +15,9 @@ void printMessage(const QString &message)
 {
     print(stderr, u"tidewell-convert: "_s + oneLine(message) + u'\n');
 }
+
+void printWrittenMetadata(std::FILE *stream, const QStringList &files)
+{
+    for (const QString &file : files)
+        print(stream, u"metadata="_s + oneLine(file) + u'\n');
+}

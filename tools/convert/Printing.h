@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -13,6 +14,10 @@ void print(std::FILE *stream, const QString &text);
 // "tidewell-convert: " and `message` on standard error, on one line: what the message
 // quotes from outside (a file's name, its metadata) cannot start a line of its own.
 void printMessage(const QString &message);
+
+// "metadata=" and the path of each file written beside an output (its settings file and
+// SigMF metadata), one a line.
+void printWrittenMetadata(std::FILE *stream, const QStringList &files);
 
 // The shortest text that reads back as `value`; none when it does not fit 64 characters
 // (a fixed-point 1e70), so that a failed conversion's bytes are never used.

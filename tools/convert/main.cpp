@@ -13,6 +13,7 @@
 
 #include "conversion/ConversionJobs.h"
 #include "conversion/SampleFormats.h"
+#include "metadata/DerivedFileMetadata.h"
 #include "metadata/FileMetadata.h"
 #include "metadata/SampleFileFormat.h"
 #include "settings/CommandLine.h"
@@ -114,6 +115,35 @@ FactorChoice chooseFactor(const ConvertOptions &options)
     return choice;
 }
 
+// The output's settings file and SigMF metadata, so that its rate and frequency travel
+// with it; nothing beside a stream. False when they could not be written.
+bool describeOutput(const ConvertOptions &options, SampleFormat inputFormat, qint64 factor,
+                    std::FILE *summary)
+{
+    if (!QFileInfo(options.output).isFile())
+        return true;
+    // Nothing is known of a bare input's rate, so nothing is lost.
+    std::optional<SigMFDocument> source = sourceMetadata(options.input, inputFormat);
+    if (!source)
+        return true;
+    // A rate given on the command line is the input's, as for the factor.
+    if (options.rateMHz)
+        if (const std::optional<qint64> rate = hertz(*options.rateMHz))
+            source->setSampleRateHz(*rate);
+    const SampleFormat written =
+        options.command == ConvertCommand::Playback ? SampleFormat::C8 : SampleFormat::C16;
+    const DerivedFileWrite result =
+        writeDerivedMetadata(options.output, source->forConversion(sigmfDatatype(written), factor,
+                                                                   datasetNameFor(options.output)));
+    for (const QString &note : result.notes)
+        printMessage(note);
+    printWrittenMetadata(summary, result.written);
+    if (!result.ok())
+        printMessage(u"converted, but could not write the metadata of "_s + options.output +
+                     u": "_s + *result.error);
+    return result.ok();
+}
+
 int runConversion(const ConvertOptions &options)
 {
     if (isInputFile(options.input, options.output))
@@ -162,7 +192,9 @@ int runConversion(const ConvertOptions &options)
     } else {
         print(summary, u"samples=%1\n"_s.arg(outcome->samples));
     }
-    return 0;
+    const SampleFormat input =
+        options.command == ConvertCommand::Playback ? layout.format : SampleFormat::C8;
+    return describeOutput(options, input, factor, summary) ? 0 : 1;
 }
 
 int runLevels(const ConvertOptions &options)

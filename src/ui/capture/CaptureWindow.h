@@ -6,7 +6,7 @@
 #include "HandOff.h"
 #include "capture/BurstDetection.h"
 #include "capture/CaptureFile.h"
-#include "capture/SigMFDocument.h"
+#include "metadata/SigMFDocument.h"
 
 #include <QMainWindow>
 #include <atomic>

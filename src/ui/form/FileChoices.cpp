@@ -15,9 +15,14 @@
 
 using namespace Qt::StringLiterals;
 
-SaveFileRequest captureFileRequest()
+SaveFileRequest captureFileRequest(const QString &extension)
 {
-    return {u"capture"_s, {u"C8 I/Q samples (*.c8)"_s, u"All files (*)"_s}, u"c8"_s, QString()};
+    const QString c8 = u"C8 I/Q samples (*.c8)"_s;
+    const QString sigmf = u"SigMF recordings (*.sigmf-data)"_s;
+    const QString any = u"All files (*)"_s;
+    if (extension == u"sigmf-data")
+        return {u"capture"_s, {sigmf, c8, any}, extension, QString()};
+    return {u"capture"_s, {c8, sigmf, any}, u"c8"_s, QString()};
 }
 
 QStringList transmitFileFilters()
@@ -53,7 +58,7 @@ void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *par
                 write(path ? std::optional(transmitFileForChoice(*path)) : std::nullopt);
             });
     } else {
-        SaveFileRequest request = captureFileRequest();
+        SaveFileRequest request = captureFileRequest(store.newRecordingExtension());
         request.startFolder = startFolder;
         chooser.chooseSaveFile(parent, request, write);
     }
@@ -69,7 +74,8 @@ void proposeCaptureName(SettingsStore &store, WindowPreferences &windowPreferenc
     if (settings.filePath.isEmpty() || folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     const QString path =
-        unusedPath(folder, captureFileName(now, settings.frequencyMHz, settings.sampleRateMHz));
+        unusedPath(folder, captureFileName(now, settings.frequencyMHz, settings.sampleRateMHz,
+                                           store.newRecordingExtension()));
     store.update([&](TransferSettings &s) { s.filePath = path; });
 }
 

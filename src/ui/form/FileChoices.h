@@ -9,8 +9,9 @@
 class SettingsStore;
 class WindowPreferences;
 
-// The panel of a receive file: "capture" with the C8 type proposed, other names allowed.
-SaveFileRequest captureFileRequest();
+// The panel of a receive file: "capture" with the type of `extension` proposed ("c8" or
+// "sigmf-data"), other names allowed.
+SaveFileRequest captureFileRequest(const QString &extension);
 
 // The panel of a transmit file: the radio's formats and SigMF recordings, or any file.
 QStringList transmitFileFilters();

@@ -195,7 +195,7 @@ void RecordOnSignalSection::refresh()
 void RecordOnSignalSection::refreshLevel()
 {
     const std::optional<float> level = m_hunt.bandLevelDBFS();
-    if (!m_hunt.isArmed() || !level) {
+    if (!level) {
         m_level->setText(m_hunt.isArmed() ? tr("Armed") : QString());
         return;
     }

@@ -71,8 +71,8 @@ ScheduleDialog::ScheduleDialog(RecordingSchedule &schedule, Clock clock, QWidget
     form->addRow(tr("Start"), startRow);
 
     m_length = new QDoubleSpinBox(this);
-    m_length->setRange(0.001, 1e12);
-    m_length->setDecimals(3);
+    m_length->setRange(0.1, 1e12);
+    m_length->setDecimals(1);
     m_length->setValue(60);
     m_unit = new QComboBox(this);
     m_unit->addItems({tr("seconds"), tr("minutes"), tr("samples")});

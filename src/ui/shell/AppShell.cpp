@@ -12,6 +12,7 @@
 #include "ui/form/FileChooser.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
+#include "ui/shell/TransferToolBar.h"
 #include "ui/survey/SurveyWindow.h"
 
 #include "ui/form/TransferForm.h"
@@ -36,7 +37,8 @@ AppShell::AppShell(QSettings &preferences, FileChooser &chooser, QObject *parent
       m_mainWindow(new MainWindow(*m_store, chooser, nullptr, m_windowPreferences))
 {
     // The settings window belongs to the main window, so both close together.
-    m_settingsDialog = new SettingsDialog(*m_store, m_chooser, m_mainWindow, m_windowPreferences);
+    m_settingsDialog =
+        new SettingsDialog(*m_store, m_chooser, m_mainWindow, m_windowPreferences, m_surveyStore);
     buildMenu();
     // One main window: when it is gone, so is the application.
     connect(m_mainWindow, &QObject::destroyed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -102,6 +104,17 @@ void AppShell::buildMenu()
     quit->setMenuRole(QAction::QuitRole);
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &AppShell::quit);
+
+    // Every toolbar action, with its shortcut, where a keyboard user looks for it. They are
+    // the toolbar's own actions, so they show, hide and enable as the buttons do.
+    const TransferToolBar &toolBar = *m_mainWindow->content()->toolBar();
+    QMenu *run = m_mainWindow->menuBar()->addMenu(u"&Run"_s);
+    run->addAction(toolBar.monitorAction());
+    run->addAction(toolBar.stopMonitoringAction());
+    run->addAction(toolBar.startAction());
+    run->addAction(toolBar.stopAction());
+    run->addSeparator();
+    run->addAction(toolBar.clearLogAction());
 }
 
 void AppShell::quit()
@@ -161,7 +174,11 @@ CaptureWindow *AppShell::openCapture(const QString &path)
     services.transmit = [window](const QString &file) {
         if (!window || !window->content()->form()->isEnabled())
             return;
-        window->dropFile(file, false);
+        // Straight into the form: a temporary copy has no place among the recent files.
+        window->content()->controller().store().update([&](TransferSettings &s) {
+            s.mode = TransferMode::Transmit;
+            s.filePath = file;
+        });
         window->raise();
         window->activateWindow();
     };

@@ -144,7 +144,7 @@ void ContentView::setUpRecordOnSignal()
 {
     m_controller->setArmedRecording(m_hunt);
     connect(m_hunt, &RecordOnSignal::stopRequested, m_controller, &RunController::stopRun);
-    m_spectrumSources->setMoreLiveSinks([this] { return m_hunt->makeSink(); });
+    m_spectrumSources->setMoreLiveSinks([this] { return m_hunt->makeSink(m_store.settings()); });
 
     m_huntSection = new RecordOnSignalSection(*m_hunt);
     m_form->addSection(m_huntSection, m_huntSection->formLayout(), m_huntSection->tabOrder());
@@ -188,10 +188,10 @@ void ContentView::refreshThresholdMarker()
     const TriggerSettings &trigger = m_hunt->trigger();
     std::optional<SpectrumPlot::ThresholdMarker> marker;
     if (trigger.enabled && m_store.settings().mode == TransferMode::Receive) {
-        marker = SpectrumPlot::ThresholdMarker{};
-        marker->levelDBFS = trigger.thresholdDBFS;
+        std::optional<std::pair<double, double>> band;
         if (trigger.band)
-            marker->bandHz = std::pair(double(trigger.band->lowHz), double(trigger.band->highHz));
+            band = std::pair(double(trigger.band->lowHz), double(trigger.band->highHz));
+        marker = SpectrumPlot::ThresholdMarker{trigger.thresholdDBFS, band};
     }
     m_spectrumPanel->plot()->setThresholdMarker(marker);
 }
@@ -270,7 +270,7 @@ void ContentView::addSignalView(QWidget *view)
 
 QList<QWidget *> ContentView::tabOrder() const
 {
-    QList<QWidget *> order = m_form->tabOrder();
+    QList<QWidget *> order = m_toolBar->tabOrder() + m_form->tabOrder();
     order << m_command->command();
     for (int i = 0; i < m_signalLayout->count(); ++i)
         if (QWidget *view = m_signalLayout->itemAt(i)->widget(); view && view != m_levelGroup)

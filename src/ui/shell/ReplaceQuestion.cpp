@@ -32,7 +32,7 @@ void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy, bo
     box->setText(u"Replace the existing "_s + info.fileName() + u"?"_s);
     QStringList written{u"its settings file "_s + QFileInfo(sidecarLocation(filePath)).fileName()};
     if (withSigMF)
-        written << u"its SigMF metadata "_s + QFileInfo(sigmfMetaLocation(filePath)).fileName();
+        written << u"its SigMF metadata "_s + QFileInfo(sigmfMetaLocationFor(filePath)).fileName();
     if (withC16Copy)
         written << u"its 16-bit copy "_s + QFileInfo(c16CopyLocation(filePath)).fileName();
     const QString last = written.takeLast();

@@ -8,8 +8,8 @@
 using namespace Qt::StringLiterals;
 
 SettingsDialog::SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidget *parent,
-                               WindowPreferences *windowPreferences)
-    : QDialog(parent), m_view(new SettingsView(store, chooser, this, windowPreferences))
+                               WindowPreferences *windowPreferences, SurveyStore *survey)
+    : QDialog(parent), m_view(new SettingsView(store, chooser, this, windowPreferences, survey))
 {
     setWindowTitle(u"Settings"_s);
     setModal(false);

@@ -7,6 +7,7 @@
 class FileChooser;
 class SettingsStore;
 class SettingsView;
+class SurveyStore;
 class WindowPreferences;
 
 class SettingsDialog : public QDialog
@@ -15,7 +16,7 @@ class SettingsDialog : public QDialog
 
 public:
     SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr,
-                   WindowPreferences *windowPreferences = nullptr);
+                   WindowPreferences *windowPreferences = nullptr, SurveyStore *survey = nullptr);
 
     SettingsView *view() const { return m_view; }
 

@@ -4,6 +4,7 @@
 #include "devices/BoardSearch.h"
 #include "settings/SettingsStore.h"
 #include "settings/ToolLocation.h"
+#include "survey/SurveyStore.h"
 #include "ui/form/FileChoices.h"
 #include "ui/style/IconLabel.h"
 #include "ui/style/Symbols.h"
@@ -12,10 +13,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,7 +26,7 @@
 using namespace Qt::StringLiterals;
 
 SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent,
-                           WindowPreferences *windowPreferences)
+                           WindowPreferences *windowPreferences, SurveyStore *survey)
     : QWidget(parent), m_store(store)
 {
     setFixedWidth(viewWidth);
@@ -49,6 +52,38 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     m_warning->setContent(Symbol::ExclamationTriangle, u"No executable found at this path."_s,
                           Tone::Orange);
     m_form->addRow(m_warning);
+
+    if (survey) {
+        m_survey = survey;
+        auto *sweepRow = new QWidget(section);
+        auto *sweepLayout = new QHBoxLayout(sweepRow);
+        sweepLayout->setContentsMargins(0, 0, 0, 0);
+        m_sweepPath = new QLineEdit(sweepRow);
+        m_sweepPath->setAccessibleName(u"hackrf_sweep path"_s);
+        m_sweepPath->setToolTip(u"Where the hackrf_sweep program of the Survey is; empty, it is "
+                                u"looked for beside hackrf_transfer and in the usual folders"_s);
+        auto *chooseSweep = new QPushButton(u"Choose\u2026"_s, sweepRow);
+        chooseSweep->setAutoDefault(false);
+        chooseSweep->setToolTip(u"Choose the hackrf_sweep program in a file panel"_s);
+        sweepLayout->addWidget(m_sweepPath, 1);
+        sweepLayout->addWidget(chooseSweep);
+        m_form->addRow(u"hackrf_sweep"_s, sweepRow);
+        connect(m_sweepPath, &QLineEdit::textEdited, this, [this](const QString &text) {
+            m_survey->update([&](SweepSettings &s) { s.executablePath = text; });
+        });
+        connect(chooseSweep, &QPushButton::clicked, this, [this, &chooser] {
+            QPointer<SettingsView> self(this);
+            chooser.chooseOpenFile(window(), QFileInfo(m_store.settings().executablePath).path(),
+                                   {}, [self](std::optional<QString> path) {
+                                       if (self && path)
+                                           self->m_survey->update(
+                                               [&](SweepSettings &s) { s.executablePath = *path; });
+                                   });
+        });
+        connect(m_survey, &SurveyStore::settingsChanged, this, &SettingsView::refreshSweepPath);
+        connect(&m_store, &SettingsStore::settingsChanged, this, &SettingsView::refreshSweepPath);
+        refreshSweepPath();
+    }
 
     m_form->addRow(u"Serial Number"_s, makeSerialRow(section));
     m_boardStatus = new IconLabel(section);
@@ -79,6 +114,15 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     connect(&m_store, &SettingsStore::settingsChanged, this,
             [this] { refresh(m_store.settings()); });
     refresh(m_store.settings());
+}
+
+void SettingsView::refreshSweepPath()
+{
+    const QString set = m_survey->settings().executablePath;
+    if (m_sweepPath->text() != set)
+        m_sweepPath->setText(set);
+    m_sweepPath->setPlaceholderText(
+        companionToolPath(m_store.settings().executablePath, u"hackrf_sweep"_s));
 }
 
 QWidget *SettingsView::makeSerialRow(QWidget *parent)
@@ -159,6 +203,22 @@ QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences
     layout->addWidget(m_sigmf);
     connect(m_sigmf, &QCheckBox::toggled, &m_store, &SettingsStore::setWritesSigMFMetadata);
     connect(&m_store, &SettingsStore::writesSigMFMetadataChanged, m_sigmf, &QCheckBox::setChecked);
+
+    // A SigMF recording is named after its metadata: nothing to choose without it.
+    m_sigmfNames =
+        new QCheckBox(u"Name new recordings as SigMF recordings (NAME.sigmf-data)"_s, section);
+    m_sigmfNames->setToolTip(
+        u"The capture is NAME.sigmf-data beside NAME.sigmf-meta, which every SigMF tool "
+        u"opens; NAME.TXT is still written beside them. Followed by the button that names a "
+        u"new capture and by naming every new recording"_s);
+    m_sigmfNames->setChecked(m_store.namesSigMFRecordings());
+    m_sigmfNames->setEnabled(m_store.writesSigMFMetadata());
+    layout->addWidget(m_sigmfNames);
+    connect(m_sigmfNames, &QCheckBox::toggled, &m_store, &SettingsStore::setNamesSigMFRecordings);
+    connect(&m_store, &SettingsStore::namesSigMFRecordingsChanged, m_sigmfNames,
+            &QCheckBox::setChecked);
+    connect(&m_store, &SettingsStore::writesSigMFMetadataChanged, m_sigmfNames,
+            &QCheckBox::setEnabled);
     if (!windowPreferences)
         return section;
 

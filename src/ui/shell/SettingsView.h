@@ -14,6 +14,7 @@ class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class SettingsStore;
+class SurveyStore;
 class WindowPreferences;
 struct TransferSettings;
 
@@ -24,16 +25,20 @@ class SettingsView : public QWidget
 public:
     static constexpr int viewWidth = 520;
 
-    // Without window preferences the "Recording" options are not shown.
+    // Without window preferences the "Recording" options are not shown; without the survey
+    // store, the hackrf_sweep row.
     SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr,
-                 WindowPreferences *windowPreferences = nullptr);
+                 WindowPreferences *windowPreferences = nullptr, SurveyStore *survey = nullptr);
 
     QLineEdit *pathField() const { return m_path; }
     QPushButton *chooseButton() const { return m_choose; }
     IconLabel *missingToolWarning() const { return m_warning; }
     bool isWarningShown() const;
     QLineEdit *serialField() const { return m_serial; }
+    // hackrf_sweep set by hand; empty, it shows where it is found.
+    QLineEdit *sweepPathField() const { return m_sweepPath; }
     QCheckBox *sigmfSwitch() const { return m_sigmf; }
+    QCheckBox *sigmfNamesSwitch() const { return m_sigmfNames; }
     QCheckBox *nameEveryRecordingToggle() const { return m_nameEveryRecording; }
     // The connected boards, offered for the serial number; typing stays possible.
     QComboBox *boardPicker() const { return m_boards; }
@@ -58,11 +63,15 @@ private:
     QPushButton *m_choose = nullptr;
     IconLabel *m_warning = nullptr;
     QLineEdit *m_serial = nullptr;
+    QLineEdit *m_sweepPath = nullptr;
+    SurveyStore *m_survey = nullptr;
+    void refreshSweepPath();
     QComboBox *m_boards = nullptr;
     QToolButton *m_refresh = nullptr;
     IconLabel *m_boardStatus = nullptr;
     BoardSearch *m_search = nullptr;
     bool m_searchedOnce = false;
     QCheckBox *m_sigmf = nullptr;
+    QCheckBox *m_sigmfNames = nullptr;
     QCheckBox *m_nameEveryRecording = nullptr;
 };

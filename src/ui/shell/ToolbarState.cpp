@@ -27,6 +27,16 @@ QKeySequence stopShortcut()
     return QKeySequence(Qt::CTRL | Qt::Key_Period);
 }
 
+// Ctrl+M; on a Mac ⌘M minimizes the window, so there it is ⇧⌘M.
+QKeySequence monitorShortcut()
+{
+#ifdef Q_OS_MACOS
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+#else
+    return QKeySequence(Qt::CTRL | Qt::Key_M);
+#endif
+}
+
 QString shortcutText(const QKeySequence &shortcut)
 {
     return shortcut.toString(QKeySequence::NativeText);
@@ -47,12 +57,14 @@ QString stopHelpText()
 
 QString monitorHelpText()
 {
-    return u"Monitor the signal level with the current gain settings, without recording"_s;
+    return u"Monitor the signal level with the current gain settings, without recording ("_s +
+           shortcutText(monitorShortcut()) + u')';
 }
 
 QString stopMonitoringHelpText()
 {
-    return u"Stop monitoring the signal level and release the HackRF"_s;
+    return u"Stop monitoring the signal level and release the HackRF ("_s +
+           shortcutText(monitorShortcut()) + u')';
 }
 
 QString clearLogHelpText()

@@ -39,6 +39,8 @@ ToolbarState toolbarState(const ToolbarInputs &inputs);
 
 QKeySequence startShortcut();
 QKeySequence stopShortcut();
+// Monitor and Stop Monitoring share it.
+QKeySequence monitorShortcut();
 // The shortcut as this platform writes it: "Ctrl+R" here, "⌘R" on a Mac.
 QString shortcutText(const QKeySequence &shortcut);
 

@@ -27,17 +27,23 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
     setMovable(false);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
-    m_monitor = addItem(u"Monitor"_s, Symbol::Waveform, monitorHelpText());
+    // The mnemonics serve the Run menu, which holds these actions; the buttons show the
+    // titles without them.
+    m_monitor = addItem(u"&Monitor"_s, Symbol::Waveform, monitorHelpText());
     m_stopMonitoring =
-        addItem(u"Stop Monitoring"_s, Symbol::WaveformSlash, stopMonitoringHelpText());
-    m_start = addItem(u"Start"_s, Symbol::PlayFill, startHelpText(TransferMode::Receive));
-    m_stop = addItem(u"Stop"_s, Symbol::StopFill, stopHelpText());
-    m_clearLog = addItem(u"Clear Log"_s, Symbol::Trash, clearLogHelpText());
+        addItem(u"Stop &Monitoring"_s, Symbol::WaveformSlash, stopMonitoringHelpText());
+    m_start = addItem(u"&Start"_s, Symbol::PlayFill, startHelpText(TransferMode::Receive));
+    m_stop = addItem(u"&Stop"_s, Symbol::StopFill, stopHelpText());
+    m_clearLog = addItem(u"&Clear Log"_s, Symbol::Trash, clearLogHelpText());
     m_start->setShortcut(startShortcut());
     m_stop->setShortcut(stopShortcut());
     // The window's shortcuts work wherever the focus is inside it.
-    m_start->setShortcutContext(Qt::WindowShortcut);
-    m_stop->setShortcutContext(Qt::WindowShortcut);
+    for (QAction *action : {m_monitor, m_stopMonitoring, m_start, m_stop})
+        action->setShortcutContext(Qt::WindowShortcut);
+    // In the keyboard's path through the window, first, as they are first in reading order.
+    for (QAction *action : {m_monitor, m_stopMonitoring, m_start, m_stop, m_clearLog})
+        if (QWidget *button = widgetForAction(action))
+            button->setFocusPolicy(Qt::TabFocus);
 
     connect(m_monitor, &QAction::triggered, this, [this] {
         if (m_beforeMonitor)
@@ -131,6 +137,15 @@ QAction *TransferToolBar::addItem(const QString &title, Symbol symbol, const QSt
     return action;
 }
 
+QList<QWidget *> TransferToolBar::tabOrder() const
+{
+    QList<QWidget *> order;
+    for (QAction *action : {m_monitor, m_stopMonitoring, m_start, m_stop, m_clearLog})
+        if (QWidget *button = widgetForAction(action))
+            order << button;
+    return order;
+}
+
 ToolbarInputs TransferToolBar::currentInputs() const
 {
     const TransferSettings &settings = m_controller.store().settings();
@@ -198,6 +213,12 @@ void TransferToolBar::apply(const ToolbarState &state)
 {
     m_monitor->setVisible(state.monitorItem == MonitorItem::Monitor);
     m_stopMonitoring->setVisible(state.monitorItem == MonitorItem::StopMonitoring);
+    // One shortcut for the pair, on the one shown: two actions with one shortcut would
+    // both be ambiguous.
+    m_monitor->setShortcut(state.monitorItem == MonitorItem::Monitor ? monitorShortcut()
+                                                                     : QKeySequence());
+    m_stopMonitoring->setShortcut(
+        state.monitorItem == MonitorItem::StopMonitoring ? monitorShortcut() : QKeySequence());
     m_monitor->setEnabled(state.monitorEnabled);
     m_stopMonitoring->setEnabled(state.monitorEnabled);
     m_start->setVisible(state.runItem == RunItem::Start);

@@ -35,6 +35,8 @@ public:
     void setBeforeMonitor(std::function<void()> hook) { m_beforeMonitor = std::move(hook); }
 
     ToolbarInputs currentInputs() const;
+    // The buttons in the keyboard's path, in their order.
+    QList<QWidget *> tabOrder() const;
     // Applies the current state now instead of at the next turn of the event loop.
     void refreshNow();
 

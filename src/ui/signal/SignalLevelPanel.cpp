@@ -8,6 +8,7 @@
 #include "ui/signal/SignalMeter.h"
 #include "ui/style/IconLabel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,6 +16,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A value label as wide as its widest text: a new value repaints it and nothing else, as
+// a label of fixed size asks for no new layout.
+void fixWidth(QLabel *value, const QString &widest)
+{
+    const QFontMetrics metrics(value->font());
+    value->setFixedSize(metrics.horizontalAdvance(widest) + 2, metrics.height());
+}
 
 // A dimmed title and its value, 4 points apart; returns the value label.
 QLabel *addReadOut(FlowRow *row, const QString &title, QWidget *parent)
@@ -39,6 +48,9 @@ SignalLevelPanel::SignalLevelPanel(SignalMonitor &monitor, QWidget *parent)
     : QWidget(parent), m_monitor(monitor), m_meter(new SignalMeter(this)),
       m_readOuts(new QWidget(this)), m_advice(new IconLabel(this))
 {
+    // Filled with the window's colour, as the group around it shows: ten repaints a second
+    // of the meter and the read-outs then stop at the panel.
+    setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -49,6 +61,7 @@ SignalLevelPanel::SignalLevelPanel(SignalMonitor &monitor, QWidget *parent)
     m_rms = addReadOut(row, u"RMS"_s, m_readOuts);
     m_peak = addReadOut(row, u"Peak"_s, m_readOuts);
     m_clipping = addReadOut(row, u"Clipping"_s, m_readOuts);
+    fixReadOutWidths();
     column->addWidget(m_readOuts);
     column->addWidget(m_advice);
 
@@ -57,6 +70,20 @@ SignalLevelPanel::SignalLevelPanel(SignalMonitor &monitor, QWidget *parent)
     connect(&m_monitor, &SignalMonitor::errorMessageChanged, this, &SignalLevelPanel::refresh);
     connect(&m_monitor, &SignalMonitor::isMonitoringChanged, this, &SignalLevelPanel::refresh);
     refresh();
+}
+
+void SignalLevelPanel::fixReadOutWidths()
+{
+    fixWidth(m_rms, formatLevel(-100.0));
+    fixWidth(m_peak, formatLevel(-100.0));
+    fixWidth(m_clipping, formatClipPercent(1.0));
+}
+
+void SignalLevelPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fixReadOutWidths();
 }
 
 void SignalLevelPanel::setCaptureMonitor(CaptureMonitor *capture)
@@ -89,9 +116,13 @@ void SignalLevelPanel::refresh()
                        recording ? m_capture->peakHoldDBFS() : m_monitor.peakHoldDBFS());
     m_readOuts->setVisible(level.has_value());
     if (level) {
-        m_rms->setText(formatLevel(level->rmsDBFS));
-        m_peak->setText(formatLevel(level->peakDBFS));
-        m_clipping->setText(formatClipPercent(level->clipFraction));
+        const auto show = [](QLabel *label, const QString &text) {
+            if (label->text() != text)
+                label->setText(text);
+        };
+        show(m_rms, formatLevel(level->rmsDBFS));
+        show(m_peak, formatLevel(level->peakDBFS));
+        show(m_clipping, formatClipPercent(level->clipFraction));
     }
     const LevelAdvice advice = recording
                                    ? levelAdvice(m_capture->levelStatus(), std::nullopt, true)

@@ -26,8 +26,12 @@ public:
     QString peakText() const;
     QString clippingText() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refresh();
+    void fixReadOutWidths();
 
     SignalMonitor &m_monitor;
     CaptureMonitor *m_capture = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/style/Appearance.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,6 +28,8 @@ SignalMeter::SignalMeter(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(u"Signal level"_s);
+    // Painted whole from its two pictures, ten times a second: nothing under it is painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleDescription(meterAccessibleValue(std::nullopt));
 }
 
@@ -42,7 +45,8 @@ void SignalMeter::setLevels(std::optional<double> rmsDBFS, std::optional<double>
         QAccessibleEvent event(this, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&event);
     }
-    update();
+    // The scale under the bar stays as it is.
+    update(0, 0, width(), int(std::ceil(meterBarHeight)));
 }
 
 QFont SignalMeter::scaleFont() const
@@ -63,17 +67,61 @@ QSize SignalMeter::minimumSizeHint() const
     return {120, sizeHint().height()};
 }
 
+void SignalMeter::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        m_pictures = {};
+}
+
+// On the window's colour, so that both are opaque and copied without blending.
+const SignalMeter::Pictures &SignalMeter::pictures()
+{
+    const qreal ratio = devicePixelRatioF();
+    const qint64 paletteKey = palette().cacheKey();
+    if (m_pictures.size == size() && m_pictures.ratio == ratio &&
+        m_pictures.paletteKey == paletteKey && !m_pictures.empty.isNull())
+        return m_pictures;
+    m_pictures.size = size();
+    m_pictures.ratio = ratio;
+    m_pictures.paletteKey = paletteKey;
+    const QRectF bar(0, 0, width(), meterBarHeight);
+    for (const bool full : {false, true}) {
+        QPixmap picture(size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(palette().color(QPalette::Window));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintBar(painter, bar, full);
+        if (!full)
+            paintScale(painter, QRectF(0, meterBarHeight + rowSpacing, width(),
+                                       height() - meterBarHeight - rowSpacing));
+        (full ? m_pictures.full : m_pictures.empty) = picture;
+    }
+    return m_pictures;
+}
+
 void SignalMeter::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const Pictures &drawn = pictures();
+    painter.drawPixmap(0, 0, drawn.empty);
     const QRectF bar(0, 0, width(), meterBarHeight);
-    paintBar(painter, bar);
-    paintScale(painter, QRectF(0, meterBarHeight + rowSpacing, width(),
-                               height() - meterBarHeight - rowSpacing));
+    if (m_rmsDBFS) {
+        // The full bar, uncovered up to the fill's end.
+        const double fillEnd = meterFillWidth(bar.width(), *m_rmsDBFS);
+        if (fillEnd > 0)
+            painter.drawPixmap(QRectF(0, 0, fillEnd, bar.height()), drawn.full,
+                               QRectF(0, 0, fillEnd * drawn.ratio, bar.height() * drawn.ratio));
+    }
+    if (m_peakDBFS) {
+        painter.fillRect(QRectF(bar.left() + meterMarkerOffset(bar.width(), *m_peakDBFS), bar.top(),
+                                meterMarkerWidth, bar.height()),
+                         toneColor(Tone::Primary, this));
+    }
 }
 
-void SignalMeter::paintBar(QPainter &painter, const QRectF &bar) const
+void SignalMeter::paintBar(QPainter &painter, const QRectF &bar, bool full) const
 {
     QPainterPath outline;
     outline.addRoundedRect(bar, cornerRadius, cornerRadius);
@@ -84,21 +132,12 @@ void SignalMeter::paintBar(QPainter &painter, const QRectF &bar) const
     track.setAlphaF(0.12f);
     painter.fillPath(outline, track);
 
-    if (m_rmsDBFS) {
-        // Each band is laid out over the whole bar and revealed up to the fill's end.
-        const double fillEnd = bar.left() + meterFillWidth(bar.width(), *m_rmsDBFS);
-        for (const MeterBand &band : meterBands()) {
-            const double from = bar.left() + band.from * bar.width();
-            const double to = std::min(fillEnd, bar.left() + band.to * bar.width());
-            if (to > from)
-                painter.fillRect(QRectF(from, bar.top(), to - from, bar.height()), band.color);
-        }
-    }
-    if (m_peakDBFS) {
-        painter.fillRect(QRectF(bar.left() + meterMarkerOffset(bar.width(), *m_peakDBFS), bar.top(),
-                                meterMarkerWidth, bar.height()),
-                         toneColor(Tone::Primary, this));
-    }
+    // Each band is laid out over the whole bar; the paint reveals it up to the fill's end.
+    if (full)
+        for (const MeterBand &band : meterBands())
+            painter.fillRect(QRectF(bar.left() + band.from * bar.width(), bar.top(),
+                                    (band.to - band.from) * bar.width(), bar.height()),
+                             band.color);
     painter.restore();
 }
 

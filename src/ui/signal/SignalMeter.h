@@ -2,6 +2,7 @@
 // The horizontal level bar with its peak marker and dBFS scale.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 #include <optional>
 
@@ -21,12 +22,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    void paintBar(QPainter &painter, const QRectF &bar) const;
+    // Made once per size and palette: the empty bar with its scale, and the full bar.
+    struct Pictures
+    {
+        QPixmap empty;
+        QPixmap full;
+        QSize size;
+        qreal ratio = 0;
+        qint64 paletteKey = 0;
+    };
+    const Pictures &pictures();
+    void paintBar(QPainter &painter, const QRectF &bar, bool full) const;
     void paintScale(QPainter &painter, const QRectF &row) const;
     QFont scaleFont() const;
 
     std::optional<double> m_rmsDBFS;
     std::optional<double> m_peakDBFS;
+    Pictures m_pictures;
 };

@@ -90,7 +90,7 @@ void SpectrumDisplay::showSurvey(const std::shared_ptr<const SurveySnapshot> &sn
         clearHistory();
     for (const SurveyRow &row : snapshot->rows)
         for (int copy = 0; copy < std::max(1, m_rowsPerSweep); ++copy)
-            pushRow(row.pixels);
+            pushPixels(row.pixels);
     markDirty();
 }
 
@@ -111,9 +111,14 @@ void SpectrumDisplay::changeView(const std::function<void(SpectrumViewSettings &
 {
     const DisplaySpan before = viewSettings().span;
     m_controls->update(change);
-    // Rows of another part of the band would not line up with the new ones.
-    if (viewSettings().span != before && !m_isOverview)
-        clearHistory();
+    // The rows kept show the new part of the band as they showed the old; a survey sends
+    // its sweeps again for the new span.
+    if (viewSettings().span != before && !m_isOverview) {
+        if (isSurvey())
+            clearHistory();
+        else
+            redrawWaterfall();
+    }
     markDirty();
 }
 
@@ -121,8 +126,37 @@ void SpectrumDisplay::clearHistory()
 {
     if (!m_waterfall.isNull())
         m_waterfall.fill(Qt::black);
+    m_history.clear();
     m_ringTop = 0;
     m_rowsReceived = 0;
+}
+
+void SpectrumDisplay::drawRow(int ringRow, std::size_t historyRow)
+{
+    const HistoryRow &row = m_history[historyRow];
+    const auto [first, count] = shownBins(viewSettings().span, row.centiDB.size());
+    m_scratchBins.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        m_scratchBins[i] = float(row.centiDB[first + i]) * 0.01f;
+    m_scratchColumns.resize(std::size_t(m_waterfall.width()));
+    reduceToColumns(m_scratchBins, m_scratchColumns);
+    colourRow(m_scratchColumns, row.range.lowDB, row.range.highDB,
+              std::span(reinterpret_cast<WaterfallPixel *>(m_waterfall.scanLine(ringRow)),
+                        std::size_t(m_waterfall.width())));
+}
+
+void SpectrumDisplay::redrawWaterfall()
+{
+    if (m_waterfall.isNull() || m_isOverview)
+        return;
+    m_waterfall.fill(Qt::black);
+    m_ringTop = 0;
+    const int rows =
+        int(std::min<std::size_t>(m_history.size(), std::size_t(m_waterfall.height())));
+    for (int row = 0; row < rows; ++row)
+        drawRow(row, std::size_t(row));
+    m_rowsReceived = rows;
+    markDirty();
 }
 
 void SpectrumDisplay::resetHold()
@@ -135,12 +169,20 @@ void SpectrumDisplay::setWaterfallSize(int width, int height)
     if (m_isOverview || (m_waterfall.width() == width && m_waterfall.height() == height))
         return;
     m_waterfall = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-    m_waterfall.fill(Qt::black);
-    m_ringTop = 0;
-    m_rowsReceived = 0;
-    // A survey keeps its sweeps: it sends them again for the new size.
-    if (isSurvey())
+    // A survey keeps its sweeps: it sends them again for the new size. Live rows are
+    // drawn again from the history.
+    if (isSurvey()) {
+        m_waterfall.fill(Qt::black);
+        m_ringTop = 0;
+        m_rowsReceived = 0;
         m_controls->update([](SpectrumViewSettings &view) { ++view.historyRequests; });
+        return;
+    }
+    redrawWaterfall();
+    if (m_history.empty()) {
+        m_ringTop = 0;
+        m_rowsReceived = 0;
+    }
 }
 
 double SpectrumDisplay::secondsPerRow() const
@@ -158,19 +200,50 @@ void SpectrumDisplay::applyFrame(quint64 generation, std::shared_ptr<const Spect
 {
     if (generation != m_generation)
         return;
-    if (!frame->row.empty() && frame->span == viewSettings().span)
-        pushRow(frame->row);
+    if (!frame->rowBins.empty())
+        pushRow(*frame);
     m_frame = std::move(frame);
     markDirty();
 }
 
-void SpectrumDisplay::pushRow(const std::vector<WaterfallPixel> &row)
+// The history keeps as many rows as a waterfall twice the height of today's shows, so
+// that a taller window still has rows to fill; within a memory bound whatever the FFT size.
+void SpectrumDisplay::pushRow(const SpectrumFrame &frame)
+{
+    constexpr std::size_t historyBytes = 48u << 20;
+    HistoryRow kept;
+    kept.range = frame.range;
+    kept.centiDB.resize(frame.rowBins.size());
+    for (std::size_t i = 0; i < frame.rowBins.size(); ++i)
+        kept.centiDB[i] =
+            std::int16_t(std::lround(std::clamp(frame.rowBins[i], -327.0f, 327.0f) * 100.0f));
+    m_history.push_front(std::move(kept));
+    const std::size_t wanted = std::max<std::size_t>(
+        1,
+        std::min<std::size_t>(2 * std::size_t(std::max(0, m_waterfall.height())) + 64,
+                              historyBytes / (2 * std::max<std::size_t>(1, frame.rowBins.size()))));
+    while (m_history.size() > wanted)
+        m_history.pop_back();
+    if (m_waterfall.isNull())
+        return;
+    m_ringTop = (m_ringTop + m_waterfall.height() - 1) % m_waterfall.height();
+    // The feed coloured the row for the view it was made for; another view draws it here.
+    if (frame.span == viewSettings().span && std::size_t(m_waterfall.width()) == frame.row.size())
+        std::memcpy(m_waterfall.scanLine(m_ringTop), frame.row.data(),
+                    frame.row.size() * sizeof(WaterfallPixel));
+    else
+        drawRow(m_ringTop, 0);
+    m_rowsReceived = std::min(m_rowsReceived + 1, m_waterfall.height());
+}
+
+// A survey's rows come coloured for the view, and it sends them again when that changes.
+void SpectrumDisplay::pushPixels(const std::vector<WaterfallPixel> &row)
 {
     if (m_waterfall.isNull() || std::size_t(m_waterfall.width()) != row.size())
         return;
     m_ringTop = (m_ringTop + m_waterfall.height() - 1) % m_waterfall.height();
     std::memcpy(m_waterfall.scanLine(m_ringTop), row.data(), row.size() * sizeof(WaterfallPixel));
-    ++m_rowsReceived;
+    m_rowsReceived = std::min(m_rowsReceived + 1, m_waterfall.height());
 }
 
 // Changes are shown on the ticks of a 40 ms timer, which stops once nothing changes: at

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -58,8 +60,12 @@ public:
     const QImage &waterfall() const { return m_waterfall; }
     int ringTop() const { return m_ringTop; }
     int rowsReceived() const { return m_rowsReceived; }
-    // Sized in device pixels by the waterfall view; a change clears the history.
+    // Sized in device pixels by the waterfall view; the rows are drawn again from the
+    // history at the new size.
     void setWaterfallSize(int width, int height);
+    // Rows kept at full resolution, newest first: a zoom, a pan or a resize draws the
+    // waterfall again from them instead of starting it anew.
+    int historyRows() const { return int(m_history.size()); }
     // Seconds of signal one waterfall row stands for.
     double secondsPerRow() const;
 
@@ -69,8 +75,13 @@ Q_SIGNALS:
 
 private:
     void applyFrame(quint64 generation, std::shared_ptr<const SpectrumFrame> frame);
-    void pushRow(const std::vector<WaterfallPixel> &row);
+    void pushRow(const SpectrumFrame &frame);
+    void pushPixels(const std::vector<WaterfallPixel> &row);
     void clearHistory();
+    // Draws ring row `ringRow` from history row `historyRow` for the current span.
+    void drawRow(int ringRow, std::size_t historyRow);
+    // Draws every ring row again from the history.
+    void redrawWaterfall();
     void markDirty();
 
     std::shared_ptr<SpectrumControls> m_controls;
@@ -80,6 +91,14 @@ private:
     std::optional<SpectrumTuning> m_liveTuning;
     bool m_isOverview = false;
     bool m_hasSource = false;
+    struct HistoryRow
+    {
+        std::vector<std::int16_t> centiDB; // every bin, in hundredths of a dB
+        DecibelRange range;                // the colours it was shown in
+    };
+    std::deque<HistoryRow> m_history; // newest first
+    std::vector<float> m_scratchBins;
+    std::vector<float> m_scratchColumns;
     QImage m_waterfall;
     int m_ringTop = 0;
     int m_rowsReceived = 0;

@@ -9,6 +9,7 @@
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -61,10 +62,21 @@ SpectrumPanel::SpectrumPanel(SpectrumDisplay &display, QWidget *parent, Kind kin
     overview->addWidget(cancel);
     m_overviewRow->hide();
 
+    // The resolution beside the controls, where it covers nothing of the plot.
+    m_resolution = new QLabel(this);
+    m_resolution->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_resolution->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_resolution->setToolTip(u"Resolution bandwidth: the width each frequency bin stands for"_s);
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addWidget(makeControls(kind), 0, Qt::AlignTop);
+    strip->addWidget(m_resolution, 1);
+    connect(&m_display, &SpectrumDisplay::updated, this, &SpectrumPanel::refreshReadOut);
+
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(makeControls(kind));
+    column->addLayout(strip);
     column->addWidget(m_overviewRow);
     column->addWidget(m_splitter, 1);
     applyControls();
@@ -182,6 +194,26 @@ void SpectrumPanel::applyControls()
         view.paused = paused;
         view.showWaterfall = waterfall;
     });
+}
+
+QString SpectrumPanel::readOutText() const
+{
+    return m_resolution->text();
+}
+
+void SpectrumPanel::refreshReadOut()
+{
+    const auto &frame = m_display.frame();
+    QString text;
+    if (frame && frame->resolutionBandwidthHz > 0.0) {
+        text =
+            u"RBW "_s + QLocale().toString(frame->resolutionBandwidthHz / 1e3, 'f', 2) + u" kHz"_s;
+        if (frame->segmentStride > 1)
+            text += u", 1 in %1 segments"_s.arg(frame->segmentStride);
+    }
+    // Set only when it changes: a label's new text asks for a new layout of the window.
+    if (text != m_resolution->text())
+        m_resolution->setText(text);
 }
 
 void SpectrumPanel::setOverviewProgress(std::optional<double> fraction)

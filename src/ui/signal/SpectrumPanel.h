@@ -44,6 +44,9 @@ public:
     QToolButton *pause() const { return m_pause; }
     QToolButton *showWaterfall() const { return m_showWaterfall; }
 
+    // The resolution bandwidth (and any segments skipped) of the frame shown.
+    QString readOutText() const;
+
     // The overview job's progress, none when no job runs.
     void setOverviewProgress(std::optional<double> fraction);
 
@@ -53,6 +56,7 @@ Q_SIGNALS:
 private:
     QWidget *makeControls(Kind kind);
     void applyControls();
+    void refreshReadOut();
 
     SpectrumDisplay &m_display;
     Kind m_kind = Kind::Live;
@@ -68,6 +72,7 @@ private:
     QSpinBox *m_high = nullptr;
     QToolButton *m_pause = nullptr;
     QToolButton *m_showWaterfall = nullptr;
+    QLabel *m_resolution = nullptr;
     QWidget *m_overviewRow = nullptr;
     QProgressBar *m_overviewProgress = nullptr;
 };

@@ -29,6 +29,16 @@ QColor withAlpha(QColor colour, int alpha)
     return colour;
 }
 
+// `over` at `alpha` (0 to 255) on `under`, as one opaque colour: the raster engine draws an
+// opaque pen some thirty times faster than one it must blend.
+QColor blended(const QColor &over, const QColor &under, int alpha)
+{
+    const double k = alpha / 255.0;
+    return QColor::fromRgbF(float(under.redF() * (1 - k) + over.redF() * k),
+                            float(under.greenF() * (1 - k) + over.greenF() * k),
+                            float(under.blueF() * (1 - k) + over.blueF() * k));
+}
+
 // The threshold's colour: amber, which stands apart from the trace and the filter edges on
 // a light and a dark background alike.
 const QColor thresholdColour(224, 138, 0);
@@ -47,8 +57,9 @@ double levelOfY(double y, const QRectF &area, DecibelRange range)
 // Lighter colours on a dark base.
 QColor SpectrumPlot::holdColour(const QPalette &palette, bool survey)
 {
+    // Opaque, so that it is drawn fast, and strong enough to be seen beside the trace.
     if (!survey)
-        return withAlpha(palette.color(QPalette::WindowText), 110);
+        return blended(palette.color(QPalette::WindowText), palette.color(QPalette::Base), 150);
     return palette.color(QPalette::Base).lightness() < 128 ? QColor(0xff, 0x9e, 0x40)
                                                            : QColor(0xe8, 0x71, 0x0a);
 }
@@ -79,7 +90,19 @@ SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
     setMinimumHeight(36);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(u"Spectrum"_s);
-    connect(&m_display, &SpectrumDisplay::updated, this, qOverload<>(&QWidget::update));
+    // Every pixel is painted each frame, from an opaque background: what lies under the
+    // plot (its group box) is never painted again for a new trace.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // A new frame changes the plot area only: the scales around it stay as painted.
+    connect(&m_display, &SpectrumDisplay::updated, this, &SpectrumPlot::repaintTrace);
+}
+
+// A new frame repaints the plot area alone, and marks the repaint as one that only
+// replaces the traces (see paintEvent()).
+void SpectrumPlot::repaintTrace()
+{
+    m_tracesOnly = true;
+    update(plotArea(rect(), bottomMargin).toAlignedRect());
 }
 
 // Buffers are in device pixels: a move to a screen of another pixel ratio rebuilds them.
@@ -150,14 +173,32 @@ std::optional<double> SpectrumPlot::thresholdY() const
     return yOfLevel(m_marker->levelDBFS, area, m_display.frame()->range);
 }
 
+// The band under the traces, in one opaque colour with the grid drawn again over it; the
+// line and the band being drawn over them.
+void SpectrumPlot::drawMarkerBand(QPainter &painter, const QRectF &area) const
+{
+    const auto xs = markerXs(area);
+    if (!xs)
+        return;
+    const QRectF band(QPointF(xs->first, area.top()), QPointF(xs->second, area.bottom()));
+    painter.save();
+    painter.setClipRect(band.intersected(area));
+    painter.fillRect(band, blended(thresholdColour, palette().color(QPalette::Base), 28));
+    painter.setPen(QPen(blended(palette().color(QPalette::WindowText),
+                                blended(thresholdColour, palette().color(QPalette::Base), 28), 40),
+                        0));
+    painter.drawLines(m_gridLines.data(), int(m_gridLines.size()));
+    painter.setPen(QPen(palette().color(QPalette::Link), 1.0, Qt::DashLine));
+    painter.drawLines(m_filterEdges.data(), int(m_filterEdges.size()));
+    painter.restore();
+}
+
 void SpectrumPlot::drawMarker(QPainter &painter, const QRectF &area) const
 {
     const auto xs = markerXs(area);
     if (!xs)
         return;
     const double y = *thresholdY();
-    painter.fillRect(QRectF(QPointF(xs->first, area.top()), QPointF(xs->second, area.bottom())),
-                     withAlpha(thresholdColour, 28));
     painter.setPen(QPen(thresholdColour, m_draggingThreshold ? 2.5 : 1.5));
     painter.drawLine(QPointF(xs->first, y), QPointF(xs->second, y));
     if (m_bandFromX && m_bandToX) {
@@ -361,20 +402,24 @@ const QPixmap &SpectrumPlot::overlay()
     m_overlayKey = key;
     m_overlay = QPixmap((size() * ratio));
     m_overlay.setDevicePixelRatio(ratio);
-    m_overlay.fill(Qt::transparent);
+    m_overlay.fill(palette().color(QPalette::Window));
 
     QPainter painter(&m_overlay);
     const QRectF area = plotArea(rect(), bottomMargin);
+    painter.fillRect(area, palette().color(QPalette::Base));
     const QColor text = palette().color(QPalette::WindowText);
-    const QColor grid = withAlpha(text, 40);
+    const QColor grid = gridColour();
     QFont small = font();
     small.setPointSizeF(font().pointSizeF() * 0.85);
     painter.setFont(small);
 
+    m_gridLines.clear();
+    m_filterEdges.clear();
     for (double db : axisSteps(range.lowDB, range.highDB, std::max(2, int(area.height() / 28)))) {
         const double y = yOfLevel(db, area, range);
         painter.setPen(grid);
-        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        m_gridLines.emplace_back(QPointF(area.left(), y), QPointF(area.right(), y));
+        painter.drawLine(m_gridLines.back());
         painter.setPen(text);
         painter.drawText(QRectF(0, y - 8, plotLeftMargin - 4, 16),
                          Qt::AlignRight | Qt::AlignVCenter, QLocale().toString(db, 'f', 0));
@@ -388,7 +433,8 @@ const QPixmap &SpectrumPlot::overlay()
         for (double hertz : ticks) {
             const double x = xOfFrequency(hertz, area, tuning, span);
             painter.setPen(grid);
-            painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            m_gridLines.emplace_back(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            painter.drawLine(m_gridLines.back());
             painter.setPen(text);
             const QString label = m_display.isSurvey() ? formatFrequencyStep(hertz, step)
                                                        : this->label(hertz, high - low);
@@ -402,8 +448,10 @@ const QPixmap &SpectrumPlot::overlay()
             painter.setPen(edge);
             for (double side : {-0.5, 0.5}) {
                 const double x = xOfFrequency(tuning.centreHz + side * *filter, area, tuning, span);
-                if (x > area.left() && x < area.right())
-                    painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+                if (x > area.left() && x < area.right()) {
+                    m_filterEdges.emplace_back(QPointF(x, area.top()), QPointF(x, area.bottom()));
+                    painter.drawLine(m_filterEdges.back());
+                }
             }
         }
     }
@@ -415,70 +463,121 @@ const QPixmap &SpectrumPlot::overlay()
     return m_overlay;
 }
 
-void SpectrumPlot::drawTrace(QPainter &painter, const std::vector<float> &values,
-                             const QRectF &area, const QColor &colour, double width) const
+QColor SpectrumPlot::gridColour() const
 {
-    if (values.empty())
-        return;
-    const auto &frame = *m_display.frame();
-    QPolygonF line;
-    line.reserve(qsizetype(values.size()));
-    const double step = area.width() / double(values.size());
-    painter.setPen(QPen(colour, width));
-    // A value that is not finite (a survey's frequencies between its ranges) is a gap.
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!std::isfinite(values[i])) {
-            if (line.size() > 1)
-                painter.drawPolyline(line);
-            line.clear();
-            continue;
-        }
-        line.append(QPointF(area.left() + (double(i) + 0.5) * step,
-                            yOfLevel(values[i], area, frame.range)));
-    }
-    if (line.size() > 1)
-        painter.drawPolyline(line);
-    else if (line.size() == 1)
-        painter.drawPoint(line.front());
+    return blended(palette().color(QPalette::WindowText), palette().color(QPalette::Base), 40);
 }
 
-void SpectrumPlot::paintEvent(QPaintEvent *)
+// In whole device pixels, where the trace is drawn without antialiasing anyway: the
+// integer path of the raster engine draws it in half the time. A value that is not finite
+// (a survey's frequencies between its ranges) is a gap between two polygons.
+QList<QPolygon> SpectrumPlot::tracePolygons(const std::vector<float> &values,
+                                            const QRectF &area) const
+{
+    QList<QPolygon> lines;
+    if (values.empty())
+        return lines;
+    const auto &frame = *m_display.frame();
+    const double step = area.width() / double(values.size());
+    QPolygon line;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i])) {
+            if (!line.isEmpty())
+                lines << std::exchange(line, {});
+            continue;
+        }
+        line.append(QPoint(int(area.left() + (double(i) + 0.5) * step),
+                           int(std::lround(yOfLevel(values[i], area, frame.range)))));
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// The scales, the grid and the filter edges come from the overlay, painted when they
+// change. A new frame, when nothing else is to be repainted, costs only its traces: the
+// backing store still holds the last picture (the widget is opaque), so the last traces are
+// painted over in the plot's background, the grid and edges drawn again where they crossed,
+// and the new traces drawn, whatever the plot's size.
+void SpectrumPlot::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRectF area = plotArea(rect(), bottomMargin);
-    painter.fillRect(area, palette().color(QPalette::Base));
-    painter.drawPixmap(0, 0, overlay());
+    const QPixmap &scales = overlay();
     const auto &frame = m_display.frame();
-    if (!frame || frame->trace.empty()) {
+    const bool hasTrace = frame && !frame->trace.empty();
+    const QColor base = palette().color(QPalette::Base);
+    const QColor traceColour = palette().color(QPalette::Highlight);
+    const bool tracesOnly =
+        std::exchange(m_tracesOnly, false) && hasTrace && !m_paintedTraces.isEmpty() &&
+        !markerXs(area) && !(m_bandFromX && m_bandToX) && m_paintedKey == m_overlayKey &&
+        QRegion(area.toAlignedRect()).contains(event->region().boundingRect()) && !m_paintedHover;
+    if (tracesOnly) {
+        painter.setClipRect(area);
+        for (const QRect &box : std::as_const(m_paintedBoxes))
+            painter.fillRect(box, base);
+        painter.setPen(QPen(gridColour(), 0));
+        painter.drawLines(m_gridLines.data(), int(m_gridLines.size()));
+        painter.setPen(QPen(palette().color(QPalette::Link), 1.0, Qt::DashLine));
+        painter.drawLines(m_filterEdges.data(), int(m_filterEdges.size()));
+    } else {
+        painter.drawPixmap(0, 0, scales);
+    }
+    m_paintedTraces.clear();
+    m_paintedBoxes.clear();
+    m_paintedKey = m_overlayKey;
+    if (!hasTrace) {
+        painter.setClipping(false);
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
                          m_display.hasSource() ? u"Waiting for samples\u2026"_s : emptyText());
+        m_paintedHover = false;
         return;
     }
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    drawTrace(painter, frame->average, area, averageColour(palette()), 1.0);
-    drawTrace(painter, frame->hold, area, holdColour(palette(), m_display.isSurvey()), 1.0);
-    drawTrace(painter, frame->trace, area, palette().color(QPalette::Highlight), 1.0);
+    drawMarkerBand(painter, area);
+    const std::pair<const std::vector<float> *, QColor> traces[] = {
+        {&frame->average, averageColour(palette())},
+        {&frame->hold, holdColour(palette(), m_display.isSurvey())},
+        {&frame->trace, traceColour}};
+    for (const auto &[values, colour] : traces) {
+        const QList<QPolygon> lines = tracePolygons(*values, area);
+        painter.setPen(QPen(colour, 0));
+        for (const QPolygon &line : lines) {
+            if (line.size() == 1)
+                painter.drawPoint(line.front());
+            else
+                painter.drawPolyline(line);
+        }
+        m_paintedTraces += lines;
+    }
+    // Where they lie, strip by strip, so that the next frame fills those boxes alone.
+    m_paintedBoxes.clear();
+    constexpr int strip = 16;
+    for (const QPolygon &line : std::as_const(m_paintedTraces)) {
+        for (qsizetype first = 0; first < line.size(); first += strip) {
+            // One point more on either side: a segment reaches its neighbour.
+            const qsizetype from = std::max<qsizetype>(0, first - 1);
+            const qsizetype to = std::min(line.size(), first + strip + 1);
+            int top = line[from].y(), bottom = top;
+            for (qsizetype i = from; i < to; ++i) {
+                top = std::min(top, line[i].y());
+                bottom = std::max(bottom, line[i].y());
+            }
+            m_paintedBoxes << QRect(QPoint(line[from].x() - 1, top - 1),
+                                    QPoint(line[to - 1].x() + 1, bottom + 1));
+        }
+    }
     drawMarker(painter, area);
     painter.setClipping(false);
 
-    QFont small = font();
-    small.setPointSizeF(font().pointSizeF() * 0.85);
-    painter.setFont(small);
-    painter.setPen(palette().color(QPalette::WindowText));
-    QString corner;
-    if (frame->resolutionBandwidthHz > 0.0)
-        corner =
-            u"RBW "_s + QLocale().toString(frame->resolutionBandwidthHz / 1e3, 'f', 2) + u" kHz"_s;
-    if (frame->segmentStride > 1)
-        corner += u", 1 in %1 segments"_s.arg(frame->segmentStride);
-    painter.drawText(area.adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignRight, corner);
-
     const QString hover = hoverText();
+    m_paintedHover = !hover.isEmpty();
     if (hover.isEmpty())
         return;
-    painter.setPen(withAlpha(palette().color(QPalette::WindowText), 140));
+    painter.setPen(
+        blended(palette().color(QPalette::WindowText), palette().color(QPalette::Base), 140));
     painter.drawLine(QPointF(m_hover->x(), area.top()), QPointF(m_hover->x(), area.bottom()));
     const QRectF box =
         painter.fontMetrics()
@@ -486,7 +585,7 @@ void SpectrumPlot::paintEvent(QPaintEvent *)
             .toRectF()
             .adjusted(-4, -2, 4, 2)
             .translated(6, 4);
-    painter.fillRect(box, withAlpha(palette().color(QPalette::ToolTipBase), 230));
+    painter.fillRect(box, palette().color(QPalette::ToolTipBase));
     painter.setPen(palette().color(QPalette::ToolTipText));
     painter.drawText(box.adjusted(4, 2, -4, -2), Qt::TextWordWrap, hover);
 }

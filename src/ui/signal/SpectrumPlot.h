@@ -5,10 +5,15 @@
 // Shift held a new band across.
 #pragma once
 
+#include "spectrum/SpectrumColumns.h"
+
+#include <QLineF>
 #include <QPixmap>
+#include <QPolygon>
 #include <QWidget>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class SpectrumDisplay;
 struct DisplaySpan;
@@ -66,15 +71,18 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void repaintTrace();
     bool canZoom() const;
     void changeSpan(const DisplaySpan &span);
     void handleScreenChange();
     void sendColumns();
     const QPixmap &overlay();
+    QColor gridColour() const;
+    // The trace in whole device pixels, one polygon a run of finite values.
+    QList<QPolygon> tracePolygons(const std::vector<float> &values, const QRectF &area) const;
+    void drawMarkerBand(QPainter &painter, const QRectF &area) const;
     void drawMarker(QPainter &painter, const QRectF &area) const;
     std::optional<std::pair<double, double>> markerXs(const QRectF &area) const;
-    void drawTrace(QPainter &painter, const std::vector<float> &values, const QRectF &area,
-                   const QColor &colour, double width) const;
 
     SpectrumDisplay &m_display;
     std::optional<QPointF> m_hover;
@@ -88,5 +96,14 @@ private:
     int m_wheelDelta = 0;
     QPixmap m_overlay;
     QString m_overlayKey;
+    // What the overlay holds inside the plot area, drawn again for each frame.
+    std::vector<QLineF> m_gridLines;
+    std::vector<QLineF> m_filterEdges;
+    // What the backing store holds of the last paint, for a repaint of the traces alone.
+    bool m_tracesOnly = false;
+    QList<QPolygon> m_paintedTraces;
+    QList<QRect> m_paintedBoxes;
+    QString m_paintedKey;
+    bool m_paintedHover = false;
     QString m_emptyText;
 };

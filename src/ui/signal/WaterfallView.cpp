@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 #include <cmath>
@@ -20,7 +21,18 @@ WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
     setMinimumHeight(16);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(u"Waterfall"_s);
-    connect(&m_display, &SpectrumDisplay::updated, this, qOverload<>(&QWidget::update));
+    // Every pixel is painted: nothing under the view is painted again for a new row.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // A new row changes the rows alone: the colour bar and its scale stay as painted.
+    connect(&m_display, &SpectrumDisplay::updated, this, [this] {
+        const auto &frame = m_display.frame();
+        const std::optional<DecibelRange> range =
+            frame ? std::optional(frame->range) : std::nullopt;
+        if (range == m_scaleRange)
+            update(rowsArea().toAlignedRect());
+        else
+            update();
+    });
 }
 
 QRectF WaterfallView::rowsArea() const
@@ -125,12 +137,19 @@ void WaterfallView::paintColourBar(QPainter &painter) const
                      locale.toString(frame->range.lowDB, 'f', 0));
 }
 
-void WaterfallView::paintEvent(QPaintEvent *)
+void WaterfallView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRectF area = rowsArea();
     const QImage &image = m_display.waterfall();
-    paintColourBar(painter);
+    if (!area.toAlignedRect().contains(event->rect())) {
+        painter.fillRect(QRectF(0, 0, area.left(), height()), palette().color(QPalette::Window));
+        painter.fillRect(QRectF(area.right(), 0, width() - area.right(), height()),
+                         palette().color(QPalette::Window));
+        paintColourBar(painter);
+        const auto &frame = m_display.frame();
+        m_scaleRange = frame ? std::optional(frame->range) : std::nullopt;
+    }
     painter.fillRect(area, palette().color(QPalette::Base));
     if (image.isNull() || m_display.rowsReceived() == 0)
         return;

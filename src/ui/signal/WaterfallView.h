@@ -2,6 +2,8 @@
 // The waterfall: coloured rows of past spectra, newest on top, painted from the ring.
 #pragma once
 
+#include "spectrum/SpectrumColumns.h"
+
 #include <QWidget>
 #include <optional>
 
@@ -33,4 +35,6 @@ private:
 
     SpectrumDisplay &m_display;
     std::optional<QPointF> m_hover;
+    // The range the colour bar's labels show, painted on full repaints only.
+    std::optional<DecibelRange> m_scaleRange;
 };

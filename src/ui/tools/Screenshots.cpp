@@ -15,6 +15,7 @@
 // It uses preferences and files of its own in a temporary folder.
 #include "hunt/RecordOnSignal.h"
 #include "monitor/SignalMonitor.h"
+#include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
 #include "run/RunStatus.h"
@@ -140,8 +141,11 @@ bool run(const QString &radio, const QString &output)
         return false;
 
     controller.startMonitoring();
-    if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000))
+    if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000)) {
+        for (const QString &line : controller.log().lines())
+            std::fprintf(stderr, "%s\n", qPrintable(line));
         return fail("no level measured");
+    }
     settle(2500);
     if (!save(&window, output, u"receive-monitoring.png"_s))
         return false;
@@ -221,28 +225,38 @@ QPalette darkPalette()
     return p;
 }
 
+// A home of its own: the simulated radio linked as the transfer tool, a folder for the
+// captures, and preferences set to the radio at 433.92 MHz and 2 MHz, then `configure`d.
+bool seedHome(const QTemporaryDir &home, const QString &radio, QSettings &preferences,
+              const std::function<void(TransferSettings &)> &configure)
+{
+    QDir(home.path()).mkpath(u"bin"_s);
+    QDir(home.path()).mkpath(u"captures"_s);
+    const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
+    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
+        return false;
+    SettingsStore seed(preferences);
+    seed.update([&](TransferSettings &s) {
+        s.executablePath = tool;
+        s.frequencyMHz = 433.92;
+        s.sampleRateMHz = 2.0;
+        configure(s);
+    });
+    return seed.preferencesWriter().flush();
+}
+
 bool review(const QString &radio, const QString &output, bool dark)
 {
     if (dark)
         QApplication::setPalette(darkPalette());
     QTemporaryDir home;
-    QDir(home.path()).mkpath(u"bin"_s);
-    const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
-    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
-        return fail("could not link the simulated radio");
     QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
-    {
-        SettingsStore seed(preferences);
-        seed.update([&](TransferSettings &s) {
-            s.executablePath = tool;
+    if (!seedHome(home, radio, preferences, [&](TransferSettings &s) {
             s.filePath = home.filePath(u"captures/2026-12-22T101500Z_433.920MHz_2Msps.c8"_s);
-            s.frequencyMHz = 433.92;
-            s.sampleRateMHz = 2.0;
             s.limitSamples = true;
             s.antennaPowerEnabled = true;
-        });
-    }
-    QDir(home.path()).mkpath(u"captures"_s);
+        }))
+        return fail("could not link the simulated radio");
     DialogFileChooser chooser;
     AppShell shell(preferences, chooser);
     MainWindow &window = *shell.mainWindow();
@@ -257,8 +271,11 @@ bool review(const QString &radio, const QString &output, bool dark)
     // Antenna power kept on from before: the picture is of a user who confirmed it.
     shell.store().confirmAntennaPower();
     controller.startMonitoring();
-    if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000))
+    if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000)) {
+        for (const QString &line : controller.log().lines())
+            std::fprintf(stderr, "%s\n", qPrintable(line));
         return fail("no level measured");
+    }
     for (const QSize size : {window.minimumSizeHint(), QSize(1600, 1000)}) {
         window.resize(size);
         settle(900);
@@ -352,22 +369,12 @@ bool armedWindow(const QString &radio, const QString &output, bool dark)
     // A press of the key fob every 1.2 s, so that the list fills while the pictures wait.
     qputenv("TIDEWELL_SIM_PRESSES", "1000,2,1200,400");
     QTemporaryDir home;
-    QDir(home.path()).mkpath(u"bin"_s);
-    QDir(home.path()).mkpath(u"captures"_s);
-    const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
-    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
-        return fail("could not link the simulated radio");
     QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
-    {
-        SettingsStore seed(preferences);
-        seed.update([&](TransferSettings &s) {
-            s.executablePath = tool;
+    if (!seedHome(home, radio, preferences, [&](TransferSettings &s) {
             s.filePath = home.filePath(u"captures/keyfob.c8"_s);
-            s.frequencyMHz = 433.92;
-            s.sampleRateMHz = 2.0;
             s.limitSamples = false;
-        });
-    }
+        }))
+        return fail("could not link the simulated radio");
     DialogFileChooser chooser;
     AppShell shell(preferences, chooser);
     MainWindow &window = *shell.mainWindow();

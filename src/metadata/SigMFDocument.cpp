@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A SigMF metadata document kept whole, so that its annotations can be replaced.
-#include "capture/SigMFDocument.h"
+#include "metadata/SigMFDocument.h"
 
 #include "TidewellVersion.h"
 #include "files/DerivedNames.h"
+#include "metadata/FileMetadata.h"
 #include "metadata/SigMF.h"
 
 #include <QDir>
@@ -127,6 +128,13 @@ qint64 SigMFDocument::sampleRateHz() const
     return std::isfinite(rate) && rate > 0 && rate < 1e12 ? qint64(std::round(rate)) : 0;
 }
 
+void SigMFDocument::setSampleRateHz(qint64 rate)
+{
+    QJsonObject global = m_root.value(u"global").toObject();
+    global.insert(u"core:sample_rate"_s, double(rate));
+    m_root.insert(u"global"_s, global);
+}
+
 qint64 SigMFDocument::centreFrequencyHz() const
 {
     const double frequency = firstCapture(m_root).value(u"core:frequency").toDouble();
@@ -169,15 +177,7 @@ SigMFDocument SigMFDocument::forCut(qint64 first, qint64 count, const QString &d
                                     qint64 centreHz, const QString &datasetName) const
 {
     SigMFDocument cut(m_root);
-    QJsonObject global = m_root.value(u"global").toObject();
-    global.insert(u"core:datatype"_s, datatype);
-    if (datasetName.isEmpty())
-        global.remove(u"core:dataset"_s); // a conforming pair
-    else
-        global.insert(u"core:dataset"_s, datasetName);
-    global.remove(u"core:sha512"_s); // of the source's samples, not these
-    global.remove(u"core:metadata_only"_s);
-    cut.m_root.insert(u"global"_s, global);
+    cut.m_root.insert(u"global"_s, globalForNewSamples(datatype, datasetName, 1));
 
     QJsonObject capture = firstCapture(m_root);
     capture.insert(u"core:sample_start"_s, 0);
@@ -208,6 +208,51 @@ SigMFDocument SigMFDocument::forCut(qint64 first, qint64 count, const QString &d
     return cut;
 }
 
+QJsonObject SigMFDocument::globalForNewSamples(const QString &datatype, const QString &datasetName,
+                                               qint64 factor) const
+{
+    QJsonObject global = m_root.value(u"global").toObject();
+    global.insert(u"core:datatype"_s, datatype);
+    if (datasetName.isEmpty())
+        global.remove(u"core:dataset"_s); // a conforming pair
+    else
+        global.insert(u"core:dataset"_s, datasetName);
+    global.remove(u"core:sha512"_s); // of the source's samples, not these
+    global.remove(u"core:metadata_only"_s);
+    global.remove(u"core:trailing_bytes"_s); // the new file holds samples only
+    if (factor != 1)
+        global.insert(u"core:sample_rate"_s, double(sampleRateHz() * factor));
+    return global;
+}
+
+SigMFDocument SigMFDocument::forConversion(const QString &datatype, qint64 factor,
+                                           const QString &datasetName) const
+{
+    SigMFDocument converted(m_root);
+    converted.m_root.insert(u"global"_s, globalForNewSamples(datatype, datasetName, factor));
+    const auto scaled = [factor](const QJsonValue &count) {
+        const std::optional<qint64> whole = wholeNumber(count);
+        return whole ? QJsonValue(double(*whole * factor)) : count;
+    };
+    QJsonArray captures;
+    for (const QJsonValue &value : m_root.value(u"captures").toArray()) {
+        QJsonObject capture = value.toObject();
+        capture.insert(u"core:sample_start"_s, scaled(capture.value(u"core:sample_start")));
+        capture.remove(u"core:header_bytes"_s);
+        capture.remove(u"core:global_index"_s);
+        captures.append(capture);
+    }
+    converted.m_root.insert(u"captures"_s, captures);
+    std::vector<Annotation> annotations = this->annotations();
+    for (Annotation &annotation : annotations) {
+        annotation.sampleStart *= factor;
+        if (annotation.sampleCount)
+            *annotation.sampleCount *= factor;
+    }
+    converted.setAnnotations(std::move(annotations));
+    return converted;
+}
+
 QByteArray SigMFDocument::toJson() const
 {
     return QJsonDocument(m_root).toJson(QJsonDocument::Indented);
@@ -232,14 +277,6 @@ Result<SigMFDocument> readSigMFDocument(const QString &meta)
 
 QString describingMeta(const QString &file)
 {
-    const QString meta = sigmfMetaLocation(file);
-    const auto clean = [](const QString &path) {
-        return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    };
-    if (clean(meta) == clean(file) || !QFileInfo::exists(meta))
-        return {};
-    const Result<SigMFDescription> read = readSigMFMeta(meta);
-    if (!read || clean(datasetOfMeta(meta, *read)) != clean(file))
-        return {};
-    return meta;
+    const std::optional<SigMFBeside> meta = sigmfBeside(file);
+    return meta && meta->describes(file) ? meta->location : QString();
 }

@@ -48,6 +48,7 @@ public:
 
     const QJsonObject &root() const { return m_root; }
     qint64 sampleRateHz() const;
+    void setSampleRateHz(qint64 rate);
     qint64 centreFrequencyHz() const;
     QDateTime startTime() const;
 
@@ -64,9 +65,20 @@ public:
     SigMFDocument forCut(qint64 first, qint64 count, const QString &datatype, qint64 centreHz,
                          const QString &datasetName) const;
 
+    // The same recording described for a conversion of all of it into headerless
+    // `datatype` in `datasetName` (empty: the conforming NAME.sigmf-data), upsampled by
+    // `factor`: the rate, the segments' and annotations' sample indices times `factor`.
+    SigMFDocument forConversion(const QString &datatype, qint64 factor,
+                                const QString &datasetName) const;
+
     QByteArray toJson() const;
 
 private:
+    // The global object for new samples of `datatype` in `datasetName` at `factor` times
+    // the rate; fields about the source's bytes go.
+    QJsonObject globalForNewSamples(const QString &datatype, const QString &datasetName,
+                                    qint64 factor) const;
+
     QJsonObject m_root;
 };
 
