@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ using namespace TestSupport;
 namespace {
 
 // What the process had for SIGBUS before the job.
-enum class Earlier { handler, infoHandler, ignored, standard };
+enum class Earlier { handler, infoHandler, resetHandler, ignored, standard };
 // What happens while the job writes in place: a SIGBUS sent by a process (kill -BUS), or
 // a store beyond the end of another mapped file, outside the job's copies.
 enum class Stray { kill, fault };
@@ -37,6 +38,8 @@ std::atomic<int> caughtCode{0};
 std::atomic<void *> caughtAddress{nullptr};
 sigjmp_buf back;
 std::atomic<bool> backArmed{false};
+// The small file system mounted for the test, unmounted on the way out below too.
+char mounted[4096] = {};
 
 void recordAndReturn()
 {
@@ -51,6 +54,8 @@ void recordAndReturn()
         const char message[] = "a fault of the job's copies reached the earlier handler\n";
         [[maybe_unused]] const ssize_t written =
             ::write(STDERR_FILENO, message, sizeof message - 1);
+        if (mounted[0] != '\0')
+            ::umount2(mounted, MNT_DETACH);
         ::_exit(70);
     }
 }
@@ -81,6 +86,10 @@ struct sigaction dispositionFor(Earlier earlier)
     case Earlier::infoHandler:
         action.sa_sigaction = infoHandler;
         action.sa_flags = SA_SIGINFO | SA_RESTART;
+        break;
+    case Earlier::resetHandler:
+        action.sa_handler = plainHandler;
+        action.sa_flags = SA_RESETHAND;
         break;
     case Earlier::ignored:
         action.sa_handler = SIG_IGN;
@@ -235,6 +244,7 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition_data()
     QTest::newRow("handler, fault elsewhere") << Earlier::handler << Stray::fault;
     QTest::newRow("siginfo handler, kill -BUS") << Earlier::infoHandler << Stray::kill;
     QTest::newRow("siginfo handler, fault elsewhere") << Earlier::infoHandler << Stray::fault;
+    QTest::newRow("handler that resets itself, kill -BUS") << Earlier::resetHandler << Stray::kill;
     QTest::newRow("ignored, kill -BUS") << Earlier::ignored << Stray::kill;
 }
 
@@ -247,6 +257,9 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition()
     QFETCH(Stray, stray);
     const struct sigaction set = dispositionFor(earlier);
     QCOMPARE(sigaction(SIGBUS, &set, nullptr), 0);
+    // What the kernel would have left: a handler with SA_RESETHAND gives way to the default.
+    const struct sigaction after =
+        dispositionFor(earlier == Earlier::resetHandler ? Earlier::standard : earlier);
     BeyondTheEnd beyond(m_memory->filePath(u"empty"_s));
     QVERIFY(beyond.page);
 
@@ -264,23 +277,27 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition()
     const QByteArray output = readFile(m_memory->filePath(u"out.c16"_s));
     QCOMPARE(output.size(), 2 * m_input.size());
     QCOMPARE(output.mid(2 * 1000, 2), QByteArray(1, '\0') + m_input.at(1000));
-    QVERIFY(sameDisposition(currentDisposition(), set));
+    QVERIFY(sameDisposition(currentDisposition(), after));
 
     const QString small = m_memory->filePath(u"small"_s);
     QVERIFY(QDir().mkpath(small));
     if (QProcess::execute(u"mount"_s,
                           {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=1m"_s, u"tmpfs"_s, small}) != 0)
         QSKIP("mounting a small tmpfs needs root");
+    const QByteArray smallPath = QFile::encodeName(small);
+    std::memcpy(mounted, smallPath.constData(),
+                std::min<std::size_t>(smallPath.size(), sizeof mounted - 1));
     const ConversionOutcome full =
         copyInPlace(m_memory->filePath(u"in.c8"_s), small + u"/out.c16"_s, {});
     const QStringList left = entries(small);
     QCOMPARE(QProcess::execute(u"umount"_s, {small}), 0);
+    mounted[0] = '\0';
     QVERIFY(!full.ok());
     QVERIFY2(failureDescription(full).endsWith(u": No space left on device"_s),
              qPrintable(failureDescription(full)));
     QCOMPARE(left, QStringList());
     QCOMPARE(caught.load(), earlier == Earlier::ignored ? 0 : 1);
-    QVERIFY(sameDisposition(currentDisposition(), set));
+    QVERIFY(sameDisposition(currentDisposition(), after));
 }
 
 void MappedOutputTest::strayBusErrorEndsAProcessAsBefore_data()
