@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .deb from the build tree and checks it as Debian and a user would: its
-# contents and dependencies, lintian (no error, no warning), the manual pages render,
+# contents and dependencies, lintian (no error, no warning), the desktop entry, file types
+# and metainfo (validate-desktop-files.sh), the manual pages render,
 # and every command, unpacked into a scratch root, answers --version and --help
 # without a display. Last, `cmake --install` into DESTDIR under another prefix installs
 # the same files.
@@ -32,6 +33,9 @@ grep -F "$build" <<<"$contents" && complain "package holds paths of the build tr
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -qE '(^|, )hackrf(,| |$)' <<<"$depends" || complain "Depends lacks hackrf: $depends"
 [ "$(dpkg-deb -f "$deb" Section)" = hamradio ] || complain "Section is not hamradio"
+homepage=$(grep -oP '(?<=<url type="homepage">)[^<]*' "$build/data/org.tidewell.Tidewell.metainfo.xml")
+[ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] ||
+  complain "Homepage is '$(dpkg-deb -f "$deb" Homepage)', the metainfo's is '$homepage'"
 
 # lintian's own exit status says whether anything at warning level or above was found.
 if command -v lintian >/dev/null; then
@@ -43,6 +47,10 @@ fi
 
 root="$out/root"
 dpkg -x "$deb" "$root"
+# The desktop entry, file types and metainfo as packaged (desktop-file-validate and
+# appstreamcli validate among the checks).
+bash "$(dirname "$0")/validate-desktop-files.sh" "$build" "$(dirname "$0")/../.." "$root" ||
+  complain "the packaged desktop files do not validate (above)"
 for c in "${commands[@]}"; do
   page="$root/usr/share/man/man1/$c.1.gz"
   if text=$(MANWIDTH=80 man --warnings -l "$page" 2>"$out/man-warnings"); then

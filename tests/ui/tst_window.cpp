@@ -882,9 +882,11 @@ void WindowTest::replacingARecordingAsksFirst()
     QCOMPARE(box->escapeButton(), box->defaultButton());
     QAbstractButton *replace = nullptr;
     for (QAbstractButton *button : box->buttons())
-        if (button->text() == u"Replace"_s)
+        if (button->text() == u"&Replace"_s)
             replace = button;
+    // With its mnemonic: Alt+R answers it from the keyboard.
     QVERIFY(replace);
+    QCOMPARE(replace->shortcut(), QKeySequence(Qt::ALT | Qt::Key_R));
     QCOMPARE(box->buttons().size(), 2);
     // Nothing has started, nothing is written while the question is open.
     QVERIFY(!runner.isRunning() && !w.controller().isStarting());

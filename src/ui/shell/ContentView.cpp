@@ -145,14 +145,18 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     setUpRecordOnSignal();
 
     // The dividers stay where the user put them, also across runs.
-    for (const auto &[splitter, name] :
-         {std::pair{m_splitter, u"signalSplitter"_s},
-          std::pair{m_spectrumPanel->splitter(), u"spectrumSplitter"_s}}) {
+    // (Clang before 16 cannot capture structured bindings: the pair is taken apart by hand.)
+    const std::pair<QSplitter *, QString> kept[] = {
+        {m_splitter, u"signalSplitter"_s}, {m_spectrumPanel->splitter(), u"spectrumSplitter"_s}};
+    for (const auto &entry : kept) {
+        QSplitter *splitter = entry.first;
+        const QString name = entry.second;
         if (!splitter)
             continue;
         splitter->restoreState(m_windowPreferences->state(name));
-        connect(splitter, &QSplitter::splitterMoved, this, [this, splitter, name] {
-            m_windowPreferences->setState(name, splitter->saveState());
+        // Copies: clang 14 cannot capture structured bindings.
+        connect(splitter, &QSplitter::splitterMoved, this, [this, s = splitter, n = name] {
+            m_windowPreferences->setState(n, s->saveState());
         });
     }
     connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);

@@ -15,9 +15,11 @@ using namespace Qt::StringLiterals;
 
 bool startWouldReplace(bool receiving, const QString &filePath)
 {
-    // A dangling link counts too: the tool would write through it.
+    // A dangling link counts too: the tool would write through it. A device or a pipe
+    // (/dev/null) holds no file to replace.
     const QFileInfo info(filePath);
-    return receiving && !filePath.isEmpty() && (info.exists() || info.isSymLink());
+    return receiving && !filePath.isEmpty() &&
+           (info.isFile() || (info.isSymLink() && !info.exists()));
 }
 
 void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy, bool withSigMF,
@@ -39,7 +41,7 @@ void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy, bo
     const QString companions = written.isEmpty() ? last : written.join(u", "_s) + u" and "_s + last;
     box->setInformativeText(u"A new recording overwrites it and "_s + companions + u", in "_s +
                             QDir::toNativeSeparators(info.absolutePath()) + u"."_s);
-    QPushButton *replaceButton = box->addButton(u"Replace"_s, QMessageBox::DestructiveRole);
+    QPushButton *replaceButton = box->addButton(u"&Replace"_s, QMessageBox::DestructiveRole);
     QPushButton *cancelButton = box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(cancelButton);
     box->setEscapeButton(cancelButton);

@@ -47,12 +47,17 @@ QString receiveText(const RunFigures &figures)
 
 QString transmitText(const RunFigures &figures)
 {
+    // One pass: where it is, once ("Transmitting 1.4 s of 3.0 s"); repeating, the time on
+    // the air, then the pass and where in it.
+    if (figures.airTimeSeconds && !figures.repeating)
+        return u"Transmitting "_s + formatDuration(figures.positionSeconds) + u" of "_s +
+               formatDuration(*figures.airTimeSeconds);
     QStringList parts{u"Transmitting "_s + formatDuration(figures.elapsedSeconds)};
+    if (figures.repeating)
+        parts << u"pass "_s + QLocale().toString(figures.pass);
     if (figures.airTimeSeconds)
         parts << formatDuration(figures.positionSeconds) + u" of "_s +
                      formatDuration(*figures.airTimeSeconds);
-    if (figures.repeating)
-        parts << u"pass "_s + QLocale().toString(figures.pass);
     return parts.join(separator);
 }
 
