@@ -64,7 +64,19 @@ for c in "${commands[@]}"; do
   # No display and a platform that needs one: answering must not try to open a window.
   answer=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/$c" --version) ||
     complain "$c --version failed"
-  [ "$answer" = "$c $version" ] || complain "$c --version says '$answer', the package is $version"
+  [ "$(head -1 <<<"$answer")" = "$c $version" ] ||
+    complain "$c --version says '$(head -1 <<<"$answer")', the package is $version"
+  # As GNU asks: the copyright and the licence after the version line.
+  grep -q '^Copyright (C) ' <<<"$answer" && grep -q '^License GPL-3.0-or-later: ' <<<"$answer" ||
+    complain "$c --version gives no copyright and licence lines"
+  # One convention for a wrong command line, in every command: status 1 and the reason.
+  for wrong in "--version extra" "--no-such-option"; do
+    status=0
+    # shellcheck disable=SC2086 # the words are two arguments
+    env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$c" $wrong >/dev/null 2>"$out/wrong" || status=$?
+    [ $status -eq 1 ] && [ -s "$out/wrong" ] ||
+      complain "$c $wrong exits with status $status (not 1) or says nothing"
+  done
   # Read all of the help before matching: grep -q would stop reading at the first match
   # and leave the command writing into a closed pipe.
   help=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/$c" --help) ||

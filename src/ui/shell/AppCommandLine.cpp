@@ -94,32 +94,40 @@ std::optional<int> answerInformationRequest(int argc, char **argv)
     // A core application only, so that no display is needed to answer.
     int count = argc;
     const QCoreApplication application(count, argv);
+    // Help is given wherever it is asked for.
     Parser options;
     options.parser.parse(QCoreApplication::arguments());
-    if (options.parser.isSet(options.version)) {
-        print(u"tidewell " TIDEWELL_VERSION "\n"_s);
-        return 0;
-    }
     if (options.parser.isSet(options.help)) {
-        // The usage line names the command, not the path it was started by.
+        // The usage line names the command, not the path it was started by; Qt's own
+        // options are Qt's to list.
         QString text = options.parser.helpText();
         text.replace(QRegularExpression(u"^Usage: \\S+"_s), u"Usage: tidewell"_s);
         print(text);
         return 0;
     }
-    // Refused here, before a window system is asked for: without a display Qt would abort
-    // before saying what was wrong.
+    // Qt's own options are known here too, so that what is left is Tidewell's.
     Parser checked;
     addQtOptions(checked.parser);
+    const bool parsed = checked.parser.parse(QCoreApplication::arguments());
     std::optional<QString> problem;
-    if (!checked.parser.parse(QCoreApplication::arguments())) {
+    if (!parsed) {
         problem = checked.parser.errorText();
+    } else if (checked.parser.isSet(checked.version) &&
+               !checked.parser.positionalArguments().isEmpty()) {
+        // Asked for alone: anything beside it is a mistake worth saying.
+        problem = u"--version takes no other argument, but was given: "_s +
+                  checked.parser.positionalArguments().join(u' ');
+    } else if (checked.parser.isSet(checked.version)) {
+        print(u"tidewell " TIDEWELL_VERSION "\n" TIDEWELL_VERSION_NOTICE ""_s);
+        return 0;
     } else if (const Result<void> files =
                    checkLeftoverArguments(QStringList{QCoreApplication::arguments().first()} +
                                           checked.parser.positionalArguments());
                !files) {
         problem = files.error();
     }
+    // Refused here, before a window system is asked for: without a display Qt would abort
+    // before saying what was wrong.
     if (problem) {
         std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n",
                      qPrintable(*problem));
