@@ -594,6 +594,21 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
                                     QPoint(line[to - 1].x() + 1, bottom + 1));
         }
     }
+    // The strongest signal, marked by a small triangle over its peak.
+    if (const std::optional<std::size_t> peak = strongestColumn(*frame);
+        peak && frame->units != SpectrumUnits::Survey && !m_display.isOverview()) {
+        const double step = area.width() / double(frame->trace.size());
+        const int x = int(area.left() + (double(*peak) + 0.5) * step);
+        const int y = int(std::lround(yOfLevel(frame->trace[*peak], area, frame->range)));
+        const QRect box(x - 4, std::max(int(area.top()), y - 10), 9, 6);
+        const QPoint corners[] = {
+            {box.left(), box.top()}, {box.right(), box.top()}, {x, box.bottom()}};
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(traceColour);
+        painter.drawPolygon(corners, 3);
+        painter.setBrush(Qt::NoBrush);
+        m_paintedBoxes << box.adjusted(-1, -1, 1, 1);
+    }
     drawMarker(painter, area);
     painter.setClipping(false);
 
