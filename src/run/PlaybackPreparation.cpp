@@ -69,15 +69,6 @@ double clippedShare(const ConversionOutcome &outcome)
 
 } // namespace
 
-ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
-                                   std::optional<double> outputRateMHz, OutputLog &log,
-                                   QObject *parent,
-                                   std::function<void(std::optional<QString> playbackFile)> done)
-{
-    return prepareForPlayback(source, SampleLayout{sampleFormatByExtension(source)}, factor,
-                              outputRateMHz, log, parent, std::move(done));
-}
-
 ConversionStep *prepareForPlayback(const QString &source, const SampleLayout &layout, qint64 factor,
                                    std::optional<double> outputRateMHz, OutputLog &log,
                                    QObject *parent,

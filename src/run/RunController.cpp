@@ -471,14 +471,18 @@ void RunController::loadCaptureSettings()
     if (format && format->source == FormatSource::Assumed)
         m_fileNotes->set({FileNoteTopic::SampleFormat, TransferMode::Transmit, filePath,
                           assumedFormatNote(), FileNoteTone::Info});
+    // A file that is no recording (metadata, an archive) is refused for that; its settings
+    // are beside the point.
+    const bool playable = format.ok();
     const Result<std::optional<FoundCaptureSettings>> search =
         findCaptureSettings(absolutePath(filePath));
     if (!search)
         m_log->append(search.error());
     if (!search || !*search) {
         // The last file's frequency and rate stay in the form: say so beside the file.
-        m_fileNotes->set({FileNoteTopic::CaptureSettings, TransferMode::Transmit, filePath,
-                          noCaptureSettingsNote(), FileNoteTone::Warning});
+        if (playable)
+            m_fileNotes->set({FileNoteTopic::CaptureSettings, TransferMode::Transmit, filePath,
+                              noCaptureSettingsNote(), FileNoteTone::Warning});
         return;
     }
     const FoundCaptureSettings &found = **search;

@@ -58,6 +58,31 @@ DisplaySpan shiftedSpan(const DisplaySpan &span, double shift)
     return {start, start + width};
 }
 
+std::optional<std::size_t> strongestColumn(const SpectrumFrame &frame)
+{
+    const std::size_t count = frame.trace.size();
+    if (count == 0)
+        return std::nullopt;
+    const double width = frame.span.end - frame.span.start;
+    const double dc = width > 0 ? (0.5 - frame.span.start) / width * double(count) : -10.0;
+    std::optional<std::size_t> best;
+    for (std::size_t c = 0; c < count; ++c) {
+        if (!std::isfinite(frame.trace[c]) || std::abs(double(c) + 0.5 - dc) < 3.0)
+            continue;
+        if (!best || frame.trace[c] > frame.trace[*best])
+            best = c;
+    }
+    return best;
+}
+
+double columnFrequency(const SpectrumFrame &frame, std::size_t column)
+{
+    const double fraction =
+        (double(column) + 0.5) / double(std::max<std::size_t>(1, frame.trace.size()));
+    const double band = frame.span.start + fraction * (frame.span.end - frame.span.start);
+    return frame.tuning.centreHz + (band - 0.5) * frame.tuning.sampleRateHz;
+}
+
 QString formatMegahertz(double hertz, double spanHz)
 {
     const int decimals = spanHz >= 10e6 ? 1 : spanHz >= 1e6 ? 2 : spanHz >= 100e3 ? 3 : 4;

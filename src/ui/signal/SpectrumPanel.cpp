@@ -3,8 +3,10 @@
 
 #include "ui/signal/FlowRow.h"
 #include "ui/signal/SpectrumDisplay.h"
+#include "ui/signal/SpectrumGeometry.h"
 #include "ui/signal/SpectrumPlot.h"
 #include "ui/signal/WaterfallView.h"
+#include "ui/style/Appearance.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -161,6 +163,16 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     m_resolution->setToolTip(tr("Resolution bandwidth: the width each frequency bin stands for"));
     m_resolution->setContentsMargins(8, 0, 0, 0);
     row->addWidget(m_resolution);
+    // The strongest signal's frequency and level, five times a second; its size is fixed,
+    // so a new reading repaints the label and nothing else.
+    m_peak = new QLabel(controls);
+    m_peak->setToolTip(u"The strongest signal shown, marked on the plot (the radio's own DC "
+                       u"spike at the centre left out)"_s);
+    m_peak->setFont(monospacedFont(0.9));
+    m_peak->setFixedSize(
+        QFontMetrics(m_peak->font()).boundingRect(u"Peak 0000.0000 MHz  -000.0 dBFS"_s).size() +
+        QSize(12, 2));
+    row->addWidget(m_peak);
 
     const auto apply = [this] { applyControls(); };
     connect(m_averaging, &QActionGroup::triggered, this, apply);
@@ -242,6 +254,11 @@ QString SpectrumPanel::readOutText() const
     return m_resolution->text();
 }
 
+QString SpectrumPanel::peakText() const
+{
+    return m_peak->text();
+}
+
 void SpectrumPanel::refreshReadOut()
 {
     const auto &frame = m_display.frame();
@@ -255,6 +272,21 @@ void SpectrumPanel::refreshReadOut()
     // Set only when it changes: a label's new text asks for a new layout of the window.
     if (text != m_resolution->text())
         m_resolution->setText(text);
+    QString peak;
+    if (frame && frame->units != SpectrumUnits::Survey && !m_display.isOverview())
+        if (const std::optional<std::size_t> column = strongestColumn(*frame)) {
+            const double spanHz =
+                frame->tuning.sampleRateHz * (frame->span.end - frame->span.start);
+            peak = u"Peak "_s +
+                   formatMegahertz(columnFrequency(*frame, *column),
+                                   spanHz / double(frame->trace.size()) * 100.0) +
+                   u"  "_s + QLocale().toString(frame->trace[*column], 'f', 1) + u" dBFS"_s;
+        }
+    if (peak.isEmpty() || !m_peakClock.isValid() || m_peakClock.elapsed() >= 200) {
+        m_peakClock.start();
+        if (peak != m_peak->text())
+            m_peak->setText(peak);
+    }
 }
 
 void SpectrumPanel::setOverviewProgress(std::optional<double> fraction)

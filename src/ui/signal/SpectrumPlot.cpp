@@ -45,6 +45,8 @@ const QColor thresholdColour(224, 138, 0);
 
 // How near the line a press grabs it, in pixels.
 constexpr double grabPixels = 5.0;
+// How near the pointer a peak is read instead of the column under it, in pixels.
+constexpr double snapPixels = 6.0;
 
 double levelOfY(double y, const QRectF &area, DecibelRange range)
 {
@@ -367,7 +369,29 @@ QString SpectrumPlot::hoverText() const
             text += tr(", average ") + level(frame->average[column]);
         return text;
     }
-    QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + tr(" dBFS");
+    // A signal within a few pixels of the pointer is read at its peak: its column's
+    // frequency and level, to the frequency step a column stands for, rather than the
+    // pointer's rounded frequency and the noise beside it.
+    const double columnsPerPixel = double(frame->trace.size()) / std::max(1.0, area.width());
+    const auto reach = std::size_t(std::ceil(snapPixels * columnsPerPixel));
+    std::size_t peak = column;
+    for (std::size_t c = column > reach ? column - reach : 0;
+         c <= std::min(frame->trace.size() - 1, column + reach); ++c)
+        if (std::isfinite(frame->trace[c]) && frame->trace[c] > frame->trace[peak])
+            peak = c;
+    // Only a peak that stands above its neighbourhood's floor is a signal to snap to.
+    const float floorNear =
+        std::min(frame->trace[column > reach ? column - reach : 0],
+                 frame->trace[std::min(frame->trace.size() - 1, column + reach)]);
+    if (peak != column && frame->trace[peak] - floorNear < 6.0f)
+        peak = column;
+    const double columnHz = spanHz / double(frame->trace.size());
+    const double peakHz = peak == column
+                              ? hertz
+                              : frequencyAtX(area.left() + (double(peak) + 0.5) / columnsPerPixel,
+                                             area, frame->tuning, frame->span);
+    QString text = (peak == column ? label(hertz, spanHz) : label(peakHz, columnHz * 100.0)) +
+                   u"   "_s + level(frame->trace[peak]) + tr(" dBFS");
     // The spike at the centre is the radio's own DC offset, which looks like a carrier.
     const double centreX = xOfFrequency(frame->tuning.centreHz, area, frame->tuning, frame->span);
     if (std::abs(m_hover->x() - centreX) <= 4.0)
@@ -569,6 +593,21 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
             m_paintedBoxes << QRect(QPoint(line[from].x() - 1, top - 1),
                                     QPoint(line[to - 1].x() + 1, bottom + 1));
         }
+    }
+    // The strongest signal, marked by a small triangle over its peak.
+    if (const std::optional<std::size_t> peak = strongestColumn(*frame);
+        peak && frame->units != SpectrumUnits::Survey && !m_display.isOverview()) {
+        const double step = area.width() / double(frame->trace.size());
+        const int x = int(area.left() + (double(*peak) + 0.5) * step);
+        const int y = int(std::lround(yOfLevel(frame->trace[*peak], area, frame->range)));
+        const QRect box(x - 4, std::max(int(area.top()), y - 10), 9, 6);
+        const QPoint corners[] = {
+            {box.left(), box.top()}, {box.right(), box.top()}, {x, box.bottom()}};
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(traceColour);
+        painter.drawPolygon(corners, 3);
+        painter.setBrush(Qt::NoBrush);
+        m_paintedBoxes << box.adjusted(-1, -1, 1, 1);
     }
     drawMarker(painter, area);
     painter.setClipping(false);
