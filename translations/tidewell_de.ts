@@ -1955,6 +1955,22 @@ leistung</translation>
         <source>to</source>
         <translation>bis</translation>
     </message>
+    <message>
+        <source>The strongest signal shown, marked on the plot (the radio&apos;s own DC spike at the centre left out)</source>
+        <translation>Das stärkste gezeigte Signal, im Diagramm markiert (die eigene Gleichspannungsspitze des Funkgeräts in der Mitte ausgenommen)</translation>
+    </message>
+    <message>
+        <source>Peak 0000.0000 MHz  -000.0 dBFS</source>
+        <translation>Spitze 0000.0000 MHz  -000.0 dBFS</translation>
+    </message>
+    <message>
+        <source>Peak </source>
+        <translation>Spitze </translation>
+    </message>
+    <message>
+        <source> dBFS</source>
+        <translation> dBFS</translation>
+    </message>
 </context>
 <context>
     <name>SpectrumPlot</name>

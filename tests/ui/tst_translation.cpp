@@ -15,12 +15,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +65,10 @@ const QStringList sharedWords{u"HackRF"_s,
                               u"Band"_s,
                               u"Pause"_s,
                               u"Status"_s};
+
+// While others still add windows and texts, a text the translation file does not know is
+// a warning; once it holds every text, any English left is a failure.
+constexpr bool everyTextIsIn = false;
 
 struct Text
 {
@@ -154,13 +160,47 @@ QList<Text> TranslationTest::windowTexts(TransferMode mode)
     return textsOf(shell.mainWindow()) + textsOf(shell.settingsDialog());
 }
 
+// The texts the translation file translates, as the window shows them.
+QStringList translatedSources()
+{
+    QFile file(QStringLiteral(TIDEWELL_TEST_SOURCE_DIR "/../../translations/tidewell_de.ts"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList sources;
+    QXmlStreamReader reader(&file);
+    QString source;
+    while (reader.readNextStartElement() || !reader.atEnd()) {
+        if (reader.isStartElement() && reader.name() == u"source")
+            source = reader.readElementText();
+        else if (reader.isStartElement() && reader.name() == u"translation" &&
+                 reader.attributes().value(u"type"_s) != u"unfinished")
+            sources << plain(source);
+        else if (!reader.isStartElement())
+            reader.readNext();
+    }
+    return sources;
+}
+
 void TranslationTest::compare(const QList<Text> &english, const QList<Text> &german)
 {
     QCOMPARE(german.size(), english.size());
+    const QStringList translated = translatedSources();
+    QVERIFY(translated.size() > 500);
     QStringList left;
-    for (qsizetype i = 0; i < english.size(); ++i)
-        if (german[i].text == english[i].text && !shared(english[i].text))
-            left << english[i].where + u": "_s + english[i].text;
+    QStringList unmarked;
+    for (qsizetype i = 0; i < english.size(); ++i) {
+        if (german[i].text != english[i].text || shared(english[i].text))
+            continue;
+        const QString entry = english[i].where + u": "_s + english[i].text;
+        // A text the file translates must show translated; one it does not know yet is
+        // new, marked or not, and waits for its translation.
+        if (translated.contains(english[i].text) || !everyTextIsIn)
+            left << entry;
+        else
+            unmarked << entry;
+    }
+    if (!unmarked.isEmpty())
+        qWarning("Not yet in the translation:\n%s", qPrintable(unmarked.join(u'\n')));
     QVERIFY2(left.isEmpty(), qPrintable(u"English left:\n"_s + left.join(u'\n')));
 }
 

@@ -166,11 +166,11 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     // The strongest signal's frequency and level, five times a second; its size is fixed,
     // so a new reading repaints the label and nothing else.
     m_peak = new QLabel(controls);
-    m_peak->setToolTip(u"The strongest signal shown, marked on the plot (the radio's own DC "
-                       u"spike at the centre left out)"_s);
+    m_peak->setToolTip(tr("The strongest signal shown, marked on the plot (the radio's own DC "
+                          "spike at the centre left out)"));
     m_peak->setFont(monospacedFont(0.9));
     m_peak->setFixedSize(
-        QFontMetrics(m_peak->font()).boundingRect(u"Peak 0000.0000 MHz  -000.0 dBFS"_s).size() +
+        QFontMetrics(m_peak->font()).boundingRect(tr("Peak 0000.0000 MHz  -000.0 dBFS")).size() +
         QSize(12, 2));
     row->addWidget(m_peak);
 
@@ -277,10 +277,10 @@ void SpectrumPanel::refreshReadOut()
         if (const std::optional<std::size_t> column = strongestColumn(*frame)) {
             const double spanHz =
                 frame->tuning.sampleRateHz * (frame->span.end - frame->span.start);
-            peak = u"Peak "_s +
+            peak = tr("Peak ") +
                    formatMegahertz(columnFrequency(*frame, *column),
                                    spanHz / double(frame->trace.size()) * 100.0) +
-                   u"  "_s + QLocale().toString(frame->trace[*column], 'f', 1) + u" dBFS"_s;
+                   u"  "_s + QLocale().toString(frame->trace[*column], 'f', 1) + tr(" dBFS");
         }
     if (peak.isEmpty() || !m_peakClock.isValid() || m_peakClock.elapsed() >= 200) {
         m_peakClock.start();
