@@ -39,8 +39,13 @@ void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy, bo
         written << u"its 16-bit copy "_s + QFileInfo(c16CopyLocation(filePath)).fileName();
     const QString last = written.takeLast();
     const QString companions = written.isEmpty() ? last : written.join(u", "_s) + u" and "_s + last;
-    box->setInformativeText(u"A new recording overwrites it and "_s + companions + u", in "_s +
-                            QDir::toNativeSeparators(info.absolutePath()) + u"."_s);
+    QString text = u"A new recording overwrites it and "_s + companions + u", in "_s +
+                   QDir::toNativeSeparators(info.absolutePath()) + u"."_s;
+    // An earlier copy would be played with the new capture's settings: it is removed.
+    const QFileInfo earlierCopy(c16CopyLocation(filePath));
+    if (!withC16Copy && earlierCopy.isFile())
+        text += u" Its earlier 16-bit copy "_s + earlierCopy.fileName() + u" is removed."_s;
+    box->setInformativeText(text);
     QPushButton *replaceButton = box->addButton(u"&Replace"_s, QMessageBox::DestructiveRole);
     QPushButton *cancelButton = box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(cancelButton);
