@@ -1243,6 +1243,10 @@ leistung</translation>
         <source>&amp;Replace</source>
         <translation>&amp;Ersetzen</translation>
     </message>
+    <message>
+        <source> Its earlier 16-bit copy %1 is removed.</source>
+        <translation> Ihre frühere 16-Bit-Kopie %1 wird entfernt.</translation>
+    </message>
 </context>
 <context>
     <name>RunController</name>

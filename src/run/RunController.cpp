@@ -336,6 +336,9 @@ void RunController::finishRun()
     if (run.mode == TransferMode::Receive)
         writeRecordingFiles(
             {run, m_store.settings(), m_receiveStartedAt, m_store.writesSigMFMetadata()}, *m_log);
+    // A 16-bit copy of the capture this recording replaced would share its new settings file.
+    if (recorded && !run.saveC16Copy)
+        removeStaleC16Copy(run.filePath, *m_log);
     if (m_phase == Phase::Finishing)
         return; // no new work while closing
     setPhase(Phase::Idle);

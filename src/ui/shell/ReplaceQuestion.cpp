@@ -47,10 +47,17 @@ void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy, bo
         written.isEmpty() ? last
                           : written.join(u", "_s) +
                                 QCoreApplication::translate("ReplaceQuestion", " and ") + last;
-    box->setInformativeText(
+    QString text =
         QCoreApplication::translate("ReplaceQuestion", "A new recording overwrites it and ") +
         companions + QCoreApplication::translate("ReplaceQuestion", ", in ") +
-        QDir::toNativeSeparators(info.absolutePath()) + u"."_s);
+        QDir::toNativeSeparators(info.absolutePath()) + u"."_s;
+    // An earlier copy would be played with the new capture's settings: it is removed.
+    const QFileInfo earlierCopy(c16CopyLocation(filePath));
+    if (!withC16Copy && earlierCopy.isFile())
+        text += QCoreApplication::translate("ReplaceQuestion", " Its earlier 16-bit copy %1 is "
+                                                               "removed.")
+                    .arg(earlierCopy.fileName());
+    box->setInformativeText(text);
     QPushButton *replaceButton = box->addButton(
         QCoreApplication::translate("ReplaceQuestion", "&Replace"), QMessageBox::DestructiveRole);
     QPushButton *cancelButton = box->addButton(QMessageBox::Cancel);
