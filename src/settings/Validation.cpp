@@ -57,10 +57,10 @@ QList<SettingsProblem> radioProblems(const TransferSettings &settings)
     }
     // Without a hertz count there is no command to run.
     if (settings.basebandFilterMHz && !hertz(*settings.basebandFilterMHz))
-        fails(
-            SettingsField::BasebandFilter,
-            QCoreApplication::translate("Validation", "Baseband filter bandwidth is not a valid "
-                                                      "number. Choose one in the Radio section."));
+        fails(SettingsField::BasebandFilter,
+              QCoreApplication::translate("Validation",
+                                          "Baseband filter bandwidth is not a valid "
+                                          "number. Choose one in the Radio section."));
     if (std::abs(settings.frequencyCorrectionPPM) > maxFrequencyCorrectionPPM)
         fails(SettingsField::FrequencyCorrection,
               QCoreApplication::translate("Validation", "Frequency correction must be between ") +

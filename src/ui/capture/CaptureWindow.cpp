@@ -12,10 +12,10 @@
 #include "ui/form/FileChooser.h"
 #include "ui/form/WindowPreferences.h"
 
-#include <QCoreApplication>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -46,7 +46,8 @@ namespace {
 
 QString megahertz(double hz, int decimals = 3)
 {
-    return QLocale().toString(hz / 1e6, 'f', decimals) + QCoreApplication::translate("CaptureWindow", " MHz");
+    return QLocale().toString(hz / 1e6, 'f', decimals) +
+           QCoreApplication::translate("CaptureWindow", " MHz");
 }
 
 QString describe(const CaptureFile &capture)
@@ -54,7 +55,9 @@ QString describe(const CaptureFile &capture)
     const QLocale locale;
     QString text = QFileInfo(capture.path).fileName() + u": "_s + sampleFormatName(capture.format);
     if (capture.hasRate())
-        text += u", "_s + megahertz(double(capture.sampleRateHz), 3).replace(QCoreApplication::translate("CaptureWindow", "MHz"), QCoreApplication::translate("CaptureWindow", "MS/s"));
+        text += u", "_s + megahertz(double(capture.sampleRateHz), 3)
+                              .replace(QCoreApplication::translate("CaptureWindow", "MHz"),
+                                       QCoreApplication::translate("CaptureWindow", "MS/s"));
     if (capture.centreFrequencyHz != 0)
         text += QObject::tr(" at ") + megahertz(double(capture.centreFrequencyHz));
     text += u", "_s;

@@ -19,7 +19,8 @@ using namespace Qt::StringLiterals;
 SaveFileRequest captureFileRequest(const QString &extension)
 {
     const QString c8 = QCoreApplication::translate("FileChoices", "C8 I/Q samples (*.c8)");
-    const QString sigmf = QCoreApplication::translate("FileChoices", "SigMF recordings (*.sigmf-data)");
+    const QString sigmf =
+        QCoreApplication::translate("FileChoices", "SigMF recordings (*.sigmf-data)");
     const QString any = QCoreApplication::translate("FileChoices", "All files (*)");
     if (extension == u"sigmf-data")
         return {u"capture"_s, {sigmf, c8, any}, extension, QString()};
@@ -29,9 +30,12 @@ SaveFileRequest captureFileRequest(const QString &extension)
 QStringList transmitFileFilters()
 {
     // Every name the format table reads; names that say nothing are read as C8.
-    return {QCoreApplication::translate("FileChoices", "Sample files (") + sampleFileNamePatterns().join(u' ') + u')',
-            QCoreApplication::translate("FileChoices", "SigMF recordings (*.sigmf-data *.sigmf-meta)"),
-            QCoreApplication::translate("FileChoices", "Raw C8 samples (*.bin *.iq *.raw *.dat)"), QCoreApplication::translate("FileChoices", "All files (*)")};
+    return {
+        QCoreApplication::translate("FileChoices", "Sample files (") +
+            sampleFileNamePatterns().join(u' ') + u')',
+        QCoreApplication::translate("FileChoices", "SigMF recordings (*.sigmf-data *.sigmf-meta)"),
+        QCoreApplication::translate("FileChoices", "Raw C8 samples (*.bin *.iq *.raw *.dat)"),
+        QCoreApplication::translate("FileChoices", "All files (*)")};
 }
 
 void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *parent,

@@ -31,8 +31,8 @@ GainSection::GainSection(SettingsStore &store, QWidget *parent)
     m_lna->setHelpText(tr("Receive IF gain (LNA), 0 to 40 dB in steps of 8: raise this first"));
     m_vga->setHelpText(tr("Receive baseband gain (VGA), 0 to 62 dB in steps of 2"));
     m_amp->setToolTip(tr("The RF amplifier at the antenna port adds about 11 dB. Too much gain "
-                      "into a strong signal overloads the receiver; leave it off near "
-                      "strong transmitters."));
+                         "into a strong signal overloads the receiver; leave it off near "
+                         "strong transmitters."));
     m_antennaPower->setToolTip(antennaPowerReason());
     // Read the store rather than the signal's argument: a reaction to one change may already
     // have made another (loading capture settings), which then arrives first.

@@ -45,7 +45,8 @@ std::optional<double> scaleOfUnit(const QString &unit)
 
 QString errorText()
 {
-    return QCoreApplication::translate("QuantityEntry", "Not a number: type MHz, or add a unit such as 100k, 433.92M or 2.4G.");
+    return QCoreApplication::translate(
+        "QuantityEntry", "Not a number: type MHz, or add a unit such as 100k, 433.92M or 2.4G.");
 }
 
 } // namespace

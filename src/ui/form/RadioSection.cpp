@@ -31,9 +31,9 @@ RadioSection::RadioSection(SettingsStore &store, QWidget *parent)
     m_correction->setToolTip(correctionHelp());
     m_frequency->setHelpText(
         tr("Centre frequency in MHz. Units work too: 433.92M, 2.4G, 100k. The arrow keys and "
-        "the wheel step the digit under the cursor."));
+           "the wheel step the digit under the cursor."));
     m_sampleRate->setHelpText(tr("Sample rate in MHz (millions of samples per second). Units work "
-                              "too: 2M, 500k, 10 Msps."));
+                                 "too: 2M, 500k, 10 Msps."));
     m_filter->setToolTip(filterHelp());
 
     connect(m_frequency, &DecimalField::valueEdited, this, [this](double mhz) {
@@ -57,14 +57,15 @@ RadioSection::RadioSection(SettingsStore &store, QWidget *parent)
 
 QString RadioSection::correctionHelp()
 {
-    return tr("The radio's crystal error in parts per million, which hackrf_transfer corrects (-C): "
-           "with a clock 10 ppm fast, a signal at 100 MHz shows 1 kHz low. 0 leaves it as it is.");
+    return tr(
+        "The radio's crystal error in parts per million, which hackrf_transfer corrects (-C): "
+        "with a clock 10 ppm fast, a signal at 100 MHz shows 1 kHz low. 0 leaves it as it is.");
 }
 
 QString RadioSection::filterHelp()
 {
     return tr("Bandwidth of the baseband filter; Automatic lets hackrf_transfer choose one to suit "
-           "the sample rate");
+              "the sample rate");
 }
 
 QList<QWidget *> RadioSection::tabOrder() const

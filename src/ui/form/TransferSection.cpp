@@ -32,8 +32,9 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
     : QGroupBox(tr("Transfer"), parent), m_store(store), m_controller(controller),
       m_windowPreferences(windowPreferences), m_form(new QFormLayout(this)),
       m_mode(new ModeSelector(this)), m_note(new IconLabel(this)), m_fileNotes(new QWidget(this)),
-      m_limit(new QCheckBox(tr("Limit Number of Samples"), this)), m_samples(new IntegerField(this)),
-      m_repeat(new QCheckBox(tr("Repeat Transmission"), this)), m_loaded(new IconLabel(this))
+      m_limit(new QCheckBox(tr("Limit Number of Samples"), this)),
+      m_samples(new IntegerField(this)), m_repeat(new QCheckBox(tr("Repeat Transmission"), this)),
+      m_loaded(new IconLabel(this))
 {
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->addRow(tr("Mode"), m_mode);
@@ -57,7 +58,7 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
     connect(m_name, &QToolButton::clicked, this,
             [this] { proposeCaptureName(m_store, m_windowPreferences); });
     m_mode->setToolTip(tr("Receive records from the radio into the file; Transmit sends the file "
-                       "through the radio"));
+                          "through the radio"));
     m_choose->setToolTip(tr("Choose the file in a file panel"));
     m_limit->setToolTip(tr("Stop the transfer after the number of samples below"));
     m_samples->setHelpText(tr("Number of samples to record or transmit before stopping"));
@@ -137,7 +138,7 @@ QWidget *TransferSection::makeFileRow()
     m_name->setIcon(themedIcon(Symbol::NewDocument, style()));
     m_name->setAccessibleName(tr("New Capture Name"));
     m_name->setToolTip(tr("Propose a new capture name from the time, frequency and sample rate, "
-                       "in the folder last used"));
+                          "in the folder last used"));
     m_name->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(m_file, 1);
     row->addWidget(m_choose);
@@ -153,7 +154,8 @@ QWidget *TransferSection::makeC16Row()
     column->setSpacing(2);
     m_c16 = new QCheckBox(u"C16"_s, m_c16Row);
     auto *description = new QLabel(
-        tr("When the capture ends, also save a 16-bit copy (.c16) next to the .c8 file."), m_c16Row);
+        tr("When the capture ends, also save a 16-bit copy (.c16) next to the .c8 file."),
+        m_c16Row);
     description->setWordWrap(true);
     applyTone(description, Tone::Secondary);
     // Under the title, not under the box.

@@ -115,7 +115,8 @@ std::optional<int> answerInformationRequest(int argc, char **argv)
     } else if (checked.parser.isSet(checked.version) &&
                !checked.parser.positionalArguments().isEmpty()) {
         // Asked for alone: anything beside it is a mistake worth saying.
-        problem = QCoreApplication::translate("AppCommandLine", "--version takes no other argument, but was given: ") +
+        problem = QCoreApplication::translate(
+                      "AppCommandLine", "--version takes no other argument, but was given: ") +
                   checked.parser.positionalArguments().join(u' ');
     } else if (checked.parser.isSet(checked.version)) {
         print(u"tidewell " TIDEWELL_VERSION "\n" TIDEWELL_VERSION_NOTICE ""_s);
@@ -147,14 +148,17 @@ Result<void> checkLeftoverArguments(const QStringList &arguments)
         return Failure(options.parser.errorText());
     const QStringList files = options.parser.positionalArguments();
     if (files.size() > 1)
-        return Failure(
-            QCoreApplication::translate("AppCommandLine", "Tidewell opens one file at a time, but was given: %1").arg(files.join(u' ')));
+        return Failure(QCoreApplication::translate(
+                           "AppCommandLine", "Tidewell opens one file at a time, but was given: %1")
+                           .arg(files.join(u' ')));
     if (files.size() == 1) {
         const QFileInfo file(files.first());
         if (!file.exists())
-            return Failure(QCoreApplication::translate("AppCommandLine", "%1: no such file").arg(files.first()));
+            return Failure(QCoreApplication::translate("AppCommandLine", "%1: no such file")
+                               .arg(files.first()));
         if (!file.isFile())
-            return Failure(QCoreApplication::translate("AppCommandLine", "%1: not a file").arg(files.first()));
+            return Failure(
+                QCoreApplication::translate("AppCommandLine", "%1: not a file").arg(files.first()));
     }
     return {};
 }

@@ -10,8 +10,8 @@
 #include "ui/shell/SettingsDialog.h"
 #include "ui/shell/Translations.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QSettings>
 #include <cstdio>

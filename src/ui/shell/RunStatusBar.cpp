@@ -30,19 +30,23 @@ const QString separator = u"  \u00B7  "_s;
 
 QString megahertz(double mhz)
 {
-    return QLocale().toString(mhz, 'f', QLocale::FloatingPointShortest) + QCoreApplication::translate("RunStatusBar", " MHz");
+    return QLocale().toString(mhz, 'f', QLocale::FloatingPointShortest) +
+           QCoreApplication::translate("RunStatusBar", " MHz");
 }
 
 QString receiveText(const RunFigures &figures)
 {
-    QStringList parts{QCoreApplication::translate("RunStatusBar", "Recording ") + formatDuration(figures.elapsedSeconds),
+    QStringList parts{QCoreApplication::translate("RunStatusBar", "Recording ") +
+                          formatDuration(figures.elapsedSeconds),
                       formatBytes(double(figures.bytesWritten))};
     if (figures.bytesPerSecond)
         parts << formatByteRate(*figures.bytesPerSecond);
     if (figures.freeBytes)
-        parts << formatBytes(double(*figures.freeBytes)) + QCoreApplication::translate("RunStatusBar", " free");
+        parts << formatBytes(double(*figures.freeBytes)) +
+                     QCoreApplication::translate("RunStatusBar", " free");
     if (figures.secondsLeft)
-        parts << formatDuration(*figures.secondsLeft) + QCoreApplication::translate("RunStatusBar", " left");
+        parts << formatDuration(*figures.secondsLeft) +
+                     QCoreApplication::translate("RunStatusBar", " left");
     return parts.join(separator);
 }
 
@@ -51,13 +55,18 @@ QString transmitText(const RunFigures &figures)
     // One pass: where it is, once ("Transmitting 1.4 s of 3.0 s"); repeating, the time on
     // the air, then the pass and where in it.
     if (figures.airTimeSeconds && !figures.repeating)
-        return QCoreApplication::translate("RunStatusBar", "Transmitting ") + formatDuration(figures.positionSeconds) + QCoreApplication::translate("RunStatusBar", " of ") +
+        return QCoreApplication::translate("RunStatusBar", "Transmitting ") +
+               formatDuration(figures.positionSeconds) +
+               QCoreApplication::translate("RunStatusBar", " of ") +
                formatDuration(*figures.airTimeSeconds);
-    QStringList parts{QCoreApplication::translate("RunStatusBar", "Transmitting ") + formatDuration(figures.elapsedSeconds)};
+    QStringList parts{QCoreApplication::translate("RunStatusBar", "Transmitting ") +
+                      formatDuration(figures.elapsedSeconds)};
     if (figures.repeating)
-        parts << QCoreApplication::translate("RunStatusBar", "pass ") + QLocale().toString(figures.pass);
+        parts << QCoreApplication::translate("RunStatusBar", "pass ") +
+                     QLocale().toString(figures.pass);
     if (figures.airTimeSeconds)
-        parts << formatDuration(figures.positionSeconds) + QCoreApplication::translate("RunStatusBar", " of ") +
+        parts << formatDuration(figures.positionSeconds) +
+                     QCoreApplication::translate("RunStatusBar", " of ") +
                      formatDuration(*figures.airTimeSeconds);
     return parts.join(separator);
 }
@@ -69,7 +78,8 @@ QString runStatusText(const RunFigures &figures)
     QString text =
         figures.mode == TransferMode::Receive ? receiveText(figures) : transmitText(figures);
     if (figures.dropped > 0)
-        text += separator + QLocale().toString(figures.dropped) + QCoreApplication::translate("RunStatusBar", " dropped");
+        text += separator + QLocale().toString(figures.dropped) +
+                QCoreApplication::translate("RunStatusBar", " dropped");
     return text;
 }
 
@@ -84,9 +94,11 @@ QString idleStatusText(const TransferSettings &settings)
         const std::optional<double> airTime = transmitAirTimeSeconds(settings);
         if (!airTime)
             return {};
-        return QCoreApplication::translate("RunStatusBar", "Air time ") + formatDuration(*airTime) + QCoreApplication::translate("RunStatusBar", " at ") +
+        return QCoreApplication::translate("RunStatusBar", "Air time ") + formatDuration(*airTime) +
+               QCoreApplication::translate("RunStatusBar", " at ") +
                megahertz(settings.sampleRateMHz) +
-               (settings.repeatTransmit ? QCoreApplication::translate("RunStatusBar", ", repeated") : QString());
+               (settings.repeatTransmit ? QCoreApplication::translate("RunStatusBar", ", repeated")
+                                        : QString());
     }
     const std::optional<qint64> space = spaceForCapture(settings.filePath);
     if (!space)
@@ -94,8 +106,10 @@ QString idleStatusText(const TransferSettings &settings)
     const double bytesPerSecond = 2.0 * double(*rateHz);
     const double seconds =
         double(std::max<qint64>(0, *space - reserveBytes(double(*rateHz)))) / bytesPerSecond;
-    return formatBytes(double(*space)) + QCoreApplication::translate("RunStatusBar", " free for recording: ") + formatDuration(seconds) +
-           QCoreApplication::translate("RunStatusBar", " at ") + megahertz(settings.sampleRateMHz);
+    return formatBytes(double(*space)) +
+           QCoreApplication::translate("RunStatusBar", " free for recording: ") +
+           formatDuration(seconds) + QCoreApplication::translate("RunStatusBar", " at ") +
+           megahertz(settings.sampleRateMHz);
 }
 
 RunStatusBar::RunStatusBar(RunStatus &status, FileNotes &notes, SettingsStore &store,

@@ -42,7 +42,7 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     m_choose = new QPushButton(tr("Choose…"), pathRow);
     m_choose->setAutoDefault(false);
     m_path->setToolTip(tr("Where the hackrf_transfer program is; Tidewell runs it directly, "
-                       "never through a shell"));
+                          "never through a shell"));
     m_choose->setToolTip(tr("Choose the hackrf_transfer program in a file panel"));
     pathLayout->addWidget(m_path, 1);
     pathLayout->addWidget(m_choose);
@@ -61,7 +61,7 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
         m_sweepPath = new QLineEdit(sweepRow);
         m_sweepPath->setAccessibleName(tr("hackrf_sweep path"));
         m_sweepPath->setToolTip(tr("Where the hackrf_sweep program of the Survey is; empty, it is "
-                                "looked for beside hackrf_transfer and in the usual folders"));
+                                   "looked for beside hackrf_transfer and in the usual folders"));
         auto *chooseSweep = new QPushButton(tr("Choose…"), sweepRow);
         chooseSweep->setAutoDefault(false);
         chooseSweep->setToolTip(tr("Choose the hackrf_sweep program in a file panel"));
@@ -148,7 +148,7 @@ QWidget *SettingsView::makeSerialRow(QWidget *parent)
     m_serial = m_boards->lineEdit();
     m_serial->setPlaceholderText(tr("Any HackRF"));
     m_boards->setToolTip(tr("The serial number of the HackRF to use when several are connected, "
-                         "typed or picked from the boards hackrf_info lists; empty for any"));
+                            "typed or picked from the boards hackrf_info lists; empty for any"));
     m_refresh = new QToolButton(row);
     m_refresh->setIcon(themedIcon(Symbol::ArrowCirclePath, style()));
     m_refresh->setToolTip(tr("Look for connected HackRF boards again (hackrf_info)"));
@@ -222,7 +222,7 @@ QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences
     m_sigmf =
         new QCheckBox(tr("Write SigMF metadata (.sigmf-meta) beside every recording"), section);
     m_sigmf->setToolTip(tr("A metadata file that analysis tools read, in addition to the "
-                        "capture-settings .TXT file"));
+                           "capture-settings .TXT file"));
     m_sigmf->setChecked(m_store.writesSigMFMetadata());
     layout->addWidget(m_sigmf);
     connect(m_sigmf, &QCheckBox::toggled, &m_store, &SettingsStore::setWritesSigMFMetadata);
@@ -233,8 +233,8 @@ QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences
         new QCheckBox(tr("Name new recordings as SigMF recordings (NAME.sigmf-data)"), section);
     m_sigmfNames->setToolTip(
         tr("The capture is NAME.sigmf-data beside NAME.sigmf-meta, which every SigMF tool "
-        "opens; NAME.TXT is still written beside them. Followed by the button that names a "
-        "new capture and by naming every new recording"));
+           "opens; NAME.TXT is still written beside them. Followed by the button that names a "
+           "new capture and by naming every new recording"));
     m_sigmfNames->setChecked(m_store.namesSigMFRecordings());
     m_sigmfNames->setEnabled(m_store.writesSigMFMetadata());
     layout->addWidget(m_sigmfNames);
@@ -251,7 +251,7 @@ QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences
         tr("Name every new recording from the time, frequency and sample rate"), section);
     m_nameEveryRecording->setToolTip(
         tr("Each Start in Receive mode records into a fresh file such as "
-        "2026-12-22T101500Z_433.920MHz_2Msps.c8, in the folder last used"));
+           "2026-12-22T101500Z_433.920MHz_2Msps.c8, in the folder last used"));
     m_nameEveryRecording->setChecked(preferences.nameEveryRecording());
     layout->addWidget(m_nameEveryRecording);
     connect(m_nameEveryRecording, &QCheckBox::toggled, &preferences,

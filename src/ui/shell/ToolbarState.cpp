@@ -46,26 +46,31 @@ QString shortcutText(const QKeySequence &shortcut)
 
 QString startHelpText(TransferMode mode)
 {
-    const QString action = mode == TransferMode::Transmit
-                               ? QCoreApplication::translate("ToolbarState", "Start transmitting from the input file")
-                               : QCoreApplication::translate("ToolbarState", "Start recording to the output file");
+    const QString action =
+        mode == TransferMode::Transmit
+            ? QCoreApplication::translate("ToolbarState", "Start transmitting from the input file")
+            : QCoreApplication::translate("ToolbarState", "Start recording to the output file");
     return action + u" ("_s + shortcutText(startShortcut()) + u')';
 }
 
 QString stopHelpText()
 {
-    return QCoreApplication::translate("ToolbarState", "Stop the transfer (") + shortcutText(stopShortcut()) + u')';
+    return QCoreApplication::translate("ToolbarState", "Stop the transfer (") +
+           shortcutText(stopShortcut()) + u')';
 }
 
 QString monitorHelpText()
 {
-    return QCoreApplication::translate("ToolbarState", "Monitor the signal level with the current gain settings, without recording (") +
+    return QCoreApplication::translate(
+               "ToolbarState",
+               "Monitor the signal level with the current gain settings, without recording (") +
            shortcutText(monitorShortcut()) + u')';
 }
 
 QString stopMonitoringHelpText()
 {
-    return QCoreApplication::translate("ToolbarState", "Stop monitoring the signal level and release the HackRF (") +
+    return QCoreApplication::translate(
+               "ToolbarState", "Stop monitoring the signal level and release the HackRF (") +
            shortcutText(monitorShortcut()) + u')';
 }
 

@@ -38,8 +38,7 @@ QStringList installTranslations(QCoreApplication &application, const QLocale &lo
          {std::pair{u"tidewell"_s, QStringList{installed, u":/i18n"_s}},
           std::pair{u"qtbase"_s,
                     QStringList{QLibraryInfo::path(QLibraryInfo::TranslationsPath)}}}) {
-        if (const QString file = installFirst(application, locale, name, folders);
-            !file.isEmpty())
+        if (const QString file = installFirst(application, locale, name, folders); !file.isEmpty())
             loaded << file;
     }
     return loaded;

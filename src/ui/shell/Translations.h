@@ -13,4 +13,4 @@ class QCoreApplication;
 // one built into it; Qt's own (standard buttons, dialogs) from Qt's translations folder.
 // Returns the files loaded.
 QStringList installTranslations(QCoreApplication &application,
-                                 const QLocale &locale = QLocale::system());
+                                const QLocale &locale = QLocale::system());

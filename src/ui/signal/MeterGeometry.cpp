@@ -51,5 +51,6 @@ QString meterAccessibleValue(std::optional<double> rmsDBFS)
 {
     if (!rmsDBFS || !std::isfinite(*rmsDBFS))
         return QCoreApplication::translate("MeterGeometry", "No signal");
-    return QLocale().toString(static_cast<qlonglong>(std::round(*rmsDBFS))) + QCoreApplication::translate("MeterGeometry", " dBFS");
+    return QLocale().toString(static_cast<qlonglong>(std::round(*rmsDBFS))) +
+           QCoreApplication::translate("MeterGeometry", " dBFS");
 }

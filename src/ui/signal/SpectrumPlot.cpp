@@ -81,7 +81,7 @@ void SpectrumPlot::setEmptyText(const QString &text)
 QString SpectrumPlot::emptyText() const
 {
     return m_emptyText.isEmpty() ? tr("The spectrum shows while monitoring or recording, "
-                                   "or for a file picked to transmit.")
+                                      "or for a file picked to transmit.")
                                  : m_emptyText;
 }
 
@@ -398,9 +398,8 @@ QString SpectrumPlot::hoverText() const
         text += tr("\nThe spike at the centre is the radio's own DC offset, not a signal.");
     if (const std::optional<double> y = thresholdY();
         y && std::abs(m_hover->y() - *y) <= grabPixels)
-        text +=
-            tr("\nThreshold %1 dBFS: drag it up or down; Shift-drag across to pick the band.").arg(
-                QLocale().toString(m_marker->levelDBFS, 'f', 1));
+        text += tr("\nThreshold %1 dBFS: drag it up or down; Shift-drag across to pick the band.")
+                    .arg(QLocale().toString(m_marker->levelDBFS, 'f', 1));
     return text;
 }
 
