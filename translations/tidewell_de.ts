@@ -248,6 +248,33 @@ leistung</translation>
     </message>
 </context>
 <context>
+    <name>CaptureFile</name>
+    <message>
+        <source> does not exist</source>
+        <translation> existiert nicht</translation>
+    </message>
+    <message>
+        <source> is not a file</source>
+        <translation> ist keine Datei</translation>
+    </message>
+    <message>
+        <source>cannot read </source>
+        <translation>nicht lesbar: </translation>
+    </message>
+    <message>
+        <source>Could not open </source>
+        <translation>Konnte nicht öffnen: </translation>
+    </message>
+    <message>
+        <source>Could not read </source>
+        <translation>Konnte nicht lesen: </translation>
+    </message>
+    <message>
+        <source>the file is shorter than before</source>
+        <translation>die Datei ist kürzer als vorher</translation>
+    </message>
+</context>
+<context>
     <name>CaptureList</name>
     <message>
         <source>Recording…</source>
@@ -580,6 +607,37 @@ leistung</translation>
     </message>
 </context>
 <context>
+    <name>ConversionJobs</name>
+    <message>
+        <source>Could not read</source>
+        <translation>Konnte nicht lesen:</translation>
+    </message>
+    <message>
+        <source>The conversion was cancelled.</source>
+        <translation>Die Umwandlung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Could not open</source>
+        <translation>Konnte nicht öffnen:</translation>
+    </message>
+    <message>
+        <source> is not a regular file</source>
+        <translation> ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>Could not create </source>
+        <translation>Konnte nicht anlegen: </translation>
+    </message>
+    <message>
+        <source>: it is the file being converted</source>
+        <translation>: es ist die Datei, die umgewandelt wird</translation>
+    </message>
+    <message>
+        <source>Could not write</source>
+        <translation>Konnte nicht schreiben:</translation>
+    </message>
+</context>
+<context>
     <name>DiskGuard</name>
     <message>
         <source>Not enough free space to record: </source>
@@ -661,6 +719,25 @@ leistung</translation>
     <message>
         <source>Cannot play </source>
         <translation>Nicht abspielbar: </translation>
+    </message>
+</context>
+<context>
+    <name>FileSpectrum</name>
+    <message>
+        <source>Could not read </source>
+        <translation>Konnte nicht lesen: </translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>it became shorter while it was read</source>
+        <translation>sie wurde beim Lesen kürzer</translation>
+    </message>
+    <message>
+        <source>Could not open </source>
+        <translation>Konnte nicht öffnen: </translation>
     </message>
 </context>
 <context>
@@ -898,6 +975,21 @@ leistung</translation>
     <message>
         <source> of full scale, so the 8-bit copy will be weak or mostly zeros.</source>
         <translation> des Vollausschlags, daher wird die 8-Bit-Kopie schwach oder fast nur Nullen.</translation>
+    </message>
+</context>
+<context>
+    <name>ProcessEnd</name>
+    <message>
+        <source>Exited with status </source>
+        <translation>Beendet mit Status </translation>
+    </message>
+    <message>
+        <source>Terminated by signal </source>
+        <translation>Beendet durch Signal </translation>
+    </message>
+    <message>
+        <source>Exited.</source>
+        <translation>Beendet.</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1585,37 @@ leistung</translation>
     <message>
         <source>, stopped</source>
         <translation>, angehalten</translation>
+    </message>
+</context>
+<context>
+    <name>SafeFileWriter</name>
+    <message>
+        <source>it is a socket, not a file</source>
+        <translation>es ist ein Socket, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a block device, not a file</source>
+        <translation>es ist ein Blockgerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>Could not create</source>
+        <translation>Konnte nicht anlegen:</translation>
+    </message>
+    <message>
+        <source>Could not create </source>
+        <translation>Konnte nicht anlegen: </translation>
+    </message>
+    <message>
+        <source>Could not write </source>
+        <translation>Konnte nicht schreiben: </translation>
+    </message>
+    <message>
+        <source>: it is not open</source>
+        <translation>: sie ist nicht offen</translation>
+    </message>
+    <message>
+        <source>Could not write</source>
+        <translation>Konnte nicht schreiben:</translation>
     </message>
 </context>
 <context>
@@ -2622,6 +2745,10 @@ Schwelle %1 dBFS: nach oben oder unten ziehen; mit Umschalttaste quer ziehen, um
         <source>Stopped reading output: the tool has exited, but a process it started still holds its output open.</source>
         <translation>Lesen der Ausgabe angehalten: das Werkzeug ist beendet, aber ein von ihm gestarteter Prozess hält seine Ausgabe noch offen.</translation>
     </message>
+    <message>
+        <source>Failed to launch: the frequency, sample rate or filter is not a usable number.</source>
+        <translation>Start fehlgeschlagen: Frequenz, Abtastrate oder Filter sind keine brauchbare Zahl.</translation>
+    </message>
 </context>
 <context>
     <name>TransferSection</name>
@@ -2778,6 +2905,21 @@ Schwelle %1 dBFS: nach oben oder unten ziehen; mit Umschalttaste quer ziehen, um
     <message>
         <source>The total size of the captures must be more than nothing.</source>
         <translation>Die Gesamtgröße der Aufnahmen muss mehr als nichts sein.</translation>
+    </message>
+</context>
+<context>
+    <name>TriggerSink</name>
+    <message>
+        <source>Stopped: the captures reached their total size of %1.</source>
+        <translation>Angehalten: die Aufnahmen erreichten ihre Gesamtgröße von %1.</translation>
+    </message>
+    <message>
+        <source>Stopped after 1 capture, the limit.</source>
+        <translation>Angehalten nach 1 Aufnahme, der Grenze.</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 captures, the limit.</source>
+        <translation>Angehalten nach %1 Aufnahmen, der Grenze.</translation>
     </message>
 </context>
 <context>

@@ -202,8 +202,10 @@ void RunController::continueStart()
             if (!playbackFile) {
                 // The step has logged why; a Stop meanwhile is no refusal.
                 const QStringList &lines = m_log->lines();
+                // The line as the step wrote it, in the user's language.
                 if (isStarting() && !lines.isEmpty() &&
-                    lines.last().startsWith(u"Could not prepare "_s))
+                    lines.last().startsWith(
+                        QCoreApplication::translate("PlaybackPreparation", "Could not prepare ")))
                     refuseStart(lines.last(), true);
                 setPhase(Phase::Idle);
                 return;
@@ -228,7 +230,7 @@ void RunController::launch(const ActiveRun &run, const TransferSettings &snapsho
         m_runner->start(snapshot.executablePath, *arguments, *command);
     else
         m_log->append(QCoreApplication::translate(
-            "RunController",
+            "TransferRunner",
             "Failed to launch: the frequency, sample rate or filter is not a usable number."));
     if (m_runner->isRunning()) {
         setPhase(Phase::Running);
@@ -237,7 +239,8 @@ void RunController::launch(const ActiveRun &run, const TransferSettings &snapsho
         // The runner or the line above has logged why.
         const QStringList &lines = m_log->lines();
         const QString reason =
-            !lines.isEmpty() && lines.last().startsWith(u"Failed to launch"_s)
+            !lines.isEmpty() && lines.last().startsWith(QCoreApplication::translate(
+                                    "TransferRunner", "Failed to launch: "))
                 ? lines.last()
                 : QCoreApplication::translate("RunController", "Failed to launch.");
         m_fileNotes->set(
