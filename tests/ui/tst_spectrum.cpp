@@ -170,6 +170,10 @@ void SpectrumViewTest::hoverReadsFrequencyLevelAndDcNote()
     QCOMPARE_LE(std::abs(levelOf(plot.hoverText()) - levelOf(onTone)), 1.0);
     // And well above the noise beside it, where the pointer is.
     QVERIFY2(levelOf(onTone) > -20.0, qPrintable(onTone));
+    // The strongest signal is named beside the controls, with the level the hover reads.
+    QTRY_VERIFY2(panel.peakText().startsWith(u"Peak 434.42"_s), qPrintable(panel.peakText()));
+    QVERIFY2(panel.peakText().endsWith(QLocale().toString(levelOf(onTone), 'f', 1) + u" dBFS"_s),
+             qPrintable(panel.peakText()));
     QTest::mouseMove(&plot, QPoint(int(area.center().x()), int(area.center().y())));
     QTRY_VERIFY2(plot.hoverText().contains(u"the radio's own DC offset"_s),
                  qPrintable(plot.hoverText()));
