@@ -13,6 +13,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "hackrf")
+# Qt's own texts (standard buttons, file panels) in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # Lines of at most 72 characters: Debian's tools show them on 80-column terminals.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Tidewell turns one form (mode, file, device, frequency, sample rate,

@@ -26,7 +26,7 @@ struct Parser
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version});
         parser.addPositionalArgument(
-            u"FILE"_s,
+            QCoreApplication::translate("AppCommandLine", "FILE"),
             u"A capture to open: it is shown in a capture view of its own and "
             "becomes the file to transmit (C8, C16, cu8, cf32, or SigMF metadata "
             "for its recording)."_s,
@@ -115,7 +115,8 @@ std::optional<int> answerInformationRequest(int argc, char **argv)
     } else if (checked.parser.isSet(checked.version) &&
                !checked.parser.positionalArguments().isEmpty()) {
         // Asked for alone: anything beside it is a mistake worth saying.
-        problem = u"--version takes no other argument, but was given: "_s +
+        problem = QCoreApplication::translate(
+                      "AppCommandLine", "--version takes no other argument, but was given: ") +
                   checked.parser.positionalArguments().join(u' ');
     } else if (checked.parser.isSet(checked.version)) {
         print(u"tidewell " TIDEWELL_VERSION "\n" TIDEWELL_VERSION_NOTICE ""_s);
@@ -147,14 +148,17 @@ Result<void> checkLeftoverArguments(const QStringList &arguments)
         return Failure(options.parser.errorText());
     const QStringList files = options.parser.positionalArguments();
     if (files.size() > 1)
-        return Failure(
-            u"Tidewell opens one file at a time, but was given: %1"_s.arg(files.join(u' ')));
+        return Failure(QCoreApplication::translate(
+                           "AppCommandLine", "Tidewell opens one file at a time, but was given: %1")
+                           .arg(files.join(u' ')));
     if (files.size() == 1) {
         const QFileInfo file(files.first());
         if (!file.exists())
-            return Failure(u"%1: no such file"_s.arg(files.first()));
+            return Failure(QCoreApplication::translate("AppCommandLine", "%1: no such file")
+                               .arg(files.first()));
         if (!file.isFile())
-            return Failure(u"%1: not a file"_s.arg(files.first()));
+            return Failure(
+                QCoreApplication::translate("AppCommandLine", "%1: not a file").arg(files.first()));
     }
     return {};
 }

@@ -3,6 +3,7 @@
 
 #include "spectrum/SpectrumFeed.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,8 @@ double columnFrequency(const SpectrumFrame &frame, std::size_t column)
 QString formatMegahertz(double hertz, double spanHz)
 {
     const int decimals = spanHz >= 10e6 ? 1 : spanHz >= 1e6 ? 2 : spanHz >= 100e3 ? 3 : 4;
-    return QLocale().toString(hertz / 1e6, 'f', decimals) + u" MHz"_s;
+    return QLocale().toString(hertz / 1e6, 'f', decimals) +
+           QCoreApplication::translate("SpectrumGeometry", " MHz");
 }
 
 QString formatFrequency(double hertz, double spanHz)
@@ -93,7 +95,8 @@ QString formatFrequency(double hertz, double spanHz)
     if (std::abs(hertz) < 1e9)
         return formatMegahertz(hertz, spanHz);
     const int decimals = spanHz >= 10e9 ? 1 : spanHz >= 1e9 ? 2 : spanHz >= 100e6 ? 3 : 4;
-    return QLocale().toString(hertz / 1e9, 'f', decimals) + u" GHz"_s;
+    return QLocale().toString(hertz / 1e9, 'f', decimals) +
+           QCoreApplication::translate("SpectrumGeometry", " GHz");
 }
 
 QString formatFrequencyStep(double hertz, double stepHz)
@@ -105,5 +108,7 @@ QString formatFrequencyStep(double hertz, double stepHz)
     while (decimals < 6 && std::abs(std::round(stepHz / unit * std::pow(10.0, decimals)) -
                                     stepHz / unit * std::pow(10.0, decimals)) > 1e-6)
         ++decimals;
-    return QLocale().toString(hertz / unit, 'f', decimals) + (giga ? u" GHz"_s : u" MHz"_s);
+    return QLocale().toString(hertz / unit, 'f', decimals) +
+           (giga ? QCoreApplication::translate("SpectrumGeometry", " GHz")
+                 : QCoreApplication::translate("SpectrumGeometry", " MHz"));
 }

@@ -80,8 +80,8 @@ void SpectrumPlot::setEmptyText(const QString &text)
 
 QString SpectrumPlot::emptyText() const
 {
-    return m_emptyText.isEmpty() ? u"The spectrum shows while monitoring or recording, "
-                                   u"or for a file picked to transmit."_s
+    return m_emptyText.isEmpty() ? tr("The spectrum shows while monitoring or recording, "
+                                      "or for a file picked to transmit.")
                                  : m_emptyText;
 }
 
@@ -92,7 +92,7 @@ SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
     // Room for three grid lines with their labels and the frequency scale.
     setMinimumHeight(110);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAccessibleName(u"Spectrum"_s);
+    setAccessibleName(tr("Spectrum"));
     // Every pixel is painted each frame, from an opaque background: what lies under the
     // plot (its group box) is never painted again for a new trace.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -361,12 +361,12 @@ QString SpectrumPlot::hoverText() const
     };
     if (frame->units == SpectrumUnits::Survey) {
         if (!std::isfinite(frame->trace[column]))
-            return label(hertz, spanHz) + u"   not swept"_s;
-        QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + u" dB"_s;
+            return label(hertz, spanHz) + tr("   not swept");
+        QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + tr(" dB");
         if (column < frame->hold.size())
-            text += u", maximum "_s + level(frame->hold[column]);
+            text += tr(", maximum ") + level(frame->hold[column]);
         if (column < frame->average.size())
-            text += u", average "_s + level(frame->average[column]);
+            text += tr(", average ") + level(frame->average[column]);
         return text;
     }
     // A signal within a few pixels of the pointer is read at its peak: its column's
@@ -391,16 +391,15 @@ QString SpectrumPlot::hoverText() const
                               : frequencyAtX(area.left() + (double(peak) + 0.5) / columnsPerPixel,
                                              area, frame->tuning, frame->span);
     QString text = (peak == column ? label(hertz, spanHz) : label(peakHz, columnHz * 100.0)) +
-                   u"   "_s + level(frame->trace[peak]) + u" dBFS"_s;
+                   u"   "_s + level(frame->trace[peak]) + tr(" dBFS");
     // The spike at the centre is the radio's own DC offset, which looks like a carrier.
     const double centreX = xOfFrequency(frame->tuning.centreHz, area, frame->tuning, frame->span);
     if (std::abs(m_hover->x() - centreX) <= 4.0)
-        text += u"\nThe spike at the centre is the radio's own DC offset, not a signal."_s;
+        text += tr("\nThe spike at the centre is the radio's own DC offset, not a signal.");
     if (const std::optional<double> y = thresholdY();
         y && std::abs(m_hover->y() - *y) <= grabPixels)
-        text +=
-            u"\nThreshold %1 dBFS: drag it up or down; Shift-drag across to pick the band."_s.arg(
-                QLocale().toString(m_marker->levelDBFS, 'f', 1));
+        text += tr("\nThreshold %1 dBFS: drag it up or down; Shift-drag across to pick the band.")
+                    .arg(QLocale().toString(m_marker->levelDBFS, 'f', 1));
     return text;
 }
 
@@ -555,7 +554,7 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
         painter.setClipping(false);
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                         m_display.hasSource() ? u"Waiting for samples\u2026"_s : emptyText());
+                         m_display.hasSource() ? tr("Waiting for samples…") : emptyText());
         m_paintedHover = false;
         return;
     }
