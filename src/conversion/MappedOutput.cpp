@@ -36,7 +36,8 @@ struct GuardedCopy
 thread_local GuardedCopy t_copy;
 
 // The disposition the process had before the first open mapping, restored after the last.
-// Written only while the handler is not installed; the handler only reads it.
+// Written while the handler is not installed, and by the handler where the disposition
+// would have reset itself (SA_RESETHAND).
 struct sigaction earlierBusAction;
 std::mutex installation;
 int openMappings = 0; // under `installation`
@@ -45,7 +46,11 @@ int openMappings = 0; // under `installation`
 void passOn(int signal, siginfo_t *info, void *context)
 {
     const bool sent = info->si_code <= 0; // by kill() or the like, not by a fault
-    const struct sigaction &earlier = earlierBusAction;
+    const struct sigaction earlier = earlierBusAction;
+    if ((earlier.sa_flags & SA_RESETHAND) != 0) {
+        earlierBusAction.sa_handler = SIG_DFL;
+        earlierBusAction.sa_flags = 0;
+    }
     const bool isHandler = (earlier.sa_flags & SA_SIGINFO) != 0 ||
                            (earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN);
     if (isHandler) {
@@ -93,10 +98,12 @@ bool holdBusHandler()
         {
         };
         action.sa_sigaction = onBusError;
-        action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
-        if (sigaction(SIGBUS, nullptr, &earlierBusAction) != 0 ||
-            sigaction(SIGBUS, &action, nullptr) != 0)
+        if (sigaction(SIGBUS, nullptr, &earlierBusAction) != 0)
+            return false;
+        // On the alternate stack where the earlier handler ran there.
+        action.sa_flags = SA_SIGINFO | (earlierBusAction.sa_flags & SA_ONSTACK);
+        if (sigaction(SIGBUS, &action, nullptr) != 0)
             return false;
     }
     ++openMappings;

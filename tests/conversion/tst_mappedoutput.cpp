@@ -27,7 +27,7 @@ using namespace TestSupport;
 namespace {
 
 // What the process had for SIGBUS before the job.
-enum class Earlier { handler, infoHandler, ignored, standard };
+enum class Earlier { handler, infoHandler, resetHandler, ignored, standard };
 // What happens while the job writes in place: a SIGBUS sent by a process (kill -BUS), or
 // a store beyond the end of another mapped file, outside the job's copies.
 enum class Stray { kill, fault };
@@ -81,6 +81,10 @@ struct sigaction dispositionFor(Earlier earlier)
     case Earlier::infoHandler:
         action.sa_sigaction = infoHandler;
         action.sa_flags = SA_SIGINFO | SA_RESTART;
+        break;
+    case Earlier::resetHandler:
+        action.sa_handler = plainHandler;
+        action.sa_flags = SA_RESETHAND;
         break;
     case Earlier::ignored:
         action.sa_handler = SIG_IGN;
@@ -235,6 +239,7 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition_data()
     QTest::newRow("handler, fault elsewhere") << Earlier::handler << Stray::fault;
     QTest::newRow("siginfo handler, kill -BUS") << Earlier::infoHandler << Stray::kill;
     QTest::newRow("siginfo handler, fault elsewhere") << Earlier::infoHandler << Stray::fault;
+    QTest::newRow("handler that resets itself, kill -BUS") << Earlier::resetHandler << Stray::kill;
     QTest::newRow("ignored, kill -BUS") << Earlier::ignored << Stray::kill;
 }
 
@@ -247,6 +252,9 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition()
     QFETCH(Stray, stray);
     const struct sigaction set = dispositionFor(earlier);
     QCOMPARE(sigaction(SIGBUS, &set, nullptr), 0);
+    // What the kernel would have left: a handler with SA_RESETHAND gives way to the default.
+    const struct sigaction after =
+        dispositionFor(earlier == Earlier::resetHandler ? Earlier::standard : earlier);
     BeyondTheEnd beyond(m_memory->filePath(u"empty"_s));
     QVERIFY(beyond.page);
 
@@ -264,7 +272,7 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition()
     const QByteArray output = readFile(m_memory->filePath(u"out.c16"_s));
     QCOMPARE(output.size(), 2 * m_input.size());
     QCOMPARE(output.mid(2 * 1000, 2), QByteArray(1, '\0') + m_input.at(1000));
-    QVERIFY(sameDisposition(currentDisposition(), set));
+    QVERIFY(sameDisposition(currentDisposition(), after));
 
     const QString small = m_memory->filePath(u"small"_s);
     QVERIFY(QDir().mkpath(small));
@@ -280,7 +288,7 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition()
              qPrintable(failureDescription(full)));
     QCOMPARE(left, QStringList());
     QCOMPARE(caught.load(), earlier == Earlier::ignored ? 0 : 1);
-    QVERIFY(sameDisposition(currentDisposition(), set));
+    QVERIFY(sameDisposition(currentDisposition(), after));
 }
 
 void MappedOutputTest::strayBusErrorEndsAProcessAsBefore_data()

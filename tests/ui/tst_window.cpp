@@ -39,6 +39,8 @@
 #include "ui/shell/TransferToolBar.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SignalMeter.h"
+#include "ui/signal/SpectrumPanel.h"
+#include "ui/signal/SpectrumPlot.h"
 #include "ui/style/IconLabel.h"
 
 #include <QAction>
@@ -995,8 +997,9 @@ void WindowTest::minimumSizes()
             s.limitSamples = true;
             s.filePath = fixture.path(u"a-rather-long-folder-name/another-one/capture.c16"_s);
         });
+        // Within a 1600x1000 screen at a scale of 2 (800x500 points), its frame included.
         const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
-        QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+        QVERIFY2(minimum.width() <= 780 && minimum.height() <= 460,
                  qPrintable(u"%1x%2"_s.arg(minimum.width()).arg(minimum.height())));
     }
 
@@ -1017,15 +1020,28 @@ void WindowTest::minimumSizes()
     QWidget *antenna = content.form()->gainSection()->antennaPowerToggle();
     const QPoint bottom = antenna->mapTo(content.formScrollArea()->viewport(), QPoint(0, 0));
     QVERIFY(bottom.y() + antenna->height() <= content.formScrollArea()->viewport()->height());
-    for (QWidget *box :
-         QList<QWidget *>{content.commandBox(), content.signalLevelGroup(), content.outputBox()}) {
-        const QRect shown(box->mapTo(&content, QPoint(0, 0)), box->size());
+    // The column scrolls rather than squeezing its views: each can be brought into view
+    // whole, and the spectrum keeps its readable height.
+    QScrollArea *column = content.columnScrollArea();
+    for (QGroupBox *box : QList<QGroupBox *>{content.commandBox(), content.signalLevelGroup(),
+                                             content.spectrumGroup(), content.outputBox()}) {
+        column->ensureWidgetVisible(box, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect shown(box->mapTo(column->viewport(), QPoint(0, 0)), box->size());
         // Wrapped text needs a height for the width it has.
         const int needed = box->hasHeightForWidth() ? box->heightForWidth(box->width())
                                                     : box->minimumSizeHint().height();
-        QVERIFY2(content.rect().contains(shown) && box->height() >= needed,
-                 box->metaObject()->className());
+        QVERIFY2(box->height() >= needed, box->metaObject()->className());
+        const bool whole = shown.top() >= 0 && shown.bottom() < column->viewport()->height();
+        QVERIFY2(whole || (box->height() > column->viewport()->height() &&
+                           shown.intersects(column->viewport()->rect())),
+                 qPrintable(u"%1 %2..%3 in %4"_s.arg(box->title())
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(column->viewport()->height())));
     }
+    const SpectrumPlot *plot = content.spectrumPanel()->plot();
+    QCOMPARE_GE(plot->height(), plot->minimumHeight());
 
     // While monitoring, the read-outs wrap in the narrow column; the level group still
     // shows the whole meter, every read-out and the advice, and the spectrum keeps its
@@ -1036,6 +1052,7 @@ void WindowTest::minimumSizes()
     window.resize(200, 200);
     QTRY_VERIFY(window.height() >= window.minimumSizeHint().height());
     QVERIFY(window.width() <= 800 && window.height() <= 600);
+    column->ensureWidgetVisible(content.signalLevelGroup(), 0, 0);
     const QWidget *group = content.signalLevelGroup();
     QList<const QWidget *> parts{panel->meter(), panel->advice()};
     for (const QObject *child : panel->readOuts()->children())

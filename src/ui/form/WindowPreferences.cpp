@@ -31,6 +31,21 @@ void WindowPreferences::save(const QString &key, const QVariant &value)
     m_preferences->setValue(key, value);
 }
 
+QByteArray WindowPreferences::state(const QString &name) const
+{
+    if (const auto kept = m_states.constFind(name); kept != m_states.cend())
+        return *kept;
+    return m_preferences ? m_preferences->value(u"Window/"_s + name).toByteArray() : QByteArray();
+}
+
+void WindowPreferences::setState(const QString &name, const QByteArray &state)
+{
+    if (this->state(name) == state)
+        return;
+    m_states.insert(name, state);
+    save(u"Window/"_s + name, state);
+}
+
 void WindowPreferences::setLastFolder(const QString &folder)
 {
     if (folder.isEmpty() || folder == m_lastFolder)

@@ -4,6 +4,7 @@
 // preferences file (tests, the screenshot driver) they live in memory only.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -33,12 +34,23 @@ public:
     bool nameEveryRecording() const { return m_nameEveryRecording; }
     void setNameEveryRecording(bool on);
 
+    // The window's size and place, the dividers' positions and the display's choices, as
+    // the window left them; empty when nothing is kept.
+    QByteArray windowGeometry() const { return state(QStringLiteral("geometry")); }
+    void setWindowGeometry(const QByteArray &geometry)
+    {
+        setState(QStringLiteral("geometry"), geometry);
+    }
+    QByteArray state(const QString &name) const;
+    void setState(const QString &name, const QByteArray &state);
+
 Q_SIGNALS:
     void recentFilesChanged();
     void nameEveryRecordingChanged(bool on);
 
 private:
     void save(const QString &key, const QVariant &value);
+    QHash<QString, QByteArray> m_states;
 
     PreferencesWriter *m_preferences = nullptr;
     QString m_lastFolder;

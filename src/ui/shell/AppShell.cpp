@@ -152,12 +152,25 @@ void AppShell::showMainWindow()
 {
     if (!m_mainWindow)
         return;
-    // Never larger than the screen it opens on; the form scrolls when that is small.
+    // As it was left, or a size that suits the screen; never larger than the screen's free
+    // area (its frame included), whatever the scale factor: the form and the column scroll
+    // when that is small.
+    const QByteArray kept = m_windowPreferences->windowGeometry();
+    if (!kept.isEmpty())
+        m_mainWindow->restoreGeometry(kept);
     if (const QScreen *screen = m_mainWindow->screen()) {
-        const QSize available = screen->availableSize();
-        const QSize wanted = m_mainWindow->sizeHint().expandedTo(QSize(1040, 760));
-        m_mainWindow->resize(
-            wanted.boundedTo(available * 0.95).expandedTo(m_mainWindow->minimumSizeHint()));
+        const QRect available = screen->availableGeometry();
+        const QSize room = available.size() * 0.95;
+        const QSize wanted = kept.isEmpty() ? m_mainWindow->sizeHint().expandedTo(QSize(1040, 760))
+                                            : m_mainWindow->size();
+        const QSize size =
+            wanted.boundedTo(room).expandedTo(m_mainWindow->minimumSizeHint().boundedTo(room));
+        m_mainWindow->resize(size);
+        QRect placed = m_mainWindow->frameGeometry();
+        if (kept.isEmpty() || !available.contains(placed)) {
+            placed.moveCenter(available.center());
+            m_mainWindow->move(placed.topLeft());
+        }
     }
     m_mainWindow->show();
 }

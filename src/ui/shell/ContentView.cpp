@@ -105,9 +105,26 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The column scrolls as a whole when the window is shorter than its views' readable
+    // minimums (a small screen, a large scale factor), so the window never has to be taller
+    // than the screen and the spectrum is never squeezed below what can be read.
+    m_columnScroll = new QScrollArea(this);
+    m_columnScroll->setFrameShape(QFrame::NoFrame);
+    m_columnScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_columnScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_columnScroll->setWidgetResizable(true);
+    m_columnScroll->setWidget(column);
+    // As narrow as the command box allows, never narrower: the column scrolls up and down only.
+    m_columnScroll->setMinimumWidth(
+        minimumColumnWidth + 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    // Enough height for the form's first rows and a view of the column at any size.
+    setMinimumHeight(240);
+    m_columnScroll->viewport()->setAutoFillBackground(false);
+    column->setAutoFillBackground(false);
     row->addWidget(m_formScroll);
     row->addWidget(divider);
-    row->addWidget(column, 1);
+    row->addWidget(m_columnScroll, 1);
 
     // The spectrum and the waterfall: from the monitoring stream, from the capture file
     // while recording (which also gives the level panel its level then), or from the file
@@ -116,9 +133,8 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_levelPanel->setCaptureMonitor(m_capture);
     m_spectrum = new SpectrumDisplay(this);
     m_spectrumGroup = new QGroupBox(u"Spectrum"_s);
-    // At least its buttons and a strip of plot, so the smallest window stays small; a
-    // taller window shows more spectrum.
-    m_spectrumGroup->setMinimumHeight(96);
+    // Its plot and waterfall keep readable minimums of their own; a short window scrolls
+    // the column instead.
     m_spectrumPanel = new SpectrumPanel(*m_spectrum, m_spectrumGroup);
     auto *spectrumLayout = new QVBoxLayout(m_spectrumGroup);
     spectrumLayout->setContentsMargins(4, 4, 4, 4);
@@ -128,6 +144,17 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     addSignalView(m_spectrumGroup);
     setUpRecordOnSignal();
 
+    // The dividers stay where the user put them, also across runs.
+    for (const auto &[splitter, name] :
+         {std::pair{m_splitter, u"signalSplitter"_s},
+          std::pair{m_spectrumPanel->splitter(), u"spectrumSplitter"_s}}) {
+        if (!splitter)
+            continue;
+        splitter->restoreState(m_windowPreferences->state(name));
+        connect(splitter, &QSplitter::splitterMoved, this, [this, splitter, name] {
+            m_windowPreferences->setState(name, splitter->saveState());
+        });
+    }
     connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);
     // What is half-typed in a field counts: Ctrl+R right after typing a frequency uses it.
     m_toolBar->setBeforeStart([this] {

@@ -40,8 +40,8 @@ class ContentView : public QWidget
     Q_OBJECT
 
 public:
-    // Small enough for a 1366×768 screen at 150 % with room for the window's frame.
-    static constexpr int minimumColumnWidth = 330;
+    // Small enough for a 1600x1000 screen at a scale of 2 with room for the window frame.
+    static constexpr int minimumColumnWidth = 300;
 
     // Without window preferences the view keeps its own, in memory only.
     ContentView(SettingsStore &store, FileChooser &chooser, QWidget *parent = nullptr,
@@ -55,6 +55,8 @@ public:
     TransferForm *form() const { return m_form; }
     WindowPreferences &windowPreferences() const { return *m_windowPreferences; }
     QScrollArea *formScrollArea() const { return m_formScroll; }
+    // The right-hand column, which scrolls when the window is too short for it.
+    QScrollArea *columnScrollArea() const { return m_columnScroll; }
     CommandBox *commandBox() const { return m_command; }
     QGroupBox *signalLevelGroup() const { return m_levelGroup; }
     OutputBox *outputBox() const { return m_output; }
@@ -104,6 +106,7 @@ private:
     QPointer<RunStatusBar> m_statusBar;
     TransferForm *m_form = nullptr;
     QScrollArea *m_formScroll = nullptr;
+    QScrollArea *m_columnScroll = nullptr;
     CommandBox *m_command = nullptr;
     QWidget *m_signalArea = nullptr;
     QVBoxLayout *m_signalLayout = nullptr;

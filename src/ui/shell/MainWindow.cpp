@@ -123,6 +123,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    m_content->windowPreferences().setWindowGeometry(saveGeometry());
     m_content->controller().finishAll([this] {
         m_finished = true;
         // Not from inside this event: a close within a close is ignored.

@@ -62,21 +62,12 @@ SpectrumPanel::SpectrumPanel(SpectrumDisplay &display, QWidget *parent, Kind kin
     overview->addWidget(cancel);
     m_overviewRow->hide();
 
-    // The resolution beside the controls, where it covers nothing of the plot.
-    m_resolution = new QLabel(this);
-    m_resolution->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_resolution->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_resolution->setToolTip(u"Resolution bandwidth: the width each frequency bin stands for"_s);
-    auto *strip = new QHBoxLayout;
-    strip->setContentsMargins(0, 0, 0, 0);
-    strip->addWidget(makeControls(kind), 0, Qt::AlignTop);
-    strip->addWidget(m_resolution, 1);
     connect(&m_display, &SpectrumDisplay::updated, this, &SpectrumPanel::refreshReadOut);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addLayout(strip);
+    column->addWidget(makeControls(kind));
     column->addWidget(m_overviewRow);
     column->addWidget(m_splitter, 1);
     applyControls();
@@ -156,6 +147,12 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
          {static_cast<QWidget *>(m_menuButton), static_cast<QWidget *>(m_resetHold),
           static_cast<QWidget *>(m_pause), static_cast<QWidget *>(m_showWaterfall)})
         row->addWidget(widget);
+    // The resolution after the controls, where it covers nothing of the plot; a narrow
+    // panel puts it on a line of its own rather than cutting it.
+    m_resolution = new QLabel(controls);
+    m_resolution->setToolTip(u"Resolution bandwidth: the width each frequency bin stands for"_s);
+    m_resolution->setContentsMargins(8, 0, 0, 0);
+    row->addWidget(m_resolution);
 
     const auto apply = [this] { applyControls(); };
     connect(m_averaging, &QActionGroup::triggered, this, apply);

@@ -32,6 +32,8 @@ public:
 
     SpectrumPlot *plot() const { return m_plot; }
     WaterfallView *waterfall() const { return m_waterfall; }
+    // Between the plot and the waterfall.
+    QSplitter *splitter() const { return m_splitter; }
     QToolButton *displayMenuButton() const { return m_menuButton; }
     // Off, Light, Heavy.
     QActionGroup *averaging() const { return m_averaging; }

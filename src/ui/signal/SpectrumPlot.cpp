@@ -87,7 +87,8 @@ SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
     : QWidget(parent), m_display(display)
 {
     setMouseTracking(true);
-    setMinimumHeight(36);
+    // Room for three grid lines with their labels and the frequency scale.
+    setMinimumHeight(110);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(u"Spectrum"_s);
     // Every pixel is painted each frame, from an opaque background: what lies under the

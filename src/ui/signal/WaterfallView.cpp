@@ -18,7 +18,8 @@ WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
     : QWidget(parent), m_display(display)
 {
     setMouseTracking(true);
-    setMinimumHeight(16);
+    // A second of history at 25 rows a second, with its colour bar's two labels.
+    setMinimumHeight(50);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(u"Waterfall"_s);
     // Every pixel is painted: nothing under the view is painted again for a new row.

@@ -249,7 +249,6 @@ bool review(const QString &radio, const QString &output, bool dark)
     if (!seedHome(home, radio, preferences, [&](TransferSettings &s) {
             s.filePath = home.filePath(u"captures/2026-12-22T101500Z_433.920MHz_2Msps.c8"_s);
             s.limitSamples = true;
-            s.antennaPowerEnabled = true;
         }))
         return fail("could not link the simulated radio");
     DialogFileChooser chooser;
@@ -269,7 +268,11 @@ bool review(const QString &radio, const QString &output, bool dark)
             std::fprintf(stderr, "%s\n", qPrintable(line));
         return fail("no level measured");
     }
-    for (const QSize size : {window.minimumSizeHint(), QSize(1600, 1000)}) {
+    // As it opens on this screen first, then the smallest size, 1024x768 and 1600x1000.
+    settle(900);
+    if (!save(&window, output, u"review-receive-opened-%1%2.png"_s.arg(tag, scale)))
+        return false;
+    for (const QSize size : {window.minimumSizeHint(), QSize(1024, 768), QSize(1600, 1000)}) {
         window.resize(size);
         settle(900);
         const QString name = u"review-receive-%1x%2-%3%4.png"_s.arg(window.width())
@@ -283,7 +286,7 @@ bool review(const QString &radio, const QString &output, bool dark)
         s.sampleRateMHz = 0.5;
         s.antennaPowerEnabled = false;
     });
-    for (const QSize size : {window.minimumSizeHint(), QSize(1600, 1000)}) {
+    for (const QSize size : {window.minimumSizeHint(), QSize(1024, 768), QSize(1600, 1000)}) {
         window.resize(size);
         settle(400);
         const QString name = u"review-transmit-%1x%2-%3%4.png"_s.arg(window.width())
