@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QGroupBox>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void hoverReadsFrequencyLevelAndDcNote();
     void controlsReachTheFrames();
     void wheelZoomsAtTheCursorAndDragPans();
+    void rangeIsTypedInTheOpenMenu();
     void thresholdLineAndBandAreDragged();
     void monitoringFeedsTheSpectrum();
     void recordingIsWatchedFromItsFile();
@@ -378,6 +380,39 @@ void SpectrumViewTest::thresholdLineAndBandAreDragged()
 
     plot.setThresholdMarker(std::nullopt);
     QCOMPARE(plot.thresholdY(), std::nullopt);
+}
+
+// The range is set in the open Display menu: Automatic is unticked without closing it, and
+// -90 typed (before any box was clicked) and Enter set the bottom once, leave the top and
+// the averaging alone, and keep the menu open.
+void SpectrumViewTest::rangeIsTypedInTheOpenMenu()
+{
+    SpectrumDisplay display;
+    SpectrumPanel panel(display);
+    panel.resize(600, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QMenu *menu = panel.displayMenuButton()->menu();
+    menu->popup(panel.mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QRect automatic = menu->actionGeometry(panel.automaticRange());
+    QTest::mouseMove(menu, automatic.center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, automatic.center());
+    QVERIFY(!panel.automaticRange()->isChecked());
+    QVERIFY(menu->isVisible());
+
+    QAction *averaging = panel.averaging()->checkedAction();
+    QSignalSpy lows(panel.lowDB(), &QSpinBox::valueChanged);
+    QTest::keyClicks(menu, u"-90"_s);
+    QCOMPARE(lows.count(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(panel.lowDB()->value(), -90);
+    QCOMPARE(lows.count(), 1);
+    QCOMPARE(panel.highDB()->value(), 0);
+    QCOMPARE(display.viewSettings().manualRange, (DecibelRange{-90.0f, 0.0f}));
+    QCOMPARE(panel.averaging()->checkedAction(), averaging);
+    QVERIFY(menu->isVisible());
+    menu->close();
 }
 
 void SpectrumViewTest::monitoringFeedsTheSpectrum()

@@ -7,7 +7,9 @@
 #include "ui/signal/WaterfallView.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -29,6 +31,9 @@ QSpinBox *decibelBox(int value, QWidget *parent)
     box->setSingleStep(5);
     box->setValue(value);
     box->setSuffix(u" dB"_s);
+    // A value is taken when it is complete (Enter, a step, leaving the box): typing -90
+    // never passes through -9.
+    box->setKeyboardTracking(false);
     return box;
 }
 
@@ -101,6 +106,9 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
         menu->clear();
     }
     menu->addSection(u"Range"_s);
+    // Keys and clicks for the range stay in the menu (see eventFilter()).
+    menu->installEventFilter(this);
+    m_displayMenu = menu;
     m_automaticRange = menu->addAction(u"Automatic"_s);
     m_automaticRange->setCheckable(true);
     m_automaticRange->setChecked(true);
@@ -174,7 +182,7 @@ void SpectrumPanel::applyControls()
     const bool automatic = m_automaticRange->isChecked();
     m_low->setEnabled(!automatic);
     m_high->setEnabled(!automatic);
-    // The top stays above the bottom.
+    // The top stays above the bottom; only a bottom that is complete moves it.
     m_high->setMinimum(m_low->value() + 10);
     m_resetHold->setEnabled(chosen(m_peakHold) != 0);
     m_waterfall->setVisible(m_showWaterfall->isChecked());
@@ -191,6 +199,42 @@ void SpectrumPanel::applyControls()
         view.paused = paused;
         view.showWaterfall = waterfall;
     });
+}
+
+// The display menu stays open for the range: ticking Automatic, and typing a level, which
+// goes to the range's boxes even before one has been clicked (a menu would take the keys
+// as its own, and Enter would pick an averaging).
+bool SpectrumPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_displayMenu)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonRelease &&
+        m_displayMenu->activeAction() == m_automaticRange) {
+        m_automaticRange->toggle();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && !m_automaticRange->isChecked()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // A box that has the focus has taken its Enter already; the menu would pass it on
+        // to its highlighted choice.
+        if (enter && (m_low->hasFocus() || m_high->hasFocus()))
+            return true;
+        const QString text = key->text();
+        const bool typed = !text.isEmpty() && (text.front().isDigit() || text == u"-"_s ||
+                                               text == u"+"_s || text == u"."_s);
+        const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+        QSpinBox *box = m_high->hasFocus() ? m_high : m_low;
+        if (typed || (editing && box->hasFocus())) {
+            if (!box->hasFocus()) {
+                box->setFocus(Qt::OtherFocusReason);
+                box->selectAll();
+            }
+            QCoreApplication::sendEvent(box, event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString SpectrumPanel::readOutText() const

@@ -8,6 +8,7 @@
 class QAction;
 class QActionGroup;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QSpinBox;
 class QSplitter;
@@ -55,6 +56,9 @@ public:
 Q_SIGNALS:
     void overviewCancelRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *makeControls(Kind kind);
     void applyControls();
@@ -70,6 +74,7 @@ private:
     QActionGroup *m_peakHold = nullptr;
     QToolButton *m_resetHold = nullptr;
     QAction *m_automaticRange = nullptr;
+    QMenu *m_displayMenu = nullptr;
     QSpinBox *m_low = nullptr;
     QSpinBox *m_high = nullptr;
     QToolButton *m_pause = nullptr;
