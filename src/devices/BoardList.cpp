@@ -19,12 +19,16 @@ BoardListing parseBoardList(const QStringList &lines)
 {
     static const QRegularExpression serial(u"^\\s*Serial number:\\s*(\\S+)"_s);
     static const QRegularExpression board(u"^\\s*Board ID Number:\\s*\\d+\\s*\\((.*)\\)"_s);
+    static const QRegularExpression firmware(u"^\\s*Firmware Version:\\s*(.+)$"_s);
     BoardListing listing;
     for (const QString &line : lines) {
         if (const auto match = serial.match(line); match.hasMatch())
             listing.boards.append({match.captured(1), QString()});
         else if (const auto name = board.match(line); name.hasMatch() && !listing.boards.isEmpty())
             listing.boards.last().boardName = name.captured(1).trimmed();
+        else if (const auto version = firmware.match(line);
+                 version.hasMatch() && !listing.boards.isEmpty())
+            listing.boards.last().firmware = version.captured(1).trimmed();
         else if (line.trimmed() == noBoards)
             listing.message = noBoards;
     }
@@ -32,6 +36,17 @@ BoardListing parseBoardList(const QStringList &lines)
     if (const std::optional<FailureCause> cause = recognisedCause(lines); cause && !listing.message)
         listing.message = causeHint(*cause);
     return listing;
+}
+
+QString boardDescription(const HackRFBoard &board)
+{
+    QStringList about;
+    if (!board.boardName.isEmpty())
+        about << board.boardName;
+    if (!board.firmware.isEmpty())
+        about << u"firmware "_s + board.firmware;
+    return about.isEmpty() ? board.serialNumber
+                           : board.serialNumber + u"  \u00b7  "_s + about.join(u", "_s);
 }
 
 QString infoToolPath(const QString &transferToolPath)

@@ -11,6 +11,7 @@ struct HackRFBoard
 {
     QString serialNumber;
     QString boardName; // "HackRF One"; empty when the tool did not say
+    QString firmware;  // "2023.01.1 (API:1.07)"; empty when the tool did not say
 
     friend bool operator==(const HackRFBoard &, const HackRFBoard &) = default;
 };
@@ -25,9 +26,12 @@ struct BoardListing
 };
 
 // Reads hackrf_info's report: one board per "Serial number:" line, named by the
-// "Board ID Number: 2 (HackRF One)" line after it.
+// "Board ID Number: 2 (HackRF One)" line after it, with its "Firmware Version:".
 BoardListing parseBoardList(const QStringList &lines);
 
 // hackrf_info beside the transfer tool in use, else in the usual install locations; the
 // first that may be run, or the one beside the transfer tool when none may.
 QString infoToolPath(const QString &transferToolPath);
+
+// How a list shows a board: "0000…925f · HackRF One, firmware 2023.01.1 (API:1.07)".
+QString boardDescription(const HackRFBoard &board);

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,8 @@ std::atomic<int> caughtCode{0};
 std::atomic<void *> caughtAddress{nullptr};
 sigjmp_buf back;
 std::atomic<bool> backArmed{false};
+// The small file system mounted for the test, unmounted on the way out below too.
+char mounted[4096] = {};
 
 void recordAndReturn()
 {
@@ -51,6 +54,8 @@ void recordAndReturn()
         const char message[] = "a fault of the job's copies reached the earlier handler\n";
         [[maybe_unused]] const ssize_t written =
             ::write(STDERR_FILENO, message, sizeof message - 1);
+        if (mounted[0] != '\0')
+            ::umount2(mounted, MNT_DETACH);
         ::_exit(70);
     }
 }
@@ -279,10 +284,14 @@ void MappedOutputTest::strayBusErrorMeetsTheEarlierDisposition()
     if (QProcess::execute(u"mount"_s,
                           {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=1m"_s, u"tmpfs"_s, small}) != 0)
         QSKIP("mounting a small tmpfs needs root");
+    const QByteArray smallPath = QFile::encodeName(small);
+    std::memcpy(mounted, smallPath.constData(),
+                std::min<std::size_t>(smallPath.size(), sizeof mounted - 1));
     const ConversionOutcome full =
         copyInPlace(m_memory->filePath(u"in.c8"_s), small + u"/out.c16"_s, {});
     const QStringList left = entries(small);
     QCOMPARE(QProcess::execute(u"umount"_s, {small}), 0);
+    mounted[0] = '\0';
     QVERIFY(!full.ok());
     QVERIFY2(failureDescription(full).endsWith(u": No space left on device"_s),
              qPrintable(failureDescription(full)));

@@ -75,9 +75,10 @@ void BoardListTest::parses_data()
                                 u"Index: 1"_s,
                                 u"Serial number: 000000000000000014d463dc2f5d5ae1"_s,
                                 u"Board ID Number: 4 (rad1o)"_s}
-        << BoardListing{{{u"0000000000000000457863c82b3e5c5f"_s, u"HackRF One"_s},
-                         {u"000000000000000014d463dc2f5d5ae1"_s, u"rad1o"_s}},
-                        std::nullopt};
+        << BoardListing{
+               {{u"0000000000000000457863c82b3e5c5f"_s, u"HackRF One"_s, u"2022.09.1 (API:1.07)"_s},
+                {u"000000000000000014d463dc2f5d5ae1"_s, u"rad1o"_s, QString()}},
+               std::nullopt};
     QTest::newRow("a board that may not be opened")
         << header +
                QStringList{
@@ -111,8 +112,11 @@ void BoardListTest::simulatorsList()
     environment.insert(u"TIDEWELL_SIM_BOARDS"_s, u"2"_s);
     const BoardListing listing = parseBoardList(outputOf(simulatorInfo, environment));
     QCOMPARE(listing.boards.size(), 2);
-    QCOMPARE(listing.boards[0],
-             (HackRFBoard{u"0000000000000000a06063c8234e925f"_s, u"HackRF One"_s}));
+    QCOMPARE(listing.boards[0], (HackRFBoard{u"0000000000000000a06063c8234e925f"_s, u"HackRF One"_s,
+                                             u"simulated (API:1.08)"_s}));
+    QCOMPARE(
+        boardDescription(listing.boards[0]),
+        u"0000000000000000a06063c8234e925f  \u00b7  HackRF One, firmware simulated (API:1.08)"_s);
     QVERIFY(listing.boards[1].serialNumber != listing.boards[0].serialNumber);
     QCOMPARE(listing.message, std::nullopt);
 }

@@ -19,6 +19,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in "${commands[@]/#/./usr/bin/}" "${commands[@]/#/./usr/share/man/man1/}" \
          ./usr/share/doc/tidewell/copyright ./usr/share/doc/tidewell/changelog.gz \
          ./usr/share/applications/org.tidewell.Tidewell.desktop \
+         ./usr/share/mime/packages/org.tidewell.Tidewell.xml \
          ./usr/share/metainfo/org.tidewell.Tidewell.metainfo.xml \
          ./usr/share/icons/hicolor/scalable/apps/org.tidewell.Tidewell.svg; do
   [[ $f == */man1/* ]] && f+=.1.gz

@@ -183,6 +183,10 @@ void CaptureViewTest::commandLineRefusals_data()
     QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << u"Unknown option 'bogus'"_s;
     QTest::newRow("after a Qt option")
         << QStringList{u"-style"_s, u"fusion"_s, u"--bogus"_s} << u"Unknown option 'bogus'"_s;
+    QTest::newRow("nothing wrong but the display")
+        << QStringList() << u"no display to open a window on"_s;
+    QTest::newRow("a window system that needs a display")
+        << QStringList{u"-platform"_s, u"xcb"_s} << u"no display to open a window on"_s;
 }
 
 void CaptureViewTest::commandLineRefusals()

@@ -501,7 +501,9 @@ void ViewsTest::boardPickerOffersConnectedBoards_data()
 }
 
 // Opening the settings asks the simulator, started as hackrf_info beside the tool in use;
-// picking a board writes its serial, and refreshing keeps what the field holds.
+// the list names each board and its firmware; a serial number no board has is kept but
+// said; picking a board writes its serial; refreshing keeps what the field holds; another
+// tool path asks again.
 void ViewsTest::boardPickerOffersConnectedBoards()
 {
     QFETCH(QByteArray, boardsSwitch);
@@ -513,21 +515,43 @@ void ViewsTest::boardPickerOffersConnectedBoards()
     qputenv("TIDEWELL_SIM_BOARDS", boardsSwitch);
     SettingsView view(fixture.store(), chooser);
     view.show();
-    QTRY_COMPARE_WITH_TIMEOUT(view.boardStatus()->text(), status, 20000);
+    const QString missing = u"No connected board has the serial number typed: hackrf_transfer "
+                            u"will not find it. Pick a board, or clear the field for any. "_s;
+    QTRY_COMPARE_WITH_TIMEOUT(view.boardStatus()->text(), missing + status, 20000);
+    QCOMPARE(view.boardStatus()->tone(), Tone::Orange);
     QStringList offered;
-    for (int index = 0; index < view.boardPicker()->count(); ++index)
-        offered << view.boardPicker()->itemText(index);
+    for (int index = 0; index < view.boardPicker()->count(); ++index) {
+        offered << view.boardPicker()->itemData(index).toString();
+        QCOMPARE(view.boardPicker()->itemText(index),
+                 offered.last() + u"  \u00b7  HackRF One, firmware simulated (API:1.08)"_s);
+    }
     QCOMPARE(offered, serials);
     QCOMPARE(view.serialField()->text(), u"typed"_s);
     if (!serials.isEmpty()) {
         view.boardPicker()->setCurrentIndex(1);
         Q_EMIT view.boardPicker()->activated(1);
         QCOMPARE(fixture.store().settings().serialNumber, serials[1]);
+        QCOMPARE(view.serialField()->text(), serials[1]);
+        QCOMPARE(view.boardStatus()->text(), status);
         view.refreshBoards();
         QVERIFY(!view.refreshBoardsButton()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(view.refreshBoardsButton()->isEnabled(), 20000);
         QCOMPARE(view.serialField()->text(), serials[1]);
     }
+
+    // A tool elsewhere, whose hackrf_info sees one board: the list follows without a click.
+    QVERIFY(QDir().mkpath(fixture.path(u"other"_s)));
+    const QString simulator = QString::fromUtf8(TIDEWELL_RADIO_SIM);
+    QVERIFY(QFile::link(simulator, fixture.path(u"other/hackrf_transfer"_s)));
+    QVERIFY(QFile::link(simulator, fixture.path(u"other/hackrf_info"_s)));
+    qputenv("TIDEWELL_SIM_BOARDS", "1");
+    fixture.store().update([](TransferSettings &s) { s.serialNumber.clear(); });
+    fixture.store().update(
+        [&](TransferSettings &s) { s.executablePath = fixture.path(u"other/hackrf_transfer"_s); });
+    QTRY_COMPARE_WITH_TIMEOUT(view.boardPicker()->count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(view.boardStatus()->text(),
+                              u"1 board found: pick one from the list, or type a serial number."_s,
+                              20000);
     qunsetenv("TIDEWELL_SIM_BOARDS");
 }
 

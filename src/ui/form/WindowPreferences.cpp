@@ -73,6 +73,7 @@ void WindowPreferences::addRecentFile(const QString &path)
     if (path.isEmpty())
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    Q_EMIT recentFileAdded(absolute);
     QStringList recent = m_recent;
     recent.removeAll(absolute);
     recent.prepend(absolute);

@@ -46,6 +46,8 @@ public:
 
 Q_SIGNALS:
     void recentFilesChanged();
+    // A file was played or recorded (added to the list, or moved to its top).
+    void recentFileAdded(const QString &absolutePath);
     void nameEveryRecordingChanged(bool on);
 
 private:

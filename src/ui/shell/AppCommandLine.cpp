@@ -67,6 +67,26 @@ void addQtOptions(QCommandLineParser &parser)
         parser.addOption({QString::fromLatin1(name), {}});
 }
 
+// Why no window can open, when the window system Qt would use needs a display that is not
+// there: Qt would abort in its connection instead of saying so.
+std::optional<QString> missingDisplay(const QCommandLineParser &parser)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString platform = parser.isSet(u"platform"_s) ? parser.value(u"platform"_s)
+                                                         : qEnvironmentVariable("QT_QPA_PLATFORM");
+    const bool needsDisplay =
+        platform.isEmpty() || platform.startsWith(u"xcb") || platform.startsWith(u"wayland");
+    if (needsDisplay && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !parser.isSet(u"display"_s))
+        return u"no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+               "start it in a desktop session, or with -platform offscreen to try it without "
+               "one"_s;
+#else
+    Q_UNUSED(parser)
+#endif
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<int> answerInformationRequest(int argc, char **argv)
@@ -103,6 +123,10 @@ std::optional<int> answerInformationRequest(int argc, char **argv)
     if (problem) {
         std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n",
                      qPrintable(*problem));
+        return 1;
+    }
+    if (const std::optional<QString> missing = missingDisplay(checked.parser)) {
+        std::fprintf(stderr, "tidewell: %s\n", qPrintable(*missing));
         return 1;
     }
     return std::nullopt;

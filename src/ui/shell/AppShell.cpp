@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/AppShell.h"
+#include "desktop/RecentlyUsed.h"
 
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
@@ -87,6 +88,10 @@ void AppShell::buildMenu()
     connect(m_recentMenu, &QMenu::aboutToShow, this, &AppShell::refreshRecentMenu);
     connect(m_windowPreferences, &WindowPreferences::recentFilesChanged, this,
             &AppShell::refreshRecentMenu);
+    // The desktop's own list too, which file managers and other programs' panels show.
+    auto *desktopRecent = new DesktopRecentFiles(this);
+    connect(m_windowPreferences, &WindowPreferences::recentFileAdded, desktopRecent,
+            &DesktopRecentFiles::add);
     refreshRecentMenu();
     menu->addSeparator();
 

@@ -100,9 +100,20 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     connect(m_serial, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.update([&](TransferSettings &s) { s.serialNumber = text; });
     });
+    // The list shows each board's name and firmware; what it writes is the serial number.
     connect(m_boards, &QComboBox::activated, this, [this](int index) {
-        const QString serial = m_boards->itemText(index);
+        const QString serial = m_boards->itemData(index).toString();
         m_store.update([&](TransferSettings &s) { s.serialNumber = serial; });
+        m_serial->setText(serial);
+        showBoards();
+    });
+    // Another tool (a path typed, a tool chosen) may see other boards: asked again once the
+    // path has stopped changing.
+    m_researchTimer.setSingleShot(true);
+    m_researchTimer.setInterval(500);
+    connect(&m_researchTimer, &QTimer::timeout, this, [this] {
+        if (m_searchedOnce && m_searchedTool != infoToolPath(m_store.settings().executablePath))
+            refreshBoards();
     });
     connect(m_refresh, &QToolButton::clicked, this, &SettingsView::refreshBoards);
     connect(m_search, &BoardSearch::searchingChanged, this, &SettingsView::showBoards);
@@ -158,7 +169,8 @@ void SettingsView::showEvent(QShowEvent *event)
 void SettingsView::refreshBoards()
 {
     m_searchedOnce = true;
-    m_search->start(infoToolPath(m_store.settings().executablePath));
+    m_searchedTool = infoToolPath(m_store.settings().executablePath);
+    m_search->start(m_searchedTool);
 }
 
 void SettingsView::showBoards()
@@ -176,9 +188,12 @@ void SettingsView::showBoards()
     // Refilling the list must not change what the field holds.
     const QString typed = m_serial->text();
     m_boards->clear();
+    bool chosenFound = false;
+    const QString chosen = m_store.settings().serialNumber.trimmed();
     for (const HackRFBoard &board : listing->boards) {
-        m_boards->addItem(board.serialNumber);
-        m_boards->setItemData(m_boards->count() - 1, board.boardName, Qt::ToolTipRole);
+        m_boards->addItem(boardDescription(board), board.serialNumber);
+        m_boards->setItemData(m_boards->count() - 1, boardDescription(board), Qt::ToolTipRole);
+        chosenFound = chosenFound || board.serialNumber == chosen;
     }
     m_boards->setEditText(typed);
     const qsizetype found = listing->boards.size();
@@ -187,7 +202,16 @@ void SettingsView::showBoards()
         text = (found == 1 ? u"1 board found"_s : QString::number(found) + u" boards found"_s) +
                u": pick one from the list, or type a serial number."_s +
                (text.isEmpty() ? QString() : u' ' + text);
-    m_boardStatus->setContent(std::nullopt, text, Tone::Secondary);
+    // A serial number no listed board has is kept (the board may be plugged in later), but
+    // said: every command would name a board that is not there.
+    if (!chosen.isEmpty() && !chosenFound) {
+        text = u"No connected board has the serial number "_s + chosen +
+               u": hackrf_transfer will not find it. Pick a board, or clear the field for any."_s +
+               (text.isEmpty() ? QString() : u' ' + text);
+        m_boardStatus->setContent(Symbol::ExclamationTriangle, text, Tone::Orange);
+    } else {
+        m_boardStatus->setContent(std::nullopt, text, Tone::Secondary);
+    }
     m_form->setRowVisible(m_boardStatus, !text.isEmpty());
 }
 
@@ -248,5 +272,9 @@ void SettingsView::refresh(const TransferSettings &settings)
         m_path->setText(settings.executablePath);
     if (m_serial->text() != settings.serialNumber)
         m_serial->setText(settings.serialNumber);
+    if (m_searchedOnce && m_searchedTool != infoToolPath(settings.executablePath))
+        m_researchTimer.start();
+    else if (m_search->listing() && !m_search->isSearching())
+        showBoards(); // the warning about a serial number follows the field
     m_form->setRowVisible(m_warning, !isExecutableFile(settings.executablePath));
 }

@@ -2,6 +2,7 @@
 // The settings window's content: where hackrf_transfer is and which HackRF to use.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 class BoardSearch;
@@ -71,6 +72,8 @@ private:
     IconLabel *m_boardStatus = nullptr;
     BoardSearch *m_search = nullptr;
     bool m_searchedOnce = false;
+    QString m_searchedTool; // the hackrf_info of the last search
+    QTimer m_researchTimer;
     QCheckBox *m_sigmf = nullptr;
     QCheckBox *m_sigmfNames = nullptr;
     QCheckBox *m_nameEveryRecording = nullptr;
