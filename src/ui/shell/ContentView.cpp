@@ -145,9 +145,11 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     setUpRecordOnSignal();
 
     // The dividers stay where the user put them, also across runs.
-    for (const auto &[splitter, name] :
-         {std::pair{m_splitter, u"signalSplitter"_s},
-          std::pair{m_spectrumPanel->splitter(), u"spectrumSplitter"_s}}) {
+    for (const auto &divider : {std::pair{m_splitter, u"signalSplitter"_s},
+                                std::pair{m_spectrumPanel->splitter(), u"spectrumSplitter"_s}}) {
+        // Named copies: clang 14 cannot capture a structured binding.
+        QSplitter *const splitter = divider.first;
+        const QString name = divider.second;
         if (!splitter)
             continue;
         splitter->restoreState(m_windowPreferences->state(name));
