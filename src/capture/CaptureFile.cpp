@@ -8,6 +8,7 @@
 #include "metadata/SigMF.h"
 #include "metadata/SigMFDocument.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -25,15 +26,17 @@ Result<CaptureFile> openCaptureFile(const QString &chosen)
     capture.path = QFileInfo(transmitFileForChoice(chosen)).absoluteFilePath();
     const QFileInfo info(capture.path);
     if (!info.exists())
-        return Failure(capture.path + u" does not exist"_s);
+        return Failure(capture.path +
+                       QCoreApplication::translate("CaptureFile", " does not exist"));
     if (!info.isFile())
-        return Failure(capture.path + u" is not a file"_s);
+        return Failure(capture.path + QCoreApplication::translate("CaptureFile", " is not a file"));
 
     // The one table of formats: the metadata's datatype, header and trailing bytes, or the
     // file's name.
     const Result<FileFormat> format = sampleFileFormat(capture.path);
     if (!format)
-        return Failure(u"cannot read "_s + capture.path + u": "_s + format.error());
+        return Failure(QCoreApplication::translate("CaptureFile", "cannot read ") + capture.path +
+                       u": "_s + format.error());
     capture.format = format->format();
     capture.headerBytes = format->layout.headerBytes;
     capture.pairs = format->layout.sampleCount(info.size());
@@ -73,8 +76,8 @@ bool SampleReader::open(const CaptureFile &capture)
     m_capture = capture;
     m_fd = ::open(QFile::encodeName(capture.path).constData(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0) {
-        m_error = u"Could not open "_s + capture.path + u": "_s +
-                  QString::fromLocal8Bit(std::strerror(errno));
+        m_error = QCoreApplication::translate("CaptureFile", "Could not open ") + capture.path +
+                  u": "_s + QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     return true;
@@ -90,8 +93,10 @@ bool SampleReader::readBytes(qint64 first, qint64 count, std::byte *bytes) const
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
-            m_error = u"Could not read "_s + m_capture.path + u": "_s +
-                      (got == 0 ? u"the file is shorter than before"_s
+            m_error = QCoreApplication::translate("CaptureFile", "Could not read ") +
+                      m_capture.path + u": "_s +
+                      (got == 0 ? QCoreApplication::translate("CaptureFile",
+                                                              "the file is shorter than before")
                                 : QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }

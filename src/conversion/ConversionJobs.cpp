@@ -11,6 +11,7 @@
 #include "files/SafeFileWriter.h"
 #include "process/UniqueFd.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -85,7 +86,8 @@ ConversionOutcome stream(int input, SafeFileWriter &output, const QString &sourc
         if (!got && got.error().cancelled)
             return failed(cancellationDescription(), true);
         if (!got)
-            return failed(describe(u"Could not read"_s, source, got.error().error));
+            return failed(describe(QCoreApplication::translate("ConversionJobs", "Could not read"),
+                                   source, got.error().error));
         if (*got == 0)
             break;
         bytesRead += qint64(*got);
@@ -115,7 +117,7 @@ ConversionOutcome stream(int input, SafeFileWriter &output, const QString &sourc
 
 QString cancellationDescription()
 {
-    return u"The conversion was cancelled."_s;
+    return QCoreApplication::translate("ConversionJobs", "The conversion was cancelled.");
 }
 
 qint64 playbackChunkSize(qint64 factor)
@@ -140,9 +142,11 @@ ConversionOutcome withFiles(const QString &source, const QString &destination, S
     {
     };
     if (::stat(sourcePath.constData(), &attributes) != 0)
-        return failed(describe(u"Could not read"_s, source, errno));
+        return failed(describe(QCoreApplication::translate("ConversionJobs", "Could not read"),
+                               source, errno));
     if (S_ISDIR(attributes.st_mode))
-        return failed(describe(u"Could not read"_s, source, EISDIR));
+        return failed(describe(QCoreApplication::translate("ConversionJobs", "Could not read"),
+                               source, EISDIR));
 
     // Only regular files: opened without blocking (a FIFO would block open() itself), and
     // what was opened is checked, not what the name showed before.
@@ -150,25 +154,31 @@ ConversionOutcome withFiles(const QString &source, const QString &destination, S
     UniqueFd input(::open(sourcePath.constData(),
                           O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0)));
     if (!input.isValid())
-        return failed(describe(u"Could not open"_s, source, errno));
+        return failed(describe(QCoreApplication::translate("ConversionJobs", "Could not open"),
+                               source, errno));
     struct stat opened
     {
     };
     if (::fstat(input.get(), &opened) != 0)
-        return failed(describe(u"Could not read"_s, source, errno));
+        return failed(describe(QCoreApplication::translate("ConversionJobs", "Could not read"),
+                               source, errno));
     if (regularOnly) {
         if (!S_ISREG(opened.st_mode))
-            return failed(source + u" is not a regular file"_s);
+            return failed(source +
+                          QCoreApplication::translate("ConversionJobs", " is not a regular file"));
         const int flags = ::fcntl(input.get(), F_GETFL);
         if (flags == -1 || ::fcntl(input.get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
-            return failed(describe(u"Could not read"_s, source, errno));
+            return failed(describe(QCoreApplication::translate("ConversionJobs", "Could not read"),
+                                   source, errno));
     }
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
 
     if (isSameFile(destination, opened))
-        return failed(u"Could not create "_s + destination + u": it is the file being converted"_s);
+        return failed(
+            QCoreApplication::translate("ConversionJobs", "Could not create ") + destination +
+            QCoreApplication::translate("ConversionJobs", ": it is the file being converted"));
     SafeFileWriter output;
     if (!output.open(destination, devices)) {
         // Waiting for a FIFO's reader ends with EINTR when the job is cancelled.
@@ -192,12 +202,15 @@ ConversionOutcome outcomeOf(const PipelineResult &result, const QString &source,
         const PipelineFailure &failure = result.error();
         switch (failure.kind) {
         case PipelineFailure::Kind::read:
-            return failed(describe(u"Could not read"_s, source, failure.error));
+            return failed(describe(QCoreApplication::translate("ConversionJobs", "Could not read"),
+                                   source, failure.error));
         case PipelineFailure::Kind::write:
             // The writer's own description when it wrote; the write's error otherwise.
-            return failed(output.errorString().isEmpty()
-                              ? describe(u"Could not write"_s, output.destination(), failure.error)
-                              : output.errorString());
+            return failed(
+                output.errorString().isEmpty()
+                    ? describe(QCoreApplication::translate("ConversionJobs", "Could not write"),
+                               output.destination(), failure.error)
+                    : output.errorString());
         case PipelineFailure::Kind::cancelled:
             break;
         }
@@ -231,7 +244,8 @@ std::optional<QString> skipHeader(int input, qint64 headerBytes, qint64 inputSiz
         return std::nullopt;
     if (inputSize > 0 || ::lseek(input, 0, SEEK_CUR) >= 0) {
         if (::lseek(input, off_t(headerBytes), SEEK_SET) < 0)
-            return describe(u"Could not read"_s, source, errno);
+            return describe(QCoreApplication::translate("ConversionJobs", "Could not read"), source,
+                            errno);
         return std::nullopt;
     }
     std::byte discarded[65536];
@@ -240,8 +254,10 @@ std::optional<QString> skipHeader(int input, qint64 headerBytes, qint64 inputSiz
             input, discarded, std::size_t(std::min<qint64>(left, qint64(sizeof discarded))),
             isCancelled);
         if (!got)
-            return got.error().cancelled ? cancellationDescription()
-                                         : describe(u"Could not read"_s, source, got.error().error);
+            return got.error().cancelled
+                       ? cancellationDescription()
+                       : describe(QCoreApplication::translate("ConversionJobs", "Could not read"),
+                                  source, got.error().error);
         if (*got == 0)
             break;
         left -= qint64(*got);

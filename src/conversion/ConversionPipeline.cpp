@@ -46,13 +46,20 @@ std::size_t readSize(const PipelineFiles &files, std::size_t chunkSize, qint64 b
 }
 
 // One core is left to the job's thread, whose writes bound the job once the conversion
-// runs on every other core; on two cores both convert. Output written in place leaves
-// the job's thread little to do: every core converts then.
-int convertingThreads(bool inPlace)
+// runs on every other core; on two cores both convert. Output the converting threads
+// place themselves leaves the job's thread little to do: every core converts then.
+int convertingThreads(bool placed)
 {
     const int available = WorkerThreads::available();
-    return available > 2 && !inPlace ? available - 1 : available;
+    return available > 2 && !placed ? available - 1 : available;
 }
+
+// Who puts a unit's output into the destination.
+enum class Placement {
+    byJob,      // the job's thread, in order, through PipelineFiles::write
+    positioned, // the converting thread, with pwrite() at the unit's place
+    mapped,     // the converting thread, copying into the destination's mapped pages
+};
 
 std::size_t chunksInFlight(const PipelineShape &shape, bool inPlace)
 {
@@ -140,6 +147,7 @@ struct Chunk
     std::size_t valueCount = 0;
     std::size_t outputBytes = 0;
     std::vector<char> unitDone; // each unit's output: 0 not yet, else a UnitOutput
+    std::size_t unitsLeft = 0;  // not converted yet
     UnitStatistics statistics;
     qint64 samples = 0;
     qint64 bytesRead = 0;    // of the source, once this chunk was read
@@ -148,30 +156,34 @@ struct Chunk
 
 enum UnitOutput : char {
     inChunk = 1, // in the chunk's output, to be written
-    inPlace = 2, // copied into the destination's mapped pages
+    inPlace = 2, // in the destination already, put there by its converting thread
 };
 
 // Three kinds of thread share a ring of chunks: a reader that reads ahead into free
 // chunks and hands out their units, the workers that convert units as they come, and
 // the job's own thread, which writes the units in order as they are done, reports
-// progress once per chunk and polls for cancellation. The writes stay on one thread:
-// concurrent writes to one file wait on each other in the kernel, spinning. Where the
-// destination is mapped, the workers copy their units into it instead, and the job's
-// thread writes only a unit the file system had no room for.
+// progress once per chunk and polls for cancellation. Concurrent writes to one file wait
+// on each other in the kernel, spinning, so on many cores the writes stay on one
+// thread. Where the destination is a file in memory of the job's own, the workers put
+// their units into it themselves instead (Placement), and the job's thread waits for
+// whole chunks and writes only a unit the file system had no room for.
 class Pipeline
 {
 public:
     Pipeline(const PipelineFiles &files, std::size_t chunkSize, const UnitConversion &conversion,
              const PipelineShape &shape, const ProgressCallback &progress,
-             const CancelCheck &isCancelled, std::unique_ptr<MappedOutput> mapped)
+             const CancelCheck &isCancelled, Placement placement,
+             std::unique_ptr<MappedOutput> mapped)
         : m_files(files), m_chunkSize(chunkSize), m_conversion(conversion), m_progress(progress),
-          m_isCancelled(isCancelled), m_chunks(chunksInFlight(shape, mapped != nullptr)),
+          m_isCancelled(isCancelled),
+          m_chunks(chunksInFlight(shape, placement != Placement::byJob)),
           m_unitValues(unitValues(shape, conversion)), m_framing(conversion),
-          m_mapped(std::move(mapped)),
-          m_workers(shape.threads > 0 ? shape.threads : convertingThreads(m_mapped != nullptr))
+          m_placement(placement), m_mapped(std::move(mapped)),
+          m_workers(shape.threads > 0 ? shape.threads
+                                      : convertingThreads(placement != Placement::byJob))
     {
         m_scratch.resize(m_workers.count());
-        if (m_mapped) {
+        if (placed()) {
             m_unitOutput.resize(m_workers.count());
             for (PageAlignedBuffer &output : m_unitOutput)
                 output.resize(m_unitValues * m_conversion.outputPerValue);
@@ -195,6 +207,7 @@ public:
             m_stopping = true;
         }
         m_changed.notify_all();
+        m_unitReady.notify_all();
         if (m_wakeReaderWrite.isValid()) {
             const char wake = 0;
             [[maybe_unused]] const ssize_t written = ::write(m_wakeReaderWrite.get(), &wake, 1);
@@ -230,12 +243,18 @@ public:
                 }
                 chunk = &m_chunks[slot(m_oldest)];
             }
-            // Unit by unit, as each is ready: its output is still in a cache then.
+            // Placed units are waited for all at once, which wakes this thread once a
+            // chunk; else unit by unit, as each is ready: its output is still in a cache
+            // then.
+            if (placed()) {
+                std::unique_lock lock(m_mutex);
+                m_unitReady.wait(lock, [chunk] { return chunk->unitsLeft == 0; });
+            }
             for (std::size_t unit = 0; unit < chunk->unitDone.size(); ++unit) {
                 char done = 0;
                 {
                     std::unique_lock lock(m_mutex);
-                    m_changed.wait(lock, [chunk, unit] { return chunk->unitDone[unit] != 0; });
+                    m_unitReady.wait(lock, [chunk, unit] { return chunk->unitDone[unit] != 0; });
                     done = chunk->unitDone[unit];
                 }
                 if (done == inPlace)
@@ -243,7 +262,7 @@ public:
                 const std::size_t first = unit * m_unitValues * m_conversion.outputPerValue;
                 const std::size_t bytes = std::min(m_unitValues * m_conversion.outputPerValue,
                                                    chunk->outputBytes - first);
-                const bool written = m_mapped
+                const bool written = placed()
                                          ? writeAllAt(m_files.output, outputOf(*chunk) + first,
                                                       bytes, chunk->outputOffset + qint64(first))
                                          : write(outputOf(*chunk) + first, bytes);
@@ -274,6 +293,7 @@ private:
     std::size_t valueSize() const { return std::size_t(m_conversion.bytesPerSample) / 2; }
     std::size_t slot(std::size_t chunk) const { return chunk % m_chunks.size(); }
     bool cancelled() const { return m_isCancelled && m_isCancelled(); }
+    bool placed() const { return m_placement != Placement::byJob; }
     std::byte *outputOf(Chunk &chunk) const
     {
         return m_conversion.unchanged ? chunk.values : chunk.output.data();
@@ -358,6 +378,7 @@ private:
         {
             const std::lock_guard lock(m_mutex);
             chunk.unitDone.assign(units, 0);
+            chunk.unitsLeft = units;
             ++m_next;
         }
         m_changed.notify_all();
@@ -377,14 +398,16 @@ private:
         UnitStatistics statistics;
         if (!m_abandoned.load(std::memory_order_relaxed)) {
             const std::byte *values = chunk.values + first * valueSize();
-            if (m_mapped) {
-                // Converted where it stays in this core's cache, then copied in place; a
-                // unit the file system has no room for goes to the job's thread to write.
+            if (placed()) {
+                // Converted where it stays in this core's cache, then put in place; a
+                // unit the file system has no room for goes to the job's thread to write,
+                // which says why.
                 std::byte *own = m_unitOutput[worker].data();
                 statistics = m_conversion.convert(values, count, own, m_scratch[worker]);
                 const qint64 offset =
                     chunk.outputOffset + qint64(first * m_conversion.outputPerValue);
-                if (m_mapped->copyIn(offset, own, bytes))
+                if (m_mapped ? m_mapped->copyIn(offset, own, bytes)
+                             : writeAllAt(m_files.output, own, bytes, offset))
                     done = inPlace;
                 else
                     std::memcpy(inChunkOutput, own, bytes);
@@ -392,12 +415,15 @@ private:
                 statistics = m_conversion.convert(values, count, inChunkOutput, m_scratch[worker]);
             }
         }
+        bool awaited = false;
         {
             const std::lock_guard lock(m_mutex);
             chunk.statistics.add(statistics);
             chunk.unitDone[unit] = done;
+            awaited = !placed() || --chunk.unitsLeft == 0;
         }
-        m_changed.notify_all();
+        if (awaited)
+            m_unitReady.notify_one();
     }
 
     const PipelineFiles m_files;
@@ -409,8 +435,9 @@ private:
     // Guards the counters and flags below and each chunk's unitDone and statistics.
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::size_t m_next = 0;   // chunks read and handed out
-    std::size_t m_oldest = 0; // chunks written
+    std::condition_variable m_unitReady; // for the job's thread alone: units converted
+    std::size_t m_next = 0;              // chunks read and handed out
+    std::size_t m_oldest = 0;            // chunks written
     bool m_readerDone = false;
     bool m_readCancelled = false;
     std::optional<int> m_readError;
@@ -422,11 +449,12 @@ private:
     ChunkFraming m_framing;   // the reader's own
     qint64 m_outputCut = 0;   // output bytes of the chunks handed out; the reader's own
     qint64 m_outputBytes = 0; // output bytes of the chunks done; the job thread's own
-    std::unique_ptr<MappedOutput> m_mapped;
+    const Placement m_placement;
+    std::unique_ptr<MappedOutput> m_mapped; // where m_placement is mapped
 
     PipelineTotals m_result;
     std::vector<std::vector<float>> m_scratch;
-    std::vector<PageAlignedBuffer> m_unitOutput; // each worker's, where output goes in place
+    std::vector<PageAlignedBuffer> m_unitOutput; // each worker's, where it places its output
     UniqueFd m_wakeReader;
     UniqueFd m_wakeReaderWrite;
     std::thread m_reader;
@@ -570,12 +598,26 @@ PipelineResult runConversionPipeline(const PipelineFiles &files, std::size_t chu
     const int threads = shape.threads > 0 ? shape.threads : convertingThreads(false);
     if (threads == 1)
         return convertInTurn(files, chunkSize, conversion, shape, progress, isCancelled);
-    // In place from three converting threads on: playback x7 on eight cores took 52 ms
-    // so against 81 written by the job's thread, on two cores 128 against 114.
+    // A file in memory is written by the converting threads themselves: below four
+    // threads with pwrite(), whose turns in the kernel cost them less than a mapping's
+    // page faults; from four on into a mapping, whose faults are taken on every core at
+    // once. Playback x7 (medians at load 5-7): on two cores 102 ms so against 118 written
+    // by the job's thread and 130 mapped; on three 87 against 90 mapped; on four 82
+    // against 73 mapped; on eight 85 against 55 mapped. On a disk the job's thread
+    // writes, which has the disk start on each part as it goes.
+    Placement placement = Placement::byJob;
     std::unique_ptr<MappedOutput> mapped;
-    if (files.placeable && files.inputSize > 0 && !conversion.unchanged && threads > 2)
-        mapped = MappedOutput::open(files.output, expectedOutputBytes(files.inputSize, conversion));
-    Pipeline pipeline(files, chunkSize, conversion, shape, progress, isCancelled,
+    if (files.placeable && !conversion.unchanged && MappedOutput::suits(files.output)) {
+        if (threads < 4) {
+            placement = Placement::positioned;
+        } else if (files.inputSize > 0) {
+            mapped =
+                MappedOutput::open(files.output, expectedOutputBytes(files.inputSize, conversion));
+            if (mapped)
+                placement = Placement::mapped;
+        }
+    }
+    Pipeline pipeline(files, chunkSize, conversion, shape, progress, isCancelled, placement,
                       std::move(mapped));
     return pipeline.run();
 }

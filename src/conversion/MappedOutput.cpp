@@ -164,6 +164,15 @@ std::unique_ptr<MappedOutput> MappedOutput::open([[maybe_unused]] int fd,
 #endif
 }
 
+bool MappedOutput::suits([[maybe_unused]] int fd)
+{
+#if defined(__linux__)
+    return isInMemory(fd);
+#else
+    return false;
+#endif
+}
+
 MappedOutput::MappedOutput(int fd, std::byte *base, qint64 size)
     : m_fd(fd), m_base(base), m_size(size)
 {

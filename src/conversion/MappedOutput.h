@@ -24,6 +24,8 @@ public:
     // Sizes `fd` to `size` bytes and maps it, when it is an empty regular file on a
     // memory file system; nothing otherwise (the file is then written as before).
     static std::unique_ptr<MappedOutput> open(int fd, qint64 size);
+    // True for a file open() maps: an empty regular file on a memory file system.
+    static bool suits(int fd);
     ~MappedOutput();
     MappedOutput(const MappedOutput &) = delete;
     MappedOutput &operator=(const MappedOutput &) = delete;

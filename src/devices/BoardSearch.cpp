@@ -2,6 +2,7 @@
 // Runs hackrf_info in the background, with a time-out, and keeps the boards it lists.
 #include "devices/BoardSearch.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -33,7 +34,9 @@ void BoardSearch::start(const QString &infoTool)
         .name = QFileInfo(infoTool).fileName(),
     });
     if (!started) {
-        setListing({{}, u"Could not run "_s + infoTool + u": "_s + started.error()});
+        setListing({{},
+                    QCoreApplication::translate("BoardSearch", "Could not run ") + infoTool +
+                        u": "_s + started.error()});
         return;
     }
     m_run = std::move(run);
@@ -66,15 +69,22 @@ void BoardSearch::finish()
     m_run.reset();
     BoardListing listing = parseBoardList(m_lines);
     if (m_cut == Cut::TimedOut)
-        listing.message = m_tool + u" did not answer within "_s +
-                          QString::number(timeoutMilliseconds / 1000) + u" seconds."_s;
+        listing.message = m_tool +
+                          QCoreApplication::translate("BoardSearch", " did not answer within ") +
+                          QString::number(timeoutMilliseconds / 1000) +
+                          QCoreApplication::translate("BoardSearch", " seconds.");
     else if (m_cut == Cut::TooLong)
         // Whatever it printed is no list of boards: none are offered from it.
-        listing = {{},
-                   m_tool + u" printed more than "_s + QString::number(maxLines) +
-                       u" lines, more than any list of boards, and was stopped."_s};
+        listing = {
+            {},
+            m_tool + QCoreApplication::translate("BoardSearch", " printed more than ") +
+                QString::number(maxLines) +
+                QCoreApplication::translate(
+                    "BoardSearch", " lines, more than any list of boards, and was stopped.")};
     else if (listing.boards.isEmpty() && !listing.message)
-        listing.message = u"No HackRF boards listed by "_s + m_tool + u'.';
+        listing.message =
+            QCoreApplication::translate("BoardSearch", "No HackRF boards listed by ") + m_tool +
+            u'.';
     m_lines.clear();
     setListing(listing);
     Q_EMIT searchingChanged();

@@ -3,6 +3,7 @@
 // the whole new one, never a part, and a link at that name is replaced, not followed.
 #include "files/SafeFileWriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,9 +93,9 @@ bool isRefusedType(mode_t mode)
 QString refusedTypeReason(mode_t mode)
 {
     if (S_ISSOCK(mode))
-        return u"it is a socket, not a file"_s;
+        return QCoreApplication::translate("SafeFileWriter", "it is a socket, not a file");
     if (S_ISBLK(mode))
-        return u"it is a block device, not a file"_s;
+        return QCoreApplication::translate("SafeFileWriter", "it is a block device, not a file");
     return describe(EISDIR);
 }
 
@@ -122,7 +123,8 @@ bool SafeFileWriter::open(const QString &destination, Devices devices)
         if (const std::optional<int> handed = handedOverDescriptor(destination)) {
             const int fd = ::fcntl(*handed, F_DUPFD_CLOEXEC, 0);
             if (fd < 0)
-                return fail(u"Could not create"_s, errno);
+                return fail(QCoreApplication::translate("SafeFileWriter", "Could not create"),
+                            errno);
             return openStream(fd, true);
         }
         // Whatever the name leads to decides; a link to a pipe is the pipe.
@@ -131,7 +133,8 @@ bool SafeFileWriter::open(const QString &destination, Devices devices)
             // No retry on EINTR: a signal while waiting for a FIFO's reader means "stop".
             const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd < 0)
-                return fail(u"Could not create"_s, errno);
+                return fail(QCoreApplication::translate("SafeFileWriter", "Could not create"),
+                            errno);
             if (openStream(fd, false))
                 return true;
             if (!m_error.isEmpty())
@@ -143,10 +146,10 @@ bool SafeFileWriter::open(const QString &destination, Devices devices)
     struct stat existing = {};
     if (::lstat(path.constData(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
-            return fail(u"Could not create"_s, EISDIR);
+            return fail(QCoreApplication::translate("SafeFileWriter", "Could not create"), EISDIR);
         if (devices == Devices::WriteThrough && isRefusedType(existing.st_mode)) {
-            m_error = u"Could not create "_s + destination + u": "_s +
-                      refusedTypeReason(existing.st_mode);
+            m_error = QCoreApplication::translate("SafeFileWriter", "Could not create ") +
+                      destination + u": "_s + refusedTypeReason(existing.st_mode);
             return false;
         }
     }
@@ -160,7 +163,7 @@ bool SafeFileWriter::openStream(int fd, bool handedOver)
     // What was opened counts, not what the name showed a moment before.
     struct stat opened = {};
     if (::fstat(fd, &opened) != 0)
-        return fail(u"Could not create"_s, errno);
+        return fail(QCoreApplication::translate("SafeFileWriter", "Could not create"), errno);
     // A descriptor handed over is written where it points, a socket or a file included.
     const bool fit = handedOver ? !S_ISDIR(opened.st_mode) && !S_ISBLK(opened.st_mode)
                                 : isStreamType(opened.st_mode);
@@ -170,7 +173,8 @@ bool SafeFileWriter::openStream(int fd, bool handedOver)
         discard(); // not written in place; the caller goes the safe way
         return false;
     }
-    m_error = u"Could not create "_s + m_destination + u": "_s + refusedTypeReason(opened.st_mode);
+    m_error = QCoreApplication::translate("SafeFileWriter", "Could not create ") + m_destination +
+              u": "_s + refusedTypeReason(opened.st_mode);
     discard();
     return false;
 }
@@ -186,7 +190,7 @@ bool SafeFileWriter::openTemporary()
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
-            return fail(u"Could not create"_s, errno);
+            return fail(QCoreApplication::translate("SafeFileWriter", "Could not create"), errno);
         m_fd = fd;
         m_temporary = name;
         m_written = 0;
@@ -195,14 +199,16 @@ bool SafeFileWriter::openTemporary()
         ::flock(fd, LOCK_EX | LOCK_NB);
         return true;
     }
-    return fail(u"Could not create"_s, EEXIST);
+    return fail(QCoreApplication::translate("SafeFileWriter", "Could not create"), EEXIST);
 }
 
 bool SafeFileWriter::write(const void *data, std::size_t size)
 {
     if (m_fd < 0) {
         if (m_error.isEmpty())
-            m_error = u"Could not write "_s + m_destination + u": it is not open"_s;
+            m_error = QCoreApplication::translate("SafeFileWriter", "Could not write ") +
+                      m_destination +
+                      QCoreApplication::translate("SafeFileWriter", ": it is not open");
         return false;
     }
     const auto *bytes = static_cast<const char *>(data);
@@ -211,9 +217,9 @@ bool SafeFileWriter::write(const void *data, std::size_t size)
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
-            return fail(u"Could not write"_s, errno);
+            return fail(QCoreApplication::translate("SafeFileWriter", "Could not write"), errno);
         if (written == 0)
-            return fail(u"Could not write"_s, EIO);
+            return fail(QCoreApplication::translate("SafeFileWriter", "Could not write"), EIO);
         bytes += written;
         size -= std::size_t(written);
         m_written += written;
@@ -240,14 +246,17 @@ bool SafeFileWriter::commit()
 {
     if (m_fd < 0) {
         if (m_error.isEmpty())
-            m_error = u"Could not write "_s + m_destination + u": it is not open"_s;
+            m_error = QCoreApplication::translate("SafeFileWriter", "Could not write ") +
+                      m_destination +
+                      QCoreApplication::translate("SafeFileWriter", ": it is not open");
         return false;
     }
     if (m_stream) {
         const int fd = std::exchange(m_fd, -1);
         m_stream = false;
         if (::close(fd) != 0 && errno != EINTR) {
-            m_error = u"Could not write "_s + m_destination + u": "_s + describe(errno);
+            m_error = QCoreApplication::translate("SafeFileWriter", "Could not write ") +
+                      m_destination + u": "_s + describe(errno);
             return false;
         }
         return true;
@@ -255,7 +264,7 @@ bool SafeFileWriter::commit()
     if (!syncAndClose())
         return false;
     if (std::rename(m_temporary.constData(), QFile::encodeName(m_destination).constData()) != 0)
-        return fail(u"Could not write"_s, errno);
+        return fail(QCoreApplication::translate("SafeFileWriter", "Could not write"), errno);
     m_temporary.clear();
     syncFolder();
     return true;
@@ -268,11 +277,11 @@ bool SafeFileWriter::syncAndClose()
         result = ::fsync(m_fd);
     } while (result != 0 && errno == EINTR);
     if (result != 0)
-        return fail(u"Could not write"_s, errno);
+        return fail(QCoreApplication::translate("SafeFileWriter", "Could not write"), errno);
     // Linux and macOS release the descriptor even when close reports EINTR.
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0 && errno != EINTR)
-        return fail(u"Could not write"_s, errno);
+        return fail(QCoreApplication::translate("SafeFileWriter", "Could not write"), errno);
     return true;
 }
 
@@ -291,7 +300,9 @@ bool SafeFileWriter::commitWithoutReplacing(const std::function<QString(int atte
 {
     if (m_fd < 0 || m_stream) {
         if (m_error.isEmpty())
-            m_error = u"Could not write "_s + m_destination + u": it is not open"_s;
+            m_error = QCoreApplication::translate("SafeFileWriter", "Could not write ") +
+                      m_destination +
+                      QCoreApplication::translate("SafeFileWriter", ": it is not open");
         discard();
         return false;
     }
@@ -306,14 +317,14 @@ bool SafeFileWriter::commitWithoutReplacing(const std::function<QString(int atte
             continue;
         if (error != 0) {
             m_destination = name;
-            return fail(u"Could not write"_s, error);
+            return fail(QCoreApplication::translate("SafeFileWriter", "Could not write"), error);
         }
         m_temporary.clear();
         m_destination = name;
         syncFolder();
         return true;
     }
-    return fail(u"Could not write"_s, EEXIST);
+    return fail(QCoreApplication::translate("SafeFileWriter", "Could not write"), EEXIST);
 }
 
 void SafeFileWriter::discard()

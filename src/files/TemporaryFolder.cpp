@@ -176,6 +176,8 @@ Result<void> makePrivateFolder(const QString &folder)
         return Failure(qt_error_string(errno));
     if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
         (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return Failure(u"the folder "_s + folder + u" is not a private folder of this user"_s);
+        return Failure(QCoreApplication::translate("TemporaryFolder", "the folder ") + folder +
+                       QCoreApplication::translate("TemporaryFolder",
+                                                   " is not a private folder of this user"));
     return {};
 }

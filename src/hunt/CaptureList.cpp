@@ -5,6 +5,7 @@
 
 #include "run/RunFormat.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -61,11 +62,13 @@ QVariant CaptureList::data(const QModelIndex &index, int role) const
     const QLocale locale;
     switch (index.column()) {
     case Time:
-        return locale.toString(capture.firstSampleTime.toLocalTime().time(), u"HH:mm:ss"_s);
+        return locale.toString(capture.firstSampleTime.toLocalTime().time(),
+                               QCoreApplication::translate("CaptureList", "HH:mm:ss"));
     case Duration:
         return capture.finished ? formatDuration(capture.durationSeconds()) : tr("Recording…");
     case Peak:
-        return QString(locale.toString(double(capture.peakDBFS), 'f', 1) + u" dBFS"_s);
+        return QString(locale.toString(double(capture.peakDBFS), 'f', 1) +
+                       QCoreApplication::translate("CaptureList", " dBFS"));
     case File:
         if (capture.error)
             return tr("Failed");

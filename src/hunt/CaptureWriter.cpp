@@ -10,6 +10,7 @@
 #include "metadata/SigMF.h"
 #include "run/DiskGuard.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,11 +36,14 @@ QJsonObject crossingAnnotation(const CaptureWriter::Order &order)
         {u"core:sample_count"_s, double(order.windowPairs)},
         {u"core:freq_lower_edge"_s, order.bandLowHz},
         {u"core:freq_upper_edge"_s, order.bandHighHz},
-        {u"core:label"_s, u"Threshold crossed"_s},
-        {u"core:generator"_s, u"Tidewell record on signal"_s},
-        {u"core:comment"_s, u"The band reached %1 dBFS; the threshold was %2 dBFS."_s
-                                .arg(double(order.crossingDBFS), 0, 'f', 1)
-                                .arg(order.trigger.thresholdDBFS, 0, 'f', 1)},
+        {u"core:label"_s, QCoreApplication::translate("CaptureWriter", "Threshold crossed")},
+        {u"core:generator"_s,
+         QCoreApplication::translate("CaptureWriter", "Tidewell record on signal")},
+        {u"core:comment"_s,
+         QCoreApplication::translate("CaptureWriter",
+                                     "The band reached %1 dBFS; the threshold was %2 dBFS.")
+             .arg(double(order.crossingDBFS), 0, 'f', 1)
+             .arg(order.trigger.thresholdDBFS, 0, 'f', 1)},
     };
 }
 

@@ -15,6 +15,7 @@
 #include "settings/PreferencesWriter.h"
 #include "settings/Validation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -25,7 +26,8 @@ namespace {
 
 QString levelText(float dBFS)
 {
-    return QLocale().toString(double(dBFS), 'f', 1) + u" dBFS"_s;
+    return QLocale().toString(double(dBFS), 'f', 1) +
+           QCoreApplication::translate("RecordOnSignal", " dBFS");
 }
 
 } // namespace
@@ -93,12 +95,16 @@ Result<void> RecordOnSignal::checkArming(const TransferSettings &settings) const
                        "only). Drag a new band on the spectrum."_s);
     const QString folder = folderOfPath(settings.filePath);
     if (!QFileInfo(folder).isDir())
-        return Failure(u"The folder for the captures does not exist: "_s + folder);
+        return Failure(QCoreApplication::translate("RecordOnSignal",
+                                                   "The folder for the captures does not exist: ") +
+                       folder);
     const std::optional<qint64> free = freeBytes(folder);
     const qint64 reserve = reserveBytes(settings.sampleRateMHz * 1e6);
     if (free && *free < reserve)
-        return Failure(u"Only %1 are free on the disk of %2; record on signal keeps %3 free."_s.arg(
-            formatBytes(double(*free)), folder, formatBytes(double(reserve))));
+        return Failure(QCoreApplication::translate(
+                           "RecordOnSignal",
+                           "Only %1 are free on the disk of %2; record on signal keeps %3 free.")
+                           .arg(formatBytes(double(*free)), folder, formatBytes(double(reserve))));
     return {};
 }
 
@@ -182,20 +188,25 @@ void RecordOnSignal::noteCapture(const HuntCapture &capture)
     ArmedRunFigures &figures = m_armed->figures;
     if (capture.error) {
         ++figures.failed;
-        m_log.append(u"Capture %1 failed: %2"_s.arg(capture.number).arg(*capture.error));
-        noteStop(u"Stopped: a capture could not be written."_s);
+        m_log.append(QCoreApplication::translate("RecordOnSignal", "Capture %1 failed: %2")
+                         .arg(capture.number)
+                         .arg(*capture.error));
+        noteStop(QCoreApplication::translate("RecordOnSignal",
+                                             "Stopped: a capture could not be written."));
         return;
     }
     ++figures.captures;
     figures.keptBytes += 2 * capture.pairs;
-    m_log.append(u"Captured %1, %2 to %3 (peak %4)."_s.arg(
-        formatDuration(capture.durationSeconds()), formatBytes(double(2 * capture.pairs)),
-        capture.path, levelText(capture.peakDBFS)));
+    m_log.append(QCoreApplication::translate("RecordOnSignal", "Captured %1, %2 to %3 (peak %4).")
+                     .arg(formatDuration(capture.durationSeconds()),
+                          formatBytes(double(2 * capture.pairs)), capture.path,
+                          levelText(capture.peakDBFS)));
     for (const QString &note : capture.notes)
         m_log.append(note);
     if (capture.end == CaptureEnd::DiskReserve)
-        noteStop(u"Stopped: the disk is down to the space kept free (%1)."_s.arg(
-            formatBytes(double(reserveBytes(capture.sampleRateHz)))));
+        noteStop(QCoreApplication::translate(
+                     "RecordOnSignal", "Stopped: the disk is down to the space kept free (%1).")
+                     .arg(formatBytes(double(reserveBytes(capture.sampleRateHz)))));
 }
 
 void RecordOnSignal::noteStop(const QString &line)
@@ -260,12 +271,16 @@ bool RecordOnSignal::isIdle() const
 QString armedRunSummary(const ArmedRunFigures &figures)
 {
     QString captures =
-        figures.captures == 1 ? u"1 capture"_s : u"%1 captures"_s.arg(figures.captures);
-    QString line = u"Armed for %1: %2, %3 in %4."_s.arg(
-        formatDuration(figures.armedSeconds), captures, formatBytes(double(figures.keptBytes)),
-        figures.folder);
+        figures.captures == 1
+            ? QCoreApplication::translate("RecordOnSignal", "1 capture")
+            : QCoreApplication::translate("RecordOnSignal", "%1 captures").arg(figures.captures);
+    QString line = QCoreApplication::translate("RecordOnSignal", "Armed for %1: %2, %3 in %4.")
+                       .arg(formatDuration(figures.armedSeconds), captures,
+                            formatBytes(double(figures.keptBytes)), figures.folder);
     if (figures.failed > 0)
-        line += figures.failed == 1 ? u" 1 capture failed."_s
-                                    : u" %1 captures failed."_s.arg(figures.failed);
+        line += figures.failed == 1
+                    ? QCoreApplication::translate("RecordOnSignal", " 1 capture failed.")
+                    : QCoreApplication::translate("RecordOnSignal", " %1 captures failed.")
+                          .arg(figures.failed);
     return line;
 }

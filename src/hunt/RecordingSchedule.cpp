@@ -5,6 +5,7 @@
 
 #include "settings/PreferencesWriter.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -37,7 +38,9 @@ RecordingSchedule::RecordingSchedule(PreferencesWriter &preferences, Clock clock
             ++i;
             continue;
         }
-        m_missedWhileClosed.append(missedLine(recording, u"Tidewell was not running"_s));
+        m_missedWhileClosed.append(
+            missedLine(recording, QCoreApplication::translate("RecordingSchedule",
+                                                              "Tidewell was not running")));
         changed = true;
         if (recording.daily) {
             advance(recording, now);
@@ -63,7 +66,9 @@ std::optional<ScheduledRecording> RecordingSchedule::next() const
 
 QString RecordingSchedule::missedLine(const ScheduledRecording &recording, const QString &reason)
 {
-    return u"The recording scheduled for %1 did not start: %2."_s.arg(startText(recording), reason);
+    return QCoreApplication::translate("RecordingSchedule",
+                                       "The recording scheduled for %1 did not start: %2.")
+        .arg(startText(recording), reason);
 }
 
 void RecordingSchedule::advance(ScheduledRecording &recording, const QDateTime &now) const
@@ -80,7 +85,8 @@ Result<qint64> RecordingSchedule::add(ScheduledRecording recording)
     if (const Result<void> valid = validateScheduledRecording(recording); !valid)
         return Failure(valid.error());
     if (recording.start.secsTo(m_clock()) > lateStartSeconds)
-        return Failure(u"The start time has passed."_s);
+        return Failure(
+            QCoreApplication::translate("RecordingSchedule", "The start time has passed."));
     qint64 id = 1;
     for (const ScheduledRecording &other : m_queue)
         id = std::max(id, other.id + 1);

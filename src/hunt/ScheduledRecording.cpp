@@ -7,6 +7,7 @@
 #include "files/DerivedNames.h"
 #include "run/RunFormat.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,14 +19,18 @@ using namespace Qt::StringLiterals;
 Result<void> validateScheduledRecording(const ScheduledRecording &recording)
 {
     if (!recording.start.isValid())
-        return Failure(u"The start time is not a time."_s);
+        return Failure(
+            QCoreApplication::translate("ScheduledRecording", "The start time is not a time."));
     if (recording.durationSeconds.has_value() == recording.sampleCount.has_value())
-        return Failure(u"A scheduled recording has a duration or a number of samples."_s);
+        return Failure(QCoreApplication::translate(
+            "ScheduledRecording", "A scheduled recording has a duration or a number of samples."));
     if (recording.durationSeconds &&
         !(*recording.durationSeconds > 0 && *recording.durationSeconds <= 24 * 3600))
-        return Failure(u"The duration must be longer than nothing and at most a day."_s);
+        return Failure(QCoreApplication::translate(
+            "ScheduledRecording", "The duration must be longer than nothing and at most a day."));
     if (recording.sampleCount && *recording.sampleCount < 1)
-        return Failure(u"The number of samples must be at least 1."_s);
+        return Failure(QCoreApplication::translate("ScheduledRecording",
+                                                   "The number of samples must be at least 1."));
     return {};
 }
 
@@ -107,8 +112,11 @@ QString nextRecordingText(const QDateTime &start, const QDateTime &now, const QL
     const QString time = locale.toString(local.time(), QLocale::ShortFormat);
     const QString when =
         local.date() == now.toLocalTime().date()
-            ? QString(u"at "_s + time)
-            : u"on "_s + locale.toString(local.date(), QLocale::ShortFormat) + u" at "_s + time;
+            ? QString(QCoreApplication::translate("ScheduledRecording", "at ") + time)
+            : QCoreApplication::translate("ScheduledRecording", "on ") +
+                  locale.toString(local.date(), QLocale::ShortFormat) +
+                  QCoreApplication::translate("ScheduledRecording", " at ") + time;
     const double seconds = std::max<qint64>(0, now.msecsTo(start)) / 1000.0;
-    return u"Next recording "_s + when + u", in "_s + formatDuration(seconds);
+    return QCoreApplication::translate("ScheduledRecording", "Next recording ") + when +
+           QCoreApplication::translate("ScheduledRecording", ", in ") + formatDuration(seconds);
 }

@@ -7,6 +7,7 @@
 #include "run/RunController.h"
 #include "settings/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +32,8 @@ ScheduledStarts::ScheduledStarts(RecordingSchedule &schedule, RunController &con
     connect(&m_armedEnd, &QTimer::timeout, this, [this] {
         const auto &run = m_controller.activeRun();
         if (m_armed && run && run->armed) {
-            m_controller.log().append(u"The scheduled time is over; record on signal stops."_s);
+            m_controller.log().append(QCoreApplication::translate(
+                "ScheduledStarts", "The scheduled time is over; record on signal stops."));
             m_controller.stopRun();
         }
     });
@@ -46,13 +48,15 @@ ScheduledStarts::ScheduledStarts(RecordingSchedule &schedule, RunController &con
 void ScheduledStarts::start(const ScheduledRecording &recording)
 {
     if (m_controller.phase() != RunController::Phase::Idle) {
-        m_controller.log().append(
-            RecordingSchedule::missedLine(recording, u"the radio was busy with another run"_s));
+        m_controller.log().append(RecordingSchedule::missedLine(
+            recording,
+            QCoreApplication::translate("ScheduledStarts", "the radio was busy with another run")));
         return;
     }
     const TransferSettings settings =
         scheduledRunSettings(m_controller.store().settings(), recording, m_clock());
-    m_controller.log().append(u"Scheduled recording: starting\u2026"_s);
+    m_controller.log().append(
+        QCoreApplication::translate("ScheduledStarts", "Scheduled recording: starting…"));
     m_starting = recording;
     m_controller.startRunWith(settings, recording.armed);
     if (!recording.armed)

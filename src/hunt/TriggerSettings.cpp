@@ -3,6 +3,7 @@
 // before and after, and the limits of an armed run. A plain value.
 #include "hunt/TriggerSettings.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -14,20 +15,28 @@ Result<void> validateTrigger(const TriggerSettings &settings)
 {
     if (!std::isfinite(settings.thresholdDBFS) || settings.thresholdDBFS > 0 ||
         settings.thresholdDBFS < -200)
-        return Failure(u"The threshold must lie between -200 and 0 dBFS."_s);
+        return Failure(QCoreApplication::translate(
+            "TriggerSettings", "The threshold must lie between -200 and 0 dBFS."));
     if (settings.band && settings.band->highHz <= settings.band->lowHz)
-        return Failure(u"The trigger band must be wider than nothing."_s);
+        return Failure(QCoreApplication::translate("TriggerSettings",
+                                                   "The trigger band must be wider than nothing."));
     if (!(settings.preRollSeconds >= 0 &&
           settings.preRollSeconds <= TriggerSettings::longestPreRollSeconds))
-        return Failure(u"The pre-roll must lie between 0 and 10 seconds."_s);
+        return Failure(QCoreApplication::translate(
+            "TriggerSettings", "The pre-roll must lie between 0 and 10 seconds."));
     if (!(settings.holdSeconds >= 0 && settings.holdSeconds <= 3600))
-        return Failure(u"The hold must lie between 0 seconds and an hour."_s);
+        return Failure(QCoreApplication::translate(
+            "TriggerSettings", "The hold must lie between 0 seconds and an hour."));
     if (!(settings.longestSeconds > 0 && settings.longestSeconds <= 24 * 3600))
-        return Failure(u"The longest capture must be longer than nothing and at most a day."_s);
+        return Failure(QCoreApplication::translate(
+            "TriggerSettings",
+            "The longest capture must be longer than nothing and at most a day."));
     if (settings.maxCaptures && *settings.maxCaptures < 1)
-        return Failure(u"The number of captures must be at least 1."_s);
+        return Failure(QCoreApplication::translate("TriggerSettings",
+                                                   "The number of captures must be at least 1."));
     if (settings.maxTotalBytes && *settings.maxTotalBytes < 1)
-        return Failure(u"The total size of the captures must be more than nothing."_s);
+        return Failure(QCoreApplication::translate(
+            "TriggerSettings", "The total size of the captures must be more than nothing."));
     return {};
 }
 

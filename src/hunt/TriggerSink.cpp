@@ -5,6 +5,7 @@
 
 #include "run/RunFormat.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <algorithm>
@@ -176,12 +177,15 @@ void TriggerSink::endCapture(std::int64_t endPair, CaptureEnd reason)
 
     const TriggerSettings &trigger = m_setup.trigger;
     if (reason == CaptureEnd::TotalSize)
-        stopAll(u"Stopped: the captures reached their total size of %1."_s.arg(
-            formatBytes(double(*trigger.maxTotalBytes))));
+        stopAll(QCoreApplication::translate("TriggerSink",
+                                            "Stopped: the captures reached their total size of %1.")
+                    .arg(formatBytes(double(*trigger.maxTotalBytes))));
     else if (trigger.maxCaptures && capture.number >= *trigger.maxCaptures)
-        stopAll(capture.number == 1
-                    ? u"Stopped after 1 capture, the limit."_s
-                    : u"Stopped after %1 captures, the limit."_s.arg(capture.number));
+        stopAll(capture.number == 1 ? QCoreApplication::translate(
+                                          "TriggerSink", "Stopped after 1 capture, the limit.")
+                                    : QCoreApplication::translate(
+                                          "TriggerSink", "Stopped after %1 captures, the limit.")
+                                          .arg(capture.number));
 }
 
 void TriggerSink::stopAll(const QString &line)

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the files beside a sample file say about it: its centre frequency and rate (the
-// capture-settings file first, then SigMF metadata), and how its samples are stored.
+// capture-settings file first, then SigMF metadata, then a gqrx recording's name), and the
+// SigMF metadata that describes it (the format table in SampleFileFormat reads it).
 #include "metadata/FileMetadata.h"
 
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -42,8 +44,8 @@ Result<SigMFDescription> readSigMFMetaOnce(const QString &meta)
 
 QString badMetadataLine(const SigMFBeside &meta)
 {
-    return u"Could not read SigMF metadata from "_s + meta.location + u": "_s + *meta.problem() +
-           u"."_s;
+    return QCoreApplication::translate("FileMetadata", "Could not read SigMF metadata from ") +
+           meta.location + u": "_s + *meta.problem() + u"."_s;
 }
 
 } // namespace
@@ -91,7 +93,8 @@ Result<std::optional<FoundCaptureSettings>> findCaptureSettings(const QString &f
                            u" changes frequency after its first capture segment; the first "
                            "segment's frequency was loaded."_s;
     if (!sampleFormatForDatatype(description.datatype, description.channels))
-        found.notes << u"Cannot play "_s + QFileInfo(file).fileName() + u": "_s +
+        found.notes << QCoreApplication::translate("FileMetadata", "Cannot play ") +
+                           QFileInfo(file).fileName() + u": "_s +
                            unplayableDatatypeReason(description.datatype, description.channels) +
                            u"."_s;
     return Found(std::move(found));

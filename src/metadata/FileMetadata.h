@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the files beside a sample file say about it: its centre frequency and rate (the
-// capture-settings file first, then SigMF metadata), and how its samples are stored.
+// capture-settings file first, then SigMF metadata, then a gqrx recording's name), and the
+// SigMF metadata that describes it (the format table in SampleFileFormat reads it).
 #pragma once
 
 #include "Result.h"

@@ -5,6 +5,7 @@
 #include "metadata/FileMetadata.h"
 #include "metadata/SigMF.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -84,7 +85,9 @@ QString metadataRefusal(const QString &meta)
     const Result<SigMFDescription> read = readSigMFMeta(meta);
     const QString dataset =
         QFileInfo(datasetOfMeta(meta, read ? *read : SigMFDescription{})).fileName();
-    return u"it is SigMF metadata, not samples; choose its recording, "_s + dataset;
+    return QCoreApplication::translate(
+               "SampleFileFormat", "it is SigMF metadata, not samples; choose its recording, ") +
+           dataset;
 }
 
 Result<FileFormat> bySigMF(const SigMFDescription &description)
@@ -133,9 +136,13 @@ Result<FileFormat> sampleFileFormat(const QString &file)
         return bySigMF(*meta->description());
     if (isSigMFDataFile(file)) {
         if (meta && meta->problem())
-            return Failure(u"its SigMF metadata cannot be read: "_s + *meta->problem());
-        return Failure(u"no SigMF metadata ("_s + QFileInfo(sigmfMetaLocation(file)).fileName() +
-                       u") says how its samples are stored"_s);
+            return Failure(QCoreApplication::translate("SampleFileFormat",
+                                                       "its SigMF metadata cannot be read: ") +
+                           *meta->problem());
+        return Failure(
+            QCoreApplication::translate("SampleFileFormat", "no SigMF metadata (") +
+            QFileInfo(sigmfMetaLocation(file)).fileName() +
+            QCoreApplication::translate("SampleFileFormat", ") says how its samples are stored"));
     }
     return byName;
 }
@@ -146,7 +153,8 @@ std::optional<QString> namedOtherThanC8(const QString &file)
     if (!rule || rule->format == SampleFormat::C8)
         return std::nullopt;
     if (rule->format)
-        return sampleFormatName(*rule->format) + u" samples"_s;
+        return sampleFormatName(*rule->format) +
+               QCoreApplication::translate("SampleFileFormat", " samples");
     return rule->kind.toString();
 }
 

@@ -5,6 +5,7 @@
 #include "monitor/LevelReader.h"
 #include "process/FailureHints.h"
 #include "text/Blanks.h"
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -146,13 +147,15 @@ void SignalMonitor::launch()
                                     [this, generation](const QStringList &lines) {
                                         handleErrorLines(generation, lines);
                                     }},
-        .name = u"Monitoring process"_s,
+        .name = QCoreApplication::translate("SignalMonitor", "Monitoring process"),
         .log = m_log,
         .terminateAfterMilliseconds = stopWatchdogMilliseconds,
     });
     if (!started) {
         setState(State::Idle);
-        setErrorMessage(u"Failed to launch hackrf_transfer: "_s + started.error());
+        setErrorMessage(
+            QCoreApplication::translate("SignalMonitor", "Failed to launch hackrf_transfer: ") +
+            started.error());
         return;
     }
     m_run = std::move(run);
@@ -212,12 +215,16 @@ void SignalMonitor::endedByItself(ProcessExit exit)
     clearLevel();
     // A failure the tool's words name gets the same hint and remedy as a failed run.
     if (const std::optional<FailureCause> cause = recognisedCause(m_errorLines))
-        setErrorMessage(u"Monitoring stopped: "_s + causeHint(*cause));
+        setErrorMessage(QCoreApplication::translate("SignalMonitor", "Monitoring stopped: ") +
+                        causeHint(*cause));
     else if (m_lastStderrLine)
-        setErrorMessage(u"Monitoring stopped: "_s + *m_lastStderrLine);
+        setErrorMessage(QCoreApplication::translate("SignalMonitor", "Monitoring stopped: ") +
+                        *m_lastStderrLine);
     else
-        setErrorMessage(u"Monitoring stopped: hackrf_transfer exited with status "_s +
-                        QString::number(exit.status) + u'.');
+        setErrorMessage(
+            QCoreApplication::translate("SignalMonitor",
+                                        "Monitoring stopped: hackrf_transfer exited with status ") +
+            QString::number(exit.status) + u'.');
 }
 
 void SignalMonitor::setStreamSinkFactory(StreamSinkFactory factory)

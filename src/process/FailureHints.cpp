@@ -2,6 +2,7 @@
 // Why a run failed, recognised from what the HackRF's tools print, and what to do about it.
 #include "process/FailureHints.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <utility>
 
@@ -71,7 +72,8 @@ QString causeHint(FailureCause cause)
                "port (no unpowered hub), or lower the sample rate if this computer cannot "
                "keep up."_s;
     case FailureCause::WriteFailure:
-        return u"The samples could not be written: the disk may be full or gone."_s;
+        return QCoreApplication::translate(
+            "FailureHints", "The samples could not be written: the disk may be full or gone.");
     case FailureCause::OpenFailure:
         return u"The sample file could not be opened: check that its folder exists and "
                "may be written."_s;
@@ -107,6 +109,6 @@ std::optional<QString> failureHint(const QStringList &lines)
     if (const std::optional<FailureCause> cause = recognisedCause(lines))
         return causeHint(*cause);
     if (const std::optional<QString> line = lastToolLine(lines))
-        return u"The tool said: "_s + *line;
+        return QCoreApplication::translate("FailureHints", "The tool said: ") + *line;
     return std::nullopt;
 }

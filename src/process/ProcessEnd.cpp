@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "process/ProcessEnd.h"
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -7,13 +8,15 @@ QString exitLine(const ProcessExit &exit)
 {
     switch (exit.reason) {
     case ProcessExit::Reason::Exited:
-        return u"Exited with status "_s + QString::number(exit.status) + u'.';
+        return QCoreApplication::translate("ProcessEnd", "Exited with status ") +
+               QString::number(exit.status) + u'.';
     case ProcessExit::Reason::Signalled:
-        return u"Terminated by signal "_s + QString::number(exit.status) + u'.';
+        return QCoreApplication::translate("ProcessEnd", "Terminated by signal ") +
+               QString::number(exit.status) + u'.';
     case ProcessExit::Reason::Other:
         break;
     }
-    return u"Exited."_s;
+    return QCoreApplication::translate("ProcessEnd", "Exited.");
 }
 
 ProcessEnd::ProcessEnd(QObject *parent) : QObject(parent)

@@ -8,6 +8,7 @@
 #include "process/OutputLog.h"
 #include "process/PipeLineReader.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -31,8 +32,8 @@ ToolRun::~ToolRun()
 Result<void> ToolRun::start(Setup setup)
 {
     if (m_process.pid() != -1 || m_silent)
-        return Failure(u"The tool was already started."_s);
-    m_name = setup.name.isEmpty() ? u"Process"_s : setup.name;
+        return Failure(QCoreApplication::translate("ToolRun", "The tool was already started."));
+    m_name = setup.name.isEmpty() ? QCoreApplication::translate("ToolRun", "Process") : setup.name;
     m_log = setup.log;
     m_terminateAfterMilliseconds = setup.terminateAfterMilliseconds;
     m_escalation.setSingleShot(true);
@@ -123,12 +124,14 @@ void ToolRun::escalate()
     if (!isRunning() || !m_nextStep)
         return;
     if (*m_nextStep == Step::Terminate) {
-        logStep(m_name + u" did not exit after interrupt; terminating."_s);
+        logStep(m_name + QCoreApplication::translate(
+                             "ToolRun", " did not exit after interrupt; terminating."));
         m_process.terminate();
         m_nextStep = Step::Kill;
         m_escalation.start(killAfterMilliseconds);
     } else {
-        logStep(m_name + u" did not exit after terminate request; killing."_s);
+        logStep(m_name + QCoreApplication::translate(
+                             "ToolRun", " did not exit after terminate request; killing."));
         m_process.kill();
         m_nextStep.reset();
     }

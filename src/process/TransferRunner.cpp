@@ -3,6 +3,7 @@
 #include "process/TransferRunner.h"
 
 #include "process/OutputLog.h"
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -30,12 +31,16 @@ void TransferRunner::start(const QString &executablePath, const QStringList &arg
                                  .dropped = [this](qint64 count) { m_droppedLines += count; },
                                  .failed =
                                      [this](const QString &description) {
-                                         m_log.append(u"Error reading output: "_s + description);
+                                         m_log.append(
+                                             QCoreApplication::translate("TransferRunner",
+                                                                         "Error reading output: ") +
+                                             description);
                                      }},
         .log = &m_log,
     });
     if (!started) {
-        m_log.append(u"Failed to launch: "_s + started.error());
+        m_log.append(QCoreApplication::translate("TransferRunner", "Failed to launch: ") +
+                     started.error());
         return;
     }
     m_run = std::move(run);
@@ -51,11 +56,15 @@ void TransferRunner::stop()
 void TransferRunner::handleEnd(ProcessExit exit, bool outputLeftOpen)
 {
     if (m_droppedLines > 0)
-        m_log.append(u"Output came faster than it could be shown: "_s +
-                     QString::number(m_droppedLines) + u" lines were left out."_s);
+        m_log.append(QCoreApplication::translate("TransferRunner",
+                                                 "Output came faster than it could be shown: ") +
+                     QString::number(m_droppedLines) +
+                     QCoreApplication::translate("TransferRunner", " lines were left out."));
     if (outputLeftOpen)
-        m_log.append(u"Stopped reading output: the tool has exited, but a process it started "
-                     u"still holds its output open."_s);
+        m_log.append(QCoreApplication::translate(
+            "TransferRunner",
+            "Stopped reading output: the tool has exited, but a process it started "
+            "still holds its output open."));
     m_log.append(exitLine(exit));
     Q_EMIT ended(exit);
     m_run.reset();

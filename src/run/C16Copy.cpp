@@ -8,6 +8,7 @@
 #include "process/OutputLog.h"
 #include "run/RecordingFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +17,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString failurePrefix = u"Could not save C16 copy: "_s;
+QString failurePrefix()
+{
+    return QCoreApplication::translate("C16Copy", "Could not save C16 copy: ");
+}
 
 // Metadata beside the copy that names it as its dataset describes samples that are gone.
 void removeStaleMetadataOf(const QString &copy, OutputLog &log)
@@ -44,7 +48,9 @@ void describeCopy(const QString &capture, const QString &copy, bool withMetadata
         log.append(u"Wrote SigMF metadata of the C16 copy to "_s + written.written.value(0));
         return;
     }
-    log.append(u"Could not write SigMF metadata of the C16 copy: "_s + *written.error);
+    log.append(
+        QCoreApplication::translate("C16Copy", "Could not write SigMF metadata of the C16 copy: ") +
+        *written.error);
     removeStaleMetadataOf(copy, log);
 }
 
@@ -60,31 +66,37 @@ ConversionStep *writeC16Copy(const QString &capture, bool withMetadata, OutputLo
 {
     const QString destination = c16CopyLocation(capture);
     if (QDir::cleanPath(destination).toLower() == QDir::cleanPath(capture).toLower()) {
-        log.append(u"Not saving a C16 copy: the capture file already has a .c16 extension."_s);
+        log.append(QCoreApplication::translate(
+            "C16Copy", "Not saving a C16 copy: the capture file already has a .c16 extension."));
         return nullptr;
     }
     // A folder has no size of its own: it is no capture.
     const QFileInfo captureInfo(capture);
     if (!captureInfo.isFile() || captureInfo.size() == 0) {
-        log.append(u"Not saving a C16 copy: the capture file is empty or missing."_s);
+        log.append(QCoreApplication::translate(
+            "C16Copy", "Not saving a C16 copy: the capture file is empty or missing."));
         return nullptr;
     }
 
-    log.append(u"Saving 16-bit copy to "_s + destination + u"\u2026"_s);
+    log.append(QCoreApplication::translate("C16Copy", "Saving 16-bit copy to ") + destination +
+               u"\u2026"_s);
 
     auto *step = new ConversionStep(parent);
-    QObject::connect(step, &ConversionStep::finished, parent,
-                     [&log, capture, destination, withMetadata](const ConversionOutcome &outcome) {
-                         if (wasCancelled(outcome)) {
-                             log.append(u"Stopped saving the C16 copy; nothing was kept of it."_s);
-                         } else if (outcome.ok()) {
-                             log.append(u"Saved "_s + QString::number(outcome->samples) +
-                                        u" samples as C16."_s);
-                             describeCopy(capture, destination, withMetadata, log);
-                         } else {
-                             log.append(failurePrefix + failureDescription(outcome));
-                         }
-                     });
+    QObject::connect(
+        step, &ConversionStep::finished, parent,
+        [&log, capture, destination, withMetadata](const ConversionOutcome &outcome) {
+            if (wasCancelled(outcome)) {
+                log.append(QCoreApplication::translate(
+                    "C16Copy", "Stopped saving the C16 copy; nothing was kept of it."));
+            } else if (outcome.ok()) {
+                log.append(QCoreApplication::translate("C16Copy", "Saved ") +
+                           QString::number(outcome->samples) +
+                           QCoreApplication::translate("C16Copy", " samples as C16."));
+                describeCopy(capture, destination, withMetadata, log);
+            } else {
+                log.append(failurePrefix() + failureDescription(outcome));
+            }
+        });
     // The job writes beside the copy and replaces it only when complete, so a failed,
     // stopped or killed job leaves an earlier copy as it was.
     step->start(

@@ -5,6 +5,7 @@
 #include "run/RunFormat.h"
 #include "settings/CommandLine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -67,13 +68,20 @@ Result<void> checkRecordingSpace(const TransferSettings &settings, std::optional
         if (*expected <= *available - reserve)
             return {};
         return Failure(
-            u"Not enough free space to record: "_s + QLocale().toString(settings.sampleCount) +
-            u" samples need "_s + formatBytes(double(*expected)) + u" plus a reserve of "_s +
-            formatBytes(double(reserve)) + u", and "_s + folder + u" has "_s + free + u" free."_s);
+            QCoreApplication::translate("DiskGuard", "Not enough free space to record: ") +
+            QLocale().toString(settings.sampleCount) +
+            QCoreApplication::translate("DiskGuard", " samples need ") +
+            formatBytes(double(*expected)) +
+            QCoreApplication::translate("DiskGuard", " plus a reserve of ") +
+            formatBytes(double(reserve)) + QCoreApplication::translate("DiskGuard", ", and ") +
+            folder + QCoreApplication::translate("DiskGuard", " has ") + free +
+            QCoreApplication::translate("DiskGuard", " free."));
     }
     if (*available > reserve)
         return {};
-    return Failure(u"Not enough free space to record: "_s + folder + u" has "_s + free +
-                   u" free, no more than the reserve of "_s + formatBytes(double(reserve)) +
-                   u" a recording keeps."_s);
+    return Failure(QCoreApplication::translate("DiskGuard", "Not enough free space to record: ") +
+                   folder + QCoreApplication::translate("DiskGuard", " has ") + free +
+                   QCoreApplication::translate("DiskGuard", " free, no more than the reserve of ") +
+                   formatBytes(double(reserve)) +
+                   QCoreApplication::translate("DiskGuard", " a recording keeps."));
 }

@@ -8,6 +8,7 @@
 #include "run/RunFormat.h"
 #include "settings/CommandLine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -26,19 +27,26 @@ QString preparationSteps(const SampleLayout &layout, qint64 factor,
     const SampleFormat format = layout.format;
     QStringList steps;
     if (layout.headerBytes > 0)
-        steps << u"leaving out a header of "_s + QLocale().toString(layout.headerBytes) +
-                     u" bytes"_s;
+        steps << QCoreApplication::translate("PlaybackPreparation", "leaving out a header of ") +
+                     QLocale().toString(layout.headerBytes) +
+                     QCoreApplication::translate("PlaybackPreparation", " bytes");
     if (layout.trailingBytes > 0)
-        steps << u"leaving out "_s + QLocale().toString(layout.trailingBytes) +
-                     u" trailing bytes"_s;
+        steps << QCoreApplication::translate("PlaybackPreparation", "leaving out ") +
+                     QLocale().toString(layout.trailingBytes) +
+                     QCoreApplication::translate("PlaybackPreparation", " trailing bytes");
     if (format == SampleFormat::C16)
-        steps << u"converting to C8"_s;
+        steps << QCoreApplication::translate("PlaybackPreparation", "converting to C8");
     else if (format != SampleFormat::C8)
-        steps << u"converting "_s + sampleFormatName(format) + u" to C8"_s;
+        steps << QCoreApplication::translate("PlaybackPreparation", "converting ") +
+                     sampleFormatName(format) +
+                     QCoreApplication::translate("PlaybackPreparation", " to C8");
     if (factor > 1) {
-        QString step = u"upsampling \u00D7"_s + QString::number(factor);
+        QString step = QCoreApplication::translate("PlaybackPreparation", "upsampling ×") +
+                       QString::number(factor);
         if (outputRateMHz)
-            step += u" to "_s + localizedMegahertz(*outputRateMHz) + u" MHz"_s;
+            step += QCoreApplication::translate("PlaybackPreparation", " to ") +
+                    localizedMegahertz(*outputRateMHz) +
+                    QCoreApplication::translate("PlaybackPreparation", " MHz");
         steps << step;
     }
     return steps.join(u", "_s);
@@ -61,15 +69,6 @@ double clippedShare(const ConversionOutcome &outcome)
 
 } // namespace
 
-ConversionStep *prepareForPlayback(const QString &source, qint64 factor,
-                                   std::optional<double> outputRateMHz, OutputLog &log,
-                                   QObject *parent,
-                                   std::function<void(std::optional<QString> playbackFile)> done)
-{
-    return prepareForPlayback(source, SampleLayout{sampleFormatByExtension(source)}, factor,
-                              outputRateMHz, log, parent, std::move(done));
-}
-
 ConversionStep *prepareForPlayback(const QString &source, const SampleLayout &layout, qint64 factor,
                                    std::optional<double> outputRateMHz, OutputLog &log,
                                    QObject *parent,
@@ -77,7 +76,9 @@ ConversionStep *prepareForPlayback(const QString &source, const SampleLayout &la
 {
     const SampleFormat format = layout.format;
     const QString name = QFileInfo(source).fileName();
-    const QString failure = u"Could not prepare "_s + name + u" for playback: "_s;
+    const QString failure =
+        QCoreApplication::translate("PlaybackPreparation", "Could not prepare ") + name +
+        QCoreApplication::translate("PlaybackPreparation", " for playback: ");
     // Wider samples scaled down to 8 bits may end up weak.
     const bool mayBeWeak = format == SampleFormat::C16 || format == SampleFormat::CF32;
 
@@ -89,7 +90,8 @@ ConversionStep *prepareForPlayback(const QString &source, const SampleLayout &la
     }
     const QString destination = playbackFileIn(*folder, source);
 
-    log.append(u"Preparing "_s + name + u" for playback: "_s +
+    log.append(QCoreApplication::translate("PlaybackPreparation", "Preparing ") + name +
+               QCoreApplication::translate("PlaybackPreparation", " for playback: ") +
                preparationSteps(layout, factor, outputRateMHz) + u"\u2026"_s);
 
     auto *step = new ConversionStep(parent);
@@ -98,7 +100,9 @@ ConversionStep *prepareForPlayback(const QString &source, const SampleLayout &la
         [&log, name, failure, format, mayBeWeak, factor, destination,
          done](const ConversionOutcome &outcome) {
             if (wasCancelled(outcome)) {
-                log.append(u"Stopped preparing "_s + name + u" for playback."_s);
+                log.append(
+                    QCoreApplication::translate("PlaybackPreparation", "Stopped preparing ") +
+                    name + QCoreApplication::translate("PlaybackPreparation", " for playback."));
                 done(std::nullopt);
                 return;
             }
@@ -107,16 +111,24 @@ ConversionStep *prepareForPlayback(const QString &source, const SampleLayout &la
                 done(std::nullopt);
                 return;
             }
-            log.append(u"Prepared "_s + QString::number(outcome->samples * factor) +
-                       u" samples from "_s + QString::number(outcome->samples) + u"."_s);
+            log.append(QCoreApplication::translate("PlaybackPreparation", "Prepared ") +
+                       QString::number(outcome->samples * factor) +
+                       QCoreApplication::translate("PlaybackPreparation", " samples from ") +
+                       QString::number(outcome->samples) + u"."_s);
             if (const double share = clippedShare(outcome); share > noticeableClipShare)
-                log.append(u"Warning: "_s + localizedPercentage(share, 2) +
+                log.append(QCoreApplication::translate("PlaybackPreparation", "Warning: ") +
+                           localizedPercentage(share, 2) +
                            u" of the values were clipped to the 8-bit range, so the "
                            "transmitted signal is distorted."_s);
             if (mayBeWeak && outcome->peak < weakPeak)
-                log.append(u"Warning: the "_s + sampleFormatName(format) +
-                           u" file peaks at only "_s + localizedPercentage(outcome->peak) +
-                           u" of full scale, so the 8-bit copy will be weak or mostly zeros."_s);
+                log.append(
+                    QCoreApplication::translate("PlaybackPreparation", "Warning: the ") +
+                    sampleFormatName(format) +
+                    QCoreApplication::translate("PlaybackPreparation", " file peaks at only ") +
+                    localizedPercentage(outcome->peak) +
+                    QCoreApplication::translate(
+                        "PlaybackPreparation",
+                        " of full scale, so the 8-bit copy will be weak or mostly zeros."));
             done(destination);
         });
     step->start([source, destination, layout, factor](const ProgressCallback &progress,

@@ -7,6 +7,7 @@
 #include "metadata/SigMF.h"
 #include "process/OutputLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +45,8 @@ void removeStaleMetadata(const QString &capture, OutputLog &log)
 void writeSettingsFile(const RecordingFacts &facts, OutputLog &log)
 {
     const QString &capture = facts.run.filePath;
-    const QString failure = u"Could not write capture settings: "_s;
+    const QString failure =
+        QCoreApplication::translate("RecordingFiles", "Could not write capture settings: ");
     const std::optional<CaptureMetadata> metadata = fromSettings(facts.settings);
     const Result<QString> written =
         metadata ? writeSidecar(*metadata, capture)
@@ -55,7 +57,8 @@ void writeSettingsFile(const RecordingFacts &facts, OutputLog &log)
         removeStaleSettings(capture, log);
         return;
     }
-    log.append(u"Wrote capture settings to "_s + *written);
+    log.append(QCoreApplication::translate("RecordingFiles", "Wrote capture settings to ") +
+               *written);
 }
 
 void writeMetadata(const RecordingFacts &facts, OutputLog &log)
@@ -65,14 +68,18 @@ void writeMetadata(const RecordingFacts &facts, OutputLog &log)
         sigmfRecording(facts.settings, capture, facts.startedAt);
     const Result<QString> written =
         recording ? writeSigMFMeta(*recording, capture)
-                  : Result<QString>(
-                        Failure(u"the frequency, sample rate or filter is not a usable number."_s));
+                  : Result<QString>(Failure(QCoreApplication::translate(
+                        "RecordingFiles",
+                        "the frequency, sample rate or filter is not a usable number.")));
     if (!written) {
-        log.append(u"Could not write SigMF metadata: "_s + written.error());
+        log.append(
+            QCoreApplication::translate("RecordingFiles", "Could not write SigMF metadata: ") +
+            written.error());
         removeStaleMetadata(capture, log);
         return;
     }
-    log.append(u"Wrote SigMF metadata to "_s + *written);
+    log.append(QCoreApplication::translate("RecordingFiles", "Wrote SigMF metadata to ") +
+               *written);
 }
 
 } // namespace
@@ -81,20 +88,29 @@ void writeRecordingFiles(const RecordingFacts &facts, OutputLog &log)
 {
     const QString &capture = facts.run.filePath;
     if (capture.isEmpty()) {
-        log.append(u"Could not write capture settings: no capture file is chosen."_s);
+        log.append(QCoreApplication::translate(
+            "RecordingFiles", "Could not write capture settings: no capture file is chosen."));
         return;
     }
     const QFileInfo file(capture);
     if (!facts.run.recorded()) {
         if (file.isFile() && file.size() > 0)
-            log.append(u"Not writing capture settings: nothing was recorded, so "_s +
-                       file.fileName() + u" and the files beside it are as they were."_s);
+            log.append(
+                QCoreApplication::translate(
+                    "RecordingFiles", "Not writing capture settings: nothing was recorded, so ") +
+                file.fileName() +
+                QCoreApplication::translate("RecordingFiles",
+                                            " and the files beside it are as they were."));
         else
-            log.append(u"Not writing capture settings: the capture file is empty or missing."_s);
+            log.append(QCoreApplication::translate(
+                "RecordingFiles",
+                "Not writing capture settings: the capture file is empty or missing."));
         return;
     }
     if (!file.isFile() || file.size() == 0) {
-        log.append(u"Not writing capture settings: the capture file is empty or missing."_s);
+        log.append(QCoreApplication::translate(
+            "RecordingFiles",
+            "Not writing capture settings: the capture file is empty or missing."));
         // What stood beside the earlier capture describes samples that are gone.
         if (file.isFile()) {
             removeStaleSettings(capture, log);
@@ -117,8 +133,12 @@ void removeStaleFile(const QString &stale, const QString &capture, OutputLog &lo
         return;
     QFile file(stale);
     if (file.remove())
-        log.append(u"Removed "_s + stale + u": it described the earlier capture."_s);
+        log.append(
+            QCoreApplication::translate("RecordingFiles", "Removed ") + stale +
+            QCoreApplication::translate("RecordingFiles", ": it described the earlier capture."));
     else
-        log.append(u"Could not remove "_s + stale + u", which describes the earlier capture: "_s +
+        log.append(QCoreApplication::translate("RecordingFiles", "Could not remove ") + stale +
+                   QCoreApplication::translate("RecordingFiles",
+                                               ", which describes the earlier capture: ") +
                    file.errorString());
 }

@@ -23,6 +23,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/Validation.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +72,9 @@ RunController::RunController(SettingsStore &store, QObject *parent)
     });
     connect(&m_store, &SettingsStore::settingsChanged, this, &RunController::reactToSettingsChange);
     connect(&m_store, &SettingsStore::saveFailed, this, [this] {
-        m_log->append(u"Could not save the settings: changes last only until Tidewell closes."_s);
+        m_log->append(QCoreApplication::translate(
+            "RunController",
+            "Could not save the settings: changes last only until Tidewell closes."));
     });
     connect(m_runner, &TransferRunner::isRunningChanged, this, [this](bool running) {
         if (!running)
@@ -183,8 +186,10 @@ void RunController::continueStart()
     }
     const Result<FileFormat> format = sampleFileFormat(run.filePath);
     if (!format) {
-        refuseStart(u"Could not prepare "_s + QFileInfo(run.filePath).fileName() +
-                    u" for playback: "_s + format.error() + u"."_s);
+        refuseStart(QCoreApplication::translate("RunController", "Could not prepare ") +
+                    QFileInfo(run.filePath).fileName() +
+                    QCoreApplication::translate("RunController", " for playback: ") +
+                    format.error() + u"."_s);
         return;
     }
     if (!needsPlaybackCopy(snapshot)) {
@@ -197,8 +202,10 @@ void RunController::continueStart()
             if (!playbackFile) {
                 // The step has logged why; a Stop meanwhile is no refusal.
                 const QStringList &lines = m_log->lines();
+                // The line as the step wrote it, in the user's language.
                 if (isStarting() && !lines.isEmpty() &&
-                    lines.last().startsWith(u"Could not prepare "_s))
+                    lines.last().startsWith(
+                        QCoreApplication::translate("PlaybackPreparation", "Could not prepare ")))
                     refuseStart(lines.last(), true);
                 setPhase(Phase::Idle);
                 return;
@@ -222,17 +229,20 @@ void RunController::launch(const ActiveRun &run, const TransferSettings &snapsho
     if (arguments && command)
         m_runner->start(snapshot.executablePath, *arguments, *command);
     else
-        m_log->append(
-            u"Failed to launch: the frequency, sample rate or filter is not a usable number."_s);
+        m_log->append(QCoreApplication::translate(
+            "TransferRunner",
+            "Failed to launch: the frequency, sample rate or filter is not a usable number."));
     if (m_runner->isRunning()) {
         setPhase(Phase::Running);
         Q_EMIT runLaunched(run, snapshot);
     } else {
         // The runner or the line above has logged why.
         const QStringList &lines = m_log->lines();
-        const QString reason = !lines.isEmpty() && lines.last().startsWith(u"Failed to launch"_s)
-                                   ? lines.last()
-                                   : u"Failed to launch."_s;
+        const QString reason =
+            !lines.isEmpty() && lines.last().startsWith(QCoreApplication::translate(
+                                    "TransferRunner", "Failed to launch: "))
+                ? lines.last()
+                : QCoreApplication::translate("RunController", "Failed to launch.");
         m_fileNotes->set(
             {FileNoteTopic::StartRefusal, run.mode, run.filePath, reason, FileNoteTone::Failure});
         setPhase(Phase::Idle);
@@ -246,8 +256,9 @@ void RunController::launchArmed(ActiveRun run, const TransferSettings &snapshot)
 {
     const std::optional<QStringList> arguments = monitorArguments(snapshot);
     if (!arguments) {
-        refuseStart(
-            u"Failed to launch: the frequency, sample rate or filter is not a usable number."_s);
+        refuseStart(QCoreApplication::translate(
+            "RunController",
+            "Failed to launch: the frequency, sample rate or filter is not a usable number."));
         return;
     }
     run.armed = true;
@@ -255,7 +266,8 @@ void RunController::launchArmed(ActiveRun run, const TransferSettings &snapshot)
     m_armedRecording->arm(snapshot, m_store.writesSigMFMetadata());
     setActiveRun(run);
     m_log->append(u"$ "_s + displayStreamingCommand(snapshot).value_or(QString()));
-    m_log->append(u"Armed: waiting for a signal over the threshold\u2026"_s);
+    m_log->append(QCoreApplication::translate("RunController",
+                                              "Armed: waiting for a signal over the threshold…"));
     setPhase(Phase::Running);
     m_monitor->start(snapshot.executablePath, *arguments);
 }
@@ -273,7 +285,8 @@ void RunController::finishArmedRun()
         const std::optional<ActiveRun> run = self->m_activeRun;
         // A tool that ended by itself says why (no radio, busy, unplugged).
         if (const std::optional<QString> error = self->m_monitor->errorMessage()) {
-            self->m_log->append(u"The tool stopped: "_s + *error);
+            self->m_log->append(QCoreApplication::translate("RunController", "The tool stopped: ") +
+                                *error);
             failed = true;
         }
         self->m_log->append(summary);
@@ -326,6 +339,9 @@ void RunController::finishRun()
     if (run.mode == TransferMode::Receive)
         writeRecordingFiles(
             {run, m_store.settings(), m_receiveStartedAt, m_store.writesSigMFMetadata()}, *m_log);
+    // A 16-bit copy of the capture this recording replaced would share its new settings file.
+    if (recorded && !run.saveC16Copy)
+        removeStaleC16Copy(run.filePath, *m_log);
     if (m_phase == Phase::Finishing)
         return; // no new work while closing
     setPhase(Phase::Idle);
@@ -334,7 +350,8 @@ void RunController::finishRun()
     // An earlier capture the tool never wrote keeps its copy as it is.
     const QFileInfo capture(run.filePath);
     if (!recorded && capture.isFile() && capture.size() > 0)
-        m_log->append(u"Not saving a C16 copy: nothing was recorded."_s);
+        m_log->append(QCoreApplication::translate("RunController",
+                                                  "Not saving a C16 copy: nothing was recorded."));
     else
         startC16Copy(run.filePath, recorded);
 }
@@ -425,7 +442,8 @@ void RunController::finishAll(std::function<void()> done)
                           m_monitor->state() != SignalMonitor::State::Idle ||
                           RunningTools::instance().count() > 0;
         if (busy)
-            m_log->append(u"Stopping before quitting\u2026"_s);
+            m_log->append(
+                QCoreApplication::translate("RunController", "Stopping before quitting…"));
         setPhase(Phase::Finishing);
         m_finishAllLimit.start();
         if (m_step)
@@ -459,14 +477,18 @@ void RunController::loadCaptureSettings()
     if (format && format->source == FormatSource::Assumed)
         m_fileNotes->set({FileNoteTopic::SampleFormat, TransferMode::Transmit, filePath,
                           assumedFormatNote(), FileNoteTone::Info});
+    // A file that is no recording (metadata, an archive) is refused for that; its settings
+    // are beside the point.
+    const bool playable = format.ok();
     const Result<std::optional<FoundCaptureSettings>> search =
         findCaptureSettings(absolutePath(filePath));
     if (!search)
         m_log->append(search.error());
     if (!search || !*search) {
         // The last file's frequency and rate stay in the form: say so beside the file.
-        m_fileNotes->set({FileNoteTopic::CaptureSettings, TransferMode::Transmit, filePath,
-                          noCaptureSettingsNote(), FileNoteTone::Warning});
+        if (playable)
+            m_fileNotes->set({FileNoteTopic::CaptureSettings, TransferMode::Transmit, filePath,
+                              noCaptureSettingsNote(), FileNoteTone::Warning});
         return;
     }
     const FoundCaptureSettings &found = **search;
@@ -479,9 +501,11 @@ void RunController::loadCaptureSettings()
     setLoadedSettingsFileName(QFileInfo(found.location).fileName());
     // Said once: switching back to Transmit loads the same values again, silently, unless
     // they had been changed meanwhile.
-    const QString load = u"Loaded center frequency "_s +
-                         QString::number(metadata.centerFrequencyHz) + u" Hz and sample rate "_s +
-                         QString::number(metadata.sampleRateHz) + u" Hz from "_s + found.location;
+    const QString load = QCoreApplication::translate("RunController", "Loaded center frequency ") +
+                         QString::number(metadata.centerFrequencyHz) +
+                         QCoreApplication::translate("RunController", " Hz and sample rate ") +
+                         QString::number(metadata.sampleRateHz) +
+                         QCoreApplication::translate("RunController", " Hz from ") + found.location;
     if (std::exchange(m_lastLoad, load) == load && m_store.settings() == before)
         return;
     m_log->append(load);

@@ -2,6 +2,7 @@
 // Sizes, rates and durations of a run as a person reads them, in the user's locale.
 #include "run/RunFormat.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <array>
@@ -42,8 +43,10 @@ QString formatDuration(double seconds)
         return locale.toString(value).rightJustified(2, locale.zeroDigit().at(0));
     };
     if (whole < 3600)
-        return locale.toString(whole / 60) + u" min "_s + twoDigits(whole % 60) + u" s"_s;
-    return locale.toString(whole / 3600) + u" h "_s + twoDigits(whole / 60 % 60) + u" min"_s;
+        return locale.toString(whole / 60) + QCoreApplication::translate("RunFormat", " min ") +
+               twoDigits(whole % 60) + u" s"_s;
+    return locale.toString(whole / 3600) + u" h "_s + twoDigits(whole / 60 % 60) +
+           QCoreApplication::translate("RunFormat", " min");
 }
 
 QString localizedMegahertz(double megahertz)

@@ -10,6 +10,7 @@
 #include "run/RunFormat.h"
 #include "settings/CommandLine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -275,10 +276,14 @@ void RunStatus::guardDisk()
     if (*m_figures.freeBytes >= reserve)
         return;
     tracking.stop = StopReason::DiskGuard;
-    m_log.append(u"Stopping the recording: "_s + QFileInfo(tracking.run.filePath).absolutePath() +
-                 u" has "_s + formatBytes(double(*m_figures.freeBytes)) +
-                 u" free, less than the reserve of "_s + formatBytes(double(reserve)) +
-                 u". The capture and its settings file are kept."_s);
+    m_log.append(
+        QCoreApplication::translate("RunStatus", "Stopping the recording: ") +
+        QFileInfo(tracking.run.filePath).absolutePath() +
+        QCoreApplication::translate("RunStatus", " has ") +
+        formatBytes(double(*m_figures.freeBytes)) +
+        QCoreApplication::translate("RunStatus", " free, less than the reserve of ") +
+        formatBytes(double(reserve)) +
+        QCoreApplication::translate("RunStatus", ". The capture and its settings file are kept."));
     Q_EMIT stopNeeded();
 }
 

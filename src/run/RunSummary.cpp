@@ -6,6 +6,7 @@
 #include "run/DiskGuard.h"
 #include "run/RunFormat.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -40,13 +41,15 @@ QString exitDescription(const ProcessExit &exit)
 {
     switch (exit.reason) {
     case ProcessExit::Reason::Exited:
-        return u"The tool exited with status "_s + QString::number(exit.status) + u'.';
+        return QCoreApplication::translate("RunSummary", "The tool exited with status ") +
+               QString::number(exit.status) + u'.';
     case ProcessExit::Reason::Signalled:
-        return u"The tool was ended by signal "_s + QString::number(exit.status) + u'.';
+        return QCoreApplication::translate("RunSummary", "The tool was ended by signal ") +
+               QString::number(exit.status) + u'.';
     case ProcessExit::Reason::Other:
         break;
     }
-    return u"The tool ended."_s;
+    return QCoreApplication::translate("RunSummary", "The tool ended.");
 }
 
 // Why the run failed: the tool's own words first, then what was measured.
@@ -55,22 +58,26 @@ QString failureReason(const RunOutcome &outcome)
     if (const std::optional<FailureCause> cause = recognisedCause(outcome.toolLines))
         return causeHint(*cause);
     if (diskFull(outcome))
-        return u"The disk is full ("_s + formatBytes(double(*outcome.freeBytesAfter)) +
-               u" free)."_s;
+        return QCoreApplication::translate("RunSummary", "The disk is full (") +
+               formatBytes(double(*outcome.freeBytesAfter)) +
+               QCoreApplication::translate("RunSummary", " free).");
     if (exitedBadly(outcome)) {
         if (const std::optional<QString> line = lastToolLine(outcome.toolLines))
-            return u"The tool said: "_s + *line;
+            return QCoreApplication::translate("RunSummary", "The tool said: ") + *line;
         return exitDescription(*outcome.exit);
     }
-    return u"The tool ended early."_s;
+    return QCoreApplication::translate("RunSummary", "The tool ended early.");
 }
 
 QString dropsSentence(qint64 dropped)
 {
     if (dropped <= 0)
         return {};
-    return u" The tool reported "_s + QLocale().toString(dropped) +
-           (dropped == 1 ? u" dropped frame or overrun."_s : u" dropped frames or overruns."_s);
+    return QCoreApplication::translate("RunSummary", " The tool reported ") +
+           QLocale().toString(dropped) +
+           (dropped == 1
+                ? QCoreApplication::translate("RunSummary", " dropped frame or overrun.")
+                : QCoreApplication::translate("RunSummary", " dropped frames or overruns."));
 }
 
 QString recordedFacts(const RunOutcome &outcome)
@@ -84,61 +91,76 @@ RunSummary receiveSummary(const RunOutcome &outcome)
     // A device or a pipe: nothing to measure, the clock tells how long it ran.
     if (!outcome.captureIsFile)
         return runFailed(outcome)
-                   ? RunSummary{u"Recording failed after "_s +
+                   ? RunSummary{QCoreApplication::translate("RunSummary",
+                                                            "Recording failed after ") +
                                     formatDuration(outcome.elapsedSeconds) + u": "_s +
                                     failureReason(outcome) + dropsSentence(outcome.dropped),
                                 true}
-                   : RunSummary{u"Recorded "_s + formatDuration(outcome.elapsedSeconds) +
-                                    u" to "_s + outcome.path + u'.' +
-                                    dropsSentence(outcome.dropped),
+                   : RunSummary{QCoreApplication::translate("RunSummary", "Recorded ") +
+                                    formatDuration(outcome.elapsedSeconds) +
+                                    QCoreApplication::translate("RunSummary", " to ") +
+                                    outcome.path + u'.' + dropsSentence(outcome.dropped),
                                 false, outcome.dropped > 0};
     if (outcome.earlierCaptureKept) {
-        const QString kept = outcome.path + u" still holds the earlier capture."_s;
+        const QString kept = outcome.path + QCoreApplication::translate(
+                                                "RunSummary", " still holds the earlier capture.");
         if (runFailed(outcome))
-            return {u"Recording failed, nothing was recorded: "_s + kept + u' ' +
-                        failureReason(outcome) + dropsSentence(outcome.dropped),
+            return {QCoreApplication::translate("RunSummary",
+                                                "Recording failed, nothing was recorded: ") +
+                        kept + u' ' + failureReason(outcome) + dropsSentence(outcome.dropped),
                     true};
-        return {u"Nothing was recorded: "_s + kept + dropsSentence(outcome.dropped), false,
-                outcome.dropped > 0};
+        return {QCoreApplication::translate("RunSummary", "Nothing was recorded: ") + kept +
+                    dropsSentence(outcome.dropped),
+                false, outcome.dropped > 0};
     }
     if (runFailed(outcome) && outcome.bytes == 0)
-        return {u"Recording failed, nothing reached "_s + outcome.path + u". "_s +
-                    failureReason(outcome) + dropsSentence(outcome.dropped),
+        return {QCoreApplication::translate("RunSummary", "Recording failed, nothing reached ") +
+                    outcome.path + u". "_s + failureReason(outcome) +
+                    dropsSentence(outcome.dropped),
                 true};
     if (runFailed(outcome)) {
-        QString text = u"Recording failed after "_s + formatDuration(outcome.elapsedSeconds) +
-                       u": "_s + outcome.path + u" holds "_s + recordedFacts(outcome);
+        QString text = QCoreApplication::translate("RunSummary", "Recording failed after ") +
+                       formatDuration(outcome.elapsedSeconds) + u": "_s + outcome.path +
+                       QCoreApplication::translate("RunSummary", " holds ") +
+                       recordedFacts(outcome);
         if (outcome.expectedBytes)
-            text += u" of the "_s +
+            text += QCoreApplication::translate("RunSummary", " of the ") +
                     formatDuration(captureSeconds(outcome, *outcome.expectedBytes)) +
-                    u" asked for"_s;
+                    QCoreApplication::translate("RunSummary", " asked for");
         return {text + u". "_s + failureReason(outcome) + dropsSentence(outcome.dropped), true};
     }
-    QString text = u"Recorded "_s + recordedFacts(outcome) + u" to "_s + outcome.path;
+    QString text = QCoreApplication::translate("RunSummary", "Recorded ") + recordedFacts(outcome) +
+                   QCoreApplication::translate("RunSummary", " to ") + outcome.path;
     if (outcome.stop == StopReason::DiskGuard)
-        text += u", stopped because the disk is nearly full"_s;
+        text +=
+            QCoreApplication::translate("RunSummary", ", stopped because the disk is nearly full");
     else if (outcome.stop == StopReason::Request && shortCapture(outcome))
-        text += u", stopped before the "_s +
-                formatDuration(captureSeconds(outcome, *outcome.expectedBytes)) + u" asked for"_s;
+        text += QCoreApplication::translate("RunSummary", ", stopped before the ") +
+                formatDuration(captureSeconds(outcome, *outcome.expectedBytes)) +
+                QCoreApplication::translate("RunSummary", " asked for");
     return {text + u'.' + dropsSentence(outcome.dropped), false, outcome.dropped > 0};
 }
 
 RunSummary transmitSummary(const RunOutcome &outcome)
 {
     if (runFailed(outcome))
-        return {u"Transmit failed after "_s + formatDuration(outcome.elapsedSeconds) + u": "_s +
-                    failureReason(outcome) + dropsSentence(outcome.dropped),
+        return {QCoreApplication::translate("RunSummary", "Transmit failed after ") +
+                    formatDuration(outcome.elapsedSeconds) + u": "_s + failureReason(outcome) +
+                    dropsSentence(outcome.dropped),
                 true};
-    QString text = u"Transmitted "_s + formatDuration(outcome.elapsedSeconds);
+    QString text = QCoreApplication::translate("RunSummary", "Transmitted ") +
+                   formatDuration(outcome.elapsedSeconds);
     // Stopped within one pass: how much of the file went out.
     const bool stoppedEarly = outcome.stop == StopReason::Request;
     if (stoppedEarly && outcome.passes <= 1 && outcome.airTimeSeconds)
-        text += u" of "_s + formatDuration(*outcome.airTimeSeconds);
-    text += u" from "_s + outcome.path;
+        text += QCoreApplication::translate("RunSummary", " of ") +
+                formatDuration(*outcome.airTimeSeconds);
+    text += QCoreApplication::translate("RunSummary", " from ") + outcome.path;
     if (outcome.passes > 1)
-        text += u" ("_s + QLocale().toString(outcome.passes) + u" passes)"_s;
+        text += u" ("_s + QLocale().toString(outcome.passes) +
+                QCoreApplication::translate("RunSummary", " passes)");
     if (stoppedEarly)
-        text += u", stopped"_s;
+        text += QCoreApplication::translate("RunSummary", ", stopped");
     return {text + u'.' + dropsSentence(outcome.dropped), false, outcome.dropped > 0};
 }
 

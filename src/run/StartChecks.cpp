@@ -5,6 +5,7 @@
 #include "metadata/SampleFileFormat.h"
 #include "text/OneLine.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -16,12 +17,15 @@ std::optional<QString> startFileProblem(const TransferSettings &settings)
     if (settings.mode == TransferMode::Transmit) {
         const Result<FileFormat> format = sampleFileFormat(settings.filePath);
         if (!format)
-            return u"Cannot play "_s + name + u": "_s + oneLine(format.error()) + u'.';
+            return QCoreApplication::translate("StartChecks", "Cannot play ") + name + u": "_s +
+                   oneLine(format.error()) + u'.';
         return std::nullopt;
     }
     if (const std::optional<QString> named = namedOtherThanC8(settings.filePath))
-        return u"A recording holds the HackRF's C8 samples, but the name "_s + name + u" says "_s +
-               *named + u": give it a .c8 name."_s;
+        return QCoreApplication::translate(
+                   "StartChecks", "A recording holds the HackRF's C8 samples, but the name ") +
+               name + QCoreApplication::translate("StartChecks", " says ") + *named +
+               QCoreApplication::translate("StartChecks", ": give it a .c8 name.");
     return std::nullopt;
 }
 

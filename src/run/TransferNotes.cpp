@@ -9,6 +9,7 @@
 #include "settings/CommandLine.h"
 #include "text/OneLine.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -20,15 +21,15 @@ QString convertedFileWord(SampleFormat format)
 {
     switch (format) {
     case SampleFormat::C16:
-        return u"16-bit file"_s;
+        return QCoreApplication::translate("TransferNotes", "16-bit file");
     case SampleFormat::CU8:
-        return u"Unsigned 8-bit file (cu8)"_s;
+        return QCoreApplication::translate("TransferNotes", "Unsigned 8-bit file (cu8)");
     case SampleFormat::CF32:
-        return u"32-bit float file (cf32_le)"_s;
+        return QCoreApplication::translate("TransferNotes", "32-bit float file (cf32_le)");
     case SampleFormat::C8:
         break;
     }
-    return u"C8 file"_s;
+    return QCoreApplication::translate("TransferNotes", "C8 file");
 }
 
 // What the note adds about a header and trailing bytes, which the copy leaves out.
@@ -61,7 +62,8 @@ std::optional<QString> playbackNote(const TransferSettings &settings)
         return std::nullopt;
     const Result<FileFormat> format = sampleFileFormat(settings.filePath);
     if (!format)
-        return u"Cannot play this file: "_s + oneLine(format.error()) + u"."_s;
+        return QCoreApplication::translate("TransferNotes", "Cannot play this file: ") +
+               oneLine(format.error()) + u"."_s;
     // A rate without a hertz count fails validation; there is nothing sound to say then.
     if (!needsPlaybackCopy(settings, format) || !hertz(settings.sampleRateMHz))
         return std::nullopt;
@@ -74,24 +76,34 @@ std::optional<QString> playbackNote(const TransferSettings &settings)
                "starts."_s;
     if (converted && factor < 2)
         return convertedFileWord(layout.format) +
-               u": it will be converted to C8 when playback starts."_s + framingSentence(layout);
+               QCoreApplication::translate("TransferNotes",
+                                           ": it will be converted to C8 when playback starts.") +
+               framingSentence(layout);
 
     const std::optional<double> targetMHz = playbackRateMHz(settings);
     if (!targetMHz)
         return std::nullopt;
-    const QString upsampling = u"upsampled \u00D7"_s + QString::number(factor) + u" from "_s +
-                               localizedMegahertz(settings.sampleRateMHz) + u" MHz to "_s +
-                               localizedMegahertz(*targetMHz) + u" MHz"_s;
+    const QString upsampling =
+        QCoreApplication::translate("TransferNotes", "upsampled ×") + QString::number(factor) +
+        QCoreApplication::translate("TransferNotes", " from ") +
+        localizedMegahertz(settings.sampleRateMHz) +
+        QCoreApplication::translate("TransferNotes", " MHz to ") + localizedMegahertz(*targetMHz) +
+        QCoreApplication::translate("TransferNotes", " MHz");
     if (converted)
-        return convertedFileWord(layout.format) + u": it will be converted to C8 and "_s +
-               upsampling + u" when playback starts."_s + framingSentence(layout);
-    return u"Below the HackRF's 2 MHz minimum: it will be "_s + upsampling +
-           u" when playback starts."_s + framingSentence(layout);
+        return convertedFileWord(layout.format) +
+               QCoreApplication::translate("TransferNotes", ": it will be converted to C8 and ") +
+               upsampling + QCoreApplication::translate("TransferNotes", " when playback starts.") +
+               framingSentence(layout);
+    return QCoreApplication::translate("TransferNotes",
+                                       "Below the HackRF's 2 MHz minimum: it will be ") +
+           upsampling + QCoreApplication::translate("TransferNotes", " when playback starts.") +
+           framingSentence(layout);
 }
 
 QString commandNote()
 {
-    return u"A temporary converted C8 copy replaces the input file in this command."_s;
+    return QCoreApplication::translate(
+        "TransferNotes", "A temporary converted C8 copy replaces the input file in this command.");
 }
 
 QString assumedFormatNote()
@@ -115,6 +127,9 @@ std::optional<QString> limitedAirTimeNote(const TransferSettings &settings)
     const std::optional<double> limit = transmitLimitSeconds(settings);
     if (!file || !limit || *limit >= *file)
         return std::nullopt;
-    return u"Air time "_s + formatDuration(*limit) + u" of "_s + formatDuration(*file) +
-           u": limited to "_s + QLocale().toString(settings.sampleCount) + u" samples"_s;
+    return QCoreApplication::translate("TransferNotes", "Air time ") + formatDuration(*limit) +
+           QCoreApplication::translate("TransferNotes", " of ") + formatDuration(*file) +
+           QCoreApplication::translate("TransferNotes", ": limited to ") +
+           QLocale().toString(settings.sampleCount) +
+           QCoreApplication::translate("TransferNotes", " samples");
 }

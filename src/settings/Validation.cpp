@@ -6,6 +6,7 @@
 #include "settings/CommandLine.h"
 #include "settings/ToolLocation.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <cstdlib>
@@ -29,32 +30,44 @@ QList<SettingsProblem> radioProblems(const TransferSettings &settings)
         problems.append({field, message});
     };
     if (!isExecutableFile(settings.executablePath))
-        fails(SettingsField::Tool, u"hackrf_transfer was not found at "_s +
-                                       settings.executablePath +
-                                       u". Set its location in Settings."_s);
+        fails(SettingsField::Tool,
+              QCoreApplication::translate("Validation", "hackrf_transfer was not found at ") +
+                  settings.executablePath +
+                  QCoreApplication::translate("Validation", ". Set its location in Settings."));
     // The tool's arguments are C strings: it would get the text cut at the NUL.
     if (settings.serialNumber.contains(QChar(0)))
-        fails(SettingsField::SerialNumber, u"Serial number must not contain a NUL character."_s);
+        fails(SettingsField::SerialNumber,
+              QCoreApplication::translate("Validation",
+                                          "Serial number must not contain a NUL character."));
     if (!inRange(settings.frequencyMHz, 1, 6000))
-        fails(SettingsField::Frequency, u"Frequency must be between 1 and 6000 MHz."_s);
+        fails(
+            SettingsField::Frequency,
+            QCoreApplication::translate("Validation", "Frequency must be between 1 and 6000 MHz."));
     if (settings.mode == TransferMode::Receive) {
         if (!inRange(settings.sampleRateMHz, 2, 20))
-            fails(SettingsField::SampleRate, u"Sample rate must be between 2 and 20 MHz."_s);
+            fails(SettingsField::SampleRate,
+                  QCoreApplication::translate("Validation",
+                                              "Sample rate must be between 2 and 20 MHz."));
     } else if (!inRange(settings.sampleRateMHz, 0.01, 20)) {
         fails(SettingsField::SampleRate,
-              u"Sample rate must be between "_s + QLocale().toString(0.01) +
-                  u" and 20 MHz. Rates below 2 MHz are upsampled for playback."_s);
+              QCoreApplication::translate("Validation", "Sample rate must be between ") +
+                  QLocale().toString(0.01) +
+                  QCoreApplication::translate(
+                      "Validation", " and 20 MHz. Rates below 2 MHz are upsampled for playback."));
     }
     // Without a hertz count there is no command to run.
     if (settings.basebandFilterMHz && !hertz(*settings.basebandFilterMHz))
-        fails(
-            SettingsField::BasebandFilter,
-            u"Baseband filter bandwidth is not a valid number. Choose one in the Radio section."_s);
+        fails(SettingsField::BasebandFilter,
+              QCoreApplication::translate("Validation",
+                                          "Baseband filter bandwidth is not a valid "
+                                          "number. Choose one in the Radio section."));
     if (std::abs(settings.frequencyCorrectionPPM) > maxFrequencyCorrectionPPM)
         fails(SettingsField::FrequencyCorrection,
-              u"Frequency correction must be between "_s +
-                  QLocale().toString(-maxFrequencyCorrectionPPM) + u" and "_s +
-                  QLocale().toString(maxFrequencyCorrectionPPM) + u" ppm."_s);
+              QCoreApplication::translate("Validation", "Frequency correction must be between ") +
+                  QLocale().toString(-maxFrequencyCorrectionPPM) +
+                  QCoreApplication::translate("Validation", " and ") +
+                  QLocale().toString(maxFrequencyCorrectionPPM) +
+                  QCoreApplication::translate("Validation", " ppm."));
     return problems;
 }
 
@@ -65,20 +78,26 @@ QList<SettingsProblem> transferProblems(const TransferSettings &settings)
         problems.append({field, message});
     };
     if (settings.filePath.isEmpty())
-        fails(SettingsField::File, settings.mode == TransferMode::Transmit
-                                       ? u"Choose a file to transmit."_s
-                                       : u"Choose a file to receive into."_s);
+        fails(SettingsField::File,
+              settings.mode == TransferMode::Transmit
+                  ? QCoreApplication::translate("Validation", "Choose a file to transmit.")
+                  : QCoreApplication::translate("Validation", "Choose a file to receive into."));
     else if (settings.filePath.contains(QChar(0)))
-        fails(SettingsField::File, u"File path must not contain a NUL character."_s);
+        fails(SettingsField::File,
+              QCoreApplication::translate("Validation",
+                                          "File path must not contain a NUL character."));
     else if (settings.mode == TransferMode::Transmit && !QFileInfo::exists(settings.filePath))
-        fails(SettingsField::File, u"The transmit file does not exist."_s);
+        fails(SettingsField::File,
+              QCoreApplication::translate("Validation", "The transmit file does not exist."));
     // Playback copies come and go there, and the folders of ended runs are removed.
     else if (settings.mode == TransferMode::Receive && isInTemporaryFolder(settings.filePath))
         fails(SettingsField::File,
               u"The receive file is in Tidewell's temporary folder, whose files are removed. "
               "Choose another folder."_s);
     if (settings.limitSamples && settings.sampleCount < 1)
-        fails(SettingsField::SampleCount, u"Number of samples must be greater than zero."_s);
+        fails(SettingsField::SampleCount,
+              QCoreApplication::translate("Validation",
+                                          "Number of samples must be greater than zero."));
     return problems;
 }
 

@@ -7,6 +7,7 @@
 
 #include "conversion/WorkerThreads.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -131,7 +132,7 @@ std::vector<Span> spansOf(const Segmentation &cut)
 
 QString readFailure(const QString &path, const QString &reason)
 {
-    return u"Could not read "_s + path + u": "_s + reason;
+    return QCoreApplication::translate("FileSpectrum", "Could not read ") + path + u": "_s + reason;
 }
 
 // The spans read at their places in the file and transformed on every core, a few per
@@ -161,7 +162,7 @@ Result<void> collectInParallel(QFile &file, const QString &path, const FileSpect
     const qint64 totalPairs = cut.pairsFor(cut.totalSegments);
     for (std::size_t first = 0; first < spans.size(); first += batch) {
         if (cancelled && cancelled())
-            return Failure(u"Cancelled"_s);
+            return Failure(QCoreApplication::translate("FileSpectrum", "Cancelled"));
         const std::size_t count = std::min(batch, spans.size() - first);
         std::mutex mutex;
         std::condition_variable finished;
@@ -217,7 +218,9 @@ Result<void> collectInParallel(QFile &file, const QString &path, const FileSpect
         }
         for (std::size_t i = 0; i < count; ++i) {
             if (!done[i].read)
-                return Failure(readFailure(path, u"it became shorter while it was read"_s));
+                return Failure(
+                    readFailure(path, QCoreApplication::translate(
+                                          "FileSpectrum", "it became shorter while it was read")));
             collector.addSpan(done[i].power, done[i].segments);
             if (spans[first + i].lastOfRow)
                 collector.finishRow();
@@ -238,7 +241,8 @@ Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrum
     FileSpectrum result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Failure(u"Could not open "_s + path + u": "_s + file.errorString());
+        return Failure(QCoreApplication::translate("FileSpectrum", "Could not open ") + path +
+                       u": "_s + file.errorString());
     const int bytesPerPair = bytesPerSample(request.layout.format);
     const qint64 totalPairs = request.layout.sampleCount(file.size());
     Segmentation cut;
@@ -267,7 +271,8 @@ Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrum
     if (request.layout.headerBytes > 0 &&
         (file.isSequential() ? file.skip(request.layout.headerBytes) != request.layout.headerBytes
                              : !file.seek(request.layout.headerBytes)))
-        return Failure(u"Could not read "_s + path + u": "_s + file.errorString());
+        return Failure(QCoreApplication::translate("FileSpectrum", "Could not read ") + path +
+                       u": "_s + file.errorString());
     const int rows = cut.rows;
     SpectrumEngine engine(request.bins, FftPlanning::reproducible);
     std::vector<char> buffer(std::size_t(readBytes) + 8); // and a carried partial sample
@@ -287,10 +292,11 @@ Result<FileSpectrum> computeFileSpectrum(const QString &path, const FileSpectrum
     };
     for (;;) {
         if (cancelled && cancelled())
-            return Failure(u"Cancelled"_s);
+            return Failure(QCoreApplication::translate("FileSpectrum", "Cancelled"));
         const qint64 got = file.read(buffer.data() + carried, std::min(readBytes, unread));
         if (got < 0)
-            return Failure(u"Could not read "_s + path + u": "_s + file.errorString());
+            return Failure(QCoreApplication::translate("FileSpectrum", "Could not read ") + path +
+                           u": "_s + file.errorString());
         if (got == 0)
             break;
         unread -= got;

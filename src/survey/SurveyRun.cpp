@@ -5,6 +5,7 @@
 #include "process/FailureHints.h"
 #include "process/OutputLog.h"
 #include "survey/SweepCommand.h"
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +19,8 @@ QString sweepFailureHint(const QStringList &lines)
     if (recognisedCause(lines) == FailureCause::Stall)
         return u"The HackRF delivered no data for a second. Check the cable and the USB port "
                "(no unpowered hub), and that no other program uses the radio."_s;
-    return failureHint(lines).value_or(u"The sweep ended without saying why."_s);
+    return failureHint(lines).value_or(
+        QCoreApplication::translate("SurveyRun", "The sweep ended without saying why."));
 }
 
 SurveyRun::SurveyRun(OutputLog &log, std::shared_ptr<const SpectrumControls> controls,
@@ -70,13 +72,16 @@ bool SurveyRun::start(const QString &toolPath, const SweepSettings &settings,
                                 .dropped = {},
                                 .failed =
                                     [this](const QString &description) {
-                                        m_log.append(u"Error reading output: "_s + description);
+                                        m_log.append(QCoreApplication::translate(
+                                                         "SurveyRun", "Error reading output: ") +
+                                                     description);
                                     }},
-        .name = u"Sweep process"_s,
+        .name = QCoreApplication::translate("SurveyRun", "Sweep process"),
         .log = &m_log,
     });
     if (!started) {
-        m_failure = u"Failed to launch: "_s + started.error();
+        m_failure =
+            QCoreApplication::translate("SurveyRun", "Failed to launch: ") + started.error();
         m_log.append(m_failure);
         return false;
     }
@@ -96,17 +101,18 @@ void SurveyRun::stop()
 void SurveyRun::handleEnd(ProcessExit exit, bool outputLeftOpen)
 {
     if (outputLeftOpen)
-        m_log.append(u"Stopped reading output: the tool has exited, but a process it started "
-                     u"still holds its output open."_s);
+        m_log.append(QCoreApplication::translate(
+            "SurveyRun", "Stopped reading output: the tool has exited, but a process it started "
+                         "still holds its output open."));
     m_log.append(exitLine(exit));
     const bool clean = exit.reason == ProcessExit::Reason::Exited && exit.status == 0;
     // Stopped by the user, a tool that needed more than SIGINT is no failure either.
     if (!clean && !(m_stopRequested && exit.reason == ProcessExit::Reason::Signalled)) {
         m_failure = sweepFailureHint(m_lines);
-        m_log.append(u"Survey failed: "_s + m_failure);
+        m_log.append(QCoreApplication::translate("SurveyRun", "Survey failed: ") + m_failure);
     } else if (m_snapshot && !m_snapshot->problem.isEmpty()) {
         m_failure = m_snapshot->problem;
-        m_log.append(u"Survey failed: "_s + m_failure);
+        m_log.append(QCoreApplication::translate("SurveyRun", "Survey failed: ") + m_failure);
     }
     Q_EMIT ended(exit);
     m_run.reset();

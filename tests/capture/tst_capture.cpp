@@ -449,16 +449,16 @@ void CaptureTest::commandLine_data()
     QTest::newRow("bursts: band needs a rate")
         << QStringList{u"bursts"_s, u"--band"_s, u"1:2"_s, u"norate.c8"_s} << 1 << u"sample rate"_s;
     QTest::newRow("bursts: bad band")
-        << QStringList{u"bursts"_s, u"--band"_s, u"5:1"_s, u"fob.c8"_s} << 2
+        << QStringList{u"bursts"_s, u"--band"_s, u"5:1"_s, u"fob.c8"_s} << 1
         << u"--band needs LOW:HIGH"_s;
     QTest::newRow("bursts: bad threshold")
-        << QStringList{u"bursts"_s, u"--threshold"_s, u"loud"_s, u"fob.c8"_s} << 2
+        << QStringList{u"bursts"_s, u"--threshold"_s, u"loud"_s, u"fob.c8"_s} << 1
         << u"--threshold"_s;
     QTest::newRow("cut") << QStringList{u"cut"_s, u"--start"_s, u"0.1"_s,       u"--duration"_s,
                                         u"0.2"_s, u"fob.c8"_s,  u"fob-cut.c8"_s}
                          << 0 << u"samples=400000"_s;
     QTest::newRow("cut needs its times")
-        << QStringList{u"cut"_s, u"--start"_s, u"0.1"_s, u"fob.c8"_s, u"x.c8"_s} << 2
+        << QStringList{u"cut"_s, u"--start"_s, u"0.1"_s, u"fob.c8"_s, u"x.c8"_s} << 1
         << u"cut needs --start and --duration"_s;
     QTest::newRow("cut past the end")
         << QStringList{u"cut"_s, u"--start"_s, u"99"_s,  u"--duration"_s,

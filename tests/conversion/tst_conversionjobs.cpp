@@ -234,11 +234,17 @@ void ConversionJobsTest::anyShapeGivesTheSameFile_data()
         << u"in.c8"_s << 9000001 << qint64(1) << 1 << 2 << 4096 << 5000001 << false;
     QTest::newRow("C16 copy, three threads")
         << u"in.c8"_s << 9000001 << qint64(0) << 3 << 2 << 100000 << -1 << false;
+    // In memory the converting threads put their units in place: below four threads
+    // with pwrite(), from four on through a mapping.
     QTest::newRow("in memory: C8 x7, every core, default shape")
         << u"in.c8"_s << 1300001 << qint64(7) << 0 << 0 << 262144 << -1 << true;
-    QTest::newRow("in memory: C16 x3, three threads, units across the chunk's end")
+    QTest::newRow("in memory, pwrite: C8 x7, two threads")
+        << u"in.c8"_s << 1300001 << qint64(7) << 2 << 0 << 262144 << -1 << true;
+    QTest::newRow("in memory, pwrite: C16 x3, three threads, units across the chunk's end")
         << u"in.c16"_s << 2600003 << qint64(3) << 3 << 5 << 100000 << -1 << true;
-    QTest::newRow("in memory: C8 x1100, one-page chunks")
+    QTest::newRow("in memory, mapped: C8 x7, eight threads, units across the chunk's end")
+        << u"in.c8"_s << 1300001 << qint64(7) << 8 << 0 << 100000 << -1 << true;
+    QTest::newRow("in memory, mapped: C8 x1100, one-page chunks")
         << u"in.c8"_s << 20001 << qint64(1100) << 4 << 3 << 262144 << -1 << true;
     QTest::newRow("in memory: C16 copy, three threads")
         << u"in.c8"_s << 9000001 << qint64(0) << 3 << 2 << 100000 << -1 << true;
@@ -564,21 +570,32 @@ void ConversionJobsTest::writeFailureLeavesNothing_data()
 {
     QTest::addColumn<bool>("useTmpfs");
     QTest::addColumn<bool>("copy"); // a C8 playback copy
-    QTest::newRow("full tmpfs") << true << false;
-    QTest::newRow("file size limit") << false << false;
-    QTest::newRow("full tmpfs, copy") << true << true;
-    QTest::newRow("file size limit, copy") << false << true;
+    // Converting threads; 0: one per core. In a tmpfs, two write their units with
+    // pwrite(), four copy them into a mapping.
+    QTest::addColumn<int>("threads");
+    QTest::newRow("full tmpfs") << true << false << 0;
+    QTest::newRow("full tmpfs, pwrite from two threads") << true << false << 2;
+    QTest::newRow("full tmpfs, mapped on four threads") << true << false << 4;
+    QTest::newRow("file size limit") << false << false << 0;
+    QTest::newRow("file size limit, two threads") << false << false << 2;
+    QTest::newRow("full tmpfs, copy") << true << true << 0;
+    QTest::newRow("file size limit, copy") << false << true << 0;
 }
 
 void ConversionJobsTest::writeFailureLeavesNothing()
 {
     QFETCH(bool, useTmpfs);
     QFETCH(bool, copy);
+    QFETCH(int, threads);
     writeFile(path(u"in.c8"_s), randomBytes(1 << 20, 5));
     QString destination = path(copy ? u"out.c8"_s : u"out.c16"_s);
+    PipelineShape shape;
+    shape.threads = threads;
     const auto convert = [&] {
-        return copy ? convertForPlayback(path(u"in.c8"_s), destination, 1, {})
-                    : convertC8FileToC16(path(u"in.c8"_s), destination, {});
+        return copy ? convertForPlayback(path(u"in.c8"_s), destination, 1, {}, {},
+                                         SourceRule::AnyReadable, OutputDevices::Replace, shape)
+                    : convertC8FileToC16(path(u"in.c8"_s), destination, {}, {},
+                                         SourceRule::AnyReadable, OutputDevices::Replace, shape);
     };
     const QString mountPoint = path(u"small"_s);
     rlimit previousLimit{};

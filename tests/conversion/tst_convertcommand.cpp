@@ -128,6 +128,8 @@ void ConvertCommandTest::usageErrors_data()
     QTest::newRow("c16 takes no factor") << QStringList{u"c16"_s, u"--factor=2"_s, u"a"_s, u"b"_s};
     QTest::newRow("levels, two files") << QStringList{u"levels"_s, u"a"_s, u"b"_s};
     QTest::newRow("unknown option") << QStringList{u"levels"_s, u"--fast"_s, u"a"_s};
+    QTest::newRow("version with more") << QStringList{u"--version"_s, u"extra"_s};
+    QTest::newRow("version after a command") << QStringList{u"levels"_s, u"a"_s, u"--version"_s};
 }
 
 void ConvertCommandTest::usageErrors()
@@ -135,7 +137,7 @@ void ConvertCommandTest::usageErrors()
     QFETCH(QStringList, arguments);
     writeFile(path(u"a"_s), QByteArray(8, '\x01'));
     const Run run = runConvert(arguments, m_dir->path());
-    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(u"Usage: tidewell-convert playback"_s), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QVERIFY(!QFileInfo::exists(path(u"b"_s)));
@@ -150,7 +152,10 @@ void ConvertCommandTest::helpAndVersion()
         QVERIFY2(help.out.contains(word), qPrintable(word));
     const Run version = runConvert({u"--version"_s}, m_dir->path());
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out, u"tidewell-convert " TIDEWELL_VERSION "\n"_s);
+    QCOMPARE(version.out, u"tidewell-convert " TIDEWELL_VERSION "\n" TIDEWELL_VERSION_NOTICE ""_s);
+    // As GNU asks: the copyright and the licence after the version.
+    QVERIFY(version.out.contains(u"\nCopyright (C) "_s));
+    QVERIFY(version.out.contains(u"\nLicense GPL-3.0-or-later: "_s));
 }
 
 void ConvertCommandTest::refusesToWriteOverTheInput_data()

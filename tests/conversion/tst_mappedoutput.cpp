@@ -178,13 +178,13 @@ ProgressCallback strayOnFirstProgress(Stray stray, BeyondTheEnd &beyond,
     };
 }
 
-// A copy to C16 of 32 MiB: eight chunks, on three converting threads so that it writes in
+// A copy to C16 of 32 MiB: eight chunks, on four converting threads so that it writes in
 // place on any machine.
 ConversionOutcome copyInPlace(const QString &source, const QString &destination,
                               const ProgressCallback &progress)
 {
     PipelineShape shape;
-    shape.threads = 3;
+    shape.threads = 4;
     return convertC8FileToC16(source, destination, progress, {}, SourceRule::AnyReadable,
                               OutputDevices::Replace, shape);
 }

@@ -354,7 +354,11 @@ void RadioSimTest::helpAndVersion()
 {
     const Finished version = runSim({u"--version"_s});
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out, QByteArray("tidewell-radio-sim " TIDEWELL_VERSION "\n"));
+    QCOMPARE(version.out,
+             QByteArray("tidewell-radio-sim " TIDEWELL_VERSION "\n" TIDEWELL_VERSION_NOTICE));
+    const Finished extra = runSim({u"--version"_s, u"-r"_s, u"-"_s});
+    QCOMPARE(extra.exitCode, 1);
+    QVERIFY2(extra.err.contains("--version takes no other argument"), extra.err.constData());
 
     const Finished help = runSim({u"--help"_s});
     QCOMPARE(help.exitCode, 0);

@@ -159,6 +159,7 @@ private Q_SLOTS:
     void badCaptureLocation();
     void quittingDuringCaptureKeepsItsSettings();
     void copyToFullDiskLeavesNoStaleCopy();
+    void recordingWithoutCopyRemovesTheEarlierCopy();
     void preparationOnFullDiskLeavesNothing();
     void destroyedDuringRun();
     void destroyedDuringConversion_data();
@@ -828,6 +829,29 @@ void RunControllerTest::copyToFullDiskLeavesNoStaleCopy()
     QCOMPARE(log().last(), u"Removed "_s + disk + u"/rec.c16: it described the earlier capture."_s);
     QCOMPARE(entries(disk), (QStringList{u"rec.TXT"_s, u"rec.c8"_s}));
     QCOMPARE(QFileInfo(disk + u"/rec.c8"_s).size(), 12'000'000);
+}
+
+// With the copy switched off, the earlier capture's copy would be played with the new
+// capture's settings file: it goes. A run that recorded nothing keeps it.
+void RunControllerTest::recordingWithoutCopyRemovesTheEarlierCopy()
+{
+    QVERIFY(writeFile(data(u"rec.c8"_s), eightBitSamples(1000)));
+    QVERIFY(writeFile(data(u"rec.c16"_s), "old copy"));
+    qputenv("TIDEWELL_SIM_NO_DEVICE", "1");
+    createController(receiving(data(u"rec.c8"_s), 1000, false));
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Not writing capture settings: "_s);
+    qunsetenv("TIDEWELL_SIM_NO_DEVICE");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->activeRun(), timeout);
+    QCOMPARE(readFile(data(u"rec.c16"_s)), QByteArray("old copy"));
+
+    createController(receiving(data(u"rec.c8"_s), 1000, false));
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Removed "_s);
+    QCOMPARE(log()[lineStarting(u"Removed "_s)],
+             u"Removed "_s + data(u"rec.c16"_s) + u": it described the earlier capture."_s);
+    QVERIFY(!QFileInfo::exists(data(u"rec.c16"_s)));
+    QVERIFY(QFileInfo::exists(data(u"rec.TXT"_s)));
 }
 
 void RunControllerTest::preparationOnFullDiskLeavesNothing()

@@ -298,15 +298,15 @@ void TestSpectrumCommand::refusals_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     QTest::newRow("bins not a power of two")
-        << QStringList{u"--bins=1000"_s, u"a.c8"_s} << 2 << u"--bins needs a power of two"_s;
+        << QStringList{u"--bins=1000"_s, u"a.c8"_s} << 1 << u"--bins needs a power of two"_s;
     QTest::newRow("bins too large")
-        << QStringList{u"--bins=32768"_s, u"a.c8"_s} << 2 << u"--bins needs"_s;
-    QTest::newRow("rate zero") << QStringList{u"--rate=0"_s, u"a.c8"_s} << 2 << u"--rate"_s;
-    QTest::newRow("no input") << QStringList{u"--rate=1"_s} << 2 << u"needs one INPUT"_s;
-    QTest::newRow("two inputs") << QStringList{u"--rate=1"_s, u"a.c8"_s, u"a.c8"_s} << 2
+        << QStringList{u"--bins=32768"_s, u"a.c8"_s} << 1 << u"--bins needs"_s;
+    QTest::newRow("rate zero") << QStringList{u"--rate=0"_s, u"a.c8"_s} << 1 << u"--rate"_s;
+    QTest::newRow("no input") << QStringList{u"--rate=1"_s} << 1 << u"needs one INPUT"_s;
+    QTest::newRow("two inputs") << QStringList{u"--rate=1"_s, u"a.c8"_s, u"a.c8"_s} << 1
                                 << u"needs one INPUT"_s;
     QTest::newRow("playback's factor")
-        << QStringList{u"--factor=2"_s, u"a.c8"_s} << 2 << u"unknown option \"--factor=2\""_s;
+        << QStringList{u"--factor=2"_s, u"a.c8"_s} << 1 << u"unknown option \"--factor=2\""_s;
     QTest::newRow("unknown rate") << QStringList{u"a.c8"_s} << 1 << u"give --rate"_s;
     QTest::newRow("shorter than a segment")
         << QStringList{u"--rate=1"_s, u"short.c8"_s} << 1 << u"fewer than 1024 samples"_s;
@@ -315,11 +315,11 @@ void TestSpectrumCommand::refusals_data()
     // Every bin's frequency must be a plain number the CSV can hold.
     const QString unprintable = u"gives bin frequencies that cannot be written"_s;
     QTest::newRow("centre far beyond a radio")
-        << QStringList{u"--rate=2e6"_s, u"--frequency=1e70"_s, u"a.c8"_s} << 2 << unprintable;
+        << QStringList{u"--rate=2e6"_s, u"--frequency=1e70"_s, u"a.c8"_s} << 1 << unprintable;
     QTest::newRow("rate of a few atto-hertz")
-        << QStringList{u"--rate=1e-300"_s, u"a.c8"_s} << 2 << unprintable;
+        << QStringList{u"--rate=1e-300"_s, u"a.c8"_s} << 1 << unprintable;
     QTest::newRow("rate whose bins overflow")
-        << QStringList{u"--rate=1e308"_s, u"a.c8"_s} << 2 << unprintable;
+        << QStringList{u"--rate=1e308"_s, u"a.c8"_s} << 1 << unprintable;
     QTest::newRow("metadata: cannot read")
         << QStringList{u"--rate=1"_s, u"a.sigmf-meta"_s} << 1
         << u"cannot read a.sigmf-meta: it is SigMF metadata, not samples; choose its "
@@ -366,7 +366,7 @@ void TestSpectrumCommand::neverWritesOverItsInput()
     QVERIFY(QFile::link(u"a.c8"_s, path(u"link.c8"_s)));
     const Run run =
         runConvert(QStringList{u"spectrum"_s, u"--rate=1e6"_s} + arguments, m_dir->path());
-    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(u"will not write over the input file a.c8"_s), qPrintable(run.err));
     QCOMPARE(TestSupport::readFile(path(u"a.c8"_s)), capture);
     QVERIFY(QFileInfo(path(u"link.c8"_s)).isSymLink());

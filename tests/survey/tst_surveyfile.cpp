@@ -303,11 +303,11 @@ void TestSurveyFile::converterRefuses_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("too narrow") << QStringList{u"survey"_s, u"--width"_s, u"100"_s, u"sweep.csv"_s}
-                                << 2
+                                << 1
                                 << u"--width needs a whole number of pixels from 480 to 8192"_s;
-    QTest::newRow("no input") << QStringList{u"survey"_s} << 2 << u"survey needs one INPUT file"_s;
+    QTest::newRow("no input") << QStringList{u"survey"_s} << 1 << u"survey needs one INPUT file"_s;
     QTest::newRow("unknown option") << QStringList{u"survey"_s, u"--bins"_s, u"4"_s, u"sweep.csv"_s}
-                                    << 2 << u"unknown option \"--bins\""_s;
+                                    << 1 << u"unknown option \"--bins\""_s;
     QTest::newRow("over its input")
         << QStringList{u"survey"_s, u"--peaks"_s, u"./sweep.csv"_s, u"sweep.csv"_s} << 1
         << u"will not write over the input file sweep.csv"_s;

@@ -183,6 +183,8 @@ void CaptureViewTest::commandLineRefusals_data()
     QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << u"Unknown option 'bogus'"_s;
     QTest::newRow("after a Qt option")
         << QStringList{u"-style"_s, u"fusion"_s, u"--bogus"_s} << u"Unknown option 'bogus'"_s;
+    QTest::newRow("the version and more")
+        << QStringList{u"--version"_s, u"a.c8"_s} << u"--version takes no other argument"_s;
     QTest::newRow("nothing wrong but the display")
         << QStringList() << u"no display to open a window on"_s;
     QTest::newRow("a window system that needs a display")

@@ -158,6 +158,22 @@ void SpectrumViewTest::hoverReadsFrequencyLevelAndDcNote()
     QTRY_VERIFY(plot.hoverText().startsWith(u"434.42"_s));
     QVERIFY2(plot.hoverText().contains(u"dBFS"_s), qPrintable(plot.hoverText()));
     QVERIFY(!plot.hoverText().contains(u"DC offset"_s));
+    // A few pixels beside the tone, the read-out snaps to it: its frequency to the kHz and
+    // its level, not the noise under the pointer.
+    const QString onTone = plot.hoverText();
+    QTest::mouseMove(&plot, tone + QPoint(4, 0));
+    QTRY_VERIFY(plot.hoverText() != QString());
+    QVERIFY2(plot.hoverText().startsWith(u"434.42"_s), qPrintable(plot.hoverText()));
+    const auto levelOf = [](const QString &text) {
+        return text.section(u"   "_s, 1, 1).section(u' ', 0, 0).toDouble();
+    };
+    QCOMPARE_LE(std::abs(levelOf(plot.hoverText()) - levelOf(onTone)), 1.0);
+    // And well above the noise beside it, where the pointer is.
+    QVERIFY2(levelOf(onTone) > -20.0, qPrintable(onTone));
+    // The strongest signal is named beside the controls, with the level the hover reads.
+    QTRY_VERIFY2(panel.peakText().startsWith(u"Peak 434.42"_s), qPrintable(panel.peakText()));
+    QVERIFY2(panel.peakText().endsWith(QLocale().toString(levelOf(onTone), 'f', 1) + u" dBFS"_s),
+             qPrintable(panel.peakText()));
     QTest::mouseMove(&plot, QPoint(int(area.center().x()), int(area.center().y())));
     QTRY_VERIFY2(plot.hoverText().contains(u"the radio's own DC offset"_s),
                  qPrintable(plot.hoverText()));

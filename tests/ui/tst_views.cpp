@@ -120,6 +120,9 @@ void ViewsTest::startWouldReplace_data()
     QTest::newRow("a link to a capture") << true << u"link.c8"_s << true;
     QTest::newRow("transmit of an existing file") << false << u"rec.c8"_s << false;
     QTest::newRow("no file") << true << QString() << false;
+    // A device takes the samples; there is no file there to replace.
+    QTest::newRow("a device") << true << u"/dev/null"_s << false;
+    QTest::newRow("a link to a device") << true << u"null-link"_s << false;
 }
 
 void ViewsTest::startWouldReplace()
@@ -131,7 +134,11 @@ void ViewsTest::startWouldReplace()
     fixture.writeFile(u"rec.c8"_s, "samples");
     QVERIFY(QFile::link(fixture.path(u"gone.c8"_s), fixture.path(u"dangling.c8"_s)));
     QVERIFY(QFile::link(fixture.path(u"rec.c8"_s), fixture.path(u"link.c8"_s)));
-    QCOMPARE(::startWouldReplace(receiving, name.isEmpty() ? QString() : fixture.path(name)), asks);
+    QVERIFY(QFile::link(u"/dev/null"_s, fixture.path(u"null-link"_s)));
+    const QString path = name.isEmpty()          ? QString()
+                         : name.startsWith(u'/') ? name
+                                                 : fixture.path(name);
+    QCOMPARE(::startWouldReplace(receiving, path), asks);
 }
 
 void ViewsTest::meterGeometry_data()

@@ -688,6 +688,12 @@ void WindowTest::filesWithoutSamplesAreRefusedBeforeStart()
     QTRY_COMPARE(fixture.store().settings().filePath, fixture.path(name));
 
     QVERIFY(!w.toolBar().startAction()->isEnabled());
+    if (transmit) {
+        // Under the file too.
+        const IconLabel *note = w.transfer().playbackNoteLabel();
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), u"Cannot play this file: "_s + reason.section(u": "_s, 1));
+    }
     IconLabel *validation = w.view.commandBox()->validationMessage();
     QVERIFY(!validation->isHidden());
     QCOMPARE(validation->text(), reason);
@@ -758,6 +764,8 @@ void WindowTest::otherProgramsFilesAreReadByName()
     QCOMPARE(shown, notes);
     IconLabel *note = w.transfer().playbackNoteLabel();
     QCOMPARE(note->isHidden() ? QString() : note->text(), playbackNote);
+    if (!playbackNote.isEmpty())
+        QTRY_VERIFY(note->height() >= note->heightForWidth(note->width()));
     QVERIFY(w.toolBar().startAction()->isEnabled());
     // Another file: the notes were this file's.
     fixture.store().update([&](TransferSettings &s) { s.filePath = fixture.path(u"x.c8"_s); });
@@ -874,9 +882,11 @@ void WindowTest::replacingARecordingAsksFirst()
     QCOMPARE(box->escapeButton(), box->defaultButton());
     QAbstractButton *replace = nullptr;
     for (QAbstractButton *button : box->buttons())
-        if (button->text() == u"Replace"_s)
+        if (button->text() == u"&Replace"_s)
             replace = button;
+    // With its mnemonic: Alt+R answers it from the keyboard.
     QVERIFY(replace);
+    QCOMPARE(replace->shortcut(), QKeySequence(Qt::ALT | Qt::Key_R));
     QCOMPARE(box->buttons().size(), 2);
     // Nothing has started, nothing is written while the question is open.
     QVERIFY(!runner.isRunning() && !w.controller().isStarting());

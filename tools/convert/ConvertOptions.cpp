@@ -243,12 +243,16 @@ std::optional<QString> readSurveyOptions(const QCommandLineParser &parser, Conve
 
 ParsedArguments parseConvertArguments(const QStringList &arguments)
 {
+    // Help is given wherever it is asked for; the version is asked for alone, since
+    // anything beside it is a mistake worth saying.
     if (arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
         ParsedArguments parsed;
         parsed.action = ParsedArguments::Action::Help;
         return parsed;
     }
     if (arguments.contains(u"--version"_s)) {
+        if (arguments.size() > 1)
+            return usageError(u"--version takes no other argument"_s);
         ParsedArguments parsed;
         parsed.action = ParsedArguments::Action::Version;
         return parsed;
@@ -428,7 +432,14 @@ error; a folder, socket or block device is refused.
 playback refuses a .c16 or .cs16 OUTPUT, c16 a .c16 or .cs16 INPUT. A progress
 bar is shown on standard error when it is a terminal.
 
-Exit status: 0 on success, 1 when the conversion fails (the reason is printed),
-2 on a usage error.
+playback, c16 and cut write OUTPUT's capture-settings file (.TXT) and SigMF
+metadata beside it (metadata= lines name them), from what describes INPUT:
+its metadata kept, with the new datatype, rate and annotations. The metadata is
+NAME.sigmf-meta, or OUTPUT.sigmf-meta when that name holds another file's (as
+beside a capture and its 16-bit copy); a .TXT that another file of the name
+relies on is left as it is, and a line says so.
+
+Exit status: 0 on success, 1 when the conversion fails or the command line is
+wrong (the reason is printed; for a wrong command line, the usage too).
 )"_s;
 }

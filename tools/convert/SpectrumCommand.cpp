@@ -133,12 +133,12 @@ int runSpectrum(const ConvertOptions &options, const std::function<bool()> &canc
             "written as plain numbers; give a rate and a centre frequency a radio can have"_s.arg(
                 plainNumber(tuning.sampleRateHz).value_or(QString()),
                 plainNumber(tuning.centreHz).value_or(QString())));
-        return options.rateHz || options.frequencyHz ? 2 : 1;
+        return 1;
     }
     for (const QString &output : {options.csvPath, options.pngPath})
         if (!output.isEmpty() && isInputFile(options.input, output)) {
             printError(u"will not write over the input file "_s + options.input);
-            return 2;
+            return 1;
         }
 
     const bool wantsPng = !options.pngPath.isEmpty();

@@ -223,12 +223,13 @@ int main(int argc, char *argv[])
         print(stdout, helpText());
         return 0;
     case ParsedArguments::Action::Version:
-        print(stdout, u"tidewell-convert " TIDEWELL_VERSION "\n"_s);
+        print(stdout, u"tidewell-convert " TIDEWELL_VERSION "\n" TIDEWELL_VERSION_NOTICE ""_s);
         return 0;
     case ParsedArguments::Action::UsageError:
+        // The one convention of Tidewell's commands: a wrong command line is a failure.
         printMessage(parsed.error);
         print(stderr, u"\n"_s + usageText());
-        return 2;
+        return 1;
     case ParsedArguments::Action::Run:
         break;
     }

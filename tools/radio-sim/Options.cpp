@@ -245,6 +245,9 @@ ParseResult parseOptions(const std::vector<std::string> &arguments)
             help = true;
             break;
         case versionOption:
+            // Asked for alone: anything beside it is a mistake worth saying.
+            if (argc > 2)
+                return failure("--version takes no other argument", false);
             result.action = Action::version;
             return result;
         case 'R':

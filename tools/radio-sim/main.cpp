@@ -57,7 +57,7 @@ int main(int argc, char **argv)
         std::fputs(helpText().c_str(), stdout);
         return 0;
     case Action::version:
-        std::puts("tidewell-radio-sim " TIDEWELL_VERSION);
+        std::fputs("tidewell-radio-sim " TIDEWELL_VERSION "\n" TIDEWELL_VERSION_NOTICE, stdout);
         return 0;
     case Action::fail:
         return usageError(parsed.error);

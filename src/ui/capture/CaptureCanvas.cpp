@@ -402,9 +402,9 @@ void CaptureCanvas::paintTrace(QPainter &painter) const
     painter.drawPath(path);
     painter.setPen(colours.placeholderText().color());
     painter.drawText(area.adjusted(4, 2, -4, -2), Qt::AlignRight | Qt::AlignTop,
-                     QLocale().toString(double(high - 2.0f), 'f', 1) + u" dBFS"_s);
+                     QLocale().toString(double(high - 2.0f), 'f', 1) + tr(" dBFS"));
     painter.drawText(area.adjusted(4, 2, -4, -2), Qt::AlignRight | Qt::AlignBottom,
-                     QLocale().toString(double(low + 2.0f), 'f', 1) + u" dBFS"_s);
+                     QLocale().toString(double(low + 2.0f), 'f', 1) + tr(" dBFS"));
     painter.restore();
     painter.setPen(colours.windowText().color());
     painter.drawText(QRect(0, area.top(), leftMargin - 6, area.height()),
@@ -462,7 +462,7 @@ void CaptureCanvas::paintAxes(QPainter &painter) const
         painter.setPen(colours.placeholderText().color());
         painter.drawText(
             QRect(0, axisTop + 4 + metrics.height(), width() - rightMargin, metrics.height()),
-            Qt::AlignLeft, left.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s) + u" UTC"_s);
+            Qt::AlignLeft, left.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s) + tr(" UTC"));
     }
 }
 
@@ -599,7 +599,7 @@ void CaptureCanvas::updateHover(const QPointF &position)
         text +=
             m_capture.centreFrequencyHz != 0
                 ? locale.toString((double(m_capture.centreFrequencyHz) + offset) / 1e6, 'f', 4) +
-                      u" MHz"_s
+                      tr(" MHz")
                 : locale.toString(offset / 1e3, 'f', 1) + tr(" kHz from centre");
         // The level under the cursor, from the picture on screen.
         if (m_picture) {
@@ -611,7 +611,7 @@ void CaptureCanvas::updateHover(const QPointF &position)
             if (px >= 0 && py >= 0 && px < size.width() && py < size.height()) {
                 const float level = m_picture->dbfs[std::size_t(py) * size.width() + px];
                 if (level > silenceDBFS)
-                    text += u", "_s + locale.toString(double(level), 'f', 1) + u" dBFS"_s;
+                    text += u", "_s + locale.toString(double(level), 'f', 1) + tr(" dBFS");
             }
         }
     }

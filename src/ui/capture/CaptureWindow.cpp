@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -45,7 +46,8 @@ namespace {
 
 QString megahertz(double hz, int decimals = 3)
 {
-    return QLocale().toString(hz / 1e6, 'f', decimals) + u" MHz"_s;
+    return QLocale().toString(hz / 1e6, 'f', decimals) +
+           QCoreApplication::translate("CaptureWindow", " MHz");
 }
 
 QString describe(const CaptureFile &capture)
@@ -53,7 +55,9 @@ QString describe(const CaptureFile &capture)
     const QLocale locale;
     QString text = QFileInfo(capture.path).fileName() + u": "_s + sampleFormatName(capture.format);
     if (capture.hasRate())
-        text += u", "_s + megahertz(double(capture.sampleRateHz), 3).replace(u"MHz"_s, u"MS/s"_s);
+        text += u", "_s + megahertz(double(capture.sampleRateHz), 3)
+                              .replace(QCoreApplication::translate("CaptureWindow", "MHz"),
+                                       QCoreApplication::translate("CaptureWindow", "MS/s"));
     if (capture.centreFrequencyHz != 0)
         text += QObject::tr(" at ") + megahertz(double(capture.centreFrequencyHz));
     text += u", "_s;
@@ -85,7 +89,7 @@ CaptureWindow::CaptureWindow(std::shared_ptr<const SampleReader> reader, Service
     setObjectName(u"captureWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
-    setWindowTitle(QFileInfo(m_capture.path).fileName() + u" \u2014 Tidewell"_s);
+    setWindowTitle(QFileInfo(m_capture.path).fileName() + tr(" — Tidewell"));
     m_tiles = new TileStore(m_reader, this);
     m_canvas = new CaptureCanvas(m_capture, *m_tiles);
 

@@ -4,6 +4,7 @@
 
 #include "settings/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -12,23 +13,28 @@ using namespace Qt::StringLiterals;
 
 QString antennaPowerQuestion()
 {
-    return u"Turn on antenna port power?"_s;
+    return QCoreApplication::translate("AntennaPowerQuestion", "Turn on antenna port power?");
 }
 
 QString antennaPowerReason()
 {
-    return u"Antenna port power puts a DC voltage (about 3.3 V) on the antenna port, to feed an "
-           u"active antenna or amplifier. Equipment not made for it, such as a filter, an "
-           u"attenuator, a passive splitter or another radio, can be damaged."_s;
+    return QCoreApplication::translate(
+        "AntennaPowerQuestion",
+        "Antenna port power puts a DC voltage (about 3.3 V) on the antenna port, to feed an "
+        "active antenna or amplifier. Equipment not made for it, such as a filter, an "
+        "attenuator, a passive splitter or another radio, can be damaged.");
 }
 
 void askToTurnOnAntennaPower(QWidget *parent, std::function<void(bool turnOn)> answer)
 {
-    auto *question = new QMessageBox(QMessageBox::Warning, u"Antenna Port Power"_s,
-                                     antennaPowerQuestion(), QMessageBox::Cancel, parent);
+    auto *question =
+        new QMessageBox(QMessageBox::Warning,
+                        QCoreApplication::translate("AntennaPowerQuestion", "Antenna Port Power"),
+                        antennaPowerQuestion(), QMessageBox::Cancel, parent);
     question->setObjectName(u"antennaPowerQuestion"_s);
     question->setInformativeText(antennaPowerReason());
-    QPushButton *turnOn = question->addButton(u"Turn On"_s, QMessageBox::AcceptRole);
+    QPushButton *turnOn = question->addButton(
+        QCoreApplication::translate("AntennaPowerQuestion", "Turn On"), QMessageBox::AcceptRole);
     question->setDefaultButton(QMessageBox::Cancel);
     question->setEscapeButton(QMessageBox::Cancel);
     question->setAttribute(Qt::WA_DeleteOnClose);

@@ -13,9 +13,9 @@ const QList<double> &BasebandFilterPicker::bandwidthsMHz()
 
 BasebandFilterPicker::BasebandFilterPicker(QWidget *parent) : QComboBox(parent)
 {
-    addItem(u"Automatic"_s);
+    addItem(tr("Automatic"));
     for (double mhz : bandwidthsMHz())
-        addItem(formatDecimal(mhz) + u" MHz"_s, mhz);
+        addItem(formatDecimal(mhz) + tr(" MHz"), mhz);
     m_standardCount = count();
     connect(this, &QComboBox::activated, this,
             [this](int index) { Q_EMIT filterChosen(filterAt(*this, index)); });
@@ -40,7 +40,7 @@ void BasebandFilterPicker::setFilter(std::optional<double> megahertz)
     }
     int index = findData(*megahertz);
     if (index < 0) {
-        addItem(formatDecimal(*megahertz) + u" MHz"_s, *megahertz);
+        addItem(formatDecimal(*megahertz) + tr(" MHz"), *megahertz);
         index = count() - 1;
     }
     setCurrentIndex(index);

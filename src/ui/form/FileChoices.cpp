@@ -9,6 +9,7 @@
 #include "files/CaptureName.h"
 #include "ui/form/WindowPreferences.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -17,9 +18,10 @@ using namespace Qt::StringLiterals;
 
 SaveFileRequest captureFileRequest(const QString &extension)
 {
-    const QString c8 = u"C8 I/Q samples (*.c8)"_s;
-    const QString sigmf = u"SigMF recordings (*.sigmf-data)"_s;
-    const QString any = u"All files (*)"_s;
+    const QString c8 = QCoreApplication::translate("FileChoices", "C8 I/Q samples (*.c8)");
+    const QString sigmf =
+        QCoreApplication::translate("FileChoices", "SigMF recordings (*.sigmf-data)");
+    const QString any = QCoreApplication::translate("FileChoices", "All files (*)");
     if (extension == u"sigmf-data")
         return {u"capture"_s, {sigmf, c8, any}, extension, QString()};
     return {u"capture"_s, {c8, sigmf, any}, u"c8"_s, QString()};
@@ -28,9 +30,12 @@ SaveFileRequest captureFileRequest(const QString &extension)
 QStringList transmitFileFilters()
 {
     // Every name the format table reads; names that say nothing are read as C8.
-    return {u"Sample files ("_s + sampleFileNamePatterns().join(u' ') + u')',
-            u"SigMF recordings (*.sigmf-data *.sigmf-meta)"_s,
-            u"Raw C8 samples (*.bin *.iq *.raw *.dat)"_s, u"All files (*)"_s};
+    return {
+        QCoreApplication::translate("FileChoices", "Sample files (") +
+            sampleFileNamePatterns().join(u' ') + u')',
+        QCoreApplication::translate("FileChoices", "SigMF recordings (*.sigmf-data *.sigmf-meta)"),
+        QCoreApplication::translate("FileChoices", "Raw C8 samples (*.bin *.iq *.raw *.dat)"),
+        QCoreApplication::translate("FileChoices", "All files (*)")};
 }
 
 void chooseTransferFile(SettingsStore &store, FileChooser &chooser, QWidget *parent,

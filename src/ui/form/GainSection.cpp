@@ -14,25 +14,25 @@
 using namespace Qt::StringLiterals;
 
 GainSection::GainSection(SettingsStore &store, QWidget *parent)
-    : QGroupBox(u"Gain"_s, parent), m_store(store), m_form(new QFormLayout(this))
+    : QGroupBox(tr("Gain"), parent), m_store(store), m_form(new QFormLayout(this))
 {
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    m_txVGA = addSlider(u"TX VGA (IF)"_s, 47, 1, &TransferSettings::txVGAGain);
-    m_lna = addSlider(u"LNA (IF)"_s, 40, 8, &TransferSettings::lnaGain);
-    m_vga = addSlider(u"VGA (Baseband)"_s, 62, 2, &TransferSettings::vgaGain);
-    m_amp = new QCheckBox(u"RF Amplifier"_s, this);
-    m_antennaPower = new QCheckBox(u"Antenna Port Power"_s, this);
+    m_txVGA = addSlider(tr("TX VGA (IF)"), 47, 1, &TransferSettings::txVGAGain);
+    m_lna = addSlider(tr("LNA (IF)"), 40, 8, &TransferSettings::lnaGain);
+    m_vga = addSlider(tr("VGA (Baseband)"), 62, 2, &TransferSettings::vgaGain);
+    m_amp = new QCheckBox(tr("RF Amplifier"), this);
+    m_antennaPower = new QCheckBox(tr("Antenna Port Power"), this);
     m_form->addRow(m_amp);
     m_form->addRow(m_antennaPower);
 
     writeOnClick(m_amp, m_store, &TransferSettings::ampEnabled);
     connect(m_antennaPower, &QCheckBox::clicked, this, &GainSection::antennaPowerClicked);
-    m_txVGA->setHelpText(u"Transmit IF gain, 0 to 47 dB"_s);
-    m_lna->setHelpText(u"Receive IF gain (LNA), 0 to 40 dB in steps of 8: raise this first"_s);
-    m_vga->setHelpText(u"Receive baseband gain (VGA), 0 to 62 dB in steps of 2"_s);
-    m_amp->setToolTip(u"The RF amplifier at the antenna port adds about 11 dB. Too much gain "
-                      u"into a strong signal overloads the receiver; leave it off near "
-                      u"strong transmitters."_s);
+    m_txVGA->setHelpText(tr("Transmit IF gain, 0 to 47 dB"));
+    m_lna->setHelpText(tr("Receive IF gain (LNA), 0 to 40 dB in steps of 8: raise this first"));
+    m_vga->setHelpText(tr("Receive baseband gain (VGA), 0 to 62 dB in steps of 2"));
+    m_amp->setToolTip(tr("The RF amplifier at the antenna port adds about 11 dB. Too much gain "
+                         "into a strong signal overloads the receiver; leave it off near "
+                         "strong transmitters."));
     m_antennaPower->setToolTip(antennaPowerReason());
     // Read the store rather than the signal's argument: a reaction to one change may already
     // have made another (loading capture settings), which then arrives first.

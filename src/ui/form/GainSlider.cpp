@@ -102,7 +102,7 @@ void GainSlider::setValue(qint64 value)
 
 QString GainSlider::readOut() const
 {
-    return QLocale().toString(static_cast<qlonglong>(m_value)) + u" dB"_s;
+    return QLocale().toString(static_cast<qlonglong>(m_value)) + tr(" dB");
 }
 
 void GainSlider::moveTo(double position)

@@ -10,8 +10,8 @@ using namespace Qt::StringLiterals;
 
 ModeSelector::ModeSelector(QWidget *parent)
     : QWidget(parent), m_group(new QButtonGroup(this)),
-      m_receive(new QPushButton(u"Receive"_s, this)),
-      m_transmit(new QPushButton(u"Transmit"_s, this))
+      m_receive(new QPushButton(tr("Receive"), this)),
+      m_transmit(new QPushButton(tr("Transmit"), this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -194,7 +194,7 @@ void IntegerField::setValue(qint64 value)
 
 void IntegerField::userTyped(const QString &text)
 {
-    setEntryError(parseInteger(text) ? QString() : u"Not a whole number of samples."_s);
+    setEntryError(parseInteger(text) ? QString() : tr("Not a whole number of samples."));
 }
 
 void IntegerField::commitTyped(const QString &text)

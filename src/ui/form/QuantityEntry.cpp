@@ -3,6 +3,7 @@
 
 #include "ui/form/NumberText.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +45,8 @@ std::optional<double> scaleOfUnit(const QString &unit)
 
 QString errorText()
 {
-    return u"Not a number: type MHz, or add a unit such as 100k, 433.92M or 2.4G."_s;
+    return QCoreApplication::translate(
+        "QuantityEntry", "Not a number: type MHz, or add a unit such as 100k, 433.92M or 2.4G.");
 }
 
 } // namespace
@@ -53,7 +55,7 @@ QuantityEntry parseQuantityEntry(const QString &text, const QLocale &locale)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return {std::nullopt, u"Enter a number."_s};
+        return {std::nullopt, QCoreApplication::translate("QuantityEntry", "Enter a number.")};
     // The unit is the trailing run of letters and slashes.
     qsizetype split = trimmed.size();
     while (split > 0 && (trimmed[split - 1].isLetter() || trimmed[split - 1] == u'/'))

@@ -14,26 +14,26 @@
 using namespace Qt::StringLiterals;
 
 RadioSection::RadioSection(SettingsStore &store, QWidget *parent)
-    : QGroupBox(u"Radio"_s, parent), m_store(store), m_frequency(new DecimalField(this)),
+    : QGroupBox(tr("Radio"), parent), m_store(store), m_frequency(new DecimalField(this)),
       m_sampleRate(new DecimalField(this)), m_filter(new BasebandFilterPicker(this)),
       m_correction(new QSpinBox(this))
 {
     m_form = new QFormLayout(this);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    m_form->addRow(u"Frequency (MHz)"_s, m_frequency);
-    m_form->addRow(u"Sample Rate (MHz)"_s, m_sampleRate);
-    m_form->addRow(u"Baseband Filter"_s, m_filter);
-    m_form->addRow(u"Correction (ppm)"_s, m_correction);
+    m_form->addRow(tr("Frequency (MHz)"), m_frequency);
+    m_form->addRow(tr("Sample Rate (MHz)"), m_sampleRate);
+    m_form->addRow(tr("Baseband Filter"), m_filter);
+    m_form->addRow(tr("Correction (ppm)"), m_correction);
     m_correction->setRange(-int(maxFrequencyCorrectionPPM), int(maxFrequencyCorrectionPPM));
     // Written once the number is complete (Enter, a step, leaving the field), not per key.
     m_correction->setKeyboardTracking(false);
-    m_correction->setAccessibleName(u"Frequency correction in ppm"_s);
+    m_correction->setAccessibleName(tr("Frequency correction in ppm"));
     m_correction->setToolTip(correctionHelp());
     m_frequency->setHelpText(
-        u"Centre frequency in MHz. Units work too: 433.92M, 2.4G, 100k. The arrow keys and "
-        u"the wheel step the digit under the cursor."_s);
-    m_sampleRate->setHelpText(u"Sample rate in MHz (millions of samples per second). Units work "
-                              u"too: 2M, 500k, 10 Msps."_s);
+        tr("Centre frequency in MHz. Units work too: 433.92M, 2.4G, 100k. The arrow keys and "
+           "the wheel step the digit under the cursor."));
+    m_sampleRate->setHelpText(tr("Sample rate in MHz (millions of samples per second). Units work "
+                                 "too: 2M, 500k, 10 Msps."));
     m_filter->setToolTip(filterHelp());
 
     connect(m_frequency, &DecimalField::valueEdited, this, [this](double mhz) {
@@ -57,14 +57,15 @@ RadioSection::RadioSection(SettingsStore &store, QWidget *parent)
 
 QString RadioSection::correctionHelp()
 {
-    return u"The radio's crystal error in parts per million, which hackrf_transfer corrects (-C): "
-           u"with a clock 10 ppm fast, a signal at 100 MHz shows 1 kHz low. 0 leaves it as it is."_s;
+    return tr(
+        "The radio's crystal error in parts per million, which hackrf_transfer corrects (-C): "
+        "with a clock 10 ppm fast, a signal at 100 MHz shows 1 kHz low. 0 leaves it as it is.");
 }
 
 QString RadioSection::filterHelp()
 {
-    return u"Bandwidth of the baseband filter; Automatic lets hackrf_transfer choose one to suit "
-           u"the sample rate"_s;
+    return tr("Bandwidth of the baseband filter; Automatic lets hackrf_transfer choose one to suit "
+              "the sample rate");
 }
 
 QList<QWidget *> RadioSection::tabOrder() const

@@ -105,8 +105,8 @@ void TransferForm::alignLabelColumns()
     for (QLabel *label : labels) {
         label->setMinimumWidth(0);
         width = std::max(width, label->sizeHint().width());
-        width = std::max(width, label->fontMetrics().horizontalAdvance(u"Output File"_s));
-        width = std::max(width, label->fontMetrics().horizontalAdvance(u"Input File"_s));
+        width = std::max(width, label->fontMetrics().horizontalAdvance(tr("Output File")));
+        width = std::max(width, label->fontMetrics().horizontalAdvance(tr("Input File")));
     }
     for (QLabel *label : labels)
         label->setMinimumWidth(width);

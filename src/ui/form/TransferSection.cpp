@@ -29,20 +29,21 @@ using namespace Qt::StringLiterals;
 TransferSection::TransferSection(SettingsStore &store, RunController &controller,
                                  FileChooser &chooser, WindowPreferences &windowPreferences,
                                  QWidget *parent)
-    : QGroupBox(u"Transfer"_s, parent), m_store(store), m_controller(controller),
+    : QGroupBox(tr("Transfer"), parent), m_store(store), m_controller(controller),
       m_windowPreferences(windowPreferences), m_form(new QFormLayout(this)),
       m_mode(new ModeSelector(this)), m_note(new IconLabel(this)), m_fileNotes(new QWidget(this)),
-      m_limit(new QCheckBox(u"Limit Number of Samples"_s, this)), m_samples(new IntegerField(this)),
-      m_repeat(new QCheckBox(u"Repeat Transmission"_s, this)), m_loaded(new IconLabel(this))
+      m_limit(new QCheckBox(tr("Limit Number of Samples"), this)),
+      m_samples(new IntegerField(this)), m_repeat(new QCheckBox(tr("Repeat Transmission"), this)),
+      m_loaded(new IconLabel(this))
 {
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    m_form->addRow(u"Mode"_s, m_mode);
-    m_form->addRow(u"Output File"_s, makeFileRow());
+    m_form->addRow(tr("Mode"), m_mode);
+    m_form->addRow(tr("Output File"), makeFileRow());
     m_form->addRow(m_note);
     m_form->addRow(m_fileNotes);
     m_form->addRow(makeC16Row());
     m_form->addRow(m_limit);
-    m_form->addRow(u"Samples"_s, m_samples);
+    m_form->addRow(tr("Samples"), m_samples);
     m_form->addRow(m_repeat);
     m_form->addRow(m_loaded);
 
@@ -56,12 +57,12 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
     });
     connect(m_name, &QToolButton::clicked, this,
             [this] { proposeCaptureName(m_store, m_windowPreferences); });
-    m_mode->setToolTip(u"Receive records from the radio into the file; Transmit sends the file "
-                       u"through the radio"_s);
-    m_choose->setToolTip(u"Choose the file in a file panel"_s);
-    m_limit->setToolTip(u"Stop the transfer after the number of samples below"_s);
-    m_samples->setHelpText(u"Number of samples to record or transmit before stopping"_s);
-    m_repeat->setToolTip(u"Start the file again from the beginning each time it ends"_s);
+    m_mode->setToolTip(tr("Receive records from the radio into the file; Transmit sends the file "
+                          "through the radio"));
+    m_choose->setToolTip(tr("Choose the file in a file panel"));
+    m_limit->setToolTip(tr("Stop the transfer after the number of samples below"));
+    m_samples->setHelpText(tr("Number of samples to record or transmit before stopping"));
+    m_repeat->setToolTip(tr("Start the file again from the beginning each time it ends"));
     writeOnClick(m_c16, m_store, &TransferSettings::saveC16Copy);
     writeOnClick(m_limit, m_store, &TransferSettings::limitSamples);
     connect(m_samples, &IntegerField::valueEdited, this, [this](qint64 count) {
@@ -129,15 +130,15 @@ QWidget *TransferSection::makeFileRow()
     auto *row = new QHBoxLayout(m_fileRow);
     row->setContentsMargins(0, 0, 0, 0);
     m_file = new QLineEdit(m_fileRow);
-    m_file->setPlaceholderText(u"None"_s);
-    m_file->setAccessibleName(u"File"_s);
-    m_choose = new QPushButton(u"Choose\u2026"_s, m_fileRow);
+    m_file->setPlaceholderText(tr("None"));
+    m_file->setAccessibleName(tr("File"));
+    m_choose = new QPushButton(tr("Choose…"), m_fileRow);
     m_choose->setAutoDefault(false);
     m_name = new QToolButton(m_fileRow);
     m_name->setIcon(themedIcon(Symbol::NewDocument, style()));
-    m_name->setAccessibleName(u"New Capture Name"_s);
-    m_name->setToolTip(u"Propose a new capture name from the time, frequency and sample rate, "
-                       u"in the folder last used"_s);
+    m_name->setAccessibleName(tr("New Capture Name"));
+    m_name->setToolTip(tr("Propose a new capture name from the time, frequency and sample rate, "
+                          "in the folder last used"));
     m_name->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(m_file, 1);
     row->addWidget(m_choose);
@@ -153,7 +154,8 @@ QWidget *TransferSection::makeC16Row()
     column->setSpacing(2);
     m_c16 = new QCheckBox(u"C16"_s, m_c16Row);
     auto *description = new QLabel(
-        u"When the capture ends, also save a 16-bit copy (.c16) next to the .c8 file."_s, m_c16Row);
+        tr("When the capture ends, also save a 16-bit copy (.c16) next to the .c8 file."),
+        m_c16Row);
     description->setWordWrap(true);
     applyTone(description, Tone::Secondary);
     // Under the title, not under the box.
@@ -205,11 +207,11 @@ void TransferSection::refresh(const TransferSettings &settings)
     const bool transmit = settings.mode == TransferMode::Transmit;
     m_mode->setMode(settings.mode);
     if (auto *label = qobject_cast<QLabel *>(m_form->labelForField(m_fileRow)))
-        label->setText(transmit ? u"Input File"_s : u"Output File"_s);
+        label->setText(transmit ? tr("Input File") : tr("Output File"));
     if (m_file->text() != settings.filePath)
         m_file->setText(settings.filePath);
-    m_fileHelp = transmit ? u"The sample file to transmit: C8, or C16 (converted for playback)"_s
-                          : u"The file to record into, as 8-bit I/Q samples (C8)"_s;
+    m_fileHelp = transmit ? tr("The sample file to transmit: C8, or C16 (converted for playback)")
+                          : tr("The file to record into, as 8-bit I/Q samples (C8)");
     markFieldProblem(m_file, m_fileProblem, m_fileHelp);
     m_name->setVisible(!transmit);
 
@@ -234,7 +236,7 @@ void TransferSection::refreshLoadedLabel()
     const std::optional<QString> name = m_controller.loadedSettingsFileName();
     const bool shown = name && m_store.settings().mode == TransferMode::Transmit;
     if (shown)
-        m_loaded->setContent(Symbol::DocText, u"Frequency and sample rate loaded from "_s + *name,
+        m_loaded->setContent(Symbol::DocText, tr("Frequency and sample rate loaded from ") + *name,
                              Tone::Secondary);
     m_form->setRowVisible(m_loaded, shown);
 }

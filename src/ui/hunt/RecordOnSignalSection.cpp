@@ -52,7 +52,7 @@ QString RecordOnSignalSection::bandText(const TriggerSettings &trigger)
         return QObject::tr("Whole band");
     const QLocale locale;
     const auto mhz = [&](qint64 hz) { return locale.toString(double(hz) / 1e6, 'f', 3); };
-    return mhz(trigger.band->lowHz) + u" – "_s + mhz(trigger.band->highHz) + u" MHz"_s;
+    return mhz(trigger.band->lowHz) + u" – "_s + mhz(trigger.band->highHz) + tr(" MHz");
 }
 
 RecordOnSignalSection::RecordOnSignalSection(RecordOnSignal &hunt, QWidget *parent)
@@ -66,7 +66,7 @@ RecordOnSignalSection::RecordOnSignalSection(RecordOnSignal &hunt, QWidget *pare
     m_threshold->setRange(-150, 0);
     m_threshold->setDecimals(1);
     m_threshold->setSingleStep(1);
-    m_threshold->setSuffix(u" dBFS"_s);
+    m_threshold->setSuffix(tr(" dBFS"));
     m_threshold->setKeyboardTracking(false);
     m_threshold->setToolTip(tr("A capture begins when the strongest frequency of the band "
                                "reaches this level in any millisecond. Drag the line on the "

@@ -17,7 +17,7 @@
 using namespace Qt::StringLiterals;
 
 CommandBox::CommandBox(SettingsStore &store, RecordOnSignal *hunt, QWidget *parent)
-    : QGroupBox(u"Command"_s, parent), m_command(new SelectableText(this)),
+    : QGroupBox(tr("Command"), parent), m_command(new SelectableText(this)),
       m_note(new QLabel(commandNote(), this)), m_validation(new IconLabel(this)), m_hunt(hunt),
       m_huntNote(new QLabel(tr("Record on signal: Tidewell reads the samples and keeps a capture "
                                "of each signal, with the seconds before it."),
@@ -27,7 +27,7 @@ CommandBox::CommandBox(SettingsStore &store, RecordOnSignal *hunt, QWidget *pare
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(6);
     m_command->setFont(monospacedFont());
-    m_command->setAccessibleName(u"Command"_s);
+    m_command->setAccessibleName(tr("Command"));
     m_note->setWordWrap(true);
     applyTone(m_note, Tone::Secondary);
     column->addWidget(m_command);

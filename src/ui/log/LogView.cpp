@@ -21,7 +21,7 @@ LogView::LogView(OutputLog &log, QWidget *parent) : QPlainTextEdit(parent), m_lo
     setUndoRedoEnabled(false);
     setMaximumBlockCount(OutputLog::maxLines);
     document()->setDocumentMargin(4);
-    setAccessibleName(u"Output"_s);
+    setAccessibleName(tr("Output"));
 
     // The scroll range grows when the view gets shorter or narrower (more wrapped lines);
     // a follower is then carried to the new end instead of being left above it.

@@ -24,7 +24,7 @@ constexpr int progressSteps = 1000;
 } // namespace
 
 OutputBox::OutputBox(RunController &controller, QWidget *parent)
-    : QGroupBox(u"Output"_s, parent), m_controller(controller),
+    : QGroupBox(tr("Output"), parent), m_controller(controller),
       m_log(new LogView(controller.log(), this)), m_status(new QWidget(this)),
       m_conversionBar(new QProgressBar(m_status)), m_busy(new QProgressBar(m_status)),
       m_statusText(new QLabel(m_status))
@@ -67,13 +67,13 @@ void OutputBox::refresh()
     m_conversionBar->setVisible(progress.has_value() && !stopping);
     m_busy->setVisible((!progress && running) || stopping);
     if (stopping) {
-        m_statusText->setText(u"Stopping before quitting"_s);
+        m_statusText->setText(tr("Stopping before quitting"));
     } else if (progress) {
         m_conversionBar->setValue(
             static_cast<int>(std::lround(std::clamp(*progress, 0.0, 1.0) * progressSteps)));
-        m_statusText->setText(u"Converting"_s);
+        m_statusText->setText(tr("Converting"));
     } else if (running) {
-        m_statusText->setText(u"Running"_s);
+        m_statusText->setText(tr("Running"));
     }
     m_status->setVisible(progress || running || stopping);
     placeStatus();

@@ -26,7 +26,7 @@ struct Parser
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version});
         parser.addPositionalArgument(
-            u"FILE"_s,
+            QCoreApplication::translate("AppCommandLine", "FILE"),
             u"A capture to open: it is shown in a capture view of its own and "
             "becomes the file to transmit (C8, C16, cu8, cf32, or SigMF metadata "
             "for its recording)."_s,
@@ -94,32 +94,41 @@ std::optional<int> answerInformationRequest(int argc, char **argv)
     // A core application only, so that no display is needed to answer.
     int count = argc;
     const QCoreApplication application(count, argv);
+    // Help is given wherever it is asked for.
     Parser options;
     options.parser.parse(QCoreApplication::arguments());
-    if (options.parser.isSet(options.version)) {
-        print(u"tidewell " TIDEWELL_VERSION "\n"_s);
-        return 0;
-    }
     if (options.parser.isSet(options.help)) {
-        // The usage line names the command, not the path it was started by.
+        // The usage line names the command, not the path it was started by; Qt's own
+        // options are Qt's to list.
         QString text = options.parser.helpText();
         text.replace(QRegularExpression(u"^Usage: \\S+"_s), u"Usage: tidewell"_s);
         print(text);
         return 0;
     }
-    // Refused here, before a window system is asked for: without a display Qt would abort
-    // before saying what was wrong.
+    // Qt's own options are known here too, so that what is left is Tidewell's.
     Parser checked;
     addQtOptions(checked.parser);
+    const bool parsed = checked.parser.parse(QCoreApplication::arguments());
     std::optional<QString> problem;
-    if (!checked.parser.parse(QCoreApplication::arguments())) {
+    if (!parsed) {
         problem = checked.parser.errorText();
+    } else if (checked.parser.isSet(checked.version) &&
+               !checked.parser.positionalArguments().isEmpty()) {
+        // Asked for alone: anything beside it is a mistake worth saying.
+        problem = QCoreApplication::translate(
+                      "AppCommandLine", "--version takes no other argument, but was given: ") +
+                  checked.parser.positionalArguments().join(u' ');
+    } else if (checked.parser.isSet(checked.version)) {
+        print(u"tidewell " TIDEWELL_VERSION "\n" TIDEWELL_VERSION_NOTICE ""_s);
+        return 0;
     } else if (const Result<void> files =
                    checkLeftoverArguments(QStringList{QCoreApplication::arguments().first()} +
                                           checked.parser.positionalArguments());
                !files) {
         problem = files.error();
     }
+    // Refused here, before a window system is asked for: without a display Qt would abort
+    // before saying what was wrong.
     if (problem) {
         std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n",
                      qPrintable(*problem));
@@ -139,14 +148,17 @@ Result<void> checkLeftoverArguments(const QStringList &arguments)
         return Failure(options.parser.errorText());
     const QStringList files = options.parser.positionalArguments();
     if (files.size() > 1)
-        return Failure(
-            u"Tidewell opens one file at a time, but was given: %1"_s.arg(files.join(u' ')));
+        return Failure(QCoreApplication::translate(
+                           "AppCommandLine", "Tidewell opens one file at a time, but was given: %1")
+                           .arg(files.join(u' ')));
     if (files.size() == 1) {
         const QFileInfo file(files.first());
         if (!file.exists())
-            return Failure(u"%1: no such file"_s.arg(files.first()));
+            return Failure(QCoreApplication::translate("AppCommandLine", "%1: no such file")
+                               .arg(files.first()));
         if (!file.isFile())
-            return Failure(u"%1: not a file"_s.arg(files.first()));
+            return Failure(
+                QCoreApplication::translate("AppCommandLine", "%1: not a file").arg(files.first()));
     }
     return {};
 }

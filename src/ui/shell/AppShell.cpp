@@ -60,7 +60,7 @@ QKeySequence AppShell::settingsShortcut()
 
 void AppShell::buildMenu()
 {
-    QMenu *menu = m_mainWindow->menuBar()->addMenu(u"&File"_s);
+    QMenu *menu = m_mainWindow->menuBar()->addMenu(tr("&File"));
 
     QAction *openCapture = menu->addAction(tr("&Open Capture\u2026"));
     openCapture->setShortcut(QKeySequence::Open);
@@ -78,7 +78,7 @@ void AppShell::buildMenu()
     survey->setToolTip(tr("Opens the Survey: the whole band swept with hackrf_sweep, its "
                           "strongest signals, and Receive Here"));
     connect(survey, &QAction::triggered, this, &AppShell::showSurvey);
-    m_recentMenu = menu->addMenu(u"Open &Recent"_s);
+    m_recentMenu = menu->addMenu(tr("Open &Recent"));
     QAction *schedule = menu->addAction(tr("Sc&hedule Recordings\u2026"));
     schedule->setToolTip(tr("Recordings that start by themselves at a time, once or every day"));
     connect(schedule, &QAction::triggered, this, [this] {
@@ -95,17 +95,17 @@ void AppShell::buildMenu()
     refreshRecentMenu();
     menu->addSeparator();
 
-    QAction *settings = menu->addAction(u"&Settings\u2026"_s);
+    QAction *settings = menu->addAction(tr("&Settings…"));
     settings->setMenuRole(QAction::PreferencesRole);
     settings->setShortcut(settingsShortcut());
     connect(settings, &QAction::triggered, this, &AppShell::showSettings);
 
-    QAction *about = menu->addAction(u"&About Tidewell"_s);
+    QAction *about = menu->addAction(tr("&About Tidewell"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &AppShell::showAbout);
 
     menu->addSeparator();
-    QAction *quit = menu->addAction(u"&Quit"_s);
+    QAction *quit = menu->addAction(tr("&Quit"));
     quit->setMenuRole(QAction::QuitRole);
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &AppShell::quit);
@@ -113,7 +113,7 @@ void AppShell::buildMenu()
     // Every toolbar action, with its shortcut, where a keyboard user looks for it. They are
     // the toolbar's own actions, so they show, hide and enable as the buttons do.
     const TransferToolBar &toolBar = *m_mainWindow->content()->toolBar();
-    QMenu *run = m_mainWindow->menuBar()->addMenu(u"&Run"_s);
+    QMenu *run = m_mainWindow->menuBar()->addMenu(tr("&Run"));
     run->addAction(toolBar.monitorAction());
     run->addAction(toolBar.stopMonitoringAction());
     run->addAction(toolBar.startAction());
@@ -150,7 +150,7 @@ void AppShell::refreshRecentMenu()
         });
     }
     if (files.isEmpty())
-        m_recentMenu->addAction(u"No Recent Files"_s)->setEnabled(false);
+        m_recentMenu->addAction(tr("No Recent Files"))->setEnabled(false);
 }
 
 void AppShell::showMainWindow()
@@ -297,10 +297,10 @@ void AppShell::showAbout()
 {
     // The About box of QMessageBox::about, opened without a nested event loop so that a
     // running transfer's log keeps flowing behind it.
-    auto *box = new QMessageBox(QMessageBox::NoIcon, u"About Tidewell"_s,
-                                u"Tidewell "_s + QCoreApplication::applicationVersion() +
-                                    u"\n\nA desktop front end for the HackRF's hackrf_transfer "
-                                    u"tool."_s,
+    auto *box = new QMessageBox(QMessageBox::NoIcon, tr("About Tidewell"),
+                                tr("Tidewell ") + QCoreApplication::applicationVersion() +
+                                    tr("\n\nA desktop front end for the HackRF's hackrf_transfer "
+                                       "tool."),
                                 QMessageBox::Ok, m_mainWindow);
     box->setAttribute(Qt::WA_DeleteOnClose);
     const QIcon icon = QApplication::windowIcon();

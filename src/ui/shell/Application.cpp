@@ -8,8 +8,10 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/QuitSignals.h"
 #include "ui/shell/SettingsDialog.h"
+#include "ui/shell/Translations.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QSettings>
 #include <cstdio>
@@ -24,8 +26,9 @@ int runApplication(int argc, char *argv[], const std::function<void(AppShell &)>
                      qPrintable(usable.error()));
         return 1;
     }
-    QApplication::setOrganizationName(u"Tidewell"_s);
-    QApplication::setApplicationName(u"Tidewell"_s);
+    installTranslations(app);
+    QApplication::setOrganizationName(QCoreApplication::translate("Application", "Tidewell"));
+    QApplication::setApplicationName(QCoreApplication::translate("Application", "Tidewell"));
     QApplication::setApplicationVersion(QString::fromLatin1(TIDEWELL_VERSION));
     // The installed desktop entry and icon share this id; the built-in pictures serve
     // when the icon theme has none (an uninstalled build).

@@ -76,7 +76,7 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_signalLayout = new QVBoxLayout(m_signalArea);
     m_signalLayout->setContentsMargins(0, 0, 0, 0);
     m_signalLayout->setSpacing(12);
-    m_levelGroup = new QGroupBox(u"Signal Level"_s, m_signalArea);
+    m_levelGroup = new QGroupBox(tr("Signal Level"), m_signalArea);
     m_levelPanel = new SignalLevelPanel(m_controller->monitor(), m_levelGroup);
     auto *levelLayout = new QVBoxLayout(m_levelGroup);
     levelLayout->setContentsMargins(4, 4, 4, 4);
@@ -114,6 +114,9 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_columnScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_columnScroll->setWidgetResizable(true);
     m_columnScroll->setWidget(column);
+    // The column's minimum grows when the command wraps onto another line at its new width,
+    // which the scroll area learns of only at its next layout request.
+    followContentMinimum(m_columnScroll);
     // As narrow as the command box allows, never narrower: the column scrolls up and down only.
     m_columnScroll->setMinimumWidth(
         minimumColumnWidth + 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
@@ -132,7 +135,7 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_capture = new CaptureMonitor(this);
     m_levelPanel->setCaptureMonitor(m_capture);
     m_spectrum = new SpectrumDisplay(this);
-    m_spectrumGroup = new QGroupBox(u"Spectrum"_s);
+    m_spectrumGroup = new QGroupBox(tr("Spectrum"));
     // Its plot and waterfall keep readable minimums of their own; a short window scrolls
     // the column instead.
     m_spectrumPanel = new SpectrumPanel(*m_spectrum, m_spectrumGroup);
@@ -145,16 +148,18 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     setUpRecordOnSignal();
 
     // The dividers stay where the user put them, also across runs.
-    for (const auto &divider : {std::pair{m_splitter, u"signalSplitter"_s},
-                                std::pair{m_spectrumPanel->splitter(), u"spectrumSplitter"_s}}) {
-        // Named copies: clang 14 cannot capture a structured binding.
-        QSplitter *const splitter = divider.first;
-        const QString name = divider.second;
+    // (Clang before 16 cannot capture structured bindings: the pair is taken apart by hand.)
+    const std::pair<QSplitter *, QString> kept[] = {
+        {m_splitter, u"signalSplitter"_s}, {m_spectrumPanel->splitter(), u"spectrumSplitter"_s}};
+    for (const auto &entry : kept) {
+        QSplitter *splitter = entry.first;
+        const QString name = entry.second;
         if (!splitter)
             continue;
         splitter->restoreState(m_windowPreferences->state(name));
-        connect(splitter, &QSplitter::splitterMoved, this, [this, splitter, name] {
-            m_windowPreferences->setState(name, splitter->saveState());
+        // Copies: clang 14 cannot capture structured bindings.
+        connect(splitter, &QSplitter::splitterMoved, this, [this, s = splitter, n = name] {
+            m_windowPreferences->setState(n, s->saveState());
         });
     }
     connect(&m_store, &SettingsStore::settingsChanged, this, &ContentView::refreshMode);

@@ -42,7 +42,7 @@ MainWindow::MainWindow(SettingsStore &store, FileChooser &chooser, QWidget *pare
     : QMainWindow(parent), m_content(new ContentView(store, chooser, this, windowPreferences))
 {
     setObjectName(u"main"_s);
-    setWindowTitle(u"Tidewell"_s);
+    setWindowTitle(tr("Tidewell"));
     setAttribute(Qt::WA_DeleteOnClose);
     setUnifiedTitleAndToolBarOnMac(true);
     setAcceptDrops(true);

@@ -6,6 +6,7 @@
 #include "metadata/SigMF.h"
 #include "run/C16Copy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -15,9 +16,11 @@ using namespace Qt::StringLiterals;
 
 bool startWouldReplace(bool receiving, const QString &filePath)
 {
-    // A dangling link counts too: the tool would write through it.
+    // A dangling link counts too: the tool would write through it. A device or a pipe
+    // (/dev/null) holds no file to replace.
     const QFileInfo info(filePath);
-    return receiving && !filePath.isEmpty() && (info.exists() || info.isSymLink());
+    return receiving && !filePath.isEmpty() &&
+           (info.isFile() || (info.isSymLink() && !info.exists()));
 }
 
 void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy, bool withSigMF,
@@ -28,18 +31,35 @@ void askToReplace(QWidget *parent, const QString &filePath, bool withC16Copy, bo
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(u"replaceQuestion"_s);
     box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(u"Replace File"_s);
-    box->setText(u"Replace the existing "_s + info.fileName() + u"?"_s);
-    QStringList written{u"its settings file "_s + QFileInfo(sidecarLocation(filePath)).fileName()};
+    box->setWindowTitle(QCoreApplication::translate("ReplaceQuestion", "Replace File"));
+    box->setText(QCoreApplication::translate("ReplaceQuestion", "Replace the existing ") +
+                 info.fileName() + u"?"_s);
+    QStringList written{QCoreApplication::translate("ReplaceQuestion", "its settings file ") +
+                        QFileInfo(sidecarLocation(filePath)).fileName()};
     if (withSigMF)
-        written << u"its SigMF metadata "_s + QFileInfo(sigmfMetaLocationFor(filePath)).fileName();
+        written << QCoreApplication::translate("ReplaceQuestion", "its SigMF metadata ") +
+                       QFileInfo(sigmfMetaLocationFor(filePath)).fileName();
     if (withC16Copy)
-        written << u"its 16-bit copy "_s + QFileInfo(c16CopyLocation(filePath)).fileName();
+        written << QCoreApplication::translate("ReplaceQuestion", "its 16-bit copy ") +
+                       QFileInfo(c16CopyLocation(filePath)).fileName();
     const QString last = written.takeLast();
-    const QString companions = written.isEmpty() ? last : written.join(u", "_s) + u" and "_s + last;
-    box->setInformativeText(u"A new recording overwrites it and "_s + companions + u", in "_s +
-                            QDir::toNativeSeparators(info.absolutePath()) + u"."_s);
-    QPushButton *replaceButton = box->addButton(u"Replace"_s, QMessageBox::DestructiveRole);
+    const QString companions =
+        written.isEmpty() ? last
+                          : written.join(u", "_s) +
+                                QCoreApplication::translate("ReplaceQuestion", " and ") + last;
+    QString text =
+        QCoreApplication::translate("ReplaceQuestion", "A new recording overwrites it and ") +
+        companions + QCoreApplication::translate("ReplaceQuestion", ", in ") +
+        QDir::toNativeSeparators(info.absolutePath()) + u"."_s;
+    // An earlier copy would be played with the new capture's settings: it is removed.
+    const QFileInfo earlierCopy(c16CopyLocation(filePath));
+    if (!withC16Copy && earlierCopy.isFile())
+        text += QCoreApplication::translate("ReplaceQuestion", " Its earlier 16-bit copy %1 is "
+                                                               "removed.")
+                    .arg(earlierCopy.fileName());
+    box->setInformativeText(text);
+    QPushButton *replaceButton = box->addButton(
+        QCoreApplication::translate("ReplaceQuestion", "&Replace"), QMessageBox::DestructiveRole);
     QPushButton *cancelButton = box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(cancelButton);
     box->setEscapeButton(cancelButton);

@@ -11,6 +11,7 @@
 #include "ui/style/Appearance.h"
 #include "ui/style/Symbols.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -29,30 +30,44 @@ const QString separator = u"  \u00B7  "_s;
 
 QString megahertz(double mhz)
 {
-    return QLocale().toString(mhz, 'f', QLocale::FloatingPointShortest) + u" MHz"_s;
+    return QLocale().toString(mhz, 'f', QLocale::FloatingPointShortest) +
+           QCoreApplication::translate("RunStatusBar", " MHz");
 }
 
 QString receiveText(const RunFigures &figures)
 {
-    QStringList parts{u"Recording "_s + formatDuration(figures.elapsedSeconds),
+    QStringList parts{QCoreApplication::translate("RunStatusBar", "Recording ") +
+                          formatDuration(figures.elapsedSeconds),
                       formatBytes(double(figures.bytesWritten))};
     if (figures.bytesPerSecond)
         parts << formatByteRate(*figures.bytesPerSecond);
     if (figures.freeBytes)
-        parts << formatBytes(double(*figures.freeBytes)) + u" free"_s;
+        parts << formatBytes(double(*figures.freeBytes)) +
+                     QCoreApplication::translate("RunStatusBar", " free");
     if (figures.secondsLeft)
-        parts << formatDuration(*figures.secondsLeft) + u" left"_s;
+        parts << formatDuration(*figures.secondsLeft) +
+                     QCoreApplication::translate("RunStatusBar", " left");
     return parts.join(separator);
 }
 
 QString transmitText(const RunFigures &figures)
 {
-    QStringList parts{u"Transmitting "_s + formatDuration(figures.elapsedSeconds)};
-    if (figures.airTimeSeconds)
-        parts << formatDuration(figures.positionSeconds) + u" of "_s +
-                     formatDuration(*figures.airTimeSeconds);
+    // One pass: where it is, once ("Transmitting 1.4 s of 3.0 s"); repeating, the time on
+    // the air, then the pass and where in it.
+    if (figures.airTimeSeconds && !figures.repeating)
+        return QCoreApplication::translate("RunStatusBar", "Transmitting ") +
+               formatDuration(figures.positionSeconds) +
+               QCoreApplication::translate("RunStatusBar", " of ") +
+               formatDuration(*figures.airTimeSeconds);
+    QStringList parts{QCoreApplication::translate("RunStatusBar", "Transmitting ") +
+                      formatDuration(figures.elapsedSeconds)};
     if (figures.repeating)
-        parts << u"pass "_s + QLocale().toString(figures.pass);
+        parts << QCoreApplication::translate("RunStatusBar", "pass ") +
+                     QLocale().toString(figures.pass);
+    if (figures.airTimeSeconds)
+        parts << formatDuration(figures.positionSeconds) +
+                     QCoreApplication::translate("RunStatusBar", " of ") +
+                     formatDuration(*figures.airTimeSeconds);
     return parts.join(separator);
 }
 
@@ -63,7 +78,8 @@ QString runStatusText(const RunFigures &figures)
     QString text =
         figures.mode == TransferMode::Receive ? receiveText(figures) : transmitText(figures);
     if (figures.dropped > 0)
-        text += separator + QLocale().toString(figures.dropped) + u" dropped"_s;
+        text += separator + QLocale().toString(figures.dropped) +
+                QCoreApplication::translate("RunStatusBar", " dropped");
     return text;
 }
 
@@ -78,9 +94,11 @@ QString idleStatusText(const TransferSettings &settings)
         const std::optional<double> airTime = transmitAirTimeSeconds(settings);
         if (!airTime)
             return {};
-        return u"Air time "_s + formatDuration(*airTime) + u" at "_s +
+        return QCoreApplication::translate("RunStatusBar", "Air time ") + formatDuration(*airTime) +
+               QCoreApplication::translate("RunStatusBar", " at ") +
                megahertz(settings.sampleRateMHz) +
-               (settings.repeatTransmit ? u", repeated"_s : QString());
+               (settings.repeatTransmit ? QCoreApplication::translate("RunStatusBar", ", repeated")
+                                        : QString());
     }
     const std::optional<qint64> space = spaceForCapture(settings.filePath);
     if (!space)
@@ -88,8 +106,10 @@ QString idleStatusText(const TransferSettings &settings)
     const double bytesPerSecond = 2.0 * double(*rateHz);
     const double seconds =
         double(std::max<qint64>(0, *space - reserveBytes(double(*rateHz)))) / bytesPerSecond;
-    return formatBytes(double(*space)) + u" free for recording: "_s + formatDuration(seconds) +
-           u" at "_s + megahertz(settings.sampleRateMHz);
+    return formatBytes(double(*space)) +
+           QCoreApplication::translate("RunStatusBar", " free for recording: ") +
+           formatDuration(seconds) + QCoreApplication::translate("RunStatusBar", " at ") +
+           megahertz(settings.sampleRateMHz);
 }
 
 RunStatusBar::RunStatusBar(RunStatus &status, FileNotes &notes, SettingsStore &store,

@@ -11,7 +11,7 @@ SettingsDialog::SettingsDialog(SettingsStore &store, FileChooser &chooser, QWidg
                                WindowPreferences *windowPreferences, SurveyStore *survey)
     : QDialog(parent), m_view(new SettingsView(store, chooser, this, windowPreferences, survey))
 {
-    setWindowTitle(u"Settings"_s);
+    setWindowTitle(tr("Settings"));
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_view);

@@ -30,7 +30,7 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     : QWidget(parent), m_store(store)
 {
     setFixedWidth(viewWidth);
-    auto *section = new QGroupBox(u"Tool"_s, this);
+    auto *section = new QGroupBox(tr("Tool"), this);
     m_form = new QFormLayout(section);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
@@ -38,18 +38,18 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     auto *pathLayout = new QHBoxLayout(pathRow);
     pathLayout->setContentsMargins(0, 0, 0, 0);
     m_path = new QLineEdit(pathRow);
-    m_path->setAccessibleName(u"Path"_s);
-    m_choose = new QPushButton(u"Choose\u2026"_s, pathRow);
+    m_path->setAccessibleName(tr("Path"));
+    m_choose = new QPushButton(tr("Choose…"), pathRow);
     m_choose->setAutoDefault(false);
-    m_path->setToolTip(u"Where the hackrf_transfer program is; Tidewell runs it directly, "
-                       u"never through a shell"_s);
-    m_choose->setToolTip(u"Choose the hackrf_transfer program in a file panel"_s);
+    m_path->setToolTip(tr("Where the hackrf_transfer program is; Tidewell runs it directly, "
+                          "never through a shell"));
+    m_choose->setToolTip(tr("Choose the hackrf_transfer program in a file panel"));
     pathLayout->addWidget(m_path, 1);
     pathLayout->addWidget(m_choose);
     m_form->addRow(u"hackrf_transfer"_s, pathRow);
 
     m_warning = new IconLabel(section);
-    m_warning->setContent(Symbol::ExclamationTriangle, u"No executable found at this path."_s,
+    m_warning->setContent(Symbol::ExclamationTriangle, tr("No executable found at this path."),
                           Tone::Orange);
     m_form->addRow(m_warning);
 
@@ -59,12 +59,12 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
         auto *sweepLayout = new QHBoxLayout(sweepRow);
         sweepLayout->setContentsMargins(0, 0, 0, 0);
         m_sweepPath = new QLineEdit(sweepRow);
-        m_sweepPath->setAccessibleName(u"hackrf_sweep path"_s);
-        m_sweepPath->setToolTip(u"Where the hackrf_sweep program of the Survey is; empty, it is "
-                                u"looked for beside hackrf_transfer and in the usual folders"_s);
-        auto *chooseSweep = new QPushButton(u"Choose\u2026"_s, sweepRow);
+        m_sweepPath->setAccessibleName(tr("hackrf_sweep path"));
+        m_sweepPath->setToolTip(tr("Where the hackrf_sweep program of the Survey is; empty, it is "
+                                   "looked for beside hackrf_transfer and in the usual folders"));
+        auto *chooseSweep = new QPushButton(tr("Choose…"), sweepRow);
         chooseSweep->setAutoDefault(false);
-        chooseSweep->setToolTip(u"Choose the hackrf_sweep program in a file panel"_s);
+        chooseSweep->setToolTip(tr("Choose the hackrf_sweep program in a file panel"));
         sweepLayout->addWidget(m_sweepPath, 1);
         sweepLayout->addWidget(chooseSweep);
         m_form->addRow(u"hackrf_sweep"_s, sweepRow);
@@ -85,7 +85,7 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
         refreshSweepPath();
     }
 
-    m_form->addRow(u"Serial Number"_s, makeSerialRow(section));
+    m_form->addRow(tr("Serial Number"), makeSerialRow(section));
     m_boardStatus = new IconLabel(section);
     m_form->addRow(m_boardStatus);
     m_form->setRowVisible(m_boardStatus, false);
@@ -144,15 +144,15 @@ QWidget *SettingsView::makeSerialRow(QWidget *parent)
     m_boards = new QComboBox(row);
     m_boards->setEditable(true);
     m_boards->setInsertPolicy(QComboBox::NoInsert);
-    m_boards->setAccessibleName(u"Serial Number"_s);
+    m_boards->setAccessibleName(tr("Serial Number"));
     m_serial = m_boards->lineEdit();
-    m_serial->setPlaceholderText(u"Any HackRF"_s);
-    m_boards->setToolTip(u"The serial number of the HackRF to use when several are connected, "
-                         u"typed or picked from the boards hackrf_info lists; empty for any"_s);
+    m_serial->setPlaceholderText(tr("Any HackRF"));
+    m_boards->setToolTip(tr("The serial number of the HackRF to use when several are connected, "
+                            "typed or picked from the boards hackrf_info lists; empty for any"));
     m_refresh = new QToolButton(row);
     m_refresh->setIcon(themedIcon(Symbol::ArrowCirclePath, style()));
-    m_refresh->setToolTip(u"Look for connected HackRF boards again (hackrf_info)"_s);
-    m_refresh->setAccessibleName(u"Refresh"_s);
+    m_refresh->setToolTip(tr("Look for connected HackRF boards again (hackrf_info)"));
+    m_refresh->setAccessibleName(tr("Refresh"));
     m_search = new BoardSearch(this);
     layout->addWidget(m_boards, 1);
     layout->addWidget(m_refresh);
@@ -177,7 +177,7 @@ void SettingsView::showBoards()
 {
     m_refresh->setEnabled(!m_search->isSearching());
     if (m_search->isSearching()) {
-        m_boardStatus->setContent(std::nullopt, u"Looking for connected boards\u2026"_s,
+        m_boardStatus->setContent(std::nullopt, tr("Looking for connected boards…"),
                                   Tone::Secondary);
         m_form->setRowVisible(m_boardStatus, true);
         return;
@@ -199,14 +199,14 @@ void SettingsView::showBoards()
     const qsizetype found = listing->boards.size();
     QString text = listing->message.value_or(QString());
     if (found > 0)
-        text = (found == 1 ? u"1 board found"_s : QString::number(found) + u" boards found"_s) +
-               u": pick one from the list, or type a serial number."_s +
+        text = (found == 1 ? tr("1 board found") : QString::number(found) + tr(" boards found")) +
+               tr(": pick one from the list, or type a serial number.") +
                (text.isEmpty() ? QString() : u' ' + text);
     // A serial number no listed board has is kept (the board may be plugged in later), but
     // said: every command would name a board that is not there.
     if (!chosen.isEmpty() && !chosenFound) {
-        text = u"No connected board has the serial number "_s + chosen +
-               u": hackrf_transfer will not find it. Pick a board, or clear the field for any."_s +
+        text = tr("No connected board has the serial number ") + chosen +
+               tr(": hackrf_transfer will not find it. Pick a board, or clear the field for any.") +
                (text.isEmpty() ? QString() : u' ' + text);
         m_boardStatus->setContent(Symbol::ExclamationTriangle, text, Tone::Orange);
     } else {
@@ -217,12 +217,12 @@ void SettingsView::showBoards()
 
 QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences)
 {
-    auto *section = new QGroupBox(u"Recording"_s, this);
+    auto *section = new QGroupBox(tr("Recording"), this);
     auto *layout = new QVBoxLayout(section);
     m_sigmf =
-        new QCheckBox(u"Write SigMF metadata (.sigmf-meta) beside every recording"_s, section);
-    m_sigmf->setToolTip(u"A metadata file that analysis tools read, in addition to the "
-                        u"capture-settings .TXT file"_s);
+        new QCheckBox(tr("Write SigMF metadata (.sigmf-meta) beside every recording"), section);
+    m_sigmf->setToolTip(tr("A metadata file that analysis tools read, in addition to the "
+                           "capture-settings .TXT file"));
     m_sigmf->setChecked(m_store.writesSigMFMetadata());
     layout->addWidget(m_sigmf);
     connect(m_sigmf, &QCheckBox::toggled, &m_store, &SettingsStore::setWritesSigMFMetadata);
@@ -230,11 +230,11 @@ QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences
 
     // A SigMF recording is named after its metadata: nothing to choose without it.
     m_sigmfNames =
-        new QCheckBox(u"Name new recordings as SigMF recordings (NAME.sigmf-data)"_s, section);
+        new QCheckBox(tr("Name new recordings as SigMF recordings (NAME.sigmf-data)"), section);
     m_sigmfNames->setToolTip(
-        u"The capture is NAME.sigmf-data beside NAME.sigmf-meta, which every SigMF tool "
-        u"opens; NAME.TXT is still written beside them. Followed by the button that names a "
-        u"new capture and by naming every new recording"_s);
+        tr("The capture is NAME.sigmf-data beside NAME.sigmf-meta, which every SigMF tool "
+           "opens; NAME.TXT is still written beside them. Followed by the button that names a "
+           "new capture and by naming every new recording"));
     m_sigmfNames->setChecked(m_store.namesSigMFRecordings());
     m_sigmfNames->setEnabled(m_store.writesSigMFMetadata());
     layout->addWidget(m_sigmfNames);
@@ -248,10 +248,10 @@ QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences
 
     WindowPreferences &preferences = *windowPreferences;
     m_nameEveryRecording = new QCheckBox(
-        u"Name every new recording from the time, frequency and sample rate"_s, section);
+        tr("Name every new recording from the time, frequency and sample rate"), section);
     m_nameEveryRecording->setToolTip(
-        u"Each Start in Receive mode records into a fresh file such as "
-        u"2026-12-22T101500Z_433.920MHz_2Msps.c8, in the folder last used"_s);
+        tr("Each Start in Receive mode records into a fresh file such as "
+           "2026-12-22T101500Z_433.920MHz_2Msps.c8, in the folder last used"));
     m_nameEveryRecording->setChecked(preferences.nameEveryRecording());
     layout->addWidget(m_nameEveryRecording);
     connect(m_nameEveryRecording, &QCheckBox::toggled, &preferences,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/ToolbarState.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 ToolbarState toolbarState(const ToolbarInputs &in)
@@ -44,30 +46,35 @@ QString shortcutText(const QKeySequence &shortcut)
 
 QString startHelpText(TransferMode mode)
 {
-    const QString action = mode == TransferMode::Transmit
-                               ? u"Start transmitting from the input file"_s
-                               : u"Start recording to the output file"_s;
+    const QString action =
+        mode == TransferMode::Transmit
+            ? QCoreApplication::translate("ToolbarState", "Start transmitting from the input file")
+            : QCoreApplication::translate("ToolbarState", "Start recording to the output file");
     return action + u" ("_s + shortcutText(startShortcut()) + u')';
 }
 
 QString stopHelpText()
 {
-    return u"Stop the transfer ("_s + shortcutText(stopShortcut()) + u')';
+    return QCoreApplication::translate("ToolbarState", "Stop the transfer (") +
+           shortcutText(stopShortcut()) + u')';
 }
 
 QString monitorHelpText()
 {
-    return u"Monitor the signal level with the current gain settings, without recording ("_s +
+    return QCoreApplication::translate(
+               "ToolbarState",
+               "Monitor the signal level with the current gain settings, without recording (") +
            shortcutText(monitorShortcut()) + u')';
 }
 
 QString stopMonitoringHelpText()
 {
-    return u"Stop monitoring the signal level and release the HackRF ("_s +
+    return QCoreApplication::translate(
+               "ToolbarState", "Stop monitoring the signal level and release the HackRF (") +
            shortcutText(monitorShortcut()) + u')';
 }
 
 QString clearLogHelpText()
 {
-    return u"Clear the output log"_s;
+    return QCoreApplication::translate("ToolbarState", "Clear the output log");
 }

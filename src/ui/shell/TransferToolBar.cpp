@@ -21,7 +21,7 @@
 using namespace Qt::StringLiterals;
 
 TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
-    : QToolBar(u"Transfer"_s, parent), m_controller(controller)
+    : QToolBar(tr("Transfer"), parent), m_controller(controller)
 {
     setObjectName(u"transferToolBar"_s);
     setMovable(false);
@@ -29,12 +29,12 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
 
     // The mnemonics serve the Run menu, which holds these actions; the buttons show the
     // titles without them.
-    m_monitor = addItem(u"&Monitor"_s, Symbol::Waveform, monitorHelpText());
+    m_monitor = addItem(tr("&Monitor"), Symbol::Waveform, monitorHelpText());
     m_stopMonitoring =
-        addItem(u"Stop &Monitoring"_s, Symbol::WaveformSlash, stopMonitoringHelpText());
-    m_start = addItem(u"&Start"_s, Symbol::PlayFill, startHelpText(TransferMode::Receive));
-    m_stop = addItem(u"&Stop"_s, Symbol::StopFill, stopHelpText());
-    m_clearLog = addItem(u"&Clear Log"_s, Symbol::Trash, clearLogHelpText());
+        addItem(tr("Stop &Monitoring"), Symbol::WaveformSlash, stopMonitoringHelpText());
+    m_start = addItem(tr("&Start"), Symbol::PlayFill, startHelpText(TransferMode::Receive));
+    m_stop = addItem(tr("&Stop"), Symbol::StopFill, stopHelpText());
+    m_clearLog = addItem(tr("&Clear Log"), Symbol::Trash, clearLogHelpText());
     m_start->setShortcut(startShortcut());
     m_stop->setShortcut(stopShortcut());
     // The window's shortcuts work wherever the focus is inside it.
@@ -64,16 +64,16 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addWidget(spacer);
     // White on red reads the same in light and dark palettes.
-    m_antennaWarning = new QLabel(u"\u26a0 Antenna power on"_s, this);
+    m_antennaWarning = new QLabel(tr("⚠ Antenna power on"), this);
     m_antennaWarning->setObjectName(u"antennaPowerWarning"_s);
     m_antennaWarning->setStyleSheet(
         u"QLabel#antennaPowerWarning { background: #c62828; color: white; font-weight: bold;"
         u" border-radius: 4px; padding: 3px 10px; margin-right: 6px; }"_s);
     m_antennaWarning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_antennaWarning->setToolTip(
-        u"A DC voltage is on the antenna port. Equipment not made for it can be damaged: "
-        u"turn Antenna Port Power off unless an active antenna or amplifier is connected."_s);
-    m_antennaWarning->setAccessibleName(u"Antenna power on"_s);
+        tr("A DC voltage is on the antenna port. Equipment not made for it can be damaged: "
+           "turn Antenna Port Power off unless an active antenna or amplifier is connected."));
+    m_antennaWarning->setAccessibleName(tr("Antenna power on"));
     m_antennaWarningAction = addWidget(m_antennaWarning);
     keepPairWidths();
 

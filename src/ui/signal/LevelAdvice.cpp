@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/signal/LevelAdvice.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -11,27 +12,34 @@ LevelAdvice levelAdvice(std::optional<LevelStatus> status,
     if (status) {
         switch (*status) {
         case LevelStatus::Clipping:
-            return {u"Clipping. Reduce VGA or LNA gain, or turn off the RF amplifier."_s,
+            return {QCoreApplication::translate(
+                        "LevelAdvice",
+                        "Clipping. Reduce VGA or LNA gain, or turn off the RF amplifier."),
                     Symbol::ExclamationOctagon, Tone::Red};
         case LevelStatus::Good:
-            return {u"Good level for recording."_s, Symbol::CheckmarkCircle, Tone::Green};
+            return {QCoreApplication::translate("LevelAdvice", "Good level for recording."),
+                    Symbol::CheckmarkCircle, Tone::Green};
         case LevelStatus::Weak:
-            return {u"Signal is weak. Increase LNA gain first, then VGA gain."_s,
+            return {QCoreApplication::translate(
+                        "LevelAdvice", "Signal is weak. Increase LNA gain first, then VGA gain."),
                     Symbol::ArrowUpCircle, Tone::Yellow};
         }
     }
     if (errorMessage)
         return {*errorMessage, Symbol::ExclamationTriangle, Tone::Orange};
     if (isMonitoring)
-        return {u"Waiting for samples\u2026"_s, std::nullopt, Tone::Secondary};
-    return {u"Click Monitor to measure the signal with the current LNA, VGA and RF amplifier "
-            u"settings. Gain changes take effect while monitoring."_s,
+        return {QCoreApplication::translate("LevelAdvice", "Waiting for samples…"), std::nullopt,
+                Tone::Secondary};
+    return {QCoreApplication::translate(
+                "LevelAdvice",
+                "Click Monitor to measure the signal with the current LNA, VGA and RF amplifier "
+                "settings. Gain changes take effect while monitoring."),
             std::nullopt, Tone::Secondary};
 }
 
 QString formatLevel(double dBFS)
 {
-    return QLocale().toString(dBFS, 'f', 1) + u" dBFS"_s;
+    return QLocale().toString(dBFS, 'f', 1) + QCoreApplication::translate("LevelAdvice", " dBFS");
 }
 
 QString formatClipPercent(double fraction)

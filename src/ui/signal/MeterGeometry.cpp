@@ -3,6 +3,7 @@
 
 #include "ui/style/Appearance.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -49,6 +50,7 @@ QColor meterColorAt(double fraction)
 QString meterAccessibleValue(std::optional<double> rmsDBFS)
 {
     if (!rmsDBFS || !std::isfinite(*rmsDBFS))
-        return u"No signal"_s;
-    return QLocale().toString(static_cast<qlonglong>(std::round(*rmsDBFS))) + u" dBFS"_s;
+        return QCoreApplication::translate("MeterGeometry", "No signal");
+    return QLocale().toString(static_cast<qlonglong>(std::round(*rmsDBFS))) +
+           QCoreApplication::translate("MeterGeometry", " dBFS");
 }

@@ -58,9 +58,9 @@ SignalLevelPanel::SignalLevelPanel(SignalMonitor &monitor, QWidget *parent)
 
     // One row, 16 points between the read-outs; a narrow panel wraps the last ones.
     auto *row = new FlowRow(m_readOuts, 16, 4);
-    m_rms = addReadOut(row, u"RMS"_s, m_readOuts);
-    m_peak = addReadOut(row, u"Peak"_s, m_readOuts);
-    m_clipping = addReadOut(row, u"Clipping"_s, m_readOuts);
+    m_rms = addReadOut(row, tr("RMS"), m_readOuts);
+    m_peak = addReadOut(row, tr("Peak"), m_readOuts);
+    m_clipping = addReadOut(row, tr("Clipping"), m_readOuts);
     fixReadOutWidths();
     column->addWidget(m_readOuts);
     column->addWidget(m_advice);

@@ -27,7 +27,7 @@ constexpr std::array<int, 6> scaleLabels{-60, -48, -36, -24, -12, 0};
 SignalMeter::SignalMeter(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(u"Signal level"_s);
+    setAccessibleName(tr("Signal level"));
     // Painted whole from its two pictures, ten times a second: nothing under it is painted.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleDescription(meterAccessibleValue(std::nullopt));

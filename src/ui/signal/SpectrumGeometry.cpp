@@ -3,6 +3,7 @@
 
 #include "spectrum/SpectrumFeed.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -57,10 +58,36 @@ DisplaySpan shiftedSpan(const DisplaySpan &span, double shift)
     return {start, start + width};
 }
 
+std::optional<std::size_t> strongestColumn(const SpectrumFrame &frame)
+{
+    const std::size_t count = frame.trace.size();
+    if (count == 0)
+        return std::nullopt;
+    const double width = frame.span.end - frame.span.start;
+    const double dc = width > 0 ? (0.5 - frame.span.start) / width * double(count) : -10.0;
+    std::optional<std::size_t> best;
+    for (std::size_t c = 0; c < count; ++c) {
+        if (!std::isfinite(frame.trace[c]) || std::abs(double(c) + 0.5 - dc) < 3.0)
+            continue;
+        if (!best || frame.trace[c] > frame.trace[*best])
+            best = c;
+    }
+    return best;
+}
+
+double columnFrequency(const SpectrumFrame &frame, std::size_t column)
+{
+    const double fraction =
+        (double(column) + 0.5) / double(std::max<std::size_t>(1, frame.trace.size()));
+    const double band = frame.span.start + fraction * (frame.span.end - frame.span.start);
+    return frame.tuning.centreHz + (band - 0.5) * frame.tuning.sampleRateHz;
+}
+
 QString formatMegahertz(double hertz, double spanHz)
 {
     const int decimals = spanHz >= 10e6 ? 1 : spanHz >= 1e6 ? 2 : spanHz >= 100e3 ? 3 : 4;
-    return QLocale().toString(hertz / 1e6, 'f', decimals) + u" MHz"_s;
+    return QLocale().toString(hertz / 1e6, 'f', decimals) +
+           QCoreApplication::translate("SpectrumGeometry", " MHz");
 }
 
 QString formatFrequency(double hertz, double spanHz)
@@ -68,7 +95,8 @@ QString formatFrequency(double hertz, double spanHz)
     if (std::abs(hertz) < 1e9)
         return formatMegahertz(hertz, spanHz);
     const int decimals = spanHz >= 10e9 ? 1 : spanHz >= 1e9 ? 2 : spanHz >= 100e6 ? 3 : 4;
-    return QLocale().toString(hertz / 1e9, 'f', decimals) + u" GHz"_s;
+    return QLocale().toString(hertz / 1e9, 'f', decimals) +
+           QCoreApplication::translate("SpectrumGeometry", " GHz");
 }
 
 QString formatFrequencyStep(double hertz, double stepHz)
@@ -80,5 +108,7 @@ QString formatFrequencyStep(double hertz, double stepHz)
     while (decimals < 6 && std::abs(std::round(stepHz / unit * std::pow(10.0, decimals)) -
                                     stepHz / unit * std::pow(10.0, decimals)) > 1e-6)
         ++decimals;
-    return QLocale().toString(hertz / unit, 'f', decimals) + (giga ? u" GHz"_s : u" MHz"_s);
+    return QLocale().toString(hertz / unit, 'f', decimals) +
+           (giga ? QCoreApplication::translate("SpectrumGeometry", " GHz")
+                 : QCoreApplication::translate("SpectrumGeometry", " MHz"));
 }

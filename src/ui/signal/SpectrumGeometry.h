@@ -6,6 +6,8 @@
 
 #include <QRectF>
 #include <QString>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 struct DisplaySpan;
@@ -30,6 +32,13 @@ double xOfFrequency(double hertz, const QRectF &area, const SpectrumTuning &tuni
 // moved by `shift` of its own width; kept within the band and at least `narrowest` wide.
 DisplaySpan zoomedSpan(const DisplaySpan &span, double anchor, double factor, double narrowest);
 DisplaySpan shiftedSpan(const DisplaySpan &span, double shift);
+
+// The column of the strongest signal in the frame's trace, the radio's own DC spike at the
+// centre left out; none for an empty trace.
+struct SpectrumFrame;
+std::optional<std::size_t> strongestColumn(const SpectrumFrame &frame);
+// The frequency at the middle of a column of the frame's trace.
+double columnFrequency(const SpectrumFrame &frame, std::size_t column);
 
 // "100.250 MHz" with as many decimals as the span needs, in the user's locale.
 QString formatMegahertz(double hertz, double spanHz);

@@ -3,8 +3,10 @@
 
 #include "ui/signal/FlowRow.h"
 #include "ui/signal/SpectrumDisplay.h"
+#include "ui/signal/SpectrumGeometry.h"
 #include "ui/signal/SpectrumPlot.h"
 #include "ui/signal/WaterfallView.h"
+#include "ui/style/Appearance.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -30,7 +32,7 @@ QSpinBox *decibelBox(int value, QWidget *parent)
     box->setRange(-200, 20);
     box->setSingleStep(5);
     box->setValue(value);
-    box->setSuffix(u" dB"_s);
+    box->setSuffix(QCoreApplication::translate("SpectrumPanel", " dB"));
     // A value is taken when it is complete (Enter, a step, leaving the box): typing -90
     // never passes through -9.
     box->setKeyboardTracking(false);
@@ -54,13 +56,13 @@ SpectrumPanel::SpectrumPanel(SpectrumDisplay &display, QWidget *parent, Kind kin
     m_overviewRow = new QWidget(this);
     auto *overview = new QHBoxLayout(m_overviewRow);
     overview->setContentsMargins(0, 0, 0, 0);
-    auto *reading = new QLabel(u"Reading the file\u2026"_s, m_overviewRow);
+    auto *reading = new QLabel(tr("Reading the file…"), m_overviewRow);
     m_overviewProgress = new QProgressBar(m_overviewRow);
     m_overviewProgress->setRange(0, 1000);
     m_overviewProgress->setTextVisible(false);
     auto *cancel = new QToolButton(m_overviewRow);
-    cancel->setText(u"Cancel"_s);
-    cancel->setToolTip(u"Stop reading the file for its overview"_s);
+    cancel->setText(tr("Cancel"));
+    cancel->setToolTip(tr("Stop reading the file for its overview"));
     connect(cancel, &QToolButton::clicked, this, &SpectrumPanel::overviewCancelRequested);
     overview->addWidget(reading);
     overview->addWidget(m_overviewProgress, 1);
@@ -96,58 +98,58 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
         return group;
     };
     const bool survey = kind == Kind::Survey;
-    m_averaging = choices(u"Averaging"_s, {u"Off"_s, u"Light"_s, u"Heavy"_s}, 1,
-                          u"Smooth the trace over successive frames, in linear power"_s);
+    m_averaging = choices(tr("Averaging"), {tr("Off"), tr("Light"), tr("Heavy")}, 1,
+                          tr("Smooth the trace over successive frames, in linear power"));
     m_peakHold =
-        choices(u"Peak Hold"_s, {u"Off"_s, u"Decaying"_s, u"Infinite"_s}, survey ? 2 : 1,
-                u"Keep the highest level of each frequency: falling slowly, or until reset"_s);
+        choices(tr("Peak Hold"), {tr("Off"), tr("Decaying"), tr("Infinite")}, survey ? 2 : 1,
+                tr("Keep the highest level of each frequency: falling slowly, or until reset"));
     if (survey) {
         // The sweeps' maximum and average are kept until reset; only the range is chosen.
         menu->clear();
     }
-    menu->addSection(u"Range"_s);
+    menu->addSection(tr("Range"));
     // Keys and clicks for the range stay in the menu (see eventFilter()).
     menu->installEventFilter(this);
     m_displayMenu = menu;
-    m_automaticRange = menu->addAction(u"Automatic"_s);
+    m_automaticRange = menu->addAction(tr("Automatic"));
     m_automaticRange->setCheckable(true);
     m_automaticRange->setChecked(true);
-    m_automaticRange->setToolTip(u"Follow the noise floor and the strongest signal"_s);
+    m_automaticRange->setToolTip(tr("Follow the noise floor and the strongest signal"));
     auto *range = new QWidget(menu);
     auto *rangeLayout = new QHBoxLayout(range);
     rangeLayout->setContentsMargins(8, 2, 8, 2);
     m_low = decibelBox(-100, range);
-    m_low->setToolTip(u"Bottom of the scale"_s);
+    m_low->setToolTip(tr("Bottom of the scale"));
     m_high = decibelBox(0, range);
-    m_high->setToolTip(u"Top of the scale"_s);
+    m_high->setToolTip(tr("Top of the scale"));
     rangeLayout->addWidget(m_low);
-    rangeLayout->addWidget(new QLabel(u"to"_s, range));
+    rangeLayout->addWidget(new QLabel(tr("to"), range));
     rangeLayout->addWidget(m_high);
     auto *rangeAction = new QWidgetAction(menu);
     rangeAction->setDefaultWidget(range);
     menu->addAction(rangeAction);
 
     m_menuButton = new QToolButton(controls);
-    m_menuButton->setText(u"Display"_s);
-    m_menuButton->setToolTip(survey ? u"The range of the scale"_s
-                                    : u"Averaging, peak hold and the range of the scale"_s);
+    m_menuButton->setText(tr("Display"));
+    m_menuButton->setToolTip(survey ? tr("The range of the scale")
+                                    : tr("Averaging, peak hold and the range of the scale"));
     m_menuButton->setMenu(menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_resetHold = new QToolButton(controls);
-    m_resetHold->setText(u"Reset Hold"_s);
-    m_resetHold->setToolTip(survey ? u"Start the maximum hold, the average and the signal "
-                                     u"list again from the next sweep"_s
-                                   : u"Start the peak hold again from the current trace"_s);
+    m_resetHold->setText(tr("Reset Hold"));
+    m_resetHold->setToolTip(survey ? tr("Start the maximum hold, the average and the signal "
+                                        "list again from the next sweep")
+                                   : tr("Start the peak hold again from the current trace"));
     m_pause = new QToolButton(controls);
-    m_pause->setText(u"Pause"_s);
+    m_pause->setText(tr("Pause"));
     m_pause->setCheckable(true);
-    m_pause->setToolTip(u"Freeze the spectrum and the waterfall"_s);
+    m_pause->setToolTip(tr("Freeze the spectrum and the waterfall"));
     m_showWaterfall = new QToolButton(controls);
-    m_showWaterfall->setText(u"Waterfall"_s);
+    m_showWaterfall->setText(tr("Waterfall"));
     m_showWaterfall->setCheckable(true);
     m_showWaterfall->setChecked(true);
-    m_showWaterfall->setToolTip(survey ? u"Show the sweeps below the traces, newest on top"_s
-                                       : u"Show the history of the spectrum below it"_s);
+    m_showWaterfall->setToolTip(survey ? tr("Show the sweeps below the traces, newest on top")
+                                       : tr("Show the history of the spectrum below it"));
 
     // One row, wrapping only in the narrowest window.
     auto *row = new FlowRow(controls, 6, 4);
@@ -158,9 +160,19 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     // The resolution after the controls, where it covers nothing of the plot; a narrow
     // panel puts it on a line of its own rather than cutting it.
     m_resolution = new QLabel(controls);
-    m_resolution->setToolTip(u"Resolution bandwidth: the width each frequency bin stands for"_s);
+    m_resolution->setToolTip(tr("Resolution bandwidth: the width each frequency bin stands for"));
     m_resolution->setContentsMargins(8, 0, 0, 0);
     row->addWidget(m_resolution);
+    // The strongest signal's frequency and level, five times a second; its size is fixed,
+    // so a new reading repaints the label and nothing else.
+    m_peak = new QLabel(controls);
+    m_peak->setToolTip(tr("The strongest signal shown, marked on the plot (the radio's own DC "
+                          "spike at the centre left out)"));
+    m_peak->setFont(monospacedFont(0.9));
+    m_peak->setFixedSize(
+        QFontMetrics(m_peak->font()).boundingRect(tr("Peak 0000.0000 MHz  -000.0 dBFS")).size() +
+        QSize(12, 2));
+    row->addWidget(m_peak);
 
     const auto apply = [this] { applyControls(); };
     connect(m_averaging, &QActionGroup::triggered, this, apply);
@@ -242,19 +254,39 @@ QString SpectrumPanel::readOutText() const
     return m_resolution->text();
 }
 
+QString SpectrumPanel::peakText() const
+{
+    return m_peak->text();
+}
+
 void SpectrumPanel::refreshReadOut()
 {
     const auto &frame = m_display.frame();
     QString text;
     if (frame && frame->resolutionBandwidthHz > 0.0) {
-        text =
-            u"RBW "_s + QLocale().toString(frame->resolutionBandwidthHz / 1e3, 'f', 2) + u" kHz"_s;
+        text = tr("RBW ") + QLocale().toString(frame->resolutionBandwidthHz / 1e3, 'f', 2) +
+               tr(" kHz");
         if (frame->segmentStride > 1)
-            text += u", 1 in %1 segments"_s.arg(frame->segmentStride);
+            text += tr(", 1 in %1 segments").arg(frame->segmentStride);
     }
     // Set only when it changes: a label's new text asks for a new layout of the window.
     if (text != m_resolution->text())
         m_resolution->setText(text);
+    QString peak;
+    if (frame && frame->units != SpectrumUnits::Survey && !m_display.isOverview())
+        if (const std::optional<std::size_t> column = strongestColumn(*frame)) {
+            const double spanHz =
+                frame->tuning.sampleRateHz * (frame->span.end - frame->span.start);
+            peak = tr("Peak ") +
+                   formatMegahertz(columnFrequency(*frame, *column),
+                                   spanHz / double(frame->trace.size()) * 100.0) +
+                   u"  "_s + QLocale().toString(frame->trace[*column], 'f', 1) + tr(" dBFS");
+        }
+    if (peak.isEmpty() || !m_peakClock.isValid() || m_peakClock.elapsed() >= 200) {
+        m_peakClock.start();
+        if (peak != m_peak->text())
+            m_peak->setText(peak);
+    }
 }
 
 void SpectrumPanel::setOverviewProgress(std::optional<double> fraction)

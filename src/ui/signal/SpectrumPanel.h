@@ -2,6 +2,7 @@
 // The spectrum and waterfall with their controls, and the progress of a file overview.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <optional>
 
@@ -49,6 +50,8 @@ public:
 
     // The resolution bandwidth (and any segments skipped) of the frame shown.
     QString readOutText() const;
+    // The strongest signal's frequency and level ("Peak 434.246 MHz  -25.1 dBFS").
+    QString peakText() const;
 
     // The overview job's progress, none when no job runs.
     void setOverviewProgress(std::optional<double> fraction);
@@ -80,6 +83,8 @@ private:
     QToolButton *m_pause = nullptr;
     QToolButton *m_showWaterfall = nullptr;
     QLabel *m_resolution = nullptr;
+    QLabel *m_peak = nullptr;
+    QElapsedTimer m_peakClock;
     QWidget *m_overviewRow = nullptr;
     QProgressBar *m_overviewProgress = nullptr;
 };

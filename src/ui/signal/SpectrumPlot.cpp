@@ -45,6 +45,8 @@ const QColor thresholdColour(224, 138, 0);
 
 // How near the line a press grabs it, in pixels.
 constexpr double grabPixels = 5.0;
+// How near the pointer a peak is read instead of the column under it, in pixels.
+constexpr double snapPixels = 6.0;
 
 double levelOfY(double y, const QRectF &area, DecibelRange range)
 {
@@ -78,8 +80,8 @@ void SpectrumPlot::setEmptyText(const QString &text)
 
 QString SpectrumPlot::emptyText() const
 {
-    return m_emptyText.isEmpty() ? u"The spectrum shows while monitoring or recording, "
-                                   u"or for a file picked to transmit."_s
+    return m_emptyText.isEmpty() ? tr("The spectrum shows while monitoring or recording, "
+                                      "or for a file picked to transmit.")
                                  : m_emptyText;
 }
 
@@ -90,7 +92,7 @@ SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
     // Room for three grid lines with their labels and the frequency scale.
     setMinimumHeight(110);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAccessibleName(u"Spectrum"_s);
+    setAccessibleName(tr("Spectrum"));
     // Every pixel is painted each frame, from an opaque background: what lies under the
     // plot (its group box) is never painted again for a new trace.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -359,24 +361,45 @@ QString SpectrumPlot::hoverText() const
     };
     if (frame->units == SpectrumUnits::Survey) {
         if (!std::isfinite(frame->trace[column]))
-            return label(hertz, spanHz) + u"   not swept"_s;
-        QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + u" dB"_s;
+            return label(hertz, spanHz) + tr("   not swept");
+        QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + tr(" dB");
         if (column < frame->hold.size())
-            text += u", maximum "_s + level(frame->hold[column]);
+            text += tr(", maximum ") + level(frame->hold[column]);
         if (column < frame->average.size())
-            text += u", average "_s + level(frame->average[column]);
+            text += tr(", average ") + level(frame->average[column]);
         return text;
     }
-    QString text = label(hertz, spanHz) + u"   "_s + level(frame->trace[column]) + u" dBFS"_s;
+    // A signal within a few pixels of the pointer is read at its peak: its column's
+    // frequency and level, to the frequency step a column stands for, rather than the
+    // pointer's rounded frequency and the noise beside it.
+    const double columnsPerPixel = double(frame->trace.size()) / std::max(1.0, area.width());
+    const auto reach = std::size_t(std::ceil(snapPixels * columnsPerPixel));
+    std::size_t peak = column;
+    for (std::size_t c = column > reach ? column - reach : 0;
+         c <= std::min(frame->trace.size() - 1, column + reach); ++c)
+        if (std::isfinite(frame->trace[c]) && frame->trace[c] > frame->trace[peak])
+            peak = c;
+    // Only a peak that stands above its neighbourhood's floor is a signal to snap to.
+    const float floorNear =
+        std::min(frame->trace[column > reach ? column - reach : 0],
+                 frame->trace[std::min(frame->trace.size() - 1, column + reach)]);
+    if (peak != column && frame->trace[peak] - floorNear < 6.0f)
+        peak = column;
+    const double columnHz = spanHz / double(frame->trace.size());
+    const double peakHz = peak == column
+                              ? hertz
+                              : frequencyAtX(area.left() + (double(peak) + 0.5) / columnsPerPixel,
+                                             area, frame->tuning, frame->span);
+    QString text = (peak == column ? label(hertz, spanHz) : label(peakHz, columnHz * 100.0)) +
+                   u"   "_s + level(frame->trace[peak]) + tr(" dBFS");
     // The spike at the centre is the radio's own DC offset, which looks like a carrier.
     const double centreX = xOfFrequency(frame->tuning.centreHz, area, frame->tuning, frame->span);
     if (std::abs(m_hover->x() - centreX) <= 4.0)
-        text += u"\nThe spike at the centre is the radio's own DC offset, not a signal."_s;
+        text += tr("\nThe spike at the centre is the radio's own DC offset, not a signal.");
     if (const std::optional<double> y = thresholdY();
         y && std::abs(m_hover->y() - *y) <= grabPixels)
-        text +=
-            u"\nThreshold %1 dBFS: drag it up or down; Shift-drag across to pick the band."_s.arg(
-                QLocale().toString(m_marker->levelDBFS, 'f', 1));
+        text += tr("\nThreshold %1 dBFS: drag it up or down; Shift-drag across to pick the band.")
+                    .arg(QLocale().toString(m_marker->levelDBFS, 'f', 1));
     return text;
 }
 
@@ -531,7 +554,7 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
         painter.setClipping(false);
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                         m_display.hasSource() ? u"Waiting for samples\u2026"_s : emptyText());
+                         m_display.hasSource() ? tr("Waiting for samples…") : emptyText());
         m_paintedHover = false;
         return;
     }
@@ -569,6 +592,21 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
             m_paintedBoxes << QRect(QPoint(line[from].x() - 1, top - 1),
                                     QPoint(line[to - 1].x() + 1, bottom + 1));
         }
+    }
+    // The strongest signal, marked by a small triangle over its peak.
+    if (const std::optional<std::size_t> peak = strongestColumn(*frame);
+        peak && frame->units != SpectrumUnits::Survey && !m_display.isOverview()) {
+        const double step = area.width() / double(frame->trace.size());
+        const int x = int(area.left() + (double(*peak) + 0.5) * step);
+        const int y = int(std::lround(yOfLevel(frame->trace[*peak], area, frame->range)));
+        const QRect box(x - 4, std::max(int(area.top()), y - 10), 9, 6);
+        const QPoint corners[] = {
+            {box.left(), box.top()}, {box.right(), box.top()}, {x, box.bottom()}};
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(traceColour);
+        painter.drawPolygon(corners, 3);
+        painter.setBrush(Qt::NoBrush);
+        m_paintedBoxes << box.adjusted(-1, -1, 1, 1);
     }
     drawMarker(painter, area);
     painter.setClipping(false);

@@ -13,6 +13,7 @@
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumPanel.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <atomic>
@@ -28,8 +29,8 @@ Result<FileOverview> readOverview(const QString &path, SpectrumTuning tuning, in
     // The samples' format: by the file's SigMF metadata, else by its name.
     const Result<FileFormat> format = sampleFileFormat(path);
     if (!format)
-        return Failure(
-            oneLine(u"Cannot read "_s + QFileInfo(path).fileName() + u": "_s + format.error()));
+        return Failure(oneLine(QCoreApplication::translate("SpectrumSources", "Cannot read ") +
+                               QFileInfo(path).fileName() + u": "_s + format.error()));
     FileSpectrumRequest request;
     request.bins = tuning.bins;
     request.layout = format->layout;

@@ -21,7 +21,7 @@ WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
     // A second of history at 25 rows a second, with its colour bar's two labels.
     setMinimumHeight(50);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAccessibleName(u"Waterfall"_s);
+    setAccessibleName(tr("Waterfall"));
     // Every pixel is painted: nothing under the view is painted again for a new row.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A new row changes the rows alone: the colour bar and its scale stay as painted.
@@ -98,13 +98,13 @@ QString WaterfallView::hoverText() const
     const double fraction = (m_hover->y() - area.top()) / std::max(1.0, area.height());
     if (m_display.isOverview()) {
         text += u"   "_s + QLocale().toString(fraction * 100.0, 'f', 0) + QLocale().percent() +
-                u" into the file"_s;
+                tr(" into the file");
     } else {
         const double row = std::floor(fraction * area.height() * devicePixelRatioF());
         if (row >= m_display.rowsReceived())
             return {};
         text +=
-            u"   "_s + QLocale().toString(row * m_display.secondsPerRow(), 'f', 2) + u" s ago"_s;
+            u"   "_s + QLocale().toString(row * m_display.secondsPerRow(), 'f', 2) + tr(" s ago");
     }
     return text;
 }

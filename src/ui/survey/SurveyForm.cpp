@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,17 +33,19 @@ QString widthText(double hertz)
 {
     const QLocale locale;
     if (hertz >= 1e6)
-        return locale.toString(hertz / 1e6, 'g', 6) + u" MHz"_s;
+        return locale.toString(hertz / 1e6, 'g', 6) +
+               QCoreApplication::translate("SurveyForm", " MHz");
     if (hertz >= 1e3)
-        return locale.toString(hertz / 1e3, 'g', 6) + u" kHz"_s;
-    return locale.toString(hertz, 'g', 6) + u" Hz"_s;
+        return locale.toString(hertz / 1e3, 'g', 6) +
+               QCoreApplication::translate("SurveyForm", " kHz");
+    return locale.toString(hertz, 'g', 6) + QCoreApplication::translate("SurveyForm", " Hz");
 }
 
 QSpinBox *megahertzField(QWidget *parent)
 {
     auto *field = new QSpinBox(parent);
     field->setRange(0, int(sweeplimits::highestMHz));
-    field->setSuffix(u" MHz"_s);
+    field->setSuffix(QCoreApplication::translate("SurveyForm", " MHz"));
     // A value counts once it is complete: on Enter, on leaving the field, or by a step.
     field->setKeyboardTracking(false);
     field->setAccelerated(true);
@@ -57,27 +60,27 @@ SurveyForm::SurveyForm(SurveyStore &store, QWidget *parent) : QWidget(parent), m
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(12);
 
-    auto *sweep = new QGroupBox(u"Sweep"_s, this);
+    auto *sweep = new QGroupBox(tr("Sweep"), this);
     auto *sweepForm = new QFormLayout(sweep);
     sweepForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto *ranges = new QWidget(sweep);
     m_rangeRows = new QVBoxLayout(ranges);
     m_rangeRows->setContentsMargins(0, 0, 0, 0);
     m_rangeRows->setSpacing(4);
-    m_addRange = new QPushButton(u"Add Range"_s, sweep);
-    m_addRange->setToolTip(u"Sweep another band as well, up to ten"_s);
+    m_addRange = new QPushButton(tr("Add Range"), sweep);
+    m_addRange->setToolTip(tr("Sweep another band as well, up to ten"));
     m_rangeRows->addWidget(m_addRange, 0, Qt::AlignLeft);
-    sweepForm->addRow(u"Ranges"_s, ranges);
+    sweepForm->addRow(tr("Ranges"), ranges);
 
     m_binWidth = new QComboBox(sweep);
     for (const qint64 width : offeredBinWidths)
         m_binWidth->addItem(widthText(double(width)), width);
     m_binWidth->setItemText(m_binWidth->count() - 1,
                             widthText(double(offeredBinWidths[std::size(offeredBinWidths) - 1])) +
-                                u" (finest)"_s);
-    m_binWidth->setToolTip(u"The width of each frequency bin: finer bins tell close signals "
-                           u"apart but make each sweep more data"_s);
-    sweepForm->addRow(u"Bin Width"_s, m_binWidth);
+                                tr(" (finest)"));
+    m_binWidth->setToolTip(tr("The width of each frequency bin: finer bins tell close signals "
+                              "apart but make each sweep more data"));
+    sweepForm->addRow(tr("Bin Width"), m_binWidth);
     m_binNote = new QLabel(sweep);
     m_binNote->setWordWrap(true);
     applyTone(m_binNote, Tone::Secondary);
@@ -86,30 +89,30 @@ SurveyForm::SurveyForm(SurveyStore &store, QWidget *parent) : QWidget(parent), m
     auto *countRow = new QWidget(sweep);
     auto *count = new QHBoxLayout(countRow);
     count->setContentsMargins(0, 0, 0, 0);
-    m_limit = new QCheckBox(u"Stop after"_s, countRow);
-    m_limit->setToolTip(u"Off: sweep until Stop"_s);
+    m_limit = new QCheckBox(tr("Stop after"), countRow);
+    m_limit->setToolTip(tr("Off: sweep until Stop"));
     m_count = new QSpinBox(countRow);
     m_count->setRange(1, 1'000'000);
-    m_count->setSuffix(u" sweeps"_s);
+    m_count->setSuffix(tr(" sweeps"));
     m_count->setKeyboardTracking(false);
     count->addWidget(m_limit);
     count->addWidget(m_count, 1);
     sweepForm->addRow(countRow);
     column->addWidget(sweep);
 
-    auto *gain = new QGroupBox(u"Gain"_s, this);
+    auto *gain = new QGroupBox(tr("Gain"), this);
     auto *gainForm = new QFormLayout(gain);
     gainForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    m_lna = new GainSlider(u"LNA (IF)"_s, 0, 40, 8, gain);
-    m_lna->setHelpText(u"Receive IF gain (LNA), 0 to 40 dB in steps of 8"_s);
-    m_vga = new GainSlider(u"VGA (Baseband)"_s, 0, 62, 2, gain);
-    m_vga->setHelpText(u"Receive baseband gain (VGA), 0 to 62 dB in steps of 2"_s);
+    m_lna = new GainSlider(tr("LNA (IF)"), 0, 40, 8, gain);
+    m_lna->setHelpText(tr("Receive IF gain (LNA), 0 to 40 dB in steps of 8"));
+    m_vga = new GainSlider(tr("VGA (Baseband)"), 0, 62, 2, gain);
+    m_vga->setHelpText(tr("Receive baseband gain (VGA), 0 to 62 dB in steps of 2"));
     gainForm->addRow(m_lna->title(), m_lna);
     gainForm->addRow(m_vga->title(), m_vga);
-    m_amp = new QCheckBox(u"RF Amplifier"_s, gain);
-    m_amp->setToolTip(u"The RF amplifier at the antenna port adds about 11 dB; strong "
-                      u"signals can overload the receiver with it"_s);
-    m_antennaPower = new QCheckBox(u"Antenna Port Power"_s, gain);
+    m_amp = new QCheckBox(tr("RF Amplifier"), gain);
+    m_amp->setToolTip(tr("The RF amplifier at the antenna port adds about 11 dB; strong "
+                         "signals can overload the receiver with it"));
+    m_antennaPower = new QCheckBox(tr("Antenna Port Power"), gain);
     m_antennaPower->setToolTip(antennaPowerReason());
     gainForm->addRow(m_amp);
     gainForm->addRow(m_antennaPower);
@@ -132,7 +135,7 @@ SurveyForm::SurveyForm(SurveyStore &store, QWidget *parent) : QWidget(parent), m
     connect(m_limit, &QCheckBox::clicked, this,
             [this](bool on) { m_store.update([on](SweepSettings &s) { s.limitSweeps = on; }); });
     connect(m_count, &QSpinBox::valueChanged, this, [this](int value) {
-        m_count->setSuffix(value == 1 ? u" sweep"_s : u" sweeps"_s);
+        m_count->setSuffix(value == 1 ? tr(" sweep") : tr(" sweeps"));
         m_store.update([value](SweepSettings &s) { s.sweepCount = value; });
     });
     connect(m_lna, &GainSlider::valueEdited, this, [this](qint64 gain) {
@@ -180,14 +183,14 @@ void SurveyForm::rebuildRanges(int count)
         layout->setSpacing(4);
         QSpinBox *low = megahertzField(row);
         QSpinBox *high = megahertzField(row);
-        low->setAccessibleName(u"Range %1 from"_s.arg(index + 1));
-        high->setAccessibleName(u"Range %1 to"_s.arg(index + 1));
+        low->setAccessibleName(tr("Range %1 from").arg(index + 1));
+        high->setAccessibleName(tr("Range %1 to").arg(index + 1));
         auto *remove = new QPushButton(u"\u2212"_s, row);
-        remove->setToolTip(u"Sweep this range no more"_s);
-        remove->setAccessibleName(u"Remove range %1"_s.arg(index + 1));
+        remove->setToolTip(tr("Sweep this range no more"));
+        remove->setAccessibleName(tr("Remove range %1").arg(index + 1));
         remove->setFixedWidth(remove->sizeHint().height());
         layout->addWidget(low, 1);
-        layout->addWidget(new QLabel(u"to"_s, row));
+        layout->addWidget(new QLabel(tr("to"), row));
         layout->addWidget(high, 1);
         layout->addWidget(remove);
         m_rangeRows->insertWidget(index, row);
@@ -248,10 +251,10 @@ void SurveyForm::refresh(const SweepSettings &settings)
     const int fft = sweepFFTSize(settings.binWidthHz);
     valuesPerSweep = qint64(sweptMHz / 5.0) * (fft / 4);
     const QLocale locale;
-    m_binNote->setText(u"Bins of "_s + widthText(sweepActualBinWidthHz(settings.binWidthHz)) +
-                       u"; "_s + locale.toString(valuesPerSweep) + u" values a sweep, about "_s +
+    m_binNote->setText(tr("Bins of ") + widthText(sweepActualBinWidthHz(settings.binWidthHz)) +
+                       u"; "_s + locale.toString(valuesPerSweep) + tr(" values a sweep, about ") +
                        locale.toString(sweptMHz / 8000.0, 'f', sweptMHz >= 800 ? 1 : 2) +
-                       u" s each"_s);
+                       tr(" s each"));
 
     m_limit->setChecked(settings.limitSweeps);
     {

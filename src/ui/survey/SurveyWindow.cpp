@@ -24,6 +24,7 @@
 
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFrame>
 #include <QGroupBox>
@@ -57,7 +58,7 @@ QString colourSwatch(const QColor &colour, const QString &name)
 
 QString levelText(float db)
 {
-    return QLocale().toString(db, 'f', 1) + u" dB"_s;
+    return QLocale().toString(db, 'f', 1) + QCoreApplication::translate("SurveyWindow", " dB");
 }
 
 } // namespace
@@ -66,7 +67,7 @@ SurveyWindow::SurveyWindow(Services services, QWidget *parent)
     : QMainWindow(parent), m_services(std::move(services))
 {
     setObjectName(u"survey"_s);
-    setWindowTitle(u"Survey \u2014 Tidewell"_s);
+    setWindowTitle(tr("Survey — Tidewell"));
     m_display = new SpectrumDisplay(this);
     m_run = new SurveyRun(*m_services.log, m_display->sharedControls(), this);
     m_form = new SurveyForm(*m_services.survey);
@@ -82,18 +83,19 @@ SurveyWindow::SurveyWindow(Services services, QWidget *parent)
                               scrollBarWidth);
 
     m_panel = new SpectrumPanel(*m_display, nullptr, SpectrumPanel::Kind::Survey);
-    m_panel->plot()->setAccessibleName(u"Survey"_s);
+    m_panel->plot()->setAccessibleName(tr("Survey"));
     m_panel->plot()->setEmptyText(
-        u"Start the survey to see the band: the latest sweep, the maximum hold and the average, "
-        u"and below them a row for every sweep, newest on top."_s);
+        tr("Start the survey to see the band: the latest sweep, the maximum hold and the average, "
+           "and below them a row for every sweep, newest on top."));
     auto *legend = new QLabel(m_panel);
     legend->setTextFormat(Qt::RichText);
     const QPalette palette = m_panel->plot()->palette();
-    legend->setText(
-        colourSwatch(palette.color(QPalette::Highlight), u"Latest"_s) + u"&nbsp;&nbsp;&nbsp;"_s +
-        colourSwatch(SpectrumPlot::holdColour(palette, true), u"Maximum hold"_s) +
-        u"&nbsp;&nbsp;&nbsp;"_s + colourSwatch(SpectrumPlot::averageColour(palette), u"Average"_s));
-    auto *pictureBox = new QGroupBox(u"Band"_s);
+    legend->setText(colourSwatch(palette.color(QPalette::Highlight), tr("Latest")) +
+                    u"&nbsp;&nbsp;&nbsp;"_s +
+                    colourSwatch(SpectrumPlot::holdColour(palette, true), tr("Maximum hold")) +
+                    u"&nbsp;&nbsp;&nbsp;"_s +
+                    colourSwatch(SpectrumPlot::averageColour(palette), tr("Average")));
+    auto *pictureBox = new QGroupBox(tr("Band"));
     auto *pictureLayout = new QVBoxLayout(pictureBox);
     pictureLayout->setContentsMargins(4, 4, 4, 4);
     pictureLayout->setSpacing(2);
@@ -141,21 +143,21 @@ SurveyWindow::SurveyWindow(Services services, QWidget *parent)
     connect(m_run, &SurveyRun::ended, this, [this] {
         if (!m_run->failure().isEmpty()) {
             m_status->setContent(Symbol::ExclamationOctagon,
-                                 u"Survey failed: "_s + m_run->failure(), Tone::Red);
+                                 tr("Survey failed: ") + m_run->failure(), Tone::Red);
         } else {
             const qint64 sweeps = m_run->snapshot() ? m_run->snapshot()->sweeps : 0;
-            m_status->setContent(
-                std::nullopt,
-                u"Survey ended after %1."_s.arg(
-                    sweeps == 1 ? u"one sweep"_s : QLocale().toString(sweeps) + u" sweeps"_s),
-                Tone::Secondary);
+            m_status->setContent(std::nullopt,
+                                 tr("Survey ended after %1.")
+                                     .arg(sweeps == 1 ? tr("one sweep")
+                                                      : QLocale().toString(sweeps) + tr(" sweeps")),
+                                 Tone::Secondary);
         }
         refreshSignals();
         if (auto then = std::exchange(m_afterSurvey, {}))
             QMetaObject::invokeMethod(this, then, Qt::QueuedConnection);
     });
     connect(m_panel->plot(), &SpectrumPlot::clicked, this, &SurveyWindow::offerReceive);
-    m_status->setContent(std::nullopt, u"Ready."_s, Tone::Secondary);
+    m_status->setContent(std::nullopt, tr("Ready."), Tone::Secondary);
     refresh();
 }
 
@@ -163,13 +165,13 @@ SurveyWindow::~SurveyWindow() = default;
 
 QWidget *SurveyWindow::makeCommandBox()
 {
-    auto *box = new QGroupBox(u"Command"_s);
+    auto *box = new QGroupBox(tr("Command"));
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(6);
     m_command = new SelectableText(box);
     m_command->setFont(monospacedFont());
-    m_command->setAccessibleName(u"Command"_s);
+    m_command->setAccessibleName(tr("Command"));
     m_validation = new IconLabel(box);
     layout->addWidget(m_command);
     layout->addWidget(m_validation);
@@ -178,14 +180,15 @@ QWidget *SurveyWindow::makeCommandBox()
 
 QWidget *SurveyWindow::makeSignalList()
 {
-    auto *box = new QGroupBox(u"Strongest Signals"_s);
+    auto *box = new QGroupBox(tr("Strongest Signals"));
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(4, 4, 4, 4);
     m_signals = new QTableWidget(0, 3, box);
-    m_signals->setHorizontalHeaderLabels({u"Frequency"_s, u"Level"_s, u"Seen"_s});
-    m_signals->setAccessibleName(u"Strongest signals"_s);
-    m_signals->setToolTip(u"The strongest signals of the survey: their frequency, the strongest "
-                          u"level seen, and in how many sweeps. Double-click one to receive it."_s);
+    m_signals->setHorizontalHeaderLabels({tr("Frequency"), tr("Level"), tr("Seen")});
+    m_signals->setAccessibleName(tr("Strongest signals"));
+    m_signals->setToolTip(
+        tr("The strongest signals of the survey: their frequency, the strongest "
+           "level seen, and in how many sweeps. Double-click one to receive it."));
     m_signals->verticalHeader()->hide();
     m_signals->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_signals->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -203,45 +206,45 @@ QWidget *SurveyWindow::makeSignalList()
 
 void SurveyWindow::buildActions()
 {
-    QToolBar *toolBar = addToolBar(u"Survey"_s);
+    QToolBar *toolBar = addToolBar(tr("Survey"));
     toolBar->setObjectName(u"surveyToolBar"_s);
     toolBar->setMovable(false);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
-    m_start = toolBar->addAction(style()->standardIcon(QStyle::SP_MediaPlay), u"Start"_s);
+    m_start = toolBar->addAction(style()->standardIcon(QStyle::SP_MediaPlay), tr("Start"));
     m_start->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    m_start->setToolTip(u"Sweep the ranges with hackrf_sweep (%1)"_s.arg(
-        m_start->shortcut().toString(QKeySequence::NativeText)));
+    m_start->setToolTip(tr("Sweep the ranges with hackrf_sweep (%1)")
+                            .arg(m_start->shortcut().toString(QKeySequence::NativeText)));
     connect(m_start, &QAction::triggered, this, &SurveyWindow::start);
-    m_stop = toolBar->addAction(style()->standardIcon(QStyle::SP_MediaStop), u"Stop"_s);
+    m_stop = toolBar->addAction(style()->standardIcon(QStyle::SP_MediaStop), tr("Stop"));
     m_stop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
-    m_stop->setToolTip(u"End the survey (%1); what it found stays"_s.arg(
-        m_stop->shortcut().toString(QKeySequence::NativeText)));
+    m_stop->setToolTip(tr("End the survey (%1); what it found stays")
+                           .arg(m_stop->shortcut().toString(QKeySequence::NativeText)));
     connect(m_stop, &QAction::triggered, this, &SurveyWindow::stop);
     toolBar->addSeparator();
-    m_receive = toolBar->addAction(u"Receive Here"_s);
-    m_receive->setToolTip(u"Receive at the selected signal's frequency in the main window, "
-                          u"with the form's sample rate, and start monitoring"_s);
+    m_receive = toolBar->addAction(tr("Receive Here"));
+    m_receive->setToolTip(tr("Receive at the selected signal's frequency in the main window, "
+                             "with the form's sample rate, and start monitoring"));
     connect(m_receive, &QAction::triggered, this, [this] {
         if (const std::optional<double> hertz = selectedFrequency())
             receiveAt(*hertz);
     });
 
-    m_saveMenu = new QMenu(u"Save"_s, this);
+    m_saveMenu = new QMenu(tr("Save"), this);
     const auto addSave = [this](const QString &text, Saved what) {
         connect(m_saveMenu->addAction(text), &QAction::triggered, this,
                 [this, what] { askToSave(what); });
     };
-    addSave(u"Latest Sweep as CSV\u2026"_s, Saved::LatestCsv);
-    addSave(u"Maximum Hold as CSV\u2026"_s, Saved::MaximumCsv);
-    addSave(u"Average as CSV\u2026"_s, Saved::AverageCsv);
+    addSave(tr("Latest Sweep as CSV…"), Saved::LatestCsv);
+    addSave(tr("Maximum Hold as CSV…"), Saved::MaximumCsv);
+    addSave(tr("Average as CSV…"), Saved::AverageCsv);
     m_saveMenu->addSeparator();
-    addSave(u"Picture\u2026"_s, Saved::Picture);
-    addSave(u"Signal List\u2026"_s, Saved::SignalList);
+    addSave(tr("Picture…"), Saved::Picture);
+    addSave(tr("Signal List…"), Saved::SignalList);
     auto *save = new QToolButton(toolBar);
-    save->setText(u"Save"_s);
-    save->setToolTip(u"Save the survey: a trace as CSV in hackrf_sweep's own text format, the "
-                     u"picture as PNG, or the signal list"_s);
+    save->setText(tr("Save"));
+    save->setToolTip(tr("Save the survey: a trace as CSV in hackrf_sweep's own text format, the "
+                        "picture as PNG, or the signal list"));
     save->setMenu(m_saveMenu);
     save->setPopupMode(QToolButton::InstantPopup);
     toolBar->addWidget(save);
@@ -304,7 +307,7 @@ void SurveyWindow::start()
         return;
     }
     m_starting = true;
-    m_status->setContent(std::nullopt, u"Starting the survey\u2026"_s, Tone::Secondary);
+    m_status->setContent(std::nullopt, tr("Starting the survey…"), Tone::Secondary);
     refresh();
     QPointer<SurveyWindow> self(this);
     const auto launch = [self, settings, serial, tool] {
@@ -316,7 +319,7 @@ void SurveyWindow::start()
             return;
         }
         if (self->m_run->start(tool, settings, serial))
-            self->m_status->setContent(std::nullopt, u"Sweeping\u2026"_s, Tone::Secondary);
+            self->m_status->setContent(std::nullopt, tr("Sweeping…"), Tone::Secondary);
         else
             self->m_status->setContent(Symbol::ExclamationOctagon, self->m_run->failure(),
                                        Tone::Red);
@@ -349,8 +352,8 @@ void SurveyWindow::receiveAt(double hertz)
     afterSurvey([self, hertz] {
         if (self && self->m_services.receiveAt && !self->m_services.receiveAt(hertz))
             self->m_status->setContent(Symbol::ExclamationTriangle,
-                                       u"The main window cannot change its form now: a recording "
-                                       u"or transmit runs there."_s,
+                                       tr("The main window cannot change its form now: a recording "
+                                          "or transmit runs there."),
                                        Tone::Orange);
     });
 }
@@ -374,10 +377,11 @@ void SurveyWindow::showSnapshot()
     if (m_run->isRunning()) {
         const QLocale locale;
         QString text = snapshot->sweeps == 1
-                           ? u"Sweeping: one sweep"_s
-                           : u"Sweeping: "_s + locale.toString(snapshot->sweeps) + u" sweeps"_s;
+                           ? tr("Sweeping: one sweep")
+                           : tr("Sweeping: ") + locale.toString(snapshot->sweeps) + tr(" sweeps");
         if (snapshot->lastSweepSeconds > 0)
-            text += u", "_s + locale.toString(snapshot->lastSweepSeconds, 'f', 2) + u" s a sweep"_s;
+            text +=
+                u", "_s + locale.toString(snapshot->lastSweepSeconds, 'f', 2) + tr(" s a sweep");
         m_status->setContent(std::nullopt, text + u'.', Tone::Secondary);
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -407,9 +411,10 @@ void SurveyWindow::refreshSignals()
         const double share = snapshot->signalSweeps > 0 ? 100.0 * double(signal.seenSweeps) /
                                                               double(snapshot->signalSweeps)
                                                         : 0.0;
-        auto *seen = new QTableWidgetItem(u"%1 of %2 (%3 %)"_s.arg(
-            locale.toString(signal.seenSweeps), locale.toString(snapshot->signalSweeps),
-            locale.toString(share, 'f', 0)));
+        auto *seen = new QTableWidgetItem(tr("%1 of %2 (%3 %)")
+                                              .arg(locale.toString(signal.seenSweeps),
+                                                   locale.toString(snapshot->signalSweeps),
+                                                   locale.toString(share, 'f', 0)));
         level->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         seen->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_signals->setItem(row, 0, frequency);
@@ -439,8 +444,8 @@ void SurveyWindow::offerReceive(double hertz, QPoint globalPosition)
     }
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *receive = menu->addAction(u"Receive at "_s + formatFrequency(target, 100e3));
-    receive->setToolTip(u"In the main window, with the form's sample rate, monitoring started"_s);
+    QAction *receive = menu->addAction(tr("Receive at ") + formatFrequency(target, 100e3));
+    receive->setToolTip(tr("In the main window, with the form's sample rate, monitoring started"));
     connect(receive, &QAction::triggered, this, [this, target] { receiveAt(target); });
     menu->popup(globalPosition);
 }
@@ -449,7 +454,7 @@ Result<void> SurveyWindow::save(Saved what, const QString &path) const
 {
     const std::shared_ptr<const SurveyFeed> feed = m_run->feed();
     if (!feed)
-        return Failure(u"There is no survey to save yet."_s);
+        return Failure(tr("There is no survey to save yet."));
     QByteArray bytes;
     const QDateTime now = QDateTime::currentDateTime();
     switch (what) {
@@ -473,7 +478,7 @@ Result<void> SurveyWindow::save(Saved what, const QString &path) const
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, "PNG"))
-            return Failure(u"Could not encode the picture."_s);
+            return Failure(tr("Could not encode the picture."));
         break;
     }
     }
@@ -503,13 +508,13 @@ void SurveyWindow::askToSave(Saved what)
         const Result<void> saved = self->save(what, *path);
         if (!saved) {
             self->m_status->setContent(Symbol::ExclamationOctagon,
-                                       u"Could not save "_s + *path + u": "_s + saved.error(),
+                                       tr("Could not save ") + *path + u": "_s + saved.error(),
                                        Tone::Red);
             return;
         }
         if (self->m_services.preferences)
             self->m_services.preferences->rememberFolderOf(*path);
-        self->m_status->setContent(std::nullopt, u"Saved "_s + *path + u'.', Tone::Secondary);
+        self->m_status->setContent(std::nullopt, tr("Saved ") + *path + u'.', Tone::Secondary);
     });
 }
 

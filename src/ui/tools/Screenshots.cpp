@@ -8,13 +8,17 @@
 // --armed [--dark] it pictures the main window armed for record on signal, the key fob's
 // presses caught in the captures list, at its minimum size and at 1400x900. With
 // --survey [--dark] it pictures the Survey window sweeping the simulated band, at its
-// minimum size and at 1400x860, and a signal received from it in the main window.
+// minimum size and at 1400x860, and a signal received from it in the main window. With
+// --notes [--dark] it pictures the notes under the file (a recording without a radio, refused
+// files, formats, air time, Monitor's hint) and the antenna power question, at the main
+// window's minimum size.
 // It uses preferences and files of its own in a temporary folder.
 #include "hunt/RecordOnSignal.h"
 #include "monitor/SignalMonitor.h"
 #include "process/OutputLog.h"
 #include "process/TransferRunner.h"
 #include "run/RunController.h"
+#include "run/RunStatus.h"
 #include "settings/PreferencesWriter.h"
 #include "settings/SettingsStore.h"
 #include "survey/SurveyRun.h"
@@ -26,6 +30,7 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
 #include "ui/shell/SettingsView.h"
+#include "ui/shell/TransferToolBar.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumSources.h"
 #include "ui/survey/SurveyWindow.h"
@@ -262,6 +267,8 @@ bool review(const QString &radio, const QString &output, bool dark)
                               ? u"-x"_s + qEnvironmentVariable("QT_SCALE_FACTOR")
                               : QString();
 
+    // Antenna power kept on from before: the picture is of a user who confirmed it.
+    shell.store().confirmAntennaPower();
     controller.startMonitoring();
     if (!waitUntil([&] { return controller.monitor().levelStatus().has_value(); }, 10000)) {
         for (const QString &line : controller.log().lines())
@@ -455,6 +462,116 @@ bool surveyView(const QString &radio, const QString &output, bool dark)
     return save(&main, output, u"survey-received-%1%2.png"_s.arg(tag, scale));
 }
 
+// The notes a file gets under it, each in the window at its minimum size: a recording
+// that found no radio beside an earlier capture, refused files, a name that says nothing,
+// no capture settings, an air time cut by the limit, Monitor's hint, and the antenna
+// power question at the first run of a session.
+bool notesView(const QString &radio, const QString &output, bool dark)
+{
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(u"bin"_s);
+    const QString tool = home.filePath(u"bin/hackrf_transfer"_s);
+    if (!QFile::link(QFileInfo(radio).absoluteFilePath(), tool))
+        return fail("could not link the simulated radio");
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(home.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QByteArray samples(4'000'000, '\x10');
+    if (!write(u"capture.c8"_s, samples) ||
+        !write(u"capture.TXT"_s, "center_frequency=100000000\nsample_rate=2000000\n") ||
+        !write(u"night.bin"_s, samples) || !write(u"big.cs8"_s, samples) ||
+        !write(u"rec.sigmf-data"_s, samples) ||
+        !write(u"rec.sigmf-meta"_s, R"({"global": {"core:datatype": "ci8",
+            "core:sample_rate": 2e6}, "captures": [{"core:sample_start": 0,
+            "core:frequency": 433.92e6}]})"))
+        return fail("could not write the files");
+    QSettings preferences(home.filePath(u"preferences.ini"_s), QSettings::IniFormat);
+    SettingsStore store(preferences);
+    store.update([&](TransferSettings &s) {
+        s.executablePath = tool;
+        s.mode = TransferMode::Receive;
+        s.filePath = home.filePath(u"capture.c8"_s);
+        s.frequencyMHz = 915;
+        s.sampleRateMHz = 2.0;
+        s.limitSamples = true;
+        s.sampleCount = 2'000'000;
+    });
+    DialogFileChooser chooser;
+    MainWindow window(store, chooser);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(window.minimumSizeHint());
+    window.show();
+    RunController &controller = window.content()->controller();
+    const QString tag = dark ? u"dark"_s : u"light"_s;
+    const auto shot = [&](const QString &what) {
+        return save(&window, output, u"notes-%1-%2.png"_s.arg(what, tag));
+    };
+    const auto idle = [&] {
+        return waitUntil(
+            [&] {
+                return controller.phase() == RunController::Phase::Idle &&
+                       !controller.runner().isRunning();
+            },
+            20000);
+    };
+
+    // No radio: the earlier capture and its files stay, and the note says so.
+    qputenv("TIDEWELL_SIM_FAIL", "not-found");
+    controller.startRun();
+    if (!waitUntil([&] { return controller.status().lastSummary().has_value(); }, 20000) || !idle())
+        return fail("the failed recording did not end");
+    if (!shot(u"no-radio"_s))
+        return false;
+    // Monitoring that finds no radio gives the same hint.
+    controller.startMonitoring();
+    if (!waitUntil([&] { return controller.monitor().errorMessage().has_value(); }, 20000))
+        return fail("monitoring did not stop");
+    qunsetenv("TIDEWELL_SIM_FAIL");
+    if (!shot(u"monitor-hint"_s))
+        return false;
+
+    // A recording named as another format.
+    store.update([&](TransferSettings &s) { s.filePath = home.filePath(u"night.cf32"_s); });
+    if (!shot(u"recording-named-cf32"_s))
+        return false;
+
+    // Transmit: each mode has its own file; metadata is refused with what to do.
+    store.switchMode(TransferMode::Transmit, home.filePath(u"rec.sigmf-meta"_s));
+    if (!shot(u"metadata-refused"_s))
+        return false;
+    store.update([&](TransferSettings &s) { s.filePath = home.filePath(u"night.bin"_s); });
+    if (!shot(u"name-says-nothing"_s))
+        return false;
+    store.update([&](TransferSettings &s) {
+        s.filePath = home.filePath(u"big.cs8"_s);
+        s.sampleCount = 400'000;
+    });
+    if (!shot(u"air-time-limited"_s))
+        return false;
+
+    // Antenna power kept on from an earlier session: the first Monitor asks.
+    store.update([](TransferSettings &s) {
+        s.mode = TransferMode::Receive;
+        s.antennaPowerEnabled = true;
+    });
+    store.preferencesWriter().flush();
+    SettingsStore again(preferences);
+    MainWindow next(again, chooser);
+    next.setAttribute(Qt::WA_DeleteOnClose, false);
+    next.resize(next.minimumSizeHint());
+    next.show();
+    next.content()->toolBar()->monitorAction()->trigger();
+    QWidget *question = nullptr;
+    if (!waitUntil(
+            [&] { return (question = next.findChild<QWidget *>(u"antennaPowerQuestion"_s)); },
+            5000))
+        return fail("no antenna power question");
+    return save(question, output, u"notes-antenna-question-%1.png"_s.arg(tag));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -467,10 +584,12 @@ int main(int argc, char *argv[])
     const bool capture = args.size() >= 4 && args[3] == u"--capture"_s;
     const bool armed = args.size() >= 4 && args[3] == u"--armed"_s;
     const bool survey = args.size() >= 4 && args[3] == u"--survey"_s;
-    if (args.size() < 3 || (args.size() > 3 && !reviewing && !capture && !armed && !survey)) {
+    const bool notes = args.size() >= 4 && args[3] == u"--notes"_s;
+    if (args.size() < 3 ||
+        (args.size() > 3 && !reviewing && !capture && !armed && !survey && !notes)) {
         std::fputs("usage: tidewell-screenshots RADIO_EXECUTABLE OUTPUT_FOLDER "
                    "[--review [--dark] | --capture [--dark] | --armed [--dark] | "
-                   "--survey [--dark]]\n",
+                   "--survey [--dark] | --notes [--dark]]\n",
                    stderr);
         return 2;
     }
@@ -486,5 +605,7 @@ int main(int argc, char *argv[])
         return armedWindow(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
     if (survey)
         return surveyView(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
+    if (notes)
+        return notesView(args[1], args[2], args.contains(u"--dark"_s)) ? 0 : 1;
     return run(args[1], args[2]) ? 0 : 1;
 }

@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The German translation, chosen by the system locale (the test runs under
+// LANG=de_DE.UTF-8): every text the main window shows (its form, views, toolbar and
+// menus), in both modes, and the settings window's, differs from the English one, but for
+// names and units that German shares.
+#include "UiFixture.h"
+
+#include "settings/SettingsStore.h"
+#include "ui/form/TransferForm.h"
+#include "ui/shell/AppShell.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/SettingsDialog.h"
+#include "ui/shell/Translations.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Words that read the same in German: names, units, and a few borrowed words.
+const QStringList sharedWords{u"HackRF"_s,
+                              u"SigMF"_s,
+                              u"TXT"_s,
+                              u"LNA"_s,
+                              u"VGA"_s,
+                              u"IF"_s,
+                              u"RMS"_s,
+                              u"dBFS"_s,
+                              u"dB"_s,
+                              u"MHz"_s,
+                              u"kHz"_s,
+                              u"Hz"_s,
+                              u"ppm"_s,
+                              u"Start"_s,
+                              u"Monitor"_s,
+                              u"Tidewell"_s,
+                              u"hackrf_transfer"_s,
+                              u"hackrf_info"_s,
+                              u"hackrf_sweep"_s,
+                              u"RBW"_s,
+                              u"Peak"_s,
+                              u"sigmf"_s,
+                              u"meta"_s,
+                              u"data"_s,
+                              u"c8"_s,
+                              u"C8"_s,
+                              u"C16"_s,
+                              u"c16"_s,
+                              u"Msps"_s,
+                              u"Z"_s,
+                              u"T"_s,
+                              u"s"_s,
+                              u"ms"_s,
+                              u"Band"_s,
+                              u"Pause"_s,
+                              u"Status"_s};
+
+// While others still add windows and texts, a text the translation file does not know is
+// a warning; once it holds every text, any English left is a failure.
+constexpr bool everyTextIsIn = false;
+
+struct Text
+{
+    QString where;
+    QString text;
+};
+
+QString plain(QString text)
+{
+    text.remove(QRegularExpression(u"<[^>]*>"_s));
+    text.remove(u'&');
+    return text.trimmed();
+}
+
+void add(QList<Text> &texts, const QObject *object, const QString &what, const QString &text)
+{
+    const QString shown = plain(text);
+    if (!shown.isEmpty())
+        texts.append({QString::fromLatin1(object->metaObject()->className()) + u' ' +
+                          object->objectName() + u' ' + what,
+                      shown});
+}
+
+// What a person reads in `root`, in the order its widgets were made: labels, buttons,
+// titles, placeholders, list entries, actions, and the help each of them offers.
+QList<Text> textsOf(QWidget *root)
+{
+    QList<Text> texts;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *widget : widgets) {
+        add(texts, widget, u"tooltip"_s, widget->toolTip());
+        add(texts, widget, u"accessible name"_s, widget->accessibleName());
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            add(texts, widget, u"text"_s, label->text());
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            add(texts, widget, u"text"_s, button->text());
+        if (auto *box = qobject_cast<QGroupBox *>(widget))
+            add(texts, widget, u"title"_s, box->title());
+        if (auto *field = qobject_cast<QLineEdit *>(widget))
+            add(texts, widget, u"placeholder"_s, field->placeholderText());
+        if (auto *list = qobject_cast<QComboBox *>(widget); list && !list->isEditable())
+            for (int i = 0; i < list->count(); ++i)
+                add(texts, widget, u"entry"_s, list->itemText(i));
+        for (QAction *action : widget->actions()) {
+            add(texts, action, u"text"_s, action->text());
+            add(texts, action, u"tooltip"_s, action->toolTip());
+        }
+    }
+    return texts;
+}
+
+// German shares the text: it holds no word, or only words German has too, or it is data
+// (a path) rather than language.
+bool shared(const QString &text)
+{
+    if (text.startsWith(u'/'))
+        return true;
+    static const QRegularExpression word(u"[A-Za-z][A-Za-z0-9_]*"_s);
+    for (auto match = word.globalMatch(text); match.hasNext();)
+        if (!sharedWords.contains(match.next().captured()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TranslationTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The texts of the main window in `mode` and of the settings window, made anew.
+    static QList<Text> windowTexts(TransferMode mode);
+    static void compare(const QList<Text> &english, const QList<Text> &german);
+
+private Q_SLOTS:
+    void germanIsChosenByTheSystemLocale();
+    void noEnglishLeft_data();
+    void noEnglishLeft();
+};
+
+QList<Text> TranslationTest::windowTexts(TransferMode mode)
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    AppShell shell(fixture.preferences(), chooser);
+    shell.store().update([mode](TransferSettings &s) { s.mode = mode; });
+    return textsOf(shell.mainWindow()) + textsOf(shell.settingsDialog());
+}
+
+// The texts the translation file translates, as the window shows them.
+QStringList translatedSources()
+{
+    QFile file(QStringLiteral(TIDEWELL_TEST_SOURCE_DIR "/../../translations/tidewell_de.ts"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList sources;
+    QXmlStreamReader reader(&file);
+    QString source;
+    while (reader.readNextStartElement() || !reader.atEnd()) {
+        if (reader.isStartElement() && reader.name() == u"source")
+            source = reader.readElementText();
+        else if (reader.isStartElement() && reader.name() == u"translation" &&
+                 reader.attributes().value(u"type"_s) != u"unfinished")
+            sources << plain(source);
+        else if (!reader.isStartElement())
+            reader.readNext();
+    }
+    return sources;
+}
+
+void TranslationTest::compare(const QList<Text> &english, const QList<Text> &german)
+{
+    QCOMPARE(german.size(), english.size());
+    const QStringList translated = translatedSources();
+    QVERIFY(translated.size() > 500);
+    QStringList left;
+    QStringList unmarked;
+    for (qsizetype i = 0; i < english.size(); ++i) {
+        if (german[i].text != english[i].text || shared(english[i].text))
+            continue;
+        const QString entry = english[i].where + u": "_s + english[i].text;
+        // A text the file translates must show translated; one it does not know yet is
+        // new, marked or not, and waits for its translation.
+        if (translated.contains(english[i].text) || !everyTextIsIn)
+            left << entry;
+        else
+            unmarked << entry;
+    }
+    if (!unmarked.isEmpty())
+        qWarning("Not yet in the translation:\n%s", qPrintable(unmarked.join(u'\n')));
+    QVERIFY2(left.isEmpty(), qPrintable(u"English left:\n"_s + left.join(u'\n')));
+}
+
+void TranslationTest::germanIsChosenByTheSystemLocale()
+{
+    QCOMPARE(QLocale::system().language(), QLocale::German);
+    // Nothing is installed yet: the code's English.
+    QCOMPARE(QCoreApplication::translate("TransferSection", "Output File"), u"Output File"_s);
+    const QStringList loaded = installTranslations(*QCoreApplication::instance());
+    QVERIFY2(!loaded.isEmpty() && loaded.first().endsWith(u"tidewell_de.qm"_s),
+             qPrintable(loaded.join(u", "_s)));
+    QCOMPARE(QCoreApplication::translate("TransferSection", "Output File"), u"Ausgabedatei"_s);
+    // Qt's own texts too (the standard buttons).
+    QVERIFY2(loaded.size() == 2 && loaded.last().contains(u"qtbase_de"_s),
+             qPrintable(loaded.join(u", "_s)));
+    // An English system keeps the source.
+    QTranslator english;
+    QVERIFY(!english.load(QLocale(QLocale::English, QLocale::UnitedStates), u"tidewell"_s, u"_"_s,
+                          u":/i18n"_s));
+}
+
+void TranslationTest::noEnglishLeft_data()
+{
+    QTest::addColumn<TransferMode>("mode");
+    QTest::newRow("receive") << TransferMode::Receive;
+    QTest::newRow("transmit") << TransferMode::Transmit;
+}
+
+void TranslationTest::noEnglishLeft()
+{
+    QFETCH(TransferMode, mode);
+    // English first, with the translators set aside, then German.
+    const QList<QTranslator *> translators =
+        QCoreApplication::instance()->findChildren<QTranslator *>();
+    for (QTranslator *translator : translators)
+        QCoreApplication::removeTranslator(translator);
+    const QList<Text> english = windowTexts(mode);
+    for (QTranslator *translator : translators)
+        QCoreApplication::installTranslator(translator);
+    QVERIFY(!translators.isEmpty());
+    compare(english, windowTexts(mode));
+}
+
+QTEST_MAIN(TranslationTest)
+#include "tst_translation.moc"
