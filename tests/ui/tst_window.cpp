@@ -1076,14 +1076,16 @@ void WindowTest::minimumSizes()
         QGroupBox *box = content.commandBox();
         // Right from the first pass after the resize, not a pass later.
         QCoreApplication::processEvents();
-        QVERIFY2(
-            box->height() >= box->heightForWidth(box->width()) &&
-                command->height() >= command->heightForWidth(command->width()),
-            qPrintable(u"path of %1 characters: box %2 for %3, command %4 for %5"_s.arg(path.size())
-                           .arg(box->height())
-                           .arg(box->heightForWidth(box->width()))
-                           .arg(command->height())
-                           .arg(command->heightForWidth(command->width()))));
+        // Every wrapped line in view: the text never scrolls inside its box.
+        const int hidden = command->verticalScrollBar()->maximum();
+        const int needed = box->hasHeightForWidth() ? box->heightForWidth(box->width())
+                                                    : box->minimumSizeHint().height();
+        QVERIFY2(hidden == 0 && box->height() >= needed,
+                 qPrintable(u"path of %1 characters: box %2 for %3, %4 px of the command hidden"_s
+                                .arg(path.size())
+                                .arg(box->height())
+                                .arg(needed)
+                                .arg(hidden)));
         const QString text = command->text();
         const QList<int> wordStarts = commandWordStarts(text);
         const int room = command->viewport()->width();
