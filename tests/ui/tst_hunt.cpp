@@ -50,6 +50,7 @@ private Q_SLOTS:
     void scheduledRecordingGoesThroughStart();
     void armedScheduledRecordingEndsWithItsTime();
     void monitoringShowsTheTriggersLevel();
+    void armedToolThatFailsEndsTheRun();
 
 private:
     std::optional<QTemporaryDir> m_folder;
@@ -343,6 +344,27 @@ void HuntWidgetsTest::monitoringShowsTheTriggersLevel()
     view.controller().stopMonitoring();
     QTRY_VERIFY_WITH_TIMEOUT(level->text().isEmpty(), timeout);
     QVERIFY(view.recordOnSignal().captures().rowCount() == 0);
+}
+
+// A tool that cannot stream (no radio) ends the armed run at once, saying why, and the
+// window is ready for the next Start.
+void HuntWidgetsTest::armedToolThatFailsEndsTheRun()
+{
+    qputenv("TIDEWELL_SIM_NO_DEVICE", "1");
+    UiFixture fixture;
+    DialogFileChooser chooser;
+    ContentView view(fixture.store(), chooser);
+    view.recordOnSignal().setTrigger(fobTrigger());
+    QSignalSpy finished(&view.controller(), &RunController::armedRunFinished);
+    view.controller().startRun();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, timeout);
+    qunsetenv("TIDEWELL_SIM_NO_DEVICE");
+    const QStringList lines = view.controller().log().lines();
+    QVERIFY2(!lines.filter(u"The tool stopped: "_s).isEmpty(), qPrintable(lines.join(u'\n')));
+    QVERIFY(finished.at(0).at(0).toString().contains(u": 0 captures, "_s));
+    QCOMPARE(view.controller().phase(), RunController::Phase::Idle);
+    QVERIFY(!view.recordOnSignal().isArmed());
+    QVERIFY(view.form()->isEnabled());
 }
 
 QTEST_MAIN(HuntWidgetsTest)
