@@ -454,6 +454,9 @@ void CaptureTest::commandLine_data()
     QTest::newRow("bursts: bad threshold")
         << QStringList{u"bursts"_s, u"--threshold"_s, u"loud"_s, u"fob.c8"_s} << 1
         << u"--threshold"_s;
+    QTest::newRow("bursts' CSV onto its input")
+        << QStringList{u"bursts"_s, u"--csv"_s, u"./fob.c8"_s, u"fob.c8"_s} << 1
+        << u"will not write over the input"_s;
     QTest::newRow("cut") << QStringList{u"cut"_s, u"--start"_s, u"0.1"_s,       u"--duration"_s,
                                         u"0.2"_s, u"fob.c8"_s,  u"fob-cut.c8"_s}
                          << 0 << u"samples=400000"_s;

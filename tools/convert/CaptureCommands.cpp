@@ -3,6 +3,7 @@
 #include "CaptureCommands.h"
 
 #include "Printing.h"
+#include "SameFile.h"
 #include "TerminalProgress.h"
 
 #include "capture/BurstDetection.h"
@@ -91,6 +92,8 @@ std::optional<CaptureFile> openOrSay(const QString &input)
 
 int runBursts(const ConvertOptions &options, const std::function<bool()> &cancelled)
 {
+    if (!options.csvPath.isEmpty() && isInputFile(options.input, options.csvPath))
+        return fail(u"will not write over the input file "_s + options.input);
     const std::optional<CaptureFile> capture = openOrSay(options.input);
     if (!capture)
         return 1;
