@@ -17,8 +17,10 @@ constexpr qsizetype keptLines = 200;
 QString sweepFailureHint(const QStringList &lines)
 {
     if (recognisedCause(lines) == FailureCause::Stall)
-        return u"The HackRF delivered no data for a second. Check the cable and the USB port "
-               "(no unpowered hub), and that no other program uses the radio."_s;
+        return QCoreApplication::translate(
+            "SurveyRun",
+            "The HackRF delivered no data for a second. Check the cable and the USB port "
+            "(no unpowered hub), and that no other program uses the radio.");
     return failureHint(lines).value_or(
         QCoreApplication::translate("SurveyRun", "The sweep ended without saying why."));
 }

@@ -11,7 +11,7 @@
 SpectrumDisplay::SpectrumDisplay(QObject *parent)
     : QObject(parent), m_controls(std::make_shared<SpectrumControls>())
 {
-    m_repaintTimer.setInterval(1000 / SpectrumFeed::framesPerSecond);
+    m_repaintTimer.setInterval(1000 / defaultFramesPerSecond);
     m_repaintTimer.setTimerType(Qt::PreciseTimer); // a coarse one may tick 5 % early
     connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
         if (std::exchange(m_dirty, false))
@@ -28,9 +28,10 @@ std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
 {
     // A restart on the same frequencies (a gain changed) continues the history, so the
     // effect of the change shows in the waterfall.
-    const bool continues =
-        m_hasSource && !m_isOverview && m_liveTuning && m_liveTuning->centreHz == tuning.centreHz &&
-        m_liveTuning->sampleRateHz == tuning.sampleRateHz && m_liveTuning->bins == tuning.bins;
+    // The rows kept may be of another FFT size: each is drawn at its own.
+    const bool continues = m_hasSource && !m_isOverview && m_liveTuning &&
+                           m_liveTuning->centreHz == tuning.centreHz &&
+                           m_liveTuning->sampleRateHz == tuning.sampleRateHz;
     if (continues)
         ++m_generation; // only frames of the earlier stream still queued are dropped
     else
@@ -50,7 +51,7 @@ std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
 }
 
 void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS,
-                                   QImage waterfall, DecibelRange range)
+                                   std::vector<float> rowsDBFS, int columns, DecibelRange range)
 {
     clear();
     m_hasSource = true;
@@ -62,9 +63,26 @@ void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> ave
     frame->trace.resize(std::size_t(std::max(1, view.columns)));
     reduceToColumns(averageDBFS, frame->trace);
     m_frame = std::move(frame);
-    m_waterfall = std::move(waterfall);
-    m_rowsReceived = m_waterfall.height();
+    m_overviewDBFS = std::move(rowsDBFS);
+    m_overviewColumns = std::max(1, columns);
+    m_overviewRange = range;
+    colourOverview();
     markDirty();
+}
+
+void SpectrumDisplay::colourOverview()
+{
+    const int rows = int(m_overviewDBFS.size() / std::size_t(m_overviewColumns));
+    m_waterfall = QImage(m_overviewColumns, std::max(1, rows), QImage::Format_RGB32);
+    m_waterfall.fill(Qt::black);
+    const ColourMap map = viewSettings().colourMap;
+    const auto width = std::size_t(m_overviewColumns);
+    for (int row = 0; row < rows; ++row)
+        colourRow(std::span(m_overviewDBFS).subspan(std::size_t(row) * width, width),
+                  m_overviewRange.lowDB, m_overviewRange.highDB,
+                  std::span(reinterpret_cast<WaterfallPixel *>(m_waterfall.scanLine(row)), width),
+                  map);
+    m_rowsReceived = rows;
 }
 
 void SpectrumDisplay::showSurvey(const std::shared_ptr<const SurveySnapshot> &snapshot)
@@ -103,6 +121,7 @@ void SpectrumDisplay::clear()
     m_filterHz.reset();
     m_isOverview = false;
     m_hasSource = false;
+    m_overviewDBFS.clear();
     clearHistory();
     markDirty();
 }
@@ -110,11 +129,24 @@ void SpectrumDisplay::clear()
 void SpectrumDisplay::changeView(const std::function<void(SpectrumViewSettings &)> &change)
 {
     const DisplaySpan before = viewSettings().span;
+    const ColourMap mapBefore = viewSettings().colourMap;
     m_controls->update(change);
+    // Repainted at the frames' own rate, at most.
+    m_repaintTimer.setInterval(1000 / std::clamp(viewSettings().framesPerSecond,
+                                                 fewestFramesPerSecond, mostFramesPerSecond));
     // The rows kept show the new part of the band as they showed the old; a survey sends
     // its sweeps again for the new span.
     if (viewSettings().span != before && !m_isOverview) {
         if (isSurvey())
+            clearHistory();
+        else
+            redrawWaterfall();
+    }
+    // Rows of another colour map: drawn again from their levels; a survey sends them again.
+    if (viewSettings().colourMap != mapBefore) {
+        if (m_isOverview)
+            colourOverview();
+        else if (isSurvey())
             clearHistory();
         else
             redrawWaterfall();
@@ -142,7 +174,8 @@ void SpectrumDisplay::drawRow(int ringRow, std::size_t historyRow)
     reduceToColumns(m_scratchBins, m_scratchColumns);
     colourRow(m_scratchColumns, row.range.lowDB, row.range.highDB,
               std::span(reinterpret_cast<WaterfallPixel *>(m_waterfall.scanLine(ringRow)),
-                        std::size_t(m_waterfall.width())));
+                        std::size_t(m_waterfall.width())),
+              viewSettings().colourMap);
 }
 
 void SpectrumDisplay::redrawWaterfall()
@@ -193,7 +226,10 @@ double SpectrumDisplay::secondsPerRow() const
         return 0.0;
     if (isSurvey())
         return m_secondsPerSweep / std::max(1, m_rowsPerSweep);
-    return 1.0 / SpectrumFeed::framesPerSecond;
+    // A live row stands for its frame's samples.
+    if (m_frame->pairs > 0)
+        return double(m_frame->pairs) / m_frame->tuning.sampleRateHz;
+    return 1.0 / viewSettings().framesPerSecond;
 }
 
 void SpectrumDisplay::applyFrame(quint64 generation, std::shared_ptr<const SpectrumFrame> frame)
@@ -246,8 +282,9 @@ void SpectrumDisplay::pushPixels(const std::vector<WaterfallPixel> &row)
     m_rowsReceived = std::min(m_rowsReceived + 1, m_waterfall.height());
 }
 
-// Changes are shown on the ticks of a 40 ms timer, which stops once nothing changes: at
-// most 25 repaints a second, however fast frames arrive (a capture read catching up).
+// Changes are shown on the ticks of a timer at the view's frame rate (40 ms at 25 a
+// second), which stops once nothing changes: at most that many repaints a second, however
+// fast frames arrive (a capture read catching up).
 void SpectrumDisplay::markDirty()
 {
     m_dirty = true;

@@ -42,7 +42,15 @@ public:
     // Off, Decaying, Infinite.
     QActionGroup *peakHold() const { return m_peakHold; }
     QToolButton *resetHold() const { return m_resetHold; }
+    // The FFT sizes (256 … 16384) and frame rates (10 … 60 a second), each action's data
+    // its number; a survey's panel has neither.
+    QActionGroup *fftSizes() const { return m_fftSizes; }
+    QActionGroup *frameRates() const { return m_frameRates; }
+    // The waterfall's colour maps, each action's data a ColourMap.
+    QActionGroup *colourMaps() const { return m_colourMaps; }
     QAction *automaticRange() const { return m_automaticRange; }
+    // The plot and the waterfall on black whatever the window's palette.
+    QAction *darkPlot() const { return m_darkPlot; }
     QSpinBox *lowDB() const { return m_low; }
     QSpinBox *highDB() const { return m_high; }
     QToolButton *pause() const { return m_pause; }
@@ -66,6 +74,7 @@ private:
     QWidget *makeControls(Kind kind);
     void applyControls();
     void refreshReadOut();
+    void refreshFftSizeTexts();
 
     SpectrumDisplay &m_display;
     Kind m_kind = Kind::Live;
@@ -75,8 +84,12 @@ private:
     QToolButton *m_menuButton = nullptr;
     QActionGroup *m_averaging = nullptr;
     QActionGroup *m_peakHold = nullptr;
+    QActionGroup *m_fftSizes = nullptr;
+    QActionGroup *m_frameRates = nullptr;
+    QActionGroup *m_colourMaps = nullptr;
     QToolButton *m_resetHold = nullptr;
     QAction *m_automaticRange = nullptr;
+    QAction *m_darkPlot = nullptr;
     QMenu *m_displayMenu = nullptr;
     QSpinBox *m_low = nullptr;
     QSpinBox *m_high = nullptr;
