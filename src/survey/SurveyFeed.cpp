@@ -114,7 +114,7 @@ std::vector<WaterfallPixel> SurveyFeed::colour(std::span<const float> columns,
                                                DecibelRange range) const
 {
     std::vector<WaterfallPixel> pixels(columns.size());
-    colourRow(columns, range.lowDB, range.highDB, pixels);
+    colourRow(columns, range.lowDB, range.highDB, pixels, m_view.colourMap);
     // Nothing swept there: the darkest colour would read as a quiet band.
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (!(columns[i] > -1e30f))
@@ -142,7 +142,7 @@ void SurveyFeed::publishIfDue(bool force)
         }
         const int columns = std::max(1, view.columns);
         if (!m_viewKnown || view.span != m_view.span || columns != int(m_latestColumns.size()) ||
-            view.historyRequests != m_view.historyRequests)
+            view.historyRequests != m_view.historyRequests || view.colourMap != m_view.colourMap)
             redraw = true;
         m_view = view;
         if (redraw) {
