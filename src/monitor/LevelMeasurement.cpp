@@ -19,16 +19,18 @@ constexpr std::size_t exactChunk = 1024;
 
 // Three reductions over vectors of W bytes, spelled out with the compilers' vector types:
 // Clang vectorises no loop that keeps 16-bit extremes or counts (it took 1.5 s for a GiB
-// where GCC took 0.06), and GCC none whose trip count it does not know at -O2. The squares
-// go from 16-bit lanes into 32-bit ones and are summed per chunk; the extremes (as
-// unsigned bytes) and the clipped values stay in vectors for the whole block and are
-// gathered from the lanes once at its end, which per chunk cost Clang as much again.
+// where GCC took 0.06), and GCC none whose trip count it does not know at -O2. All three
+// work on the magnitudes, one absolute value per byte: the squares go from 16-bit lanes
+// into 32-bit ones and are summed per chunk; the largest magnitude and the clipped values
+// stay in vectors for the whole block and are gathered from the lanes once at its end,
+// which per chunk cost Clang as much again. (Magnitudes rather than the signed extremes:
+// a 256 KiB block in cache 35-47 GB/s instead of 18-25 with AVX-512, 10-12 instead of 6
+// with the baseline set.)
 template <std::size_t W> struct VectorsOf;
 template <> struct VectorsOf<16>
 {
     using Bytes = std::int8_t __attribute__((vector_size(16)));
     using Unsigned = std::uint8_t __attribute__((vector_size(16)));
-    using Halves = std::int16_t __attribute__((vector_size(16)));
     using Unsigned16 = std::uint16_t __attribute__((vector_size(16)));
     using Words = std::uint32_t __attribute__((vector_size(16)));
 };
@@ -36,23 +38,27 @@ template <> struct VectorsOf<32>
 {
     using Bytes = std::int8_t __attribute__((vector_size(32)));
     using Unsigned = std::uint8_t __attribute__((vector_size(32)));
-    using Halves = std::int16_t __attribute__((vector_size(32)));
     using Unsigned16 = std::uint16_t __attribute__((vector_size(32)));
     using Words = std::uint32_t __attribute__((vector_size(32)));
+};
+
+template <> struct VectorsOf<64>
+{
+    using Bytes = std::int8_t __attribute__((vector_size(64)));
+    using Unsigned = std::uint8_t __attribute__((vector_size(64)));
+    using Unsigned16 = std::uint16_t __attribute__((vector_size(64)));
+    using Words = std::uint32_t __attribute__((vector_size(64)));
 };
 
 template <std::size_t W> struct BlockVectors
 {
     using Bytes = typename VectorsOf<W>::Bytes;
     using Unsigned = typename VectorsOf<W>::Unsigned;
-    using Halves = typename VectorsOf<W>::Halves;
     using Unsigned16 = typename VectorsOf<W>::Unsigned16;
     using Words = typename VectorsOf<W>::Words;
 
-    // The extremes of the values plus 128, unsigned (the baseline set compares only
-    // unsigned bytes for the smaller and larger); 128 stands for 0.
-    Unsigned smallest = Unsigned{} + 128;
-    Unsigned largest = Unsigned{} + 128;
+    // The largest magnitude, as an unsigned byte (|-128| is 128), and the clipped values.
+    Unsigned largest = {};
     Words clipped = {};
 
     // Adds to `sums` the two 16-bit lanes of `v` in each of its 32-bit lanes. (Through a
@@ -66,24 +72,23 @@ template <std::size_t W> struct BlockVectors
     // One chunk of exactChunk values; returns its sum of squares.
     [[gnu::always_inline]] std::int32_t chunk(const std::int8_t *samples)
     {
-        Bytes clippedHere = {}; // at most exactChunk / W in a lane
+        Unsigned clippedHere = {}; // at most exactChunk / W in a lane
         Words squares = {};
         for (std::size_t i = 0; i < exactChunk; i += W) {
             Bytes v;
             std::memcpy(&v, samples + i, W);
-            const Unsigned u = Unsigned(v) ^ 128;
-            smallest = u < smallest ? u : smallest;
-            largest = u > largest ? u : largest;
-            // For whole numbers, |v| >= 127 is exactly v < -126.5 or v > 126.5.
-            clippedHere -= (v < -126) | (v > 126);
-            // The odd and the even values, each sign-extended in a 16-bit lane by shifts;
-            // their squares, at most 2^14 each, add up in 16 bits unsigned.
-            const Halves odd = Halves(v) >> 8;
-            const Halves even = Halves(Halves(v) << 8) >> 8;
-            addPairs(Unsigned16(odd * odd) + Unsigned16(even * even), squares);
+            // The magnitudes: -128 negates to itself, which read unsigned is 128.
+            const Unsigned magnitude = Unsigned(v < 0 ? -v : v);
+            largest = magnitude > largest ? magnitude : largest;
+            clippedHere -= Unsigned(magnitude > 126);
+            // The odd and the even magnitudes, each in a 16-bit lane; their squares, at
+            // most 2^14 each, add up in 16 bits unsigned.
+            const Unsigned16 odd = Unsigned16(magnitude) >> 8;
+            const Unsigned16 even = Unsigned16(magnitude) & 0xff;
+            addPairs(odd * odd + even * even, squares);
         }
-        const Halves counts = Halves(clippedHere);
-        addPairs(Unsigned16(counts >> 8) + Unsigned16(Halves(counts << 8) >> 8), clipped);
+        const Unsigned16 counts = Unsigned16(clippedHere);
+        addPairs((counts >> 8) + (counts & 0xff), clipped);
         std::int32_t sum = 0;
         for (std::size_t k = 0; k < W / 4; ++k)
             sum += std::int32_t(squares[k]);
@@ -143,25 +148,32 @@ template <std::size_t W> struct BlockVectors
     {
         BlockLevel level;
         level.sumOfSquares = squares(samples, count);
-        int low = 0;
         int high = 0;
-        for (std::size_t k = 0; k < W; ++k) {
-            low = std::min(low, int(smallest[k]) - 128);
-            high = std::max(high, int(largest[k]) - 128);
-        }
+        for (std::size_t k = 0; k < W; ++k)
+            high = std::max(high, int(largest[k]));
         for (std::size_t k = 0; k < W / 4; ++k)
             level.clippedCount += clipped[k];
-        level.largestMagnitude = float(std::max(high, -low));
+        level.largestMagnitude = float(high);
         return level;
     }
 };
 
-// Sixteen-byte vectors for the baseline set (and NEON), 32 for the x86 levels.
+// Sixteen-byte vectors for the baseline set (and NEON), 32 for AVX2, 64 for AVX-512.
+// Clang splits 64-byte vectors in two at x86-64-v4 unless a function asks for them.
+#ifdef __clang__
+#define TIDEWELL_WIDE_VECTORS __attribute__((min_vector_width(512)))
+#else
+#define TIDEWELL_WIDE_VECTORS
+#endif
 template <cpu::Level L> struct MeasureBlock
 {
-    [[gnu::always_inline]] static BlockLevel run(const std::int8_t *samples, std::size_t count)
+    [[gnu::always_inline]] TIDEWELL_WIDE_VECTORS static BlockLevel run(const std::int8_t *samples,
+                                                                       std::size_t count)
     {
-        BlockVectors<L == cpu::Level::baseline ? 16 : 32> vectors;
+        constexpr std::size_t width = L == cpu::Level::x86v4   ? 64
+                                      : L == cpu::Level::x86v3 ? 32
+                                                               : 16;
+        BlockVectors<width> vectors;
         return vectors.measure(samples, count);
     }
 };

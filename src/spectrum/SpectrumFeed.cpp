@@ -10,23 +10,38 @@
 
 namespace {
 
-// Weight of the newest frame in the running mean of linear power.
-float averagingWeight(SpectrumAveraging averaging)
+// Weight of the newest frame in the running mean of linear power: at 25 frames a second
+// 0.4 (Light) or 0.1 (Heavy), and at other rates what gives the mean the same time in
+// seconds.
+float averagingWeight(SpectrumAveraging averaging, int framesPerSecond)
 {
+    double weight = 1.0;
     switch (averaging) {
     case SpectrumAveraging::Off:
-        break;
+        return 1.0f;
     case SpectrumAveraging::Light:
-        return 0.4f;
+        weight = 0.4;
+        break;
     case SpectrumAveraging::Heavy:
-        return 0.1f;
+        weight = 0.1;
+        break;
     }
-    return 1.0f;
+    return float(1.0 - std::pow(1.0 - weight, double(defaultFramesPerSecond) / framesPerSecond));
 }
 
 // A decaying hold falls 10 dB a second.
-constexpr float holdDecayPerFrame = 10.0f / SpectrumFeed::framesPerSecond;
+constexpr float holdDecayPerSecond = 10.0f;
 constexpr int largestStride = 64;
+
+int validFftSize(int size)
+{
+    return SpectrumEngine::isValidSize(size) ? size : defaultFftSize;
+}
+
+qint64 pairsPerFrame(double sampleRateHz, int framesPerSecond, int bins)
+{
+    return std::max<qint64>(bins, qint64(std::llround(sampleRateHz / framesPerSecond)));
+}
 
 } // namespace
 
@@ -54,12 +69,47 @@ void SpectrumControls::update(const std::function<void(SpectrumViewSettings &)> 
 SpectrumFeed::SpectrumFeed(SpectrumTuning tuning, std::shared_ptr<const SpectrumControls> controls,
                            Publish publish)
     : m_tuning(tuning), m_controls(std::move(controls)), m_publish(std::move(publish)),
-      m_engine(tuning.bins),
-      m_pairsPerFrame(std::max<qint64>(
-          tuning.bins, qint64(std::llround(tuning.sampleRateHz / framesPerSecond)))),
-      m_power(tuning.bins), m_average(tuning.bins), m_dbfs(tuning.bins), m_frameDBFS(tuning.bins),
-      m_holdDBFS(tuning.bins, silenceDBFS), m_scratch(tuning.bins)
+      m_engine(std::make_unique<SpectrumEngine>(validFftSize(tuning.bins)))
 {
+    m_tuning.bins = m_engine->size();
+    const SpectrumViewSettings view = m_controls->settings();
+    m_chosenFftSize = view.fftSize;
+    followShape(view);
+    const auto bins = std::size_t(m_tuning.bins);
+    m_power.resize(bins);
+    m_average.resize(bins);
+    m_dbfs.resize(bins);
+    m_frameDBFS.resize(bins);
+    m_holdDBFS.assign(bins, silenceDBFS);
+    m_scratch.resize(bins);
+}
+
+SpectrumFeed::~SpectrumFeed() = default;
+
+bool SpectrumFeed::followShape(const SpectrumViewSettings &view)
+{
+    m_framesPerSecond =
+        std::clamp(view.framesPerSecond, fewestFramesPerSecond, mostFramesPerSecond);
+    const bool chosen = std::exchange(m_chosenFftSize, view.fftSize) != view.fftSize;
+    const int size = chosen ? validFftSize(view.fftSize) : m_engine->size();
+    const bool resized = size != m_engine->size();
+    if (resized) {
+        // Made here, on the stream's thread, once per choice: the plan of a new size is
+        // measured the first time (tens of milliseconds).
+        m_engine = std::make_unique<SpectrumEngine>(size);
+        m_engine->setSegmentStride(m_stride);
+        m_tuning.bins = size;
+        const auto bins = std::size_t(size);
+        m_power.assign(bins, 0.0f);
+        m_average.assign(bins, 0.0f);
+        m_dbfs.assign(bins, silenceDBFS);
+        m_frameDBFS.assign(bins, silenceDBFS);
+        m_holdDBFS.assign(bins, silenceDBFS);
+        m_scratch.assign(bins, 0.0f);
+        m_hasAverage = false;
+    }
+    m_pairsPerFrame = pairsPerFrame(m_tuning.sampleRateHz, m_framesPerSecond, m_tuning.bins);
+    return resized;
 }
 
 void SpectrumFeed::consumePairs(const std::int8_t *interleaved, std::size_t pairs)
@@ -69,7 +119,7 @@ void SpectrumFeed::consumePairs(const std::int8_t *interleaved, std::size_t pair
             std::size_t(std::min<qint64>(qint64(pairs), m_pairsPerFrame - m_framePairs));
         const auto started = std::chrono::steady_clock::now();
         if (!m_paused)
-            m_engine.addC8(interleaved, taken);
+            m_engine->addC8(interleaved, taken);
         m_busySeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         interleaved += 2 * taken;
@@ -89,11 +139,13 @@ void SpectrumFeed::finishFrame()
     const qint64 pairs = std::exchange(m_framePairs, 0);
     // A paused view costs nothing but counting.
     m_paused = view.paused;
-    if (m_engine.segmentCount() == 0 || view.paused)
+    // A frame of another size is not mixed with this one's: the new size starts afresh.
+    if (followShape(view) || m_engine->segmentCount() == 0 || view.paused)
         return;
-    m_engine.takePower(m_power);
+    m_engine->takePower(m_power);
 
-    const float weight = m_hasAverage ? averagingWeight(view.averaging) : 1.0f;
+    // The first frame is the mean itself, not a step towards it from nothing.
+    const float weight = m_hasAverage ? averagingWeight(view.averaging, m_framesPerSecond) : 1.0f;
     for (std::size_t k = 0; k < m_power.size(); ++k)
         m_average[k] += weight * (m_power[k] - m_average[k]);
     m_hasAverage = true;
@@ -102,7 +154,8 @@ void SpectrumFeed::finishFrame()
 
     if (std::exchange(m_holdResets, view.holdResets) != view.holdResets)
         std::fill(m_holdDBFS.begin(), m_holdDBFS.end(), silenceDBFS);
-    const float decay = view.peakHold == PeakHold::Decaying ? holdDecayPerFrame : 0.0f;
+    const float decay =
+        view.peakHold == PeakHold::Decaying ? holdDecayPerSecond / float(m_framesPerSecond) : 0.0f;
     for (std::size_t k = 0; k < m_dbfs.size(); ++k)
         m_holdDBFS[k] = std::max(m_dbfs[k], m_holdDBFS[k] - decay);
 
@@ -112,7 +165,7 @@ void SpectrumFeed::finishFrame()
     frame->pairs = pairs;
     frame->segmentStride = 1;
     frame->resolutionBandwidthHz =
-        m_tuning.sampleRateHz / m_tuning.bins * m_engine.noiseBandwidthBins();
+        m_tuning.sampleRateHz / m_tuning.bins * m_engine->noiseBandwidthBins();
     // The scale follows the part of the band shown.
     const auto [first, count] = shownBins(view.span, m_dbfs.size());
     const auto shown = [first = first, count = count](const std::vector<float> &bins) {
@@ -138,18 +191,18 @@ void SpectrumFeed::finishFrame()
     m_busySeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     frame->segmentStride = m_stride;
-    adaptStride(std::exchange(m_busySeconds, 0.0));
+    adaptStride(std::exchange(m_busySeconds, 0.0), m_framesPerSecond);
     m_publish(std::move(frame));
 }
 
 // Skips segments evenly when transforming every one takes more than half the frame's
 // own duration, and goes back to every segment when there is room again.
-void SpectrumFeed::adaptStride(double busySeconds)
+void SpectrumFeed::adaptStride(double busySeconds, int framesPerSecond)
 {
     const double frameSeconds = 1.0 / framesPerSecond;
     if (busySeconds > 0.5 * frameSeconds && m_stride < largestStride)
         m_stride *= 2;
     else if (busySeconds < 0.15 * frameSeconds && m_stride > 1)
         m_stride /= 2;
-    m_engine.setSegmentStride(m_stride);
+    m_engine->setSegmentStride(m_stride);
 }

@@ -27,6 +27,12 @@ struct DisplaySpan
 };
 enum class PeakHold { Off, Decaying, Infinite };
 
+// The FFT sizes and frame rates a live view may choose.
+inline constexpr int defaultFftSize = 2048;
+inline constexpr int defaultFramesPerSecond = 25;
+inline constexpr int fewestFramesPerSecond = 10;
+inline constexpr int mostFramesPerSecond = 60;
+
 // What the view wants, set on the main thread and read by the stream's thread once per
 // frame.
 struct SpectrumViewSettings
@@ -43,6 +49,10 @@ struct SpectrumViewSettings
     // keeps a history of its own (the survey) should send it again.
     quint64 historyRequests = 0;
     DisplaySpan span; // the part of the band shown
+    // Taken by a live feed at its next frame: another size starts its averages and hold
+    // anew, another rate changes the samples each frame covers.
+    int fftSize = defaultFftSize;                 // a power of two, 256 to 16384
+    int framesPerSecond = defaultFramesPerSecond; // 10 to 60
 };
 
 // The first bin and the number of bins of `bins` that `span` covers, at least one.
@@ -70,7 +80,7 @@ struct SpectrumTuning
 // tuned centre, or a survey of a band in the sweep tool's uncalibrated dB.
 enum class SpectrumUnits { Live, Survey };
 
-// One displayed frame: 40 ms of signal at 25 frames a second.
+// One displayed frame: 40 ms of signal at 25 frames a second, the view's rate.
 struct SpectrumFrame
 {
     SpectrumTuning tuning;
@@ -91,21 +101,25 @@ struct SpectrumFrame
 class SpectrumFeed : public PairSink
 {
 public:
-    static constexpr int framesPerSecond = 25;
-
     using Publish = std::function<void(std::shared_ptr<const SpectrumFrame>)>;
     SpectrumFeed(SpectrumTuning tuning, std::shared_ptr<const SpectrumControls> controls,
                  Publish publish);
+    ~SpectrumFeed() override;
 
 private:
     void consumePairs(const std::int8_t *interleaved, std::size_t pairs) override;
     void finishFrame();
-    void adaptStride(double busySeconds);
+    void adaptStride(double busySeconds, int framesPerSecond);
+    // Takes the view's frame rate, and its FFT size when the view chose another since the
+    // last frame (a feed made for a size keeps it until then); true when the size changed.
+    bool followShape(const SpectrumViewSettings &view);
 
     SpectrumTuning m_tuning;
     std::shared_ptr<const SpectrumControls> m_controls;
     Publish m_publish;
-    SpectrumEngine m_engine;
+    std::unique_ptr<SpectrumEngine> m_engine;
+    int m_framesPerSecond = defaultFramesPerSecond;
+    int m_chosenFftSize = 0; // the view's, as last seen
     qint64 m_pairsPerFrame = 1;
     qint64 m_framePairs = 0;
     qint64 m_position = 0;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The level arithmetic of blocks and windows, the reader's windowing, hold and status.
+#include "CpuDispatch.h"
 #include "monitor/LevelMeasurement.h"
 #include "monitor/LevelReader.h"
 #include "monitor/SignalLevel.h"
@@ -176,20 +177,26 @@ void TestLevelMeasurement::blockMatchesDirectSums()
         largest = std::max(largest, std::abs(v));
         clipped += (v <= -127 || v >= 127) ? 1 : 0;
     }
-    const BlockLevel block = measureBlock(values, count);
-    QCOMPARE(block.largestMagnitude, float(largest));
-    QCOMPARE(block.clippedCount, clipped);
-    // A single-precision sum: within a few ulps of the exact one.
-    QVERIFY2(
-        std::abs(block.sumOfSquares - squares) <= 1e-6 * squares,
-        qPrintable(QString::number(block.sumOfSquares) + u" vs "_s + QString::number(squares)));
-    // And bit for bit the float arithmetic's result, rounding included.
     const BlockLevel reference = floatReference(values, count);
-    QCOMPARE(std::bit_cast<std::uint32_t>(block.sumOfSquares),
-             std::bit_cast<std::uint32_t>(reference.sumOfSquares));
-    QCOMPARE(std::bit_cast<std::uint32_t>(block.largestMagnitude),
-             std::bit_cast<std::uint32_t>(reference.largestMagnitude));
-    QCOMPARE(block.clippedCount, reference.clippedCount);
+    // At every instruction-set level this processor runs (each has code of its own).
+    const cpu::Level active = cpu::activeLevel();
+    for (cpu::Level level : cpu::levels) {
+        if (!cpu::setActiveLevel(level))
+            continue;
+        const BlockLevel block = measureBlock(values, count);
+        cpu::setActiveLevel(active);
+        const QString at = QString::fromLatin1(cpu::levelName(level));
+        QVERIFY2(block.largestMagnitude == float(largest), qPrintable(at));
+        QVERIFY2(block.clippedCount == clipped, qPrintable(at));
+        // A single-precision sum: within a few ulps of the exact one.
+        QVERIFY2(std::abs(block.sumOfSquares - squares) <= 1e-6 * squares,
+                 qPrintable(at + u": "_s + QString::number(block.sumOfSquares) + u" vs "_s +
+                            QString::number(squares)));
+        // And bit for bit the float arithmetic's result, rounding included.
+        QVERIFY2(std::bit_cast<std::uint32_t>(block.sumOfSquares) ==
+                     std::bit_cast<std::uint32_t>(reference.sumOfSquares),
+                 qPrintable(at));
+    }
 }
 
 void TestLevelMeasurement::windowSumsItsBlocks()

@@ -99,6 +99,9 @@ private Q_SLOTS:
     void automaticRangeIgnoresASpike();
     void coloursRiseInLightness();
     void feedMakesFramesBySampleCount();
+    void firstFrameReadsTheTone_data();
+    void firstFrameReadsTheTone();
+    void feedTakesTheChosenSizeAndRate();
 };
 
 void TestSpectrumEngine::tones_data()
@@ -355,6 +358,88 @@ void TestSpectrumEngine::feedMakesFramesBySampleCount()
     feed.consume(samples.data(), 80'000);
     QCOMPARE(frames.size(), std::size_t(4));
     QVERIFY(frames.back()->row.empty() && frames.back()->hold.empty());
+}
+
+// The running mean starts from the first frame itself: under any averaging the first
+// trace reads the tone's level, not a step towards it from silence.
+void TestSpectrumEngine::firstFrameReadsTheTone_data()
+{
+    QTest::addColumn<SpectrumAveraging>("averaging");
+    QTest::newRow("off") << SpectrumAveraging::Off;
+    QTest::newRow("light") << SpectrumAveraging::Light;
+    QTest::newRow("heavy") << SpectrumAveraging::Heavy;
+}
+
+void TestSpectrumEngine::firstFrameReadsTheTone()
+{
+    QFETCH(SpectrumAveraging, averaging);
+    auto controls = std::make_shared<SpectrumControls>();
+    controls->update([&](SpectrumViewSettings &view) {
+        view.columns = 300;
+        view.averaging = averaging;
+    });
+    std::vector<std::shared_ptr<const SpectrumFrame>> frames;
+    SpectrumFeed feed(
+        {100e6, 1e6, 1024}, controls,
+        [&](std::shared_ptr<const SpectrumFrame> frame) { frames.push_back(std::move(frame)); });
+    const auto samples = quantised<std::int8_t>(toneSignal({{256.0, 0.5}}, 1024, 80'000), 128.0);
+    // Bytes: two a sample.
+    feed.consume(samples.data(), 80'000);
+    QCOMPARE(frames.size(), std::size_t(1));
+    QCOMPARE_LE(std::abs(frames[0]->trace[225] - 20 * std::log10(0.5)), 0.1);
+    // And the frames after it stay there: the mean of a steady tone is the tone.
+    feed.consume(samples.data() + 80'000, 80'000);
+    QCOMPARE(frames.size(), std::size_t(2));
+    QCOMPARE_LE(std::abs(frames[1]->trace[225] - 20 * std::log10(0.5)), 0.1);
+}
+
+// A size or rate chosen while the stream runs is taken at the next frame: another size
+// starts its mean afresh (its first frame reads the tone), another rate shortens the frames.
+void TestSpectrumEngine::feedTakesTheChosenSizeAndRate()
+{
+    auto controls = std::make_shared<SpectrumControls>();
+    controls->update([](SpectrumViewSettings &view) {
+        view.columns = 300;
+        view.averaging = SpectrumAveraging::Heavy;
+    });
+    std::vector<std::shared_ptr<const SpectrumFrame>> frames;
+    SpectrumFeed feed(
+        {100e6, 1e6, 1024}, controls,
+        [&](std::shared_ptr<const SpectrumFrame> frame) { frames.push_back(std::move(frame)); });
+    // A quarter of the rate above the centre at every size.
+    const auto samples = quantised<std::int8_t>(toneSignal({{256.0, 0.5}}, 1024, 40'000), 128.0);
+    const auto feedFrames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            feed.consume(samples.data(), samples.size());
+    };
+    feedFrames(1);
+    QCOMPARE(frames.size(), std::size_t(1));
+    QCOMPARE(frames[0]->tuning.bins, 1024);
+
+    controls->update([](SpectrumViewSettings &view) { view.fftSize = 4096; });
+    // The frame in progress when the size changed is left out.
+    feedFrames(2);
+    QCOMPARE(frames.size(), std::size_t(2));
+    const SpectrumFrame &resized = *frames.back();
+    QCOMPARE(resized.tuning.bins, 4096);
+    QCOMPARE(resized.rowBins.size(), std::size_t(4096));
+    QCOMPARE(resized.resolutionBandwidthHz, 1e6 / 4096 * 1.5);
+    QCOMPARE(resized.firstPair, qint64(80'000));
+    QCOMPARE_LE(std::abs(resized.trace[225] - 20 * std::log10(0.5)), 0.1);
+
+    controls->update([](SpectrumViewSettings &view) { view.framesPerSecond = 50; });
+    // The frame in progress keeps its length; those after it are 20 ms.
+    feedFrames(2);
+    QCOMPARE(frames.size(), std::size_t(5));
+    QCOMPARE(frames[2]->pairs, qint64(40'000));
+    QCOMPARE(frames[3]->pairs, qint64(20'000));
+    QCOMPARE(frames[4]->firstPair, qint64(180'000));
+    QCOMPARE(frames[4]->tuning.bins, 4096);
+
+    // A size no transform has falls back to the usual one.
+    controls->update([](SpectrumViewSettings &view) { view.fftSize = 3000; });
+    feedFrames(1);
+    QCOMPARE(frames.back()->tuning.bins, defaultFftSize);
 }
 
 QTEST_APPLESS_MAIN(TestSpectrumEngine)

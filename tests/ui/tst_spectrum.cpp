@@ -439,6 +439,16 @@ void SpectrumViewTest::monitoringFeedsTheSpectrum()
     view.resize(1000, 760);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The display's choices from its menu: the FFT size before monitoring starts, another
+    // one and a frame rate while it runs, taken without restarting the radio.
+    auto *panel = view.findChild<SpectrumPanel *>();
+    const auto choose = [](QActionGroup *group, int number) {
+        for (QAction *action : group->actions())
+            if (action->data().toInt() == number)
+                action->trigger();
+    };
+    choose(panel->fftSizes(), 8192);
+    QSignalSpy launched(&view.controller().monitor(), &SignalMonitor::generationChanged);
     view.controller().startMonitoring();
     const auto &frame = [&]() -> const std::shared_ptr<const SpectrumFrame> & {
         return view.findChild<SpectrumDisplay *>()->frame();
@@ -447,10 +457,22 @@ void SpectrumViewTest::monitoringFeedsTheSpectrum()
     const TransferSettings settings = fixture.store().settings();
     QCOMPARE(frame()->tuning.centreHz, settings.frequencyMHz * 1e6);
     QCOMPARE(frame()->tuning.sampleRateHz, settings.sampleRateMHz * 1e6);
+    QCOMPARE(frame()->tuning.bins, 8192);
     // The simulated tone sits 0.123 of the rate above the centre.
     const auto &trace = frame()->trace;
     const auto peak = std::max_element(trace.begin(), trace.end()) - trace.begin();
     QCOMPARE_LE(std::abs((double(peak) + 0.5) / double(trace.size()) - 0.623), 0.01);
+
+    choose(panel->fftSizes(), 512);
+    choose(panel->frameRates(), 10);
+    const auto rateHz = settings.sampleRateMHz * 1e6;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        frame()->tuning.bins == 512 && frame()->pairs == qint64(std::llround(rateHz / 10)), 20000);
+    QCOMPARE(frame()->resolutionBandwidthHz, rateHz / 512 * 1.5);
+    QTRY_VERIFY(
+        panel->readOutText().contains(QLocale().toString(rateHz / 512 * 1.5 / 1e3, 'f', 2)));
+    QCOMPARE(view.findChild<SpectrumDisplay *>()->secondsPerRow(), 0.1);
+    QCOMPARE(launched.size(), 1); // one launch: the radio was not restarted
     QSignalSpy stopped(&view.controller().monitor(), &SignalMonitor::stopped);
     view.controller().monitor().stop();
     QTRY_COMPARE_WITH_TIMEOUT(stopped.size(), 1, 20000);

@@ -1,26 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The German translation, chosen by the system locale (the test runs under
 // LANG=de_DE.UTF-8): every text the main window shows (its form, views, toolbar and
-// menus), in both modes, and the settings window's, differs from the English one, but for
-// names and units that German shares.
+// menus), in both modes, and the settings, capture, survey and schedule windows', differs
+// from the English one, but for names and units that German shares.
 #include "UiFixture.h"
 
 #include "settings/SettingsStore.h"
+#include "ui/capture/CaptureWindow.h"
 #include "ui/form/TransferForm.h"
+#include "ui/hunt/ScheduleDialog.h"
 #include "ui/shell/AppShell.h"
+#include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SettingsDialog.h"
 #include "ui/shell/Translations.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -62,9 +73,12 @@ const QStringList sharedWords{u"HackRF"_s,
                               u"T"_s,
                               u"s"_s,
                               u"ms"_s,
+                              u"min"_s,
                               u"Band"_s,
                               u"Pause"_s,
-                              u"Status"_s};
+                              u"Status"_s,
+                              u"In"_s,
+                              u"Bursts"_s};
 
 // While others still add windows and texts, a text the translation file does not know is
 // a warning; once it holds every text, any English left is a failure.
@@ -93,15 +107,21 @@ void add(QList<Text> &texts, const QObject *object, const QString &what, const Q
 }
 
 // What a person reads in `root`, in the order its widgets were made: labels, buttons,
-// titles, placeholders, list entries, actions, and the help each of them offers.
+// titles, placeholders, list entries and column headings, a number's unit, tabs, actions,
+// and the help each of them offers.
 QList<Text> textsOf(QWidget *root)
 {
     QList<Text> texts;
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     for (QWidget *widget : widgets) {
+        if (widget->isWindow())
+            add(texts, widget, u"window title"_s, widget->windowTitle());
         add(texts, widget, u"tooltip"_s, widget->toolTip());
+        add(texts, widget, u"status tip"_s, widget->statusTip());
+        add(texts, widget, u"what's this"_s, widget->whatsThis());
         add(texts, widget, u"accessible name"_s, widget->accessibleName());
+        add(texts, widget, u"accessible description"_s, widget->accessibleDescription());
         if (auto *label = qobject_cast<QLabel *>(widget))
             add(texts, widget, u"text"_s, label->text());
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
@@ -110,12 +130,37 @@ QList<Text> textsOf(QWidget *root)
             add(texts, widget, u"title"_s, box->title());
         if (auto *field = qobject_cast<QLineEdit *>(widget))
             add(texts, widget, u"placeholder"_s, field->placeholderText());
+        if (auto *field = qobject_cast<QTextEdit *>(widget))
+            add(texts, widget, u"placeholder"_s, field->placeholderText());
+        if (auto *field = qobject_cast<QPlainTextEdit *>(widget))
+            add(texts, widget, u"placeholder"_s, field->placeholderText());
         if (auto *list = qobject_cast<QComboBox *>(widget); list && !list->isEditable())
             for (int i = 0; i < list->count(); ++i)
                 add(texts, widget, u"entry"_s, list->itemText(i));
+        if (auto *number = qobject_cast<QAbstractSpinBox *>(widget))
+            add(texts, widget, u"special value"_s, number->specialValueText());
+        if (auto *number = qobject_cast<QSpinBox *>(widget)) {
+            add(texts, widget, u"prefix"_s, number->prefix());
+            add(texts, widget, u"suffix"_s, number->suffix());
+        }
+        if (auto *number = qobject_cast<QDoubleSpinBox *>(widget)) {
+            add(texts, widget, u"prefix"_s, number->prefix());
+            add(texts, widget, u"suffix"_s, number->suffix());
+        }
+        if (auto *tabs = qobject_cast<QTabWidget *>(widget))
+            for (int i = 0; i < tabs->count(); ++i) {
+                add(texts, widget, u"tab"_s, tabs->tabText(i));
+                add(texts, widget, u"tab tooltip"_s, tabs->tabToolTip(i));
+            }
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && view->model()) {
+            const QAbstractItemModel *model = view->model();
+            for (int i = 0; i < model->columnCount(); ++i)
+                add(texts, widget, u"heading"_s, model->headerData(i, Qt::Horizontal).toString());
+        }
         for (QAction *action : widget->actions()) {
             add(texts, action, u"text"_s, action->text());
             add(texts, action, u"tooltip"_s, action->toolTip());
+            add(texts, action, u"status tip"_s, action->statusTip());
         }
     }
     return texts;
@@ -127,8 +172,11 @@ bool shared(const QString &text)
 {
     if (text.startsWith(u'/'))
         return true;
+    // A file's name (as in a recent-files menu or a window's title) is data.
+    static const QRegularExpression fileName(u"[\\w-]+\\.[A-Za-z][\\w-]*"_s);
+    const QString words = QString(text).remove(fileName);
     static const QRegularExpression word(u"[A-Za-z][A-Za-z0-9_]*"_s);
-    for (auto match = word.globalMatch(text); match.hasNext();)
+    for (auto match = word.globalMatch(words); match.hasNext();)
         if (!sharedWords.contains(match.next().captured()))
             return false;
     return true;
@@ -157,7 +205,12 @@ QList<Text> TranslationTest::windowTexts(TransferMode mode)
     ScriptedFileChooser chooser;
     AppShell shell(fixture.preferences(), chooser);
     shell.store().update([mode](TransferSettings &s) { s.mode = mode; });
-    return textsOf(shell.mainWindow()) + textsOf(shell.settingsDialog());
+    // The other windows too: a capture's, the survey and the schedule.
+    const QString capture = fixture.writeFile(u"capture.c8"_s, QByteArray(1 << 16, '\0'));
+    fixture.writeFile(u"capture.TXT"_s, "center_frequency=433920000\nsample_rate=2000000\n");
+    return textsOf(shell.mainWindow()) + textsOf(shell.settingsDialog()) +
+           textsOf(shell.openCapture(capture)) + textsOf(shell.showSurvey()) +
+           textsOf(shell.mainWindow()->content()->showSchedule());
 }
 
 // The texts the translation file translates, as the window shows them.
@@ -183,24 +236,31 @@ QStringList translatedSources()
 
 void TranslationTest::compare(const QList<Text> &english, const QList<Text> &german)
 {
-    QCOMPARE(german.size(), english.size());
+    QVERIFY(english.size() > 300);
     const QStringList translated = translatedSources();
     QVERIFY(translated.size() > 500);
+    QSet<QString> englishTexts;
+    for (const Text &text : english)
+        englishTexts.insert(text.text);
+    // An English text that the German windows show too is left untranslated, wherever it is.
     QStringList left;
-    QStringList unmarked;
-    for (qsizetype i = 0; i < english.size(); ++i) {
-        if (german[i].text != english[i].text || shared(english[i].text))
+    QStringList unknown;
+    for (const Text &text : german) {
+        if (!englishTexts.contains(text.text) || shared(text.text))
             continue;
-        const QString entry = english[i].where + u": "_s + english[i].text;
+        const QString entry = text.where + u": "_s + text.text;
         // A text the file translates must show translated; one it does not know yet is
         // new, marked or not, and waits for its translation.
-        if (translated.contains(english[i].text) || !everyTextIsIn)
+        if (translated.contains(text.text) || everyTextIsIn)
             left << entry;
         else
-            unmarked << entry;
+            unknown << entry;
     }
-    if (!unmarked.isEmpty())
-        qWarning("Not yet in the translation:\n%s", qPrintable(unmarked.join(u'\n')));
+    // The same window may be reached twice (a dialog of the main window's, then on its own).
+    left.removeDuplicates();
+    unknown.removeDuplicates();
+    if (!unknown.isEmpty())
+        qWarning("Not yet in the translation:\n%s", qPrintable(unknown.join(u'\n')));
     QVERIFY2(left.isEmpty(), qPrintable(u"English left:\n"_s + left.join(u'\n')));
 }
 

@@ -1002,7 +1002,7 @@ void WindowTest::minimumSizes()
     // Small enough for a 1366x768 screen at 150 % (910x512 points less the frame) in both
     // modes, with everything the form holds shown.
     for (const TransferMode mode : {TransferMode::Receive, TransferMode::Transmit}) {
-        fixture.store().update([&](TransferSettings &s) {
+        shell.store().update([&](TransferSettings &s) {
             s.mode = mode;
             s.limitSamples = true;
             s.filePath = fixture.path(u"a-rather-long-folder-name/another-one/capture.c16"_s);
@@ -1015,7 +1015,7 @@ void WindowTest::minimumSizes()
 
     // Asked to shrink below that, the window keeps its minimum; the form scrolls instead of
     // being cut off, and the command, signal level and output stay in view.
-    fixture.store().update([](TransferSettings &s) { s.mode = TransferMode::Receive; });
+    shell.store().update([](TransferSettings &s) { s.mode = TransferMode::Receive; });
     window.resize(200, 200);
     QTRY_VERIFY(window.width() >= window.minimumSizeHint().width());
     QTRY_VERIFY(window.height() >= window.minimumSizeHint().height());
@@ -1035,23 +1035,73 @@ void WindowTest::minimumSizes()
     QScrollArea *column = content.columnScrollArea();
     for (QGroupBox *box : QList<QGroupBox *>{content.commandBox(), content.signalLevelGroup(),
                                              content.spectrumGroup(), content.outputBox()}) {
-        column->ensureWidgetVisible(box, 0, 0);
-        QCoreApplication::processEvents();
-        const QRect shown(box->mapTo(column->viewport(), QPoint(0, 0)), box->size());
+        const auto shown = [&] {
+            return QRect(box->mapTo(column->viewport(), QPoint(0, 0)), box->size());
+        };
+        // Each pass of the layout may still move the box: ask again until it has settled.
+        const auto inView = [&] {
+            column->ensureWidgetVisible(box, 0, 0);
+            const QRect r = shown();
+            const bool whole = r.top() >= 0 && r.bottom() < column->viewport()->height();
+            return whole || (box->height() > column->viewport()->height() &&
+                             r.intersects(column->viewport()->rect()));
+        };
+        QTRY_VERIFY2(inView(), qPrintable(u"%1 %2..%3 in %4"_s.arg(box->title())
+                                              .arg(shown().top())
+                                              .arg(shown().bottom())
+                                              .arg(column->viewport()->height())));
         // Wrapped text needs a height for the width it has.
         const int needed = box->hasHeightForWidth() ? box->heightForWidth(box->width())
                                                     : box->minimumSizeHint().height();
         QVERIFY2(box->height() >= needed, box->metaObject()->className());
-        const bool whole = shown.top() >= 0 && shown.bottom() < column->viewport()->height();
-        QVERIFY2(whole || (box->height() > column->viewport()->height() &&
-                           shown.intersects(column->viewport()->rect())),
-                 qPrintable(u"%1 %2..%3 in %4"_s.arg(box->title())
-                                .arg(shown.top())
-                                .arg(shown.bottom())
-                                .arg(column->viewport()->height())));
     }
     const SpectrumPlot *plot = content.spectrumPanel()->plot();
     QCOMPARE_GE(plot->height(), plot->minimumHeight());
+
+    // However long the file's path (the temporary folder's differs from one machine to
+    // the next), the command box at the smallest size has the height its wrapped command
+    // needs, and the command breaks between words, unless a word is wider than the box.
+    // One character more at a time moves every later word across a line's end; each is
+    // shown wide first, as a window is opened and then made small.
+    SelectableText *command = content.commandBox()->command();
+    for (int extra = 0; extra <= 50; ++extra) {
+        const QString path = fixture.path(u"a-rather-long-folder-name/"_s + QString(extra, u'x') +
+                                          u"/capture.c16"_s);
+        window.resize(1200, 900);
+        shell.store().update([&](TransferSettings &s) { s.filePath = path; });
+        QTRY_COMPARE(window.width(), 1200);
+        window.resize(200, 200);
+        QTRY_VERIFY(window.height() <= 600);
+        QVERIFY2(command->text().contains(path), qPrintable(command->text()));
+        QGroupBox *box = content.commandBox();
+        // Right from the first pass after the resize, not a pass later.
+        QCoreApplication::processEvents();
+        // Every wrapped line in view: the text never scrolls inside its box.
+        const int hidden = command->verticalScrollBar()->maximum();
+        const int needed = box->hasHeightForWidth() ? box->heightForWidth(box->width())
+                                                    : box->minimumSizeHint().height();
+        QVERIFY2(hidden == 0 && box->height() >= needed,
+                 qPrintable(u"path of %1 characters: box %2 for %3, %4 px of the command hidden"_s
+                                .arg(path.size())
+                                .arg(box->height())
+                                .arg(needed)
+                                .arg(hidden)));
+        const QString text = command->text();
+        const QList<int> wordStarts = commandWordStarts(text);
+        const int room = command->viewport()->width();
+        for (const int start : command->lineStarts().mid(1)) {
+            if (wordStarts.contains(start))
+                continue;
+            int wordStart = 0;
+            for (const int w : wordStarts)
+                if (w < start)
+                    wordStart = w;
+            const int wordEnd = int(text.indexOf(u' ', start));
+            const QString word = text.mid(wordStart, wordEnd < 0 ? -1 : wordEnd - wordStart);
+            QVERIFY2(command->fontMetrics().horizontalAdvance(word) > room,
+                     qPrintable(u"a break inside \"%1\""_s.arg(word)));
+        }
+    }
 
     // While monitoring, the read-outs wrap in the narrow column; the level group still
     // shows the whole meter, every read-out and the advice, and the spectrum keeps its

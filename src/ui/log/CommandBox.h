@@ -28,10 +28,10 @@ public:
 private:
     void refresh(const TransferSettings &settings);
 
-    RecordOnSignal *m_hunt = nullptr;
-    QLabel *m_huntNote = nullptr;
-
     SelectableText *m_command = nullptr;
     QLabel *m_note = nullptr;
     IconLabel *m_validation = nullptr;
+
+    RecordOnSignal *m_hunt = nullptr;
+    QLabel *m_huntNote = nullptr;
 };

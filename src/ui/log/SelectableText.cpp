@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/log/SelectableText.h"
 
+#include <QEvent>
 #include <QMimeData>
-#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,8 +22,11 @@ SelectableText::SelectableText(QWidget *parent) : QTextEdit(parent)
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     document()->setDocumentMargin(0);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    fitHeight();
+    // Not Fixed: that would cap the height at the size hint, which is for the present
+    // width, and the layout may be about to make it narrower.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void SelectableText::setText(const QString &text)
@@ -33,7 +36,7 @@ void SelectableText::setText(const QString &text)
     m_text = text;
     m_shown = wrappableCommand(text);
     setPlainText(m_shown.shown);
-    fitHeight();
+    textLayoutChanged();
 }
 
 QList<int> SelectableText::lineStarts() const
@@ -60,6 +63,8 @@ QMimeData *SelectableText::createMimeDataFromSelection() const
 
 int SelectableText::contentHeight(int width) const
 {
+    if (width == m_measuredWidth)
+        return m_measuredHeight;
     // Measure on a copy so that asking does not relayout the visible document.
     QTextDocument probe;
     probe.setDefaultFont(font());
@@ -67,13 +72,28 @@ int SelectableText::contentHeight(int width) const
     probe.setDefaultTextOption(document()->defaultTextOption());
     probe.setPlainText(m_shown.shown);
     probe.setTextWidth(std::max(1, width - 2 * frameWidth()));
-    return static_cast<int>(std::ceil(probe.size().height())) + 2 * frameWidth();
+    m_measuredWidth = width;
+    m_measuredHeight = static_cast<int>(std::ceil(probe.size().height())) + 2 * frameWidth();
+    return m_measuredHeight;
 }
 
-// The layout gives the width; the height follows the wrapped text at that width.
-void SelectableText::fitHeight()
+// A new text or font wraps differently: the layout asks for the heights again.
+void SelectableText::textLayoutChanged()
 {
-    setFixedHeight(std::max(1, contentHeight(width())));
+    m_measuredWidth = -1;
+    updateGeometry();
+}
+
+int SelectableText::heightForWidth(int width) const
+{
+    return std::max(1, contentHeight(width));
+}
+
+// As tall as the text at the present width; the layout asks heightForWidth for the width it
+// is about to give.
+QSize SelectableText::sizeHint() const
+{
+    return {QTextEdit::sizeHint().width(), heightForWidth(width())};
 }
 
 QSize SelectableText::minimumSizeHint() const
@@ -81,9 +101,9 @@ QSize SelectableText::minimumSizeHint() const
     return {50, fontMetrics().height()};
 }
 
-void SelectableText::resizeEvent(QResizeEvent *event)
+void SelectableText::changeEvent(QEvent *event)
 {
-    QTextEdit::resizeEvent(event);
-    if (event->oldSize().width() != event->size().width())
-        fitHeight();
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        textLayoutChanged();
 }

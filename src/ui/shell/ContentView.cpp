@@ -114,9 +114,6 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_columnScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_columnScroll->setWidgetResizable(true);
     m_columnScroll->setWidget(column);
-    // The column's minimum grows when the command wraps onto another line at its new width,
-    // which the scroll area learns of only at its next layout request.
-    followContentMinimum(m_columnScroll);
     // As narrow as the command box allows, never narrower: the column scrolls up and down only.
     m_columnScroll->setMinimumWidth(
         minimumColumnWidth + 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +

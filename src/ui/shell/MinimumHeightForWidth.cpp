@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell/MinimumHeightForWidth.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
-#include <QScrollArea>
 #include <QWidget>
 
 namespace {
@@ -37,33 +35,7 @@ private:
     }
 };
 
-class ContentMinimumFollower : public QObject
-{
-public:
-    ContentMinimumFollower(QScrollArea *area) : QObject(area->widget()), m_area(area)
-    {
-        area->widget()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        // After the widget's own layout has done its work: the area asks its widget anew.
-        if (event->type() == QEvent::LayoutRequest)
-            QCoreApplication::postEvent(m_area, new QEvent(QEvent::LayoutRequest));
-        return false;
-    }
-
-private:
-    QScrollArea *m_area;
-};
-
 } // namespace
-
-void followContentMinimum(QScrollArea *area)
-{
-    if (area->widget())
-        new ContentMinimumFollower(area);
-}
 
 void keepMinimumHeightForWidth(QWidget *widget)
 {

@@ -7,10 +7,3 @@
 class QWidget;
 
 void keepMinimumHeightForWidth(QWidget *widget);
-
-class QScrollArea;
-
-// A scroll area that resizes its widget to the widget's minimum (widgetResizable) hears of
-// a grown minimum only at its own layout request; this sends it one whenever the widget's
-// layout is asked to redo itself, so the widget is never laid out below its minimum.
-void followContentMinimum(QScrollArea *area);

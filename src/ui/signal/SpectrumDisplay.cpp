@@ -11,7 +11,7 @@
 SpectrumDisplay::SpectrumDisplay(QObject *parent)
     : QObject(parent), m_controls(std::make_shared<SpectrumControls>())
 {
-    m_repaintTimer.setInterval(1000 / SpectrumFeed::framesPerSecond);
+    m_repaintTimer.setInterval(1000 / defaultFramesPerSecond);
     m_repaintTimer.setTimerType(Qt::PreciseTimer); // a coarse one may tick 5 % early
     connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
         if (std::exchange(m_dirty, false))
@@ -28,9 +28,10 @@ std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
 {
     // A restart on the same frequencies (a gain changed) continues the history, so the
     // effect of the change shows in the waterfall.
-    const bool continues =
-        m_hasSource && !m_isOverview && m_liveTuning && m_liveTuning->centreHz == tuning.centreHz &&
-        m_liveTuning->sampleRateHz == tuning.sampleRateHz && m_liveTuning->bins == tuning.bins;
+    // The rows kept may be of another FFT size: each is drawn at its own.
+    const bool continues = m_hasSource && !m_isOverview && m_liveTuning &&
+                           m_liveTuning->centreHz == tuning.centreHz &&
+                           m_liveTuning->sampleRateHz == tuning.sampleRateHz;
     if (continues)
         ++m_generation; // only frames of the earlier stream still queued are dropped
     else
@@ -111,6 +112,9 @@ void SpectrumDisplay::changeView(const std::function<void(SpectrumViewSettings &
 {
     const DisplaySpan before = viewSettings().span;
     m_controls->update(change);
+    // Repainted at the frames' own rate, at most.
+    m_repaintTimer.setInterval(1000 / std::clamp(viewSettings().framesPerSecond,
+                                                 fewestFramesPerSecond, mostFramesPerSecond));
     // The rows kept show the new part of the band as they showed the old; a survey sends
     // its sweeps again for the new span.
     if (viewSettings().span != before && !m_isOverview) {
@@ -193,7 +197,10 @@ double SpectrumDisplay::secondsPerRow() const
         return 0.0;
     if (isSurvey())
         return m_secondsPerSweep / std::max(1, m_rowsPerSweep);
-    return 1.0 / SpectrumFeed::framesPerSecond;
+    // A live row stands for its frame's samples.
+    if (m_frame->pairs > 0)
+        return double(m_frame->pairs) / m_frame->tuning.sampleRateHz;
+    return 1.0 / viewSettings().framesPerSecond;
 }
 
 void SpectrumDisplay::applyFrame(quint64 generation, std::shared_ptr<const SpectrumFrame> frame)
@@ -246,8 +253,9 @@ void SpectrumDisplay::pushPixels(const std::vector<WaterfallPixel> &row)
     m_rowsReceived = std::min(m_rowsReceived + 1, m_waterfall.height());
 }
 
-// Changes are shown on the ticks of a 40 ms timer, which stops once nothing changes: at
-// most 25 repaints a second, however fast frames arrive (a capture read catching up).
+// Changes are shown on the ticks of a timer at the view's frame rate (40 ms at 25 a
+// second), which stops once nothing changes: at most that many repaints a second, however
+// fast frames arrive (a capture read catching up).
 void SpectrumDisplay::markDirty()
 {
     m_dirty = true;

@@ -22,8 +22,6 @@ class SpectrumDisplay : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int defaultBins = 2048;
-
     explicit SpectrumDisplay(QObject *parent = nullptr);
     ~SpectrumDisplay() override;
 
@@ -70,7 +68,8 @@ public:
     double secondsPerRow() const;
 
 Q_SIGNALS:
-    // At most 25 times a second, and only when something new arrived.
+    // At most at the view's frame rate (25 a second unless chosen), and only when
+    // something new arrived.
     void updated();
 
 private:

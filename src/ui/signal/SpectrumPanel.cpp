@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/signal/SpectrumPanel.h"
 
+#include "spectrum/SpectrumEngine.h"
 #include "ui/signal/FlowRow.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumGeometry.h"
@@ -37,6 +38,16 @@ QSpinBox *decibelBox(int value, QWidget *parent)
     // never passes through -9.
     box->setKeyboardTracking(false);
     return box;
+}
+
+// "RBW 1.46 kHz", and below a kilohertz in hertz ("RBW 183 Hz").
+QString resolutionText(double hertz)
+{
+    if (hertz < 1e3)
+        return QCoreApplication::translate("SpectrumPanel", "RBW %1 Hz")
+            .arg(QLocale().toString(hertz, 'f', 0));
+    return QCoreApplication::translate("SpectrumPanel", "RBW %1 kHz")
+        .arg(QLocale().toString(hertz / 1e3, 'f', 2));
 }
 
 } // namespace
@@ -106,6 +117,37 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     if (survey) {
         // The sweeps' maximum and average are kept until reset; only the range is chosen.
         menu->clear();
+    } else {
+        // The transform's size and the frames' rate, in menus of their own: the display
+        // menu stays short.
+        const auto numbered = [controls](QMenu *into, const QList<int> &numbers, int chosen,
+                                         const std::function<QString(int)> &text) {
+            auto *group = new QActionGroup(controls);
+            for (int number : numbers) {
+                QAction *action = into->addAction(text(number));
+                action->setCheckable(true);
+                action->setChecked(number == chosen);
+                action->setData(number);
+                group->addAction(action);
+            }
+            return group;
+        };
+        menu->addSection(tr("Transform"));
+        QMenu *sizes = menu->addMenu(tr("FFT Size"));
+        sizes->setToolTipsVisible(true);
+        sizes->setToolTip(tr("Finer frequency steps with larger sizes, at the cost of time "
+                             "resolution and processor time"));
+        QList<int> sizeNumbers;
+        for (int size = SpectrumEngine::smallestSize; size <= SpectrumEngine::largestSize;
+             size *= 2)
+            sizeNumbers << size;
+        m_fftSizes = numbered(sizes, sizeNumbers, defaultFftSize,
+                              [](int size) { return QString::number(size); });
+        connect(sizes, &QMenu::aboutToShow, this, &SpectrumPanel::refreshFftSizeTexts);
+        QMenu *rates = menu->addMenu(tr("Frame Rate"));
+        m_frameRates =
+            numbered(rates, {10, 15, 20, 25, 30, 50, 60}, defaultFramesPerSecond,
+                     [](int rate) { return tr("%1 per second").arg(QLocale().toString(rate)); });
     }
     menu->addSection(tr("Range"));
     // Keys and clicks for the range stay in the menu (see eventFilter()).
@@ -131,8 +173,9 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
 
     m_menuButton = new QToolButton(controls);
     m_menuButton->setText(tr("Display"));
-    m_menuButton->setToolTip(survey ? tr("The range of the scale")
-                                    : tr("Averaging, peak hold and the range of the scale"));
+    m_menuButton->setToolTip(
+        survey ? tr("The range of the scale")
+               : tr("Averaging, peak hold, FFT size, frame rate and the range of the scale"));
     m_menuButton->setMenu(menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_resetHold = new QToolButton(controls);
@@ -177,6 +220,9 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     const auto apply = [this] { applyControls(); };
     connect(m_averaging, &QActionGroup::triggered, this, apply);
     connect(m_peakHold, &QActionGroup::triggered, this, apply);
+    for (QActionGroup *group : {m_fftSizes, m_frameRates})
+        if (group)
+            connect(group, &QActionGroup::triggered, this, apply);
     connect(m_automaticRange, &QAction::toggled, this, apply);
     connect(m_low, &QSpinBox::valueChanged, this, apply);
     connect(m_high, &QSpinBox::valueChanged, this, apply);
@@ -203,7 +249,14 @@ void SpectrumPanel::applyControls()
     const DecibelRange manual{float(m_low->value()), float(m_high->value())};
     const bool paused = m_pause->isChecked();
     const bool waterfall = m_showWaterfall->isChecked();
+    const auto number = [](const QActionGroup *group, int otherwise) {
+        return group && group->checkedAction() ? group->checkedAction()->data().toInt() : otherwise;
+    };
+    const int fftSize = number(m_fftSizes, defaultFftSize);
+    const int framesPerSecond = number(m_frameRates, defaultFramesPerSecond);
     m_display.changeView([=](SpectrumViewSettings &view) {
+        view.fftSize = fftSize;
+        view.framesPerSecond = framesPerSecond;
         view.averaging = averaging;
         view.peakHold = hold;
         view.automaticRange = automatic;
@@ -264,8 +317,7 @@ void SpectrumPanel::refreshReadOut()
     const auto &frame = m_display.frame();
     QString text;
     if (frame && frame->resolutionBandwidthHz > 0.0) {
-        text = tr("RBW ") + QLocale().toString(frame->resolutionBandwidthHz / 1e3, 'f', 2) +
-               tr(" kHz");
+        text = resolutionText(frame->resolutionBandwidthHz);
         if (frame->segmentStride > 1)
             text += tr(", 1 in %1 segments").arg(frame->segmentStride);
     }
@@ -286,6 +338,22 @@ void SpectrumPanel::refreshReadOut()
         m_peakClock.start();
         if (peak != m_peak->text())
             m_peak->setText(peak);
+    }
+}
+
+// Each size with the resolution it gives at the rate shown, when one is.
+void SpectrumPanel::refreshFftSizeTexts()
+{
+    const auto &frame = m_display.frame();
+    const bool live = frame && !m_display.isOverview() && frame->resolutionBandwidthHz > 0.0;
+    for (QAction *action : m_fftSizes->actions()) {
+        const int size = action->data().toInt();
+        if (!live) {
+            action->setText(QString::number(size));
+            continue;
+        }
+        const double rbwHz = frame->resolutionBandwidthHz * frame->tuning.bins / size;
+        action->setText(tr("%1 (%2)").arg(QString::number(size), resolutionText(rbwHz)));
     }
 }
 

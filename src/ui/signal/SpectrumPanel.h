@@ -42,6 +42,10 @@ public:
     // Off, Decaying, Infinite.
     QActionGroup *peakHold() const { return m_peakHold; }
     QToolButton *resetHold() const { return m_resetHold; }
+    // The FFT sizes (256 … 16384) and frame rates (10 … 60 a second), each action's data
+    // its number; a survey's panel has neither.
+    QActionGroup *fftSizes() const { return m_fftSizes; }
+    QActionGroup *frameRates() const { return m_frameRates; }
     QAction *automaticRange() const { return m_automaticRange; }
     QSpinBox *lowDB() const { return m_low; }
     QSpinBox *highDB() const { return m_high; }
@@ -66,6 +70,7 @@ private:
     QWidget *makeControls(Kind kind);
     void applyControls();
     void refreshReadOut();
+    void refreshFftSizeTexts();
 
     SpectrumDisplay &m_display;
     Kind m_kind = Kind::Live;
@@ -75,6 +80,8 @@ private:
     QToolButton *m_menuButton = nullptr;
     QActionGroup *m_averaging = nullptr;
     QActionGroup *m_peakHold = nullptr;
+    QActionGroup *m_fftSizes = nullptr;
+    QActionGroup *m_frameRates = nullptr;
     QToolButton *m_resetHold = nullptr;
     QAction *m_automaticRange = nullptr;
     QMenu *m_displayMenu = nullptr;

@@ -107,7 +107,7 @@ SpectrumTuning SpectrumSources::tuningNow() const
 {
     const TransferSettings settings = m_controller.store().settings();
     return {settings.frequencyMHz * 1e6, settings.sampleRateMHz * 1e6,
-            SpectrumDisplay::defaultBins};
+            m_display.viewSettings().fftSize};
 }
 
 // A recording is watched from its capture file, which the tool writes as it receives.

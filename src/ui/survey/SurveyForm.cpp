@@ -260,7 +260,7 @@ void SurveyForm::refresh(const SweepSettings &settings)
     {
         const QSignalBlocker blocker(m_count);
         m_count->setValue(int(std::clamp<qint64>(settings.sweepCount, 1, m_count->maximum())));
-        m_count->setSuffix(m_count->value() == 1 ? u" sweep"_s : u" sweeps"_s);
+        m_count->setSuffix(m_count->value() == 1 ? tr(" sweep") : tr(" sweeps"));
     }
     m_count->setEnabled(settings.limitSweeps);
     m_lna->setValue(settings.lnaGain);
