@@ -14,6 +14,8 @@
 #include <cmath>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -230,13 +232,16 @@ CutOutcome cutCapture(const CaptureFile &capture, const CutRequest &request,
     const qint64 first = std::clamp<qint64>(request.startPair, 0, capture.pairs);
     const qint64 count = std::clamp<qint64>(request.pairCount, 0, capture.pairs - first);
     if (count == 0) {
-        outcome.error = u"the span holds no samples of "_s + capture.path;
+        outcome.error = QCoreApplication::translate("CaptureCut", "the span holds no samples of %1")
+                            .arg(capture.path);
         return outcome;
     }
     const bool band = request.lowHz && request.highHz;
     if (band && !capture.hasRate()) {
         outcome.error =
-            u"the sample rate of "_s + capture.path + u" is not known, so no band can be kept"_s;
+            QCoreApplication::translate(
+                "CaptureCut", "the sample rate of %1 is not known, so no band can be kept")
+                .arg(capture.path);
         return outcome;
     }
     std::unique_ptr<BandFilter> filter;

@@ -48,8 +48,10 @@ QStringList monitorCommand(const TransferSettings &settings)
 // window asks first; anything else that would start the radio is refused.
 QString unconfirmedAntennaPowerRefusal()
 {
-    return u"Not started: antenna port power is on from an earlier session and has not been "
-           "confirmed since Tidewell started; switch it off, or on again, in the Gain section."_s;
+    return QCoreApplication::translate(
+        "RunController",
+        "Not started: antenna port power is on from an earlier session and has not been "
+        "confirmed since Tidewell started; switch it off, or on again, in the Gain section.");
 }
 
 } // namespace

@@ -185,7 +185,7 @@ void SpectrumFeed::finishFrame()
         m_rowDBFS.resize(columns);
         reduceToColumns(shown(m_frameDBFS), m_rowDBFS);
         frame->row.resize(columns);
-        colourRow(m_rowDBFS, frame->range.lowDB, frame->range.highDB, frame->row);
+        colourRow(m_rowDBFS, frame->range.lowDB, frame->range.highDB, frame->row, view.colourMap);
         frame->rowBins = m_frameDBFS;
     }
     m_busySeconds +=

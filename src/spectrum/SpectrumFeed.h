@@ -53,6 +53,7 @@ struct SpectrumViewSettings
     // anew, another rate changes the samples each frame covers.
     int fftSize = defaultFftSize;                 // a power of two, 256 to 16384
     int framesPerSecond = defaultFramesPerSecond; // 10 to 60
+    ColourMap colourMap = ColourMap::Viridis;     // of the waterfall's rows
 };
 
 // The first bin and the number of bins of `bins` that `span` covers, at least one.

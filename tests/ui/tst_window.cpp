@@ -703,6 +703,13 @@ void WindowTest::filesWithoutSamplesAreRefusedBeforeStart()
         const IconLabel *note = w.transfer().playbackNoteLabel();
         QVERIFY(!note->isHidden());
         QCOMPARE(note->text(), u"Cannot play this file: "_s + reason.section(u": "_s, 1));
+        // Laid out with the lines it wraps onto, though the row was shown and hidden again
+        // with each character typed.
+        QTRY_VERIFY(note->isVisible() && note->height() > 0);
+        QTRY_VERIFY2(
+            note->height() >= note->heightForWidth(note->width()),
+            qPrintable(
+                u"%1 px for %2"_s.arg(note->height()).arg(note->heightForWidth(note->width()))));
     }
     IconLabel *validation = w.view.commandBox()->validationMessage();
     QVERIFY(!validation->isHidden());

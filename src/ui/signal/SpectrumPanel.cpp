@@ -114,24 +114,24 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     m_peakHold =
         choices(tr("Peak Hold"), {tr("Off"), tr("Decaying"), tr("Infinite")}, survey ? 2 : 1,
                 tr("Keep the highest level of each frequency: falling slowly, or until reset"));
+    // Choices among many in menus of their own, so that the display menu stays short.
+    const auto numbered = [controls](QMenu *into, const QList<int> &numbers, int chosen,
+                                     const std::function<QString(int)> &text) {
+        auto *group = new QActionGroup(controls);
+        for (int number : numbers) {
+            QAction *action = into->addAction(text(number));
+            action->setCheckable(true);
+            action->setChecked(number == chosen);
+            action->setData(number);
+            group->addAction(action);
+        }
+        return group;
+    };
     if (survey) {
         // The sweeps' maximum and average are kept until reset; only the range is chosen.
         menu->clear();
     } else {
-        // The transform's size and the frames' rate, in menus of their own: the display
-        // menu stays short.
-        const auto numbered = [controls](QMenu *into, const QList<int> &numbers, int chosen,
-                                         const std::function<QString(int)> &text) {
-            auto *group = new QActionGroup(controls);
-            for (int number : numbers) {
-                QAction *action = into->addAction(text(number));
-                action->setCheckable(true);
-                action->setChecked(number == chosen);
-                action->setData(number);
-                group->addAction(action);
-            }
-            return group;
-        };
+        // The transform's size and the frames' rate.
         menu->addSection(tr("Transform"));
         QMenu *sizes = menu->addMenu(tr("FFT Size"));
         sizes->setToolTipsVisible(true);
@@ -149,6 +149,25 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
             numbered(rates, {10, 15, 20, 25, 30, 50, 60}, defaultFramesPerSecond,
                      [](int rate) { return tr("%1 per second").arg(QLocale().toString(rate)); });
     }
+    menu->addSection(tr("Appearance"));
+    QMenu *maps = menu->addMenu(tr("Waterfall Colours"));
+    m_colourMaps =
+        numbered(maps, {int(ColourMap::Viridis), int(ColourMap::Turbo), int(ColourMap::Grey)},
+                 int(ColourMap::Viridis), [](int map) {
+                     switch (ColourMap(map)) {
+                     case ColourMap::Viridis:
+                         break;
+                     case ColourMap::Turbo:
+                         return tr("Turbo (most contrast)");
+                     case ColourMap::Grey:
+                         return tr("Grey Scale");
+                     }
+                     return tr("Viridis (even steps)");
+                 });
+    m_darkPlot = menu->addAction(tr("Dark Plot"));
+    m_darkPlot->setCheckable(true);
+    m_darkPlot->setToolTip(tr("Draw the spectrum and the waterfall on black, with a bright "
+                              "trace, whatever the window's colours"));
     menu->addSection(tr("Range"));
     // Keys and clicks for the range stay in the menu (see eventFilter()).
     menu->installEventFilter(this);
@@ -173,9 +192,9 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
 
     m_menuButton = new QToolButton(controls);
     m_menuButton->setText(tr("Display"));
-    m_menuButton->setToolTip(
-        survey ? tr("The range of the scale")
-               : tr("Averaging, peak hold, FFT size, frame rate and the range of the scale"));
+    m_menuButton->setToolTip(survey ? tr("The waterfall's colours and the range of the scale")
+                                    : tr("Averaging, peak hold, FFT size, frame rate, the "
+                                         "waterfall's colours and the range of the scale"));
     m_menuButton->setMenu(menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_resetHold = new QToolButton(controls);
@@ -220,10 +239,11 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     const auto apply = [this] { applyControls(); };
     connect(m_averaging, &QActionGroup::triggered, this, apply);
     connect(m_peakHold, &QActionGroup::triggered, this, apply);
-    for (QActionGroup *group : {m_fftSizes, m_frameRates})
+    for (QActionGroup *group : {m_fftSizes, m_frameRates, m_colourMaps})
         if (group)
             connect(group, &QActionGroup::triggered, this, apply);
     connect(m_automaticRange, &QAction::toggled, this, apply);
+    connect(m_darkPlot, &QAction::toggled, this, apply);
     connect(m_low, &QSpinBox::valueChanged, this, apply);
     connect(m_high, &QSpinBox::valueChanged, this, apply);
     connect(m_pause, &QToolButton::toggled, this, apply);
@@ -244,6 +264,10 @@ void SpectrumPanel::applyControls()
     m_high->setMinimum(m_low->value() + 10);
     m_resetHold->setEnabled(chosen(m_peakHold) != 0);
     m_waterfall->setVisible(m_showWaterfall->isChecked());
+    const bool dark = m_darkPlot->isChecked();
+    if (dark != m_plot->testAttribute(Qt::WA_SetPalette))
+        for (QWidget *view : {static_cast<QWidget *>(m_plot), static_cast<QWidget *>(m_waterfall)})
+            view->setPalette(dark ? SpectrumPlot::darkPlotPalette(palette()) : QPalette());
     const auto averaging = SpectrumAveraging(std::max(0, chosen(m_averaging)));
     const auto hold = PeakHold(std::max(0, chosen(m_peakHold)));
     const DecibelRange manual{float(m_low->value()), float(m_high->value())};
@@ -254,9 +278,11 @@ void SpectrumPanel::applyControls()
     };
     const int fftSize = number(m_fftSizes, defaultFftSize);
     const int framesPerSecond = number(m_frameRates, defaultFramesPerSecond);
+    const auto colourMap = ColourMap(number(m_colourMaps, int(ColourMap::Viridis)));
     m_display.changeView([=](SpectrumViewSettings &view) {
         view.fftSize = fftSize;
         view.framesPerSecond = framesPerSecond;
+        view.colourMap = colourMap;
         view.averaging = averaging;
         view.peakHold = hold;
         view.automaticRange = automatic;

@@ -46,7 +46,11 @@ public:
     // its number; a survey's panel has neither.
     QActionGroup *fftSizes() const { return m_fftSizes; }
     QActionGroup *frameRates() const { return m_frameRates; }
+    // The waterfall's colour maps, each action's data a ColourMap.
+    QActionGroup *colourMaps() const { return m_colourMaps; }
     QAction *automaticRange() const { return m_automaticRange; }
+    // The plot and the waterfall on black whatever the window's palette.
+    QAction *darkPlot() const { return m_darkPlot; }
     QSpinBox *lowDB() const { return m_low; }
     QSpinBox *highDB() const { return m_high; }
     QToolButton *pause() const { return m_pause; }
@@ -82,8 +86,10 @@ private:
     QActionGroup *m_peakHold = nullptr;
     QActionGroup *m_fftSizes = nullptr;
     QActionGroup *m_frameRates = nullptr;
+    QActionGroup *m_colourMaps = nullptr;
     QToolButton *m_resetHold = nullptr;
     QAction *m_automaticRange = nullptr;
+    QAction *m_darkPlot = nullptr;
     QMenu *m_displayMenu = nullptr;
     QSpinBox *m_low = nullptr;
     QSpinBox *m_high = nullptr;

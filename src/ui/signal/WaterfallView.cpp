@@ -29,7 +29,7 @@ WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
         const auto &frame = m_display.frame();
         const std::optional<DecibelRange> range =
             frame ? std::optional(frame->range) : std::nullopt;
-        if (range == m_scaleRange)
+        if (range == m_scaleRange && int(m_display.viewSettings().colourMap) == m_scaleMap)
             update(rowsArea().toAlignedRect());
         else
             update();
@@ -115,13 +115,10 @@ void WaterfallView::paintColourBar(QPainter &painter) const
     const auto &frame = m_display.frame();
     if (!frame || height() < 40)
         return;
-    static const QImage bar = [] {
-        QImage image(1, 256, QImage::Format_RGB32);
-        const auto &colours = viridisColours();
-        for (int i = 0; i < 256; ++i)
-            image.setPixel(0, 255 - i, colours[std::size_t(i)]);
-        return image;
-    }();
+    QImage bar(1, 256, QImage::Format_RGB32);
+    const auto &colours = colourTable(m_display.viewSettings().colourMap);
+    for (int i = 0; i < 256; ++i)
+        bar.setPixel(0, 255 - i, colours[std::size_t(i)]);
     QFont small = font();
     small.setPointSizeF(font().pointSizeF() * 0.85);
     painter.setFont(small);
@@ -150,6 +147,7 @@ void WaterfallView::paintEvent(QPaintEvent *event)
         paintColourBar(painter);
         const auto &frame = m_display.frame();
         m_scaleRange = frame ? std::optional(frame->range) : std::nullopt;
+        m_scaleMap = int(m_display.viewSettings().colourMap);
     }
     painter.fillRect(area, palette().color(QPalette::Base));
     if (image.isNull() || m_display.rowsReceived() == 0)
