@@ -206,6 +206,13 @@ void WindowTest::toolbarTable_data()
     QTest::newRow("transmit running")
         << ToolbarInputs{tx, true, false, true, true, false, false, false} << none << false << stop
         << true << send << true;
+    // The survey's window holds the radio: the help says so.
+    QTest::newRow("receive, a survey sweeps")
+        << ToolbarInputs{rx, false, false, true, true, false, false, true, u"Survey."_s} << monitor
+        << false << start << false << u"Survey."_s << false;
+    QTest::newRow("transmit, a survey sweeps")
+        << ToolbarInputs{tx, false, false, true, true, false, false, true, u"Survey."_s} << none
+        << false << start << false << u"Survey."_s << false;
 }
 
 void WindowTest::toolbarTable()
