@@ -49,6 +49,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -668,6 +669,12 @@ void WindowTest::filesWithoutSamplesAreRefusedBeforeStart_data()
         << true << u"rec.sigmf-data"_s
         << u"Cannot play rec.sigmf-data: the sample format ri16_le (real-valued) is not "
            "supported; Tidewell plays ci8, ci16_le, cu8 and cf32_le."_s;
+    QTest::newRow("an empty file")
+        << true << u"empty.c8"_s << u"Cannot play empty.c8: it holds no samples."_s;
+    QTest::newRow("less than one sample")
+        << true << u"short.cf32"_s << u"Cannot play short.cf32: it holds no samples."_s;
+    QTest::newRow("a folder") << true << u"folder.c8"_s
+                              << u"Cannot play folder.c8: it is a folder, not a file."_s;
     QTest::newRow("a recording named as floats")
         << false << u"night.cf32"_s
         << u"A recording holds the HackRF's C8 samples, but the name night.cf32 says cf32_le "
@@ -690,6 +697,9 @@ void WindowTest::filesWithoutSamplesAreRefusedBeforeStart()
                           "captures": [{"core:sample_start": 0, "core:frequency": 1e8}],
                           "annotations": []})");
     fixture.writeFile(u"rec.sigmf"_s, QByteArray(10240, '\0'));
+    fixture.writeFile(u"empty.c8"_s, QByteArray());
+    fixture.writeFile(u"short.cf32"_s, QByteArray(7, '\1'));
+    QVERIFY(QDir().mkpath(fixture.path(u"folder.c8"_s)));
     fixture.store().update([&](TransferSettings &s) {
         s.mode = transmit ? TransferMode::Transmit : TransferMode::Receive;
         s.filePath.clear();
