@@ -61,6 +61,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -141,6 +142,7 @@ private Q_SLOTS:
     void capturesListAtTheSmallestSize();
     void transferNoteHasItsHeightAfterModeSwitch();
     void tabOrderFollowsReading();
+    void chosenModeReadsWhileARunGoesOn();
     void sectionsShareOneLabelColumn();
     void toolbarButtonsKeepTheirPlaces();
     void antennaPowerAsksFirstAndWarnsWhileOn();
@@ -1343,6 +1345,33 @@ void WindowTest::transferNoteHasItsHeightAfterModeSwitch()
     QCoreApplication::processEvents();
     w.transfer().modeSelector()->button(TransferMode::Transmit)->click();
     QTRY_COMPARE(note->height(), note->heightForWidth(note->width()));
+}
+
+// The mode selector is disabled while a run goes on; the chosen segment's label stays
+// readable on its tint, in a light palette and a dark one whose disabled text is dim.
+void WindowTest::chosenModeReadsWhileARunGoesOn()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Button, QColor(58, 58, 62));
+    dark.setColor(QPalette::ButtonText, QColor(225, 225, 228));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 125));
+    for (const QPalette &palette : {QApplication::palette(), dark}) {
+        ModeSelector selector;
+        selector.setPalette(palette);
+        selector.setMode(TransferMode::Transmit);
+        selector.setEnabled(false);
+        QCoreApplication::processEvents(); // the palette's change is followed once queued
+        const QPalette chosen = selector.button(TransferMode::Transmit)->palette();
+        const double ratio = contrast(chosen.color(QPalette::Disabled, QPalette::ButtonText),
+                                      chosen.color(QPalette::Disabled, QPalette::Button));
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        // Still the chosen one: not the other segment's colour.
+        QVERIFY(chosen.color(QPalette::Disabled, QPalette::Button) !=
+                selector.button(TransferMode::Receive)
+                    ->palette()
+                    .color(QPalette::Disabled, QPalette::Button));
+    }
 }
 
 void WindowTest::tabOrderFollowsReading()
