@@ -186,6 +186,8 @@ private Q_SLOTS:
     void transmitOtherToolsFile();
     void failedRecordingKeepsTheEarlierCapture_data();
     void failedRecordingKeepsTheEarlierCapture();
+    void toolThatNeverWritesANewCaptureFails_data();
+    void toolThatNeverWritesANewCaptureFails();
     void unwrittenSettingsLeaveNoStaleOnes_data();
     void unwrittenSettingsLeaveNoStaleOnes();
     void metadataTextCannotForgeLogLines();
@@ -1474,6 +1476,38 @@ void RunControllerTest::failedRecordingKeepsTheEarlierCapture()
                             "and the files beside it are as they were."_s) &&
                  log().contains(u"Not saving a C16 copy: nothing was recorded."_s),
              describeLog().constData());
+}
+
+// A tool that ends without ever creating a new capture (it exits 0 before opening the
+// file) recorded nothing: the summary says so as a failure, with a sample limit or
+// without, instead of "Recorded 0.0 s to …" as if the capture were a device.
+void RunControllerTest::toolThatNeverWritesANewCaptureFails_data()
+{
+    QTest::addColumn<bool>("limited");
+    QTest::newRow("with a sample limit") << true;
+    QTest::newRow("without a limit") << false;
+}
+
+void RunControllerTest::toolThatNeverWritesANewCaptureFails()
+{
+    QFETCH(bool, limited);
+    const QString capture = data(u"new.c8"_s);
+    TransferSettings settings =
+        receiving(capture, limited ? std::optional<qint64>(3'000'000) : std::nullopt, false);
+    settings.executablePath = writeScript(data(u"quiet-tool"_s), "exit 0\n");
+    QVERIFY(!settings.executablePath.isEmpty());
+    createController(settings);
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Exited with status 0."_s);
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->phase() == RunController::Phase::Idle, timeout);
+    const qsizetype failed = lineStarting(u"Recording failed"_s);
+    QVERIFY2(failed >= 0, describeLog().constData());
+    QVERIFY2(log()[failed].startsWith(u"Recording failed, nothing reached "_s + capture + u". "_s),
+             qPrintable(log()[failed]));
+    QCOMPARE(countStarting(u"Recorded "_s), 0);
+    QCOMPARE(countStarting(u"Wrote "_s), 0);
+    QVERIFY(!QFileInfo::exists(capture));
 }
 
 // A recording that replaced the capture, whose settings file, metadata or copy then could
