@@ -446,7 +446,7 @@ leistung</translation>
     </message>
     <message>
         <source>Zoom to &amp;Selection</source>
-        <translation>Auf die &amp;Auswahl zoomen</translation>
+        <translation>Auf &amp;Auswahl zoomen</translation>
     </message>
     <message>
         <source>&amp;Bursts</source>
@@ -470,7 +470,7 @@ leistung</translation>
     </message>
     <message>
         <source>FFT Auto</source>
-        <translation>FFT automatisch</translation>
+        <translation>FFT Auto</translation>
     </message>
     <message>
         <source> dB</source>
