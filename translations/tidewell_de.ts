@@ -141,6 +141,17 @@ Eine Oberfläche für das Werkzeug hackrf_transfer des HackRF.</translation>
     </message>
 </context>
 <context>
+    <name>BoardList</name>
+    <message>
+        <source>No HackRF boards found.</source>
+        <translation>Keine HackRF-Geräte gefunden.</translation>
+    </message>
+    <message>
+        <source>firmware %1</source>
+        <translation>Firmware %1</translation>
+    </message>
+</context>
+<context>
     <name>BoardSearch</name>
     <message>
         <source>Could not run </source>
@@ -201,6 +212,14 @@ Eine Oberfläche für das Werkzeug hackrf_transfer des HackRF.</translation>
         <source> samples as C16.</source>
         <translation> Abtastwerte als C16.</translation>
     </message>
+    <message>
+        <source>Could not write SigMF metadata of the C16 copy: the capture&apos;s sample rate is unknown.</source>
+        <translation>Konnte die SigMF-Metadaten der C16-Kopie nicht schreiben: die Abtastrate der Aufnahme ist unbekannt.</translation>
+    </message>
+    <message>
+        <source>Wrote SigMF metadata of the C16 copy to </source>
+        <translation>SigMF-Metadaten der C16-Kopie geschrieben nach </translation>
+    </message>
 </context>
 <context>
     <name>CaptureCanvas</name>
@@ -245,6 +264,17 @@ leistung</translation>
     <message>
         <source> MHz</source>
         <translation> MHz</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureCut</name>
+    <message>
+        <source>the span holds no samples of %1</source>
+        <translation>der Abschnitt enthält keine Abtastwerte von %1</translation>
+    </message>
+    <message>
+        <source>the sample rate of %1 is not known, so no band can be kept</source>
+        <translation>die Abtastrate von %1 ist unbekannt, daher lässt sich kein Band behalten</translation>
     </message>
 </context>
 <context>
@@ -416,7 +446,7 @@ leistung</translation>
     </message>
     <message>
         <source>Zoom to &amp;Selection</source>
-        <translation>Auf die &amp;Auswahl zoomen</translation>
+        <translation>Auf &amp;Auswahl zoomen</translation>
     </message>
     <message>
         <source>&amp;Bursts</source>
@@ -440,7 +470,7 @@ leistung</translation>
     </message>
     <message>
         <source>FFT Auto</source>
-        <translation>FFT automatisch</translation>
+        <translation>FFT Auto</translation>
     </message>
     <message>
         <source> dB</source>
@@ -638,6 +668,17 @@ leistung</translation>
     </message>
 </context>
 <context>
+    <name>DerivedFileMetadata</name>
+    <message>
+        <source>left %1 as it is: it describes %2, whose centre frequency or sample rate differs; %3&apos;s own (%4 Hz, %5 Hz) are in %6</source>
+        <translation>%1 unverändert gelassen: sie beschreibt %2, dessen Mittenfrequenz oder Abtastrate abweicht; die von %3 (%4 Hz, %5 Hz) stehen in %6</translation>
+    </message>
+    <message>
+        <source>%1 has a .sigmf-meta extension, so its SigMF metadata would overwrite it</source>
+        <translation>%1 hat die Endung .sigmf-meta, ihre SigMF-Metadaten würden sie daher überschreiben</translation>
+    </message>
+</context>
+<context>
     <name>DiskGuard</name>
     <message>
         <source>Not enough free space to record: </source>
@@ -682,6 +723,30 @@ leistung</translation>
         <source>The tool said: </source>
         <translation>Das Werkzeug meldete: </translation>
     </message>
+    <message>
+        <source>The HackRF was not found. Is it plugged in (try another cable or port), and is no other program using it?</source>
+        <translation>Der HackRF wurde nicht gefunden. Ist er angeschlossen (anderes Kabel oder anderen Anschluss versuchen), und benutzt ihn kein anderes Programm?</translation>
+    </message>
+    <message>
+        <source>The HackRF is there but this user may not open it (USB access denied). On Linux install the hackrf package for its udev rule, join the plugdev group (sudo usermod -aG plugdev $USER), log in again and replug the radio; hackrf_info shows whether it opens.</source>
+        <translation>Der HackRF ist da, aber dieser Benutzer darf ihn nicht öffnen (USB-Zugriff verweigert). Unter Linux das Paket hackrf für seine udev-Regel installieren, der Gruppe plugdev beitreten (sudo usermod -aG plugdev $USER), neu anmelden und das Gerät neu einstecken; hackrf_info zeigt, ob es sich öffnen lässt.</translation>
+    </message>
+    <message>
+        <source>A USB error stopped the HackRF. Replug it, try another cable or port; on Linux check the hackrf package&apos;s udev rule and the plugdev group (hackrf_info shows whether it opens).</source>
+        <translation>Ein USB-Fehler hat den HackRF angehalten. Neu einstecken, anderes Kabel oder anderen Anschluss versuchen; unter Linux die udev-Regel des Pakets hackrf und die Gruppe plugdev prüfen (hackrf_info zeigt, ob es sich öffnen lässt).</translation>
+    </message>
+    <message>
+        <source>The HackRF is busy: another program is using it. Close that program and start again.</source>
+        <translation>Der HackRF ist belegt: ein anderes Programm benutzt ihn. Dieses Programm schließen und neu starten.</translation>
+    </message>
+    <message>
+        <source>The HackRF delivered no samples for a second. Check the cable and the USB port (no unpowered hub), or lower the sample rate if this computer cannot keep up.</source>
+        <translation>Der HackRF hat eine Sekunde lang keine Abtastwerte geliefert. Kabel und USB-Anschluss prüfen (kein Hub ohne eigene Stromversorgung) oder die Abtastrate senken, falls dieser Rechner nicht mithält.</translation>
+    </message>
+    <message>
+        <source>The sample file could not be opened: check that its folder exists and may be written.</source>
+        <translation>Die Abtastdatei ließ sich nicht öffnen: prüfen, ob ihr Ordner existiert und beschreibbar ist.</translation>
+    </message>
 </context>
 <context>
     <name>FileChoices</name>
@@ -719,6 +784,10 @@ leistung</translation>
     <message>
         <source>Cannot play </source>
         <translation>Nicht abspielbar: </translation>
+    </message>
+    <message>
+        <source> changes frequency after its first capture segment; the first segment&apos;s frequency was loaded.</source>
+        <translation> wechselt nach dem ersten Aufnahmesegment die Frequenz; die Frequenz des ersten Segments wurde geladen.</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1045,10 @@ leistung</translation>
         <source> of full scale, so the 8-bit copy will be weak or mostly zeros.</source>
         <translation> des Vollausschlags, daher wird die 8-Bit-Kopie schwach oder fast nur Nullen.</translation>
     </message>
+    <message>
+        <source> of the values were clipped to the 8-bit range, so the transmitted signal is distorted.</source>
+        <translation> der Werte wurden auf den 8-Bit-Bereich begrenzt, das gesendete Signal ist daher verzerrt.</translation>
+    </message>
 </context>
 <context>
     <name>ProcessEnd</name>
@@ -1126,6 +1199,14 @@ leistung</translation>
     <message>
         <source> %1 captures failed.</source>
         <translation> %1 Aufnahmen fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The trigger band lies outside the received band (or on its centre only). Drag a new band on the spectrum.</source>
+        <translation>Das Auslöseband liegt außerhalb des empfangenen Bandes (oder nur auf seiner Mitte). Ein neues Band im Spektrum aufziehen.</translation>
+    </message>
+    <message>
+        <source>The stream fell %1 s behind the radio&apos;s rate: samples were held up or lost before they reached Tidewell.</source>
+        <translation>Der Datenstrom ist %1 s hinter die Rate des Funkgeräts zurückgefallen: Abtastwerte wurden aufgehalten oder gingen verloren, bevor sie Tidewell erreichten.</translation>
     </message>
 </context>
 <context>
@@ -1281,6 +1362,10 @@ leistung</translation>
         <source>, which describes the earlier capture: </source>
         <translation>, das die frühere Aufnahme beschreibt: </translation>
     </message>
+    <message>
+        <source>the frequency or sample rate is not a usable number.</source>
+        <translation>Frequenz oder Abtastrate sind keine brauchbare Zahl.</translation>
+    </message>
 </context>
 <context>
     <name>RecordingSchedule</name>
@@ -1295,6 +1380,10 @@ leistung</translation>
     <message>
         <source>The start time has passed.</source>
         <translation>Die Startzeit ist vorbei.</translation>
+    </message>
+    <message>
+        <source>its time passed while Tidewell could not watch the clock (the computer slept, or the clock was changed)</source>
+        <translation>ihre Zeit verstrich, während Tidewell die Uhr nicht beobachten konnte (der Rechner schlief oder die Uhr wurde verstellt)</translation>
     </message>
 </context>
 <context>
@@ -1389,6 +1478,10 @@ leistung</translation>
     <message>
         <source> Hz from </source>
         <translation> Hz aus </translation>
+    </message>
+    <message>
+        <source>Not started: antenna port power is on from an earlier session and has not been confirmed since Tidewell started; switch it off, or on again, in the Gain section.</source>
+        <translation>Nicht gestartet: die Antennenspeisung ist aus einer früheren Sitzung eingeschaltet und wurde seit dem Start von Tidewell nicht bestätigt; sie im Abschnitt Verstärkung aus- oder wieder einschalten.</translation>
     </message>
 </context>
 <context>
@@ -1639,6 +1732,46 @@ leistung</translation>
     <message>
         <source> samples</source>
         <translation> Abtastwerte</translation>
+    </message>
+    <message>
+        <source>its name says 32-bit integer samples, which Tidewell does not read; convert it to .cs16 or .cf32 samples first</source>
+        <translation>ihr Name sagt 32-Bit-Ganzzahl-Abtastwerte, die Tidewell nicht liest; sie zuerst in .cs16- oder .cf32-Abtastwerte umwandeln</translation>
+    </message>
+    <message>
+        <source>its name says 64-bit float samples, which Tidewell does not read; convert it to .cf32 samples first</source>
+        <translation>ihr Name sagt 64-Bit-Gleitkomma-Abtastwerte, die Tidewell nicht liest; sie zuerst in .cf32-Abtastwerte umwandeln</translation>
+    </message>
+    <message>
+        <source>SigMF metadata</source>
+        <translation>SigMF-Metadaten</translation>
+    </message>
+    <message>
+        <source>it is a SigMF archive (tar), which Tidewell does not read; unpack it first (tar -xf %1) and choose the recording inside</source>
+        <translation>das ist ein SigMF-Archiv (tar), das Tidewell nicht liest; es zuerst entpacken (tar -xf %1) und die Aufnahme darin wählen</translation>
+    </message>
+    <message>
+        <source>a SigMF archive</source>
+        <translation>ein SigMF-Archiv</translation>
+    </message>
+    <message>
+        <source>it is a WAV file, whose header Tidewell does not read; convert it to raw .cs8, .cs16 or .cf32 samples first</source>
+        <translation>das ist eine WAV-Datei, deren Kopf Tidewell nicht liest; sie zuerst in rohe .cs8-, .cs16- oder .cf32-Abtastwerte umwandeln</translation>
+    </message>
+    <message>
+        <source>a WAV file</source>
+        <translation>eine WAV-Datei</translation>
+    </message>
+    <message>
+        <source>32-bit integer samples</source>
+        <translation>32-Bit-Ganzzahl-Abtastwerte</translation>
+    </message>
+    <message>
+        <source>64-bit float samples</source>
+        <translation>64-Bit-Gleitkomma-Abtastwerte</translation>
+    </message>
+    <message>
+        <source>its SigMF metadata puts headers between the capture segments (core:header_bytes), which Tidewell does not read</source>
+        <translation>ihre SigMF-Metadaten setzen Köpfe zwischen die Aufnahmesegmente (core:header_bytes), die Tidewell nicht liest</translation>
     </message>
 </context>
 <context>
@@ -1893,6 +2026,143 @@ leistung</translation>
     </message>
 </context>
 <context>
+    <name>Sidecar</name>
+    <message>
+        <source>The capture file already has a .TXT extension, so its settings file would overwrite it.</source>
+        <translation>Die Aufnahmedatei hat schon die Endung .TXT, ihre Einstellungsdatei würde sie daher überschreiben.</translation>
+    </message>
+</context>
+<context>
+    <name>SigMF</name>
+    <message>
+        <source>core:datatype is missing or not a text</source>
+        <translation>core:datatype fehlt oder ist kein Text</translation>
+    </message>
+    <message>
+        <source>core:sample_rate is missing</source>
+        <translation>core:sample_rate fehlt</translation>
+    </message>
+    <message>
+        <source>core:sample_rate is not a number of hertz</source>
+        <translation>core:sample_rate ist keine Zahl von Hertz</translation>
+    </message>
+    <message>
+        <source>core:sample_rate is not above 0 Hz</source>
+        <translation>core:sample_rate liegt nicht über 0 Hz</translation>
+    </message>
+    <message>
+        <source>core:num_channels is not a whole number above 0</source>
+        <translation>core:num_channels ist keine ganze Zahl über 0</translation>
+    </message>
+    <message>
+        <source>core:dataset is not a text</source>
+        <translation>core:dataset ist kein Text</translation>
+    </message>
+    <message>
+        <source>core:dataset &quot;%1&quot; is not the name of a file beside the metadata</source>
+        <translation>core:dataset „%1“ ist nicht der Name einer Datei neben den Metadaten</translation>
+    </message>
+    <message>
+        <source>core:trailing_bytes is not a whole number of bytes</source>
+        <translation>core:trailing_bytes ist keine ganze Zahl von Bytes</translation>
+    </message>
+    <message>
+        <source>captures is missing or not an array</source>
+        <translation>captures fehlt oder ist kein Array</translation>
+    </message>
+    <message>
+        <source>captures holds no capture segment</source>
+        <translation>captures enthält kein Aufnahmesegment</translation>
+    </message>
+    <message>
+        <source>captures holds something other than a capture segment</source>
+        <translation>captures enthält etwas anderes als ein Aufnahmesegment</translation>
+    </message>
+    <message>
+        <source>a capture segment&apos;s core:header_bytes is not a whole number of bytes</source>
+        <translation>core:header_bytes eines Aufnahmesegments ist keine ganze Zahl von Bytes</translation>
+    </message>
+    <message>
+        <source>a capture segment&apos;s core:frequency is not a number of hertz</source>
+        <translation>core:frequency eines Aufnahmesegments ist keine Zahl von Hertz</translation>
+    </message>
+    <message>
+        <source>the first capture segment has no core:frequency</source>
+        <translation>das erste Aufnahmesegment hat keine core:frequency</translation>
+    </message>
+    <message>
+        <source>the first capture segment&apos;s core:frequency is not a number of hertz</source>
+        <translation>core:frequency des ersten Aufnahmesegments ist keine Zahl von Hertz</translation>
+    </message>
+    <message>
+        <source>the first capture segment&apos;s core:frequency is not above 0 Hz</source>
+        <translation>core:frequency des ersten Aufnahmesegments liegt nicht über 0 Hz</translation>
+    </message>
+    <message>
+        <source>The capture file already has a .sigmf-meta extension, so its SigMF metadata would overwrite it.</source>
+        <translation>Die Aufnahmedatei hat schon die Endung .sigmf-meta, ihre SigMF-Metadaten würden sie daher überschreiben.</translation>
+    </message>
+    <message>
+        <source>it is not JSON (%1 at byte %2)</source>
+        <translation>das ist kein JSON (%1 bei Byte %2)</translation>
+    </message>
+    <message>
+        <source>it is not a JSON object</source>
+        <translation>das ist kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <source>the global object is missing</source>
+        <translation>das Objekt global fehlt</translation>
+    </message>
+    <message>
+        <source>the samples are %1 in %2 channels; Tidewell plays one channel of ci8, ci16_le, cu8 or cf32_le</source>
+        <translation>die Abtastwerte sind %1 in %2 Kanälen; Tidewell spielt einen Kanal aus ci8, ci16_le, cu8 oder cf32_le</translation>
+    </message>
+    <message>
+        <source>real-valued</source>
+        <translation>reellwertig</translation>
+    </message>
+    <message>
+        <source>big-endian</source>
+        <translation>Big-Endian</translation>
+    </message>
+    <message>
+        <source>%1 channels</source>
+        <translation>%1 Kanäle</translation>
+    </message>
+    <message>
+        <source>the sample format %1%2 is not supported; Tidewell plays ci8, ci16_le, cu8 and cf32_le</source>
+        <translation>das Abtastformat %1%2 wird nicht unterstützt; Tidewell spielt ci8, ci16_le, cu8 und cf32_le</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>das ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is larger than 16 MiB</source>
+        <translation>sie ist größer als 16 MiB</translation>
+    </message>
+</context>
+<context>
+    <name>SigMFDocument</name>
+    <message>
+        <source>Could not open %1: %2</source>
+        <translation>Konnte %1 nicht öffnen: %2</translation>
+    </message>
+    <message>
+        <source>%1 is larger than 16 MiB</source>
+        <translation>%1 ist größer als 16 MiB</translation>
+    </message>
+    <message>
+        <source>%1 is not SigMF metadata: %2</source>
+        <translation>%1 sind keine SigMF-Metadaten: %2</translation>
+    </message>
+    <message>
+        <source>not a JSON object</source>
+        <translation>kein JSON-Objekt</translation>
+    </message>
+</context>
+<context>
     <name>SignalLevelPanel</name>
     <message>
         <source>RMS</source>
@@ -2023,14 +2293,6 @@ leistung</translation>
         <translation>Anzeige</translation>
     </message>
     <message>
-        <source>The range of the scale</source>
-        <translation>Der Bereich der Skala</translation>
-    </message>
-    <message>
-        <source>Averaging, peak hold and the range of the scale</source>
-        <translation>Mittelung, Spitzenwert und Bereich der Skala</translation>
-    </message>
-    <message>
         <source>Reset Hold</source>
         <translation>Spitzenwert zurücksetzen</translation>
     </message>
@@ -2067,14 +2329,6 @@ leistung</translation>
         <translation>Auflösungsbandbreite: die Breite, für die jeder Frequenzbin steht</translation>
     </message>
     <message>
-        <source>RBW </source>
-        <translation>RBW </translation>
-    </message>
-    <message>
-        <source> kHz</source>
-        <translation> kHz</translation>
-    </message>
-    <message>
         <source>, 1 in %1 segments</source>
         <translation>, 1 von %1 Segmenten</translation>
     </message>
@@ -2097,6 +2351,74 @@ leistung</translation>
     <message>
         <source> dBFS</source>
         <translation> dBFS</translation>
+    </message>
+    <message>
+        <source>RBW %1 Hz</source>
+        <translation>RBW %1 Hz</translation>
+    </message>
+    <message>
+        <source>RBW %1 kHz</source>
+        <translation>RBW %1 kHz</translation>
+    </message>
+    <message>
+        <source>Transform</source>
+        <translation>Transformation</translation>
+    </message>
+    <message>
+        <source>FFT Size</source>
+        <translation>FFT-Größe</translation>
+    </message>
+    <message>
+        <source>Finer frequency steps with larger sizes, at the cost of time resolution and processor time</source>
+        <translation>Feinere Frequenzschritte mit größeren Größen, auf Kosten der Zeitauflösung und der Rechenzeit</translation>
+    </message>
+    <message>
+        <source>Frame Rate</source>
+        <translation>Bildrate</translation>
+    </message>
+    <message>
+        <source>%1 per second</source>
+        <translation>%1 pro Sekunde</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <source>Waterfall Colours</source>
+        <translation>Farben des Wasserfalls</translation>
+    </message>
+    <message>
+        <source>Turbo (most contrast)</source>
+        <translation>Turbo (stärkster Kontrast)</translation>
+    </message>
+    <message>
+        <source>Grey Scale</source>
+        <translation>Graustufen</translation>
+    </message>
+    <message>
+        <source>Viridis (even steps)</source>
+        <translation>Viridis (gleichmäßige Stufen)</translation>
+    </message>
+    <message>
+        <source>Dark Plot</source>
+        <translation>Dunkles Diagramm</translation>
+    </message>
+    <message>
+        <source>Draw the spectrum and the waterfall on black, with a bright trace, whatever the window&apos;s colours</source>
+        <translation>Spektrum und Wasserfall auf Schwarz zeichnen, mit heller Kurve, unabhängig von den Farben des Fensters</translation>
+    </message>
+    <message>
+        <source>The waterfall&apos;s colours and the range of the scale</source>
+        <translation>Die Farben des Wasserfalls und der Bereich der Skala</translation>
+    </message>
+    <message>
+        <source>Averaging, peak hold, FFT size, frame rate, the waterfall&apos;s colours and the range of the scale</source>
+        <translation>Mittelung, Spitzenwert, FFT-Größe, Bildrate, die Farben des Wasserfalls und der Bereich der Skala</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -2321,6 +2643,10 @@ Schwelle %1 dBFS: nach oben oder unten ziehen; mit Umschalttaste quer ziehen, um
         <source>Survey failed: </source>
         <translation>Bandübersicht fehlgeschlagen: </translation>
     </message>
+    <message>
+        <source>The HackRF delivered no data for a second. Check the cable and the USB port (no unpowered hub), and that no other program uses the radio.</source>
+        <translation>Der HackRF hat eine Sekunde lang keine Daten geliefert. Kabel und USB-Anschluss prüfen (kein Hub ohne eigene Stromversorgung) und dass kein anderes Programm das Gerät benutzt.</translation>
+    </message>
 </context>
 <context>
     <name>SurveyWindow</name>
@@ -2370,7 +2696,7 @@ Schwelle %1 dBFS: nach oben oder unten ziehen; mit Umschalttaste quer ziehen, um
     </message>
     <message>
         <source> sweeps</source>
-        <translation> Durchläufen</translation>
+        <translation> Durchläufe</translation>
     </message>
     <message>
         <source>Ready.</source>
@@ -2507,6 +2833,69 @@ Schwelle %1 dBFS: nach oben oder unten ziehen; mit Umschalttaste quer ziehen, um
     <message>
         <source>Saved </source>
         <translation>Gespeichert: </translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source> sweeps</source>
+        <comment>ended after so many</comment>
+        <translation> Durchläufen</translation>
+    </message>
+</context>
+<context>
+    <name>SweepBinaryParser</name>
+    <message>
+        <source>Not hackrf_sweep binary output: a record of %1 bytes at byte %2.</source>
+        <translation>Keine Binärausgabe von hackrf_sweep: ein Datensatz von %1 Bytes bei Byte %2.</translation>
+    </message>
+    <message>
+        <source>Not hackrf_sweep binary output: a record from %1 to %2 Hz at byte %3.</source>
+        <translation>Keine Binärausgabe von hackrf_sweep: ein Datensatz von %1 bis %2 Hz bei Byte %3.</translation>
+    </message>
+    <message>
+        <source>The sweep output ends inside a record, %1 bytes from byte %2.</source>
+        <translation>Die Ausgabe des Durchlaufs endet mitten in einem Datensatz, %1 Bytes ab Byte %2.</translation>
+    </message>
+</context>
+<context>
+    <name>SweepFile</name>
+    <message>
+        <source>Could not read %1: %2</source>
+        <translation>Konnte %1 nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>Interrupted.</source>
+        <translation>Abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2</source>
+        <translation>Konnte %1 nicht öffnen: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not hackrf_sweep output (text lines or -B records).</source>
+        <translation>%1 ist keine Ausgabe von hackrf_sweep (Textzeilen oder Datensätze von -B).</translation>
+    </message>
+    <message>
+        <source>%1 lines hold no slice (the first is %2).</source>
+        <translation>%1 Zeilen enthalten keinen Abschnitt (die erste ist %2).</translation>
+    </message>
+    <message>
+        <source>%1 holds no hackrf_sweep slice.</source>
+        <translation>%1 enthält keinen Abschnitt von hackrf_sweep.</translation>
+    </message>
+    <message>
+        <source>%1 holds slices at more than %2 places: it is no sweep of a band.</source>
+        <translation>%1 enthält Abschnitte an mehr als %2 Stellen: das ist kein Durchlauf über ein Band.</translation>
+    </message>
+    <message>
+        <source>%1 spans too many bins for one picture (more than %2).</source>
+        <translation>%1 umfasst zu viele Bins für ein Bild (mehr als %2).</translation>
     </message>
 </context>
 <context>
@@ -2721,6 +3110,22 @@ Schwelle %1 dBFS: nach oben oder unten ziehen; mit Umschalttaste quer ziehen, um
     <message>
         <source> samples</source>
         <translation> Abtastwerte</translation>
+    </message>
+    <message>
+        <source> Its header and trailing bytes (SigMF core:header_bytes, core:trailing_bytes) are left out.</source>
+        <translation> Ihr Kopf und ihre nachfolgenden Bytes (SigMF core:header_bytes, core:trailing_bytes) werden ausgelassen.</translation>
+    </message>
+    <message>
+        <source>C8 file with a header or trailing bytes (SigMF core:header_bytes, core:trailing_bytes): they will be left out of the copy played when playback starts.</source>
+        <translation>C8-Datei mit Kopf oder nachfolgenden Bytes (SigMF core:header_bytes, core:trailing_bytes): sie werden in der Kopie ausgelassen, die beim Start der Wiedergabe gespielt wird.</translation>
+    </message>
+    <message>
+        <source>Its name does not say how the samples are stored: they are read as signed 8-bit I/Q (C8), the HackRF&apos;s own format.</source>
+        <translation>Ihr Name sagt nicht, wie die Abtastwerte gespeichert sind: sie werden als vorzeichenbehaftete 8-Bit-I/Q (C8) gelesen, das Format des HackRF.</translation>
+    </message>
+    <message>
+        <source>No capture settings found: the frequency and sample rate are the form&apos;s own; check them before Start</source>
+        <translation>Keine Aufnahme-Einstellungen gefunden: Frequenz und Abtastrate sind die des Formulars; sie vor „Start“ prüfen</translation>
     </message>
 </context>
 <context>
@@ -2987,6 +3392,10 @@ Schwelle %1 dBFS: nach oben oder unten ziehen; mit Umschalttaste quer ziehen, um
     <message>
         <source>Number of samples must be greater than zero.</source>
         <translation>Die Anzahl der Abtastwerte muss größer als null sein.</translation>
+    </message>
+    <message>
+        <source>The receive file is in Tidewell&apos;s temporary folder, whose files are removed. Choose another folder.</source>
+        <translation>Die Empfangsdatei liegt in Tidewells temporärem Ordner, dessen Dateien entfernt werden. Einen anderen Ordner wählen.</translation>
     </message>
 </context>
 <context>

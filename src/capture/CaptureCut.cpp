@@ -6,6 +6,7 @@
 #include "capture/SampleDecoding.h"
 #include "files/DerivedNames.h"
 #include "metadata/DerivedFileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "metadata/SigMF.h"
 #include "metadata/SigMFDocument.h"
 
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cmath>
 #include <unistd.h>
+
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -225,18 +228,30 @@ CutOutcome cutCapture(const CaptureFile &capture, const CutRequest &request,
                       const std::function<bool()> &cancelled)
 {
     CutOutcome outcome;
+    // A name that says the file holds no samples would be read back as what it says (and
+    // the metadata's own name would be overwritten by the metadata): refused before any
+    // file is touched.
+    if (!sampleFormatByName(request.output)) {
+        outcome.error = request.output +
+                        u" is named as a file that holds no samples Tidewell reads; give it a "
+                        "sample file's name (.c8, .c16, .cu8, .cf32 or .sigmf-data)"_s;
+        return outcome;
+    }
     outcome.format = request.format.value_or(capture.format);
     outcome.centreHz = capture.centreFrequencyHz;
     const qint64 first = std::clamp<qint64>(request.startPair, 0, capture.pairs);
     const qint64 count = std::clamp<qint64>(request.pairCount, 0, capture.pairs - first);
     if (count == 0) {
-        outcome.error = u"the span holds no samples of "_s + capture.path;
+        outcome.error = QCoreApplication::translate("CaptureCut", "the span holds no samples of %1")
+                            .arg(capture.path);
         return outcome;
     }
     const bool band = request.lowHz && request.highHz;
     if (band && !capture.hasRate()) {
         outcome.error =
-            u"the sample rate of "_s + capture.path + u" is not known, so no band can be kept"_s;
+            QCoreApplication::translate(
+                "CaptureCut", "the sample rate of %1 is not known, so no band can be kept")
+                .arg(capture.path);
         return outcome;
     }
     std::unique_ptr<BandFilter> filter;

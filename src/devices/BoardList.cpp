@@ -5,6 +5,7 @@
 #include "process/FailureHints.h"
 #include "settings/ToolLocation.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +31,7 @@ BoardListing parseBoardList(const QStringList &lines)
                  version.hasMatch() && !listing.boards.isEmpty())
             listing.boards.last().firmware = version.captured(1).trimmed();
         else if (line.trimmed() == noBoards)
-            listing.message = noBoards;
+            listing.message = QCoreApplication::translate("BoardList", "No HackRF boards found.");
     }
     // A board that could not be opened is listed without its serial number.
     if (const std::optional<FailureCause> cause = recognisedCause(lines); cause && !listing.message)
@@ -44,7 +45,7 @@ QString boardDescription(const HackRFBoard &board)
     if (!board.boardName.isEmpty())
         about << board.boardName;
     if (!board.firmware.isEmpty())
-        about << u"firmware "_s + board.firmware;
+        about << QCoreApplication::translate("BoardList", "firmware %1").arg(board.firmware);
     return about.isEmpty() ? board.serialNumber
                            : board.serialNumber + u"  \u00b7  "_s + about.join(u", "_s);
 }

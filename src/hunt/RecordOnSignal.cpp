@@ -91,8 +91,9 @@ Result<void> RecordOnSignal::checkArming(const TransferSettings &settings) const
         return trigger;
     if (!BandLevel::bandBins(settings.frequencyMHz * 1e6, settings.sampleRateMHz * 1e6,
                              m_trigger.band))
-        return Failure(u"The trigger band lies outside the received band (or on its centre "
-                       "only). Drag a new band on the spectrum."_s);
+        return Failure(QCoreApplication::translate(
+            "RecordOnSignal", "The trigger band lies outside the received band (or on its centre "
+                              "only). Drag a new band on the spectrum."));
     const QString folder = folderOfPath(settings.filePath);
     if (!QFileInfo(folder).isDir())
         return Failure(QCoreApplication::translate("RecordOnSignal",
@@ -173,9 +174,11 @@ std::shared_ptr<StreamSink> RecordOnSignal::makeSink(const TransferSettings &lau
                     noteStop(stop->line);
                 else if (const auto *late = std::get_if<HuntBehind>(&event))
                     m_log.append(
-                        u"The stream fell %1 s behind the radio's rate: samples were held up "
-                        "or lost before they reached Tidewell."_s.arg(
-                            QLocale().toString(late->seconds, 'f', 1)));
+                        QCoreApplication::translate(
+                            "RecordOnSignal",
+                            "The stream fell %1 s behind the radio's rate: samples were held up "
+                            "or lost before they reached Tidewell.")
+                            .arg(QLocale().toString(late->seconds, 'f', 1)));
             });
         });
 }

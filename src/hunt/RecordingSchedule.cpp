@@ -124,9 +124,11 @@ void RecordingSchedule::check()
         if (recording.start.secsTo(now) <= lateStartSeconds)
             due.append(recording);
         else
-            missedLines.append(missedLine(recording, u"its time passed while Tidewell could not "
-                                                     "watch the clock (the computer slept, or "
-                                                     "the clock was changed)"_s));
+            missedLines.append(missedLine(
+                recording, QCoreApplication::translate("RecordingSchedule",
+                                                       "its time passed while Tidewell could not "
+                                                       "watch the clock (the computer slept, or "
+                                                       "the clock was changed)")));
         if (recording.daily) {
             advance(recording, now);
             ++i;

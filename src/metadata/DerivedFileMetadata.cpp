@@ -8,6 +8,7 @@
 #include "metadata/Sidecar.h"
 #include "metadata/SigMF.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -75,8 +76,10 @@ DerivedFileWrite writeDerivedMetadata(const QString &output, const SigMFDocument
         const std::optional<QString> other =
             present && present->first != figures ? otherFileOfTheSameName(output) : std::nullopt;
         if (other) {
-            result.notes << u"left %1 as it is: it describes %2, whose centre frequency or "
-                            "sample rate differs; %3's own (%4 Hz, %5 Hz) are in %6"_s
+            result.notes << QCoreApplication::translate(
+                                "DerivedFileMetadata",
+                                "left %1 as it is: it describes %2, whose centre frequency or "
+                                "sample rate differs; %3's own (%4 Hz, %5 Hz) are in %6")
                                 .arg(QFileInfo(present->second).fileName(), *other,
                                      QFileInfo(output).fileName())
                                 .arg(figures.centerFrequencyHz)
@@ -95,8 +98,10 @@ DerivedFileWrite writeDerivedMetadata(const QString &output, const SigMFDocument
             .compare(QDir::cleanPath(QFileInfo(output).absoluteFilePath()), Qt::CaseInsensitive) ==
         0) {
         result.error = result.error.value_or(
-            u"%1 has a .sigmf-meta extension, so its SigMF metadata would overwrite it"_s.arg(
-                QFileInfo(output).fileName()));
+            QCoreApplication::translate(
+                "DerivedFileMetadata",
+                "%1 has a .sigmf-meta extension, so its SigMF metadata would overwrite it")
+                .arg(QFileInfo(output).fileName()));
         return result;
     }
     if (const Result<void> written = writeFileSafely(meta, document.toJson()))

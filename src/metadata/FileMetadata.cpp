@@ -90,8 +90,10 @@ Result<std::optional<FoundCaptureSettings>> findCaptureSettings(const QString &f
     FoundCaptureSettings found{description.metadata, meta->location, {}};
     if (description.frequencyChanges)
         found.notes << meta->location +
-                           u" changes frequency after its first capture segment; the first "
-                           "segment's frequency was loaded."_s;
+                           QCoreApplication::translate(
+                               "FileMetadata",
+                               " changes frequency after its first capture segment; the first "
+                               "segment's frequency was loaded.");
     if (!sampleFormatForDatatype(description.datatype, description.channels))
         found.notes << QCoreApplication::translate("FileMetadata", "Cannot play ") +
                            QFileInfo(file).fileName() + u": "_s +

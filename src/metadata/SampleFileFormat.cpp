@@ -21,53 +21,65 @@ struct NameRule
 {
     QStringView suffix;
     std::optional<SampleFormat> format;
-    QStringView refusal;
-    QStringView kind = {}; // what the name says the file holds, when not samples we read
+    const char *refusal;        // marked for translation, in the context SampleFileFormat
+    const char *kind = nullptr; // what the name says the file holds, when not samples we read
 };
 
-constexpr QStringView wider32Refusal =
-    u"its name says 32-bit integer samples, which Tidewell does not read; convert it to .cs16 "
-    "or .cf32 samples first";
-constexpr QStringView wider64Refusal =
-    u"its name says 64-bit float samples, which Tidewell does not read; convert it to .cf32 "
-    "samples first";
+constexpr const char *wider32Refusal = QT_TRANSLATE_NOOP(
+    "SampleFileFormat",
+    "its name says 32-bit integer samples, which Tidewell does not read; convert it to .cs16 "
+    "or .cf32 samples first");
+constexpr const char *wider64Refusal = QT_TRANSLATE_NOOP(
+    "SampleFileFormat",
+    "its name says 64-bit float samples, which Tidewell does not read; convert it to .cf32 "
+    "samples first");
 
 constexpr std::array nameRules{
     // The radio's own, and the names other programs give them.
-    NameRule{u".c8", SampleFormat::C8, {}},
-    NameRule{u".cs8", SampleFormat::C8, {}},
-    NameRule{u".ci8", SampleFormat::C8, {}},
-    NameRule{u".sc8", SampleFormat::C8, {}},
-    NameRule{u".c16", SampleFormat::C16, {}},
-    NameRule{u".cs16", SampleFormat::C16, {}},
-    NameRule{u".ci16", SampleFormat::C16, {}},
-    NameRule{u".sc16", SampleFormat::C16, {}},
+    NameRule{u".c8", SampleFormat::C8, nullptr},
+    NameRule{u".cs8", SampleFormat::C8, nullptr},
+    NameRule{u".ci8", SampleFormat::C8, nullptr},
+    NameRule{u".sc8", SampleFormat::C8, nullptr},
+    NameRule{u".c16", SampleFormat::C16, nullptr},
+    NameRule{u".cs16", SampleFormat::C16, nullptr},
+    NameRule{u".ci16", SampleFormat::C16, nullptr},
+    NameRule{u".sc16", SampleFormat::C16, nullptr},
     // Unsigned 8-bit, as RTL-SDR receivers write them.
-    NameRule{u".cu8", SampleFormat::CU8, {}},
-    NameRule{u".u8", SampleFormat::CU8, {}},
-    NameRule{u".uc8", SampleFormat::CU8, {}},
+    NameRule{u".cu8", SampleFormat::CU8, nullptr},
+    NameRule{u".u8", SampleFormat::CU8, nullptr},
+    NameRule{u".uc8", SampleFormat::CU8, nullptr},
     // 32-bit floats: GNU Radio's file sinks, and gqrx's recordings (…_fc.raw, whose name
     // also carries the frequency and the rate).
-    NameRule{u".cf32", SampleFormat::CF32, {}},
-    NameRule{u".fc32", SampleFormat::CF32, {}},
-    NameRule{u".cfile", SampleFormat::CF32, {}},
-    NameRule{u"_fc.raw", SampleFormat::CF32, {}},
+    NameRule{u".cf32", SampleFormat::CF32, nullptr},
+    NameRule{u".fc32", SampleFormat::CF32, nullptr},
+    NameRule{u".cfile", SampleFormat::CF32, nullptr},
+    NameRule{u"_fc.raw", SampleFormat::CF32, nullptr},
     // Not samples, or samples in a form Tidewell does not read.
     // phrased with its dataset, below
-    NameRule{u".sigmf-meta", std::nullopt, {}, u"SigMF metadata"},
+    NameRule{u".sigmf-meta", std::nullopt, nullptr,
+             QT_TRANSLATE_NOOP("SampleFileFormat", "SigMF metadata")},
     NameRule{u".sigmf", std::nullopt,
-             u"it is a SigMF archive (tar), which Tidewell does not read; unpack it first "
-             "(tar -xf %1) and choose the recording inside",
-             u"a SigMF archive"},
+             QT_TRANSLATE_NOOP(
+                 "SampleFileFormat",
+                 "it is a SigMF archive (tar), which Tidewell does not read; unpack it first "
+                 "(tar -xf %1) and choose the recording inside"),
+             QT_TRANSLATE_NOOP("SampleFileFormat", "a SigMF archive")},
     NameRule{u".wav", std::nullopt,
-             u"it is a WAV file, whose header Tidewell does not read; convert it to raw "
-             ".cs8, .cs16 or .cf32 samples first",
-             u"a WAV file"},
-    NameRule{u".cs32", std::nullopt, wider32Refusal, u"32-bit integer samples"},
-    NameRule{u".sc32", std::nullopt, wider32Refusal, u"32-bit integer samples"},
-    NameRule{u".ci32", std::nullopt, wider32Refusal, u"32-bit integer samples"},
-    NameRule{u".cf64", std::nullopt, wider64Refusal, u"64-bit float samples"},
-    NameRule{u".fc64", std::nullopt, wider64Refusal, u"64-bit float samples"},
+             QT_TRANSLATE_NOOP(
+                 "SampleFileFormat",
+                 "it is a WAV file, whose header Tidewell does not read; convert it to raw "
+                 ".cs8, .cs16 or .cf32 samples first"),
+             QT_TRANSLATE_NOOP("SampleFileFormat", "a WAV file")},
+    NameRule{u".cs32", std::nullopt, wider32Refusal,
+             QT_TRANSLATE_NOOP("SampleFileFormat", "32-bit integer samples")},
+    NameRule{u".sc32", std::nullopt, wider32Refusal,
+             QT_TRANSLATE_NOOP("SampleFileFormat", "32-bit integer samples")},
+    NameRule{u".ci32", std::nullopt, wider32Refusal,
+             QT_TRANSLATE_NOOP("SampleFileFormat", "32-bit integer samples")},
+    NameRule{u".cf64", std::nullopt, wider64Refusal,
+             QT_TRANSLATE_NOOP("SampleFileFormat", "64-bit float samples")},
+    NameRule{u".fc64", std::nullopt, wider64Refusal,
+             QT_TRANSLATE_NOOP("SampleFileFormat", "64-bit float samples")},
 };
 
 const NameRule *ruleFor(const QString &name)
@@ -97,8 +109,9 @@ Result<FileFormat> bySigMF(const SigMFDescription &description)
     if (!format)
         return Failure(unplayableDatatypeReason(description.datatype, description.channels));
     if (description.headersBetweenSegments)
-        return Failure(u"its SigMF metadata puts headers between the capture segments "
-                       "(core:header_bytes), which Tidewell does not read"_s);
+        return Failure(QCoreApplication::translate(
+            "SampleFileFormat", "its SigMF metadata puts headers between the capture segments "
+                                "(core:header_bytes), which Tidewell does not read"));
     return FileFormat{SampleLayout{*format, description.headerBytes, description.trailingBytes},
                       FormatSource::SigMF};
 }
@@ -118,9 +131,9 @@ Result<FileFormat> sampleFormatByName(const QString &file)
         return FileFormat{SampleLayout{}, FormatSource::Assumed};
     if (rule->format)
         return FileFormat{SampleLayout{*rule->format}, FormatSource::Name};
-    if (rule->refusal.isEmpty())
+    if (!rule->refusal)
         return Failure(metadataRefusal(file));
-    const QString refusal = rule->refusal.toString();
+    const QString refusal = QCoreApplication::translate("SampleFileFormat", rule->refusal);
     return Failure(refusal.contains(u"%1"_s) ? refusal.arg(name) : refusal);
 }
 
@@ -155,7 +168,7 @@ std::optional<QString> namedOtherThanC8(const QString &file)
     if (rule->format)
         return sampleFormatName(*rule->format) +
                QCoreApplication::translate("SampleFileFormat", " samples");
-    return rule->kind.toString();
+    return rule->kind ? QCoreApplication::translate("SampleFileFormat", rule->kind) : QString();
 }
 
 QStringList sampleFileNamePatterns()

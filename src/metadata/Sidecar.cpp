@@ -7,6 +7,7 @@
 #include "text/Blanks.h"
 #include "text/LineBreaks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -174,8 +175,9 @@ Result<QString> writeSidecar(const CaptureMetadata &metadata, const QString &cap
 {
     const QString sidecar = sidecarLocation(capture);
     if (resolvedPath(sidecar).toLower() == resolvedPath(capture).toLower())
-        return Failure(u"The capture file already has a .TXT extension, so its settings file "
-                       "would overwrite it."_s);
+        return Failure(QCoreApplication::translate(
+            "Sidecar", "The capture file already has a .TXT extension, so its settings file "
+                       "would overwrite it."));
 
     if (Result<void> written = writeFileSafely(sidecar, formatSidecarText(metadata).toUtf8());
         !written)

@@ -8,6 +8,7 @@
 #include "settings/CommandLine.h"
 #include "text/Blanks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,63 +94,69 @@ Parse describeGlobal(const QJsonObject &global, SigMFDescription &description)
 {
     const QJsonValue datatype = global.value(u"core:datatype");
     if (!datatype.isString() || datatype.toString().isEmpty())
-        return Failure(u"core:datatype is missing or not a text"_s);
+        return Failure(
+            QCoreApplication::translate("SigMF", "core:datatype is missing or not a text"));
     description.datatype = datatype.toString();
 
     const QJsonValue rate = global.value(u"core:sample_rate");
     if (rate.isUndefined())
-        return Failure(u"core:sample_rate is missing"_s);
+        return Failure(QCoreApplication::translate("SigMF", "core:sample_rate is missing"));
     const std::optional<qint64> rateHz = wholeHertz(rate);
     if (!rateHz)
-        return Failure(u"core:sample_rate is not a number of hertz"_s);
+        return Failure(
+            QCoreApplication::translate("SigMF", "core:sample_rate is not a number of hertz"));
     if (*rateHz <= 0)
-        return Failure(u"core:sample_rate is not above 0 Hz"_s);
+        return Failure(QCoreApplication::translate("SigMF", "core:sample_rate is not above 0 Hz"));
     description.metadata.sampleRateHz = *rateHz;
 
     const QJsonValue channels = global.value(u"core:num_channels");
     if (!channels.isUndefined()) {
         const double count = channels.toDouble(0.0);
         if (!channels.isDouble() || count < 1 || count > 1e15 || count != std::floor(count))
-            return Failure(u"core:num_channels is not a whole number above 0"_s);
+            return Failure(QCoreApplication::translate(
+                "SigMF", "core:num_channels is not a whole number above 0"));
         description.channels = qint64(count);
     }
 
     const QJsonValue dataset = global.value(u"core:dataset");
     if (!dataset.isUndefined()) {
         if (!dataset.isString())
-            return Failure(u"core:dataset is not a text"_s);
+            return Failure(QCoreApplication::translate("SigMF", "core:dataset is not a text"));
         if (!isBareFileName(dataset.toString()))
             return Failure(
-                u"core:dataset \"%1\" is not the name of a file beside the metadata"_s.arg(
-                    dataset.toString()));
+                QCoreApplication::translate(
+                    "SigMF", "core:dataset \"%1\" is not the name of a file beside the metadata")
+                    .arg(dataset.toString()));
         description.datasetName = dataset.toString();
     }
 
     bool bad = false;
     description.trailingBytes = byteCount(global.value(u"core:trailing_bytes"), bad).value_or(0);
     if (bad)
-        return Failure(u"core:trailing_bytes is not a whole number of bytes"_s);
+        return Failure(QCoreApplication::translate(
+            "SigMF", "core:trailing_bytes is not a whole number of bytes"));
     return description;
 }
 
 Parse describeCaptures(const QJsonValue &captures, SigMFDescription &description)
 {
     if (!captures.isArray())
-        return Failure(u"captures is missing or not an array"_s);
+        return Failure(QCoreApplication::translate("SigMF", "captures is missing or not an array"));
     const QJsonArray segments = captures.toArray();
     if (segments.isEmpty())
-        return Failure(u"captures holds no capture segment"_s);
+        return Failure(QCoreApplication::translate("SigMF", "captures holds no capture segment"));
     std::optional<qint64> first;
     for (const QJsonValue &segment : segments) {
         if (!segment.isObject())
-            return Failure(u"captures holds something other than a capture segment"_s);
+            return Failure(QCoreApplication::translate(
+                "SigMF", "captures holds something other than a capture segment"));
         const QJsonValue frequency = segment.toObject().value(u"core:frequency");
         bool bad = false;
         const qint64 header =
             byteCount(segment.toObject().value(u"core:header_bytes"), bad).value_or(0);
         if (bad)
-            return Failure(
-                u"a capture segment's core:header_bytes is not a whole number of bytes"_s);
+            return Failure(QCoreApplication::translate(
+                "SigMF", "a capture segment's core:header_bytes is not a whole number of bytes"));
         if (first)
             description.headersBetweenSegments = description.headersBetweenSegments || header > 0;
         else
@@ -157,19 +164,22 @@ Parse describeCaptures(const QJsonValue &captures, SigMFDescription &description
         if (first) {
             const std::optional<qint64> later = wholeHertz(frequency);
             if (!frequency.isUndefined() && !later)
-                return Failure(u"a capture segment's core:frequency is not a number of hertz"_s);
+                return Failure(QCoreApplication::translate(
+                    "SigMF", "a capture segment's core:frequency is not a number of hertz"));
             description.frequencyChanges =
                 description.frequencyChanges || (later && later != first);
             continue;
         }
         if (frequency.isUndefined())
-            return Failure(u"the first capture segment has no core:frequency"_s);
+            return Failure(QCoreApplication::translate(
+                "SigMF", "the first capture segment has no core:frequency"));
         first = wholeHertz(frequency);
         if (!first)
-            return Failure(
-                u"the first capture segment's core:frequency is not a number of hertz"_s);
+            return Failure(QCoreApplication::translate(
+                "SigMF", "the first capture segment's core:frequency is not a number of hertz"));
         if (*first <= 0)
-            return Failure(u"the first capture segment's core:frequency is not above 0 Hz"_s);
+            return Failure(QCoreApplication::translate(
+                "SigMF", "the first capture segment's core:frequency is not above 0 Hz"));
     }
     description.metadata.centerFrequencyHz = *first;
     return description;
@@ -276,8 +286,9 @@ Result<QString> writeSigMFMeta(const SigMFRecording &recording, const QString &c
 {
     const QString meta = sigmfMetaLocationFor(capture);
     if (resolvedPath(meta).toLower() == resolvedPath(capture).toLower())
-        return Failure(u"The capture file already has a .sigmf-meta extension, so its SigMF "
-                       "metadata would overwrite it."_s);
+        return Failure(QCoreApplication::translate(
+            "SigMF", "The capture file already has a .sigmf-meta extension, so its SigMF "
+                     "metadata would overwrite it."));
 
     if (Result<void> written = writeFileSafely(meta, formatSigMFMeta(recording)); !written)
         return Failure(written.error());
@@ -289,14 +300,15 @@ Result<SigMFDescription> parseSigMFMeta(const QByteArray &json)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        return Failure(
-            u"it is not JSON (%1 at byte %2)"_s.arg(error.errorString()).arg(error.offset));
+        return Failure(QCoreApplication::translate("SigMF", "it is not JSON (%1 at byte %2)")
+                           .arg(error.errorString())
+                           .arg(error.offset));
     if (!document.isObject())
-        return Failure(u"it is not a JSON object"_s);
+        return Failure(QCoreApplication::translate("SigMF", "it is not a JSON object"));
     const QJsonObject root = document.object();
     const QJsonValue global = root.value(u"global");
     if (!global.isObject())
-        return Failure(u"the global object is missing"_s);
+        return Failure(QCoreApplication::translate("SigMF", "the global object is missing"));
 
     SigMFDescription description;
     Parse parsed = describeGlobal(global.toObject(), description);
@@ -323,19 +335,25 @@ std::optional<SampleFormat> sampleFormatForDatatype(QStringView datatype, qint64
 QString unplayableDatatypeReason(const QString &datatype, qint64 channels)
 {
     if (channels > 1 && sampleFormatForDatatype(datatype))
-        return u"the samples are %1 in %2 channels; Tidewell plays one channel of ci8, ci16_le, "
-               "cu8 or cf32_le"_s.arg(datatype)
-                   .arg(channels);
+        return QCoreApplication::translate(
+                   "SigMF",
+                   "the samples are %1 in %2 channels; Tidewell plays one channel of ci8, ci16_le, "
+                   "cu8 or cf32_le")
+            .arg(datatype)
+            .arg(channels);
     QStringList kinds;
     if (datatype.startsWith(u'r'))
-        kinds << u"real-valued"_s;
+        kinds << QCoreApplication::translate("SigMF", "real-valued");
     if (datatype.endsWith(u"_be"))
-        kinds << u"big-endian"_s;
+        kinds << QCoreApplication::translate("SigMF", "big-endian");
     if (channels > 1)
-        kinds << u"%1 channels"_s.arg(channels);
+        kinds << QCoreApplication::translate("SigMF", "%1 channels").arg(channels);
     const QString kind = kinds.isEmpty() ? QString() : u" ("_s + kinds.join(u", "_s) + u')';
-    return u"the sample format %1%2 is not supported; Tidewell plays ci8, ci16_le, cu8 and "
-           "cf32_le"_s.arg(datatype, kind);
+    return QCoreApplication::translate(
+               "SigMF",
+               "the sample format %1%2 is not supported; Tidewell plays ci8, ci16_le, cu8 and "
+               "cf32_le")
+        .arg(datatype, kind);
 }
 
 QString datasetOfMeta(const QString &meta, const SigMFDescription &description)
@@ -350,9 +368,9 @@ Result<SigMFDescription> readSigMFMeta(const QString &meta)
     // Anything but a regular file (a folder, a pipe that would block) is no metadata.
     const QFileInfo info(meta);
     if (!info.isFile())
-        return Failure(u"it is not a regular file"_s);
+        return Failure(QCoreApplication::translate("SigMF", "it is not a regular file"));
     if (info.size() > maxMetaBytes)
-        return Failure(u"it is larger than 16 MiB"_s);
+        return Failure(QCoreApplication::translate("SigMF", "it is larger than 16 MiB"));
     QFile file(meta);
     if (!file.open(QIODevice::ReadOnly))
         return Failure(file.errorString());
@@ -360,7 +378,7 @@ Result<SigMFDescription> readSigMFMeta(const QString &meta)
     if (file.error() != QFileDevice::NoError)
         return Failure(file.errorString());
     if (bytes.size() > maxMetaBytes)
-        return Failure(u"it is larger than 16 MiB"_s);
+        return Failure(QCoreApplication::translate("SigMF", "it is larger than 16 MiB"));
     return parseSigMFMeta(bytes);
 }
 

@@ -7,6 +7,7 @@
 #include "metadata/FileMetadata.h"
 #include "metadata/SigMF.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -262,16 +263,20 @@ Result<SigMFDocument> readSigMFDocument(const QString &meta)
 {
     QFile file(meta);
     if (!file.open(QIODevice::ReadOnly))
-        return Failure(u"Could not open "_s + meta + u": "_s + file.errorString());
+        return Failure(QCoreApplication::translate("SigMFDocument", "Could not open %1: %2")
+                           .arg(meta, file.errorString()));
     if (file.size() > largestMetaBytes)
-        return Failure(meta + u" is larger than 16 MiB"_s);
+        return Failure(
+            QCoreApplication::translate("SigMFDocument", "%1 is larger than 16 MiB").arg(meta));
     const QByteArray text = file.read(largestMetaBytes + 1);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return Failure(meta + u" is not SigMF metadata: "_s +
-                       (error.error != QJsonParseError::NoError ? error.errorString()
-                                                                : u"not a JSON object"_s));
+        return Failure(QCoreApplication::translate("SigMFDocument", "%1 is not SigMF metadata: %2")
+                           .arg(meta, error.error != QJsonParseError::NoError
+                                          ? error.errorString()
+                                          : QCoreApplication::translate("SigMFDocument",
+                                                                        "not a JSON object")));
     return SigMFDocument(document.object());
 }
 

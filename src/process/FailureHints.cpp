@@ -53,30 +53,41 @@ QString causeHint(FailureCause cause)
 {
     switch (cause) {
     case FailureCause::NotFound:
-        return u"The HackRF was not found. Is it plugged in (try another cable or port), and "
-               "is no other program using it?"_s;
+        return QCoreApplication::translate(
+            "FailureHints",
+            "The HackRF was not found. Is it plugged in (try another cable or port), and "
+            "is no other program using it?");
     case FailureCause::AccessDenied:
-        return u"The HackRF is there but this user may not open it (USB access denied). On "
-               "Linux install the hackrf package for its udev rule, join the plugdev group "
-               "(sudo usermod -aG plugdev $USER), log in again and replug the radio; "
-               "hackrf_info shows whether it opens."_s;
+        return QCoreApplication::translate(
+            "FailureHints",
+            "The HackRF is there but this user may not open it (USB access denied). On "
+            "Linux install the hackrf package for its udev rule, join the plugdev group "
+            "(sudo usermod -aG plugdev $USER), log in again and replug the radio; "
+            "hackrf_info shows whether it opens.");
     case FailureCause::UsbError:
-        return u"A USB error stopped the HackRF. Replug it, try another cable or port; on "
-               "Linux check the hackrf package's udev rule and the plugdev group "
-               "(hackrf_info shows whether it opens)."_s;
+        return QCoreApplication::translate(
+            "FailureHints",
+            "A USB error stopped the HackRF. Replug it, try another cable or port; on "
+            "Linux check the hackrf package's udev rule and the plugdev group "
+            "(hackrf_info shows whether it opens).");
     case FailureCause::Busy:
-        return u"The HackRF is busy: another program is using it. Close that program and "
-               "start again."_s;
+        return QCoreApplication::translate(
+            "FailureHints",
+            "The HackRF is busy: another program is using it. Close that program and "
+            "start again.");
     case FailureCause::Stall:
-        return u"The HackRF delivered no samples for a second. Check the cable and the USB "
-               "port (no unpowered hub), or lower the sample rate if this computer cannot "
-               "keep up."_s;
+        return QCoreApplication::translate(
+            "FailureHints",
+            "The HackRF delivered no samples for a second. Check the cable and the USB "
+            "port (no unpowered hub), or lower the sample rate if this computer cannot "
+            "keep up.");
     case FailureCause::WriteFailure:
         return QCoreApplication::translate(
             "FailureHints", "The samples could not be written: the disk may be full or gone.");
     case FailureCause::OpenFailure:
-        return u"The sample file could not be opened: check that its folder exists and "
-               "may be written."_s;
+        return QCoreApplication::translate(
+            "FailureHints", "The sample file could not be opened: check that its folder exists and "
+                            "may be written.");
     }
     return {};
 }

@@ -37,15 +37,18 @@ void describeCopy(const QString &capture, const QString &copy, bool withMetadata
                      : std::nullopt;
     if (!document) {
         if (withMetadata)
-            log.append(u"Could not write SigMF metadata of the C16 copy: the capture's sample "
-                       "rate is unknown."_s);
+            log.append(QCoreApplication::translate(
+                "C16Copy", "Could not write SigMF metadata of the C16 copy: the capture's sample "
+                           "rate is unknown."));
         removeStaleMetadataOf(copy, log);
         return;
     }
     // The capture's settings file serves the copy as it is: the same frequency and rate.
     const DerivedFileWrite written = writeDerivedMetadata(copy, *document, false);
     if (written.ok()) {
-        log.append(u"Wrote SigMF metadata of the C16 copy to "_s + written.written.value(0));
+        log.append(
+            QCoreApplication::translate("C16Copy", "Wrote SigMF metadata of the C16 copy to ") +
+            written.written.value(0));
         return;
     }
     log.append(

@@ -118,8 +118,10 @@ ConversionStep *prepareForPlayback(const QString &source, const SampleLayout &la
             if (const double share = clippedShare(outcome); share > noticeableClipShare)
                 log.append(QCoreApplication::translate("PlaybackPreparation", "Warning: ") +
                            localizedPercentage(share, 2) +
-                           u" of the values were clipped to the 8-bit range, so the "
-                           "transmitted signal is distorted."_s);
+                           QCoreApplication::translate(
+                               "PlaybackPreparation",
+                               " of the values were clipped to the 8-bit range, so the "
+                               "transmitted signal is distorted."));
             if (mayBeWeak && outcome->peak < weakPeak)
                 log.append(
                     QCoreApplication::translate("PlaybackPreparation", "Warning: the ") +

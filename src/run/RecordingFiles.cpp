@@ -50,8 +50,9 @@ void writeSettingsFile(const RecordingFacts &facts, OutputLog &log)
     const std::optional<CaptureMetadata> metadata = fromSettings(facts.settings);
     const Result<QString> written =
         metadata ? writeSidecar(*metadata, capture)
-                 : Result<QString>(Failure(u"the frequency or sample rate is not a "
-                                           "usable number."_s));
+                 : Result<QString>(Failure(QCoreApplication::translate(
+                       "RecordingFiles", "the frequency or sample rate is not a "
+                                         "usable number.")));
     if (!written) {
         log.append(failure + written.error());
         removeStaleSettings(capture, log);

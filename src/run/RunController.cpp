@@ -48,8 +48,10 @@ QStringList monitorCommand(const TransferSettings &settings)
 // window asks first; anything else that would start the radio is refused.
 QString unconfirmedAntennaPowerRefusal()
 {
-    return u"Not started: antenna port power is on from an earlier session and has not been "
-           "confirmed since Tidewell started; switch it off, or on again, in the Gain section."_s;
+    return QCoreApplication::translate(
+        "RunController",
+        "Not started: antenna port power is on from an earlier session and has not been "
+        "confirmed since Tidewell started; switch it off, or on again, in the Gain section.");
 }
 
 } // namespace
@@ -138,6 +140,10 @@ void RunController::startRun()
         return;
     if (m_store.antennaPowerNeedsConfirming()) {
         refuseStart(unconfirmedAntennaPowerRefusal());
+        return;
+    }
+    if (!m_radioHeldElsewhere.isEmpty()) {
+        refuseStart(m_radioHeldElsewhere);
         return;
     }
     // A new run: the last one's summary and an earlier refusal no longer apply.
@@ -425,6 +431,10 @@ void RunController::startMonitoring()
         m_log->append(unconfirmedAntennaPowerRefusal());
         return;
     }
+    if (!m_radioHeldElsewhere.isEmpty()) {
+        m_log->append(m_radioHeldElsewhere);
+        return;
+    }
     if (const std::optional<QStringList> arguments = monitorArguments(settings))
         m_monitor->start(settings.executablePath, *arguments);
 }
@@ -432,6 +442,14 @@ void RunController::startMonitoring()
 void RunController::stopMonitoring()
 {
     m_monitor->stop();
+}
+
+void RunController::setRadioHeldElsewhere(const QString &reason)
+{
+    if (reason == m_radioHeldElsewhere)
+        return;
+    m_radioHeldElsewhere = reason;
+    Q_EMIT radioHeldElsewhereChanged(reason);
 }
 
 void RunController::finishAll(std::function<void()> done)

@@ -6,6 +6,7 @@
 #include "metadata/SampleFileFormat.h"
 #include "run/RunFormat.h"
 #include "run/RunStatus.h"
+#include "run/StartChecks.h"
 #include "settings/CommandLine.h"
 #include "text/OneLine.h"
 
@@ -37,8 +38,10 @@ QString framingSentence(const SampleLayout &layout)
 {
     if (!layout.isFramed())
         return {};
-    return u" Its header and trailing bytes (SigMF core:header_bytes, core:trailing_bytes) "
-           "are left out."_s;
+    return QCoreApplication::translate(
+        "TransferNotes",
+        " Its header and trailing bytes (SigMF core:header_bytes, core:trailing_bytes) "
+        "are left out.");
 }
 
 bool needsPlaybackCopy(const TransferSettings &settings, const Result<FileFormat> &format)
@@ -60,7 +63,7 @@ std::optional<QString> playbackNote(const TransferSettings &settings)
 {
     if (settings.mode != TransferMode::Transmit || settings.filePath.isEmpty())
         return std::nullopt;
-    const Result<FileFormat> format = sampleFileFormat(settings.filePath);
+    const Result<FileFormat> format = playableFileFormat(settings.filePath);
     if (!format)
         return QCoreApplication::translate("TransferNotes", "Cannot play this file: ") +
                oneLine(format.error()) + u"."_s;
@@ -71,9 +74,11 @@ std::optional<QString> playbackNote(const TransferSettings &settings)
     const SampleLayout &layout = format->layout;
     const bool converted = layout.format != SampleFormat::C8;
     if (!converted && factor < 2) // framed C8, copied as it is otherwise
-        return u"C8 file with a header or trailing bytes (SigMF core:header_bytes, "
-               "core:trailing_bytes): they will be left out of the copy played when playback "
-               "starts."_s;
+        return QCoreApplication::translate(
+            "TransferNotes",
+            "C8 file with a header or trailing bytes (SigMF core:header_bytes, "
+            "core:trailing_bytes): they will be left out of the copy played when playback "
+            "starts.");
     if (converted && factor < 2)
         return convertedFileWord(layout.format) +
                QCoreApplication::translate("TransferNotes",
@@ -108,14 +113,18 @@ QString commandNote()
 
 QString assumedFormatNote()
 {
-    return u"Its name does not say how the samples are stored: they are read as signed 8-bit "
-           "I/Q (C8), the HackRF's own format."_s;
+    return QCoreApplication::translate(
+        "TransferNotes",
+        "Its name does not say how the samples are stored: they are read as signed 8-bit "
+        "I/Q (C8), the HackRF's own format.");
 }
 
 QString noCaptureSettingsNote()
 {
-    return u"No capture settings found: the frequency and sample rate are the form's own; "
-           "check them before Start"_s;
+    return QCoreApplication::translate(
+        "TransferNotes",
+        "No capture settings found: the frequency and sample rate are the form's own; "
+        "check them before Start");
 }
 
 std::optional<QString> limitedAirTimeNote(const TransferSettings &settings)

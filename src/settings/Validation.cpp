@@ -92,8 +92,10 @@ QList<SettingsProblem> transferProblems(const TransferSettings &settings)
     // Playback copies come and go there, and the folders of ended runs are removed.
     else if (settings.mode == TransferMode::Receive && isInTemporaryFolder(settings.filePath))
         fails(SettingsField::File,
-              u"The receive file is in Tidewell's temporary folder, whose files are removed. "
-              "Choose another folder."_s);
+              QCoreApplication::translate(
+                  "Validation",
+                  "The receive file is in Tidewell's temporary folder, whose files are removed. "
+                  "Choose another folder."));
     if (settings.limitSamples && settings.sampleCount < 1)
         fails(SettingsField::SampleCount,
               QCoreApplication::translate("Validation",

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Colouring of waterfall rows: dB values through a perceptually uniform colour table.
+// Colouring of waterfall rows: dB values through one of a few colour tables.
 #include "spectrum/WaterfallColours.h"
 
 #include <algorithm>
@@ -36,7 +36,62 @@ std::array<WaterfallPixel, 256> makeViridis()
     return table;
 }
 
+WaterfallPixel pixelOf(double red, double green, double blue)
+{
+    const auto byte = [](double value) {
+        return WaterfallPixel(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
+    };
+    return 0xff000000u | byte(red) << 16 | byte(green) << 8 | byte(blue);
+}
+
+// A polynomial fit of turbo per channel (its authors' published approximation, within a
+// few per cent of the table): dark blue through cyan, green and yellow to dark red.
+std::array<WaterfallPixel, 256> makeTurbo()
+{
+    static constexpr double c[3][6] = {
+        {0.13572138, 4.61539260, -42.66032258, 132.13108234, -152.94239396, 59.28637943},
+        {0.09140261, 2.19418839, 4.84296658, -14.18503333, 4.27729857, 2.82956604},
+        {0.10667330, 12.64194608, -60.58204836, 110.36276771, -89.90310912, 27.34824973},
+    };
+    std::array<WaterfallPixel, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        const double t = i / 255.0;
+        double channel[3];
+        for (int k = 0; k < 3; ++k) {
+            double value = c[k][5];
+            for (int power = 4; power >= 0; --power)
+                value = value * t + c[k][power];
+            channel[k] = value;
+        }
+        table[i] = pixelOf(channel[0], channel[1], channel[2]);
+    }
+    return table;
+}
+
+std::array<WaterfallPixel, 256> makeGrey()
+{
+    std::array<WaterfallPixel, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[i] = pixelOf(i / 255.0, i / 255.0, i / 255.0);
+    return table;
+}
+
 } // namespace
+
+const std::array<WaterfallPixel, 256> &colourTable(ColourMap map)
+{
+    static const std::array<WaterfallPixel, 256> turbo = makeTurbo();
+    static const std::array<WaterfallPixel, 256> grey = makeGrey();
+    switch (map) {
+    case ColourMap::Viridis:
+        break;
+    case ColourMap::Turbo:
+        return turbo;
+    case ColourMap::Grey:
+        return grey;
+    }
+    return viridisColours();
+}
 
 const std::array<WaterfallPixel, 256> &viridisColours()
 {
@@ -53,9 +108,9 @@ std::uint8_t colourIndex(float db, float lowDB, float highDB)
 }
 
 void colourRow(std::span<const float> dbValues, float lowDB, float highDB,
-               std::span<WaterfallPixel> row)
+               std::span<WaterfallPixel> row, ColourMap map)
 {
-    const auto &table = viridisColours();
+    const auto &table = colourTable(map);
     const std::size_t count = std::min(dbValues.size(), row.size());
     for (std::size_t i = 0; i < count; ++i)
         row[i] = table[colourIndex(dbValues[i], lowDB, highDB)];

@@ -27,12 +27,17 @@ SurveyFeed::SurveyFeed(SurveyBand band, qint64 sweepStartHz,
 
 void SurveyFeed::consume(const std::int8_t *bytes, std::size_t count)
 {
+    bool failedNow = false;
     {
         const std::lock_guard lock(m_mutex);
-        m_parser.feed({reinterpret_cast<const char *>(bytes), count},
-                      [this](const SweepSlice &slice) { place(slice); });
+        if (!m_parser.error().isEmpty())
+            return;
+        // The first bytes that are no sweep output are told at once, not at the stream's end.
+        failedNow = !m_parser.feed({reinterpret_cast<const char *>(bytes), count},
+                                   [this](const SweepSlice &slice) { place(slice); });
+        m_changed = m_changed || failedNow;
     }
-    publishIfDue(false);
+    publishIfDue(false, failedNow);
 }
 
 void SurveyFeed::finish()
@@ -114,7 +119,7 @@ std::vector<WaterfallPixel> SurveyFeed::colour(std::span<const float> columns,
                                                DecibelRange range) const
 {
     std::vector<WaterfallPixel> pixels(columns.size());
-    colourRow(columns, range.lowDB, range.highDB, pixels);
+    colourRow(columns, range.lowDB, range.highDB, pixels, m_view.colourMap);
     // Nothing swept there: the darkest colour would read as a quiet band.
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (!(columns[i] > -1e30f))
@@ -122,13 +127,14 @@ std::vector<WaterfallPixel> SurveyFeed::colour(std::span<const float> columns,
     return pixels;
 }
 
-void SurveyFeed::publishIfDue(bool force)
+void SurveyFeed::publishIfDue(bool force, bool urgent)
 {
     const auto now = m_clock();
-    if (!force && (!m_changed || (m_lastPublished && now - *m_lastPublished < framePeriod)))
+    if (!force && !urgent &&
+        (!m_changed || (m_lastPublished && now - *m_lastPublished < framePeriod)))
         return;
     const SpectrumViewSettings view = m_controls->settings();
-    if (view.paused && !force)
+    if (view.paused && !force && !urgent)
         return;
 
     auto snapshot = std::make_shared<SurveySnapshot>();
@@ -142,7 +148,7 @@ void SurveyFeed::publishIfDue(bool force)
         }
         const int columns = std::max(1, view.columns);
         if (!m_viewKnown || view.span != m_view.span || columns != int(m_latestColumns.size()) ||
-            view.historyRequests != m_view.historyRequests)
+            view.historyRequests != m_view.historyRequests || view.colourMap != m_view.colourMap)
             redraw = true;
         m_view = view;
         if (redraw) {

@@ -84,7 +84,9 @@ public:
 private:
     void place(const SweepSlice &slice);
     void completeSweepRow();
-    void publishIfDue(bool force);
+    // `force`: the stream's last snapshot, published whatever the pace and a pause;
+    // `urgent`: published at once all the same, but not as the last (the stream just failed).
+    void publishIfDue(bool force, bool urgent = false);
     void recompute(std::size_t firstColumn, std::size_t endColumn);
     std::vector<WaterfallPixel> colour(std::span<const float> columns, DecibelRange range) const;
 

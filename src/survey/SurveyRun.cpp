@@ -17,8 +17,10 @@ constexpr qsizetype keptLines = 200;
 QString sweepFailureHint(const QStringList &lines)
 {
     if (recognisedCause(lines) == FailureCause::Stall)
-        return u"The HackRF delivered no data for a second. Check the cable and the USB port "
-               "(no unpowered hub), and that no other program uses the radio."_s;
+        return QCoreApplication::translate(
+            "SurveyRun",
+            "The HackRF delivered no data for a second. Check the cable and the USB port "
+            "(no unpowered hub), and that no other program uses the radio.");
     return failureHint(lines).value_or(
         QCoreApplication::translate("SurveyRun", "The sweep ended without saying why."));
 }
@@ -52,6 +54,9 @@ bool SurveyRun::start(const QString &toolPath, const SweepSettings &settings,
                 if (generation != m_generation)
                     return;
                 m_snapshot = snapshot;
+                // Output that is no sweep would only be ignored from here on: the tool ends.
+                if (!snapshot->problem.isEmpty() && m_run && !m_run->isEnding())
+                    m_run->end();
                 Q_EMIT snapshotChanged();
             });
         });
@@ -107,13 +112,15 @@ void SurveyRun::handleEnd(ProcessExit exit, bool outputLeftOpen)
     m_log.append(exitLine(exit));
     const bool clean = exit.reason == ProcessExit::Reason::Exited && exit.status == 0;
     // Stopped by the user, a tool that needed more than SIGINT is no failure either.
-    if (!clean && !(m_stopRequested && exit.reason == ProcessExit::Reason::Signalled)) {
-        m_failure = sweepFailureHint(m_lines);
-        m_log.append(QCoreApplication::translate("SurveyRun", "Survey failed: ") + m_failure);
-    } else if (m_snapshot && !m_snapshot->problem.isEmpty()) {
+    if (m_snapshot && !m_snapshot->problem.isEmpty())
         m_failure = m_snapshot->problem;
+    else if (!clean && !(m_stopRequested && exit.reason == ProcessExit::Reason::Signalled))
+        m_failure = sweepFailureHint(m_lines);
+    else if (!m_stopRequested && (!m_snapshot || m_snapshot->slices == 0))
+        m_failure = QCoreApplication::translate("SurveyRun",
+                                                "The sweep tool ended before it sent any sweep.");
+    if (!m_failure.isEmpty())
         m_log.append(QCoreApplication::translate("SurveyRun", "Survey failed: ") + m_failure);
-    }
     Q_EMIT ended(exit);
     m_run.reset();
     Q_EMIT isRunningChanged(false);

@@ -2,6 +2,8 @@
 // Reads hackrf_sweep's binary output (-B) as it arrives, in chunks cut anywhere.
 #include "survey/SweepBinaryParser.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 
@@ -25,8 +27,11 @@ std::ptrdiff_t SweepBinaryParser::take(std::span<const char> bytes,
     std::uint32_t length = 0;
     std::memcpy(&length, bytes.data(), 4);
     if (length <= 16 || (length - 16) % 4 != 0 || length > longestRecord) {
-        fail(u"Not hackrf_sweep binary output: a record of "_s + QString::number(length) +
-             u" bytes at byte "_s + QString::number(m_offset) + u'.');
+        fail(QCoreApplication::translate(
+                 "SweepBinaryParser",
+                 "Not hackrf_sweep binary output: a record of %1 bytes at byte %2.")
+                 .arg(length)
+                 .arg(m_offset));
         return -1;
     }
     if (bytes.size() < 4 + std::size_t(length))
@@ -36,9 +41,12 @@ std::ptrdiff_t SweepBinaryParser::take(std::span<const char> bytes,
     std::memcpy(&low, bytes.data() + 4, 8);
     std::memcpy(&high, bytes.data() + 12, 8);
     if (high <= low || high > std::uint64_t(INT64_MAX)) {
-        fail(u"Not hackrf_sweep binary output: a record from "_s + QString::number(low) +
-             u" to "_s + QString::number(high) + u" Hz at byte "_s + QString::number(m_offset) +
-             u'.');
+        fail(QCoreApplication::translate(
+                 "SweepBinaryParser",
+                 "Not hackrf_sweep binary output: a record from %1 to %2 Hz at byte %3.")
+                 .arg(low)
+                 .arg(high)
+                 .arg(m_offset));
         return -1;
     }
     // The values follow the header unaligned; they are copied out to be read as floats.
@@ -91,8 +99,11 @@ bool SweepBinaryParser::finish()
     if (!m_error.isEmpty())
         return false;
     if (!m_partial.empty()) {
-        fail(u"The sweep output ends inside a record, "_s + QString::number(m_partial.size()) +
-             u" bytes from byte "_s + QString::number(m_offset) + u'.');
+        fail(QCoreApplication::translate(
+                 "SweepBinaryParser",
+                 "The sweep output ends inside a record, %1 bytes from byte %2.")
+                 .arg(m_partial.size())
+                 .arg(m_offset));
         return false;
     }
     return true;

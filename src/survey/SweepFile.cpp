@@ -6,6 +6,7 @@
 #include "survey/SweepBinaryParser.h"
 #include "survey/SweepTextParser.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <charconv>
 #include <cmath>
@@ -29,15 +30,17 @@ Result<void> readChunks(QFile &file, qint64 size, double progressFrom,
                         const std::function<bool(std::span<const char>)> &feed)
 {
     if (!file.seek(0))
-        return Failure(u"Could not read "_s + file.fileName() + u": "_s + file.errorString());
+        return Failure(QCoreApplication::translate("SweepFile", "Could not read %1: %2")
+                           .arg(file.fileName(), file.errorString()));
     QByteArray chunk(chunkBytes, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
         if (cancelled && cancelled())
-            return Failure(u"Interrupted."_s);
+            return Failure(QCoreApplication::translate("SweepFile", "Interrupted."));
         const qint64 count = file.read(chunk.data(), chunk.size());
         if (count < 0)
-            return Failure(u"Could not read "_s + file.fileName() + u": "_s + file.errorString());
+            return Failure(QCoreApplication::translate("SweepFile", "Could not read %1: %2")
+                               .arg(file.fileName(), file.errorString()));
         if (count == 0)
             return {};
         done += count;
@@ -86,13 +89,16 @@ Result<SweepFileSurvey> readSweepFile(const QString &path,
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Failure(u"Could not open "_s + path + u": "_s + file.errorString());
+        return Failure(QCoreApplication::translate("SweepFile", "Could not open %1: %2")
+                           .arg(path, file.errorString()));
     const qint64 size = file.size();
     const QByteArray head = file.read(4096);
     const std::optional<SweepFormat> format =
         detectSweepFormat({head.constData(), std::size_t(head.size())});
     if (!format)
-        return Failure(path + u" is not hackrf_sweep output (text lines or -B records)."_s);
+        return Failure(QCoreApplication::translate(
+                           "SweepFile", "%1 is not hackrf_sweep output (text lines or -B records).")
+                           .arg(path));
 
     // First the band: every distinct slice span, and the narrowest bins.
     std::set<std::pair<qint64, qint64>> spans;
@@ -124,9 +130,10 @@ Result<SweepFileSurvey> readSweepFile(const QString &path,
             if (result) {
                 result->rejectedLines = parser.rejectedLines();
                 if (parser.rejectedLines() > 0)
-                    result->problem = QString::number(parser.rejectedLines()) +
-                                      u" lines hold no slice (the first is "_s +
-                                      parser.firstRejection() + u")."_s;
+                    result->problem = QCoreApplication::translate(
+                                          "SweepFile", "%1 lines hold no slice (the first is %2).")
+                                          .arg(parser.rejectedLines())
+                                          .arg(parser.firstRejection());
             }
             return {};
         }
@@ -143,17 +150,23 @@ Result<SweepFileSurvey> readSweepFile(const QString &path,
     if (Result<void> read = pass(0.0, survey, nullptr); !read)
         return Failure(read.error());
     if (spans.empty())
-        return Failure(path + u" holds no hackrf_sweep slice."_s);
+        return Failure(
+            QCoreApplication::translate("SweepFile", "%1 holds no hackrf_sweep slice.").arg(path));
     if (tooMany)
-        return Failure(path + u" holds slices at more than "_s + QString::number(mostSpans) +
-                       u" places: it is no sweep of a band."_s);
+        return Failure(
+            QCoreApplication::translate(
+                "SweepFile", "%1 holds slices at more than %2 places: it is no sweep of a band.")
+                .arg(path)
+                .arg(mostSpans));
     std::vector<SurveyBand::Segment> segments;
     for (const auto &[low, high] : spans)
         segments.push_back({low, high});
     const std::optional<SurveyBand> band = bandOfSlices(std::move(segments), narrowestHz);
     if (!band)
-        return Failure(path + u" spans too many bins for one picture (more than "_s +
-                       QString::number(SurveyBand::mostBins) + u")."_s);
+        return Failure(QCoreApplication::translate(
+                           "SweepFile", "%1 spans too many bins for one picture (more than %2).")
+                           .arg(path)
+                           .arg(SurveyBand::mostBins));
 
     SweepFileSurvey result;
     result.format = *format;

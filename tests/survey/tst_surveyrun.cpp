@@ -67,6 +67,8 @@ private Q_SLOTS:
     void failures();
     void launchFailure();
     void destroyedWhileRunning();
+    void faultyTools_data();
+    void faultyTools();
 };
 
 void TestSurveyRun::countedSurvey()
@@ -179,6 +181,42 @@ void TestSurveyRun::destroyedWhileRunning()
     QVERIFY(tool > 0);
     run.reset();
     QTRY_VERIFY_WITH_TIMEOUT(processGone(tool), endTimeoutMs);
+}
+
+// Tools that are not the sweep tool at all, or break mid-stream: each ends with the reason
+// in the log and in failure(), never as a survey that went well.
+void TestSurveyRun::faultyTools_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("failure");
+
+    const QString notSweep = u"Not hackrf_sweep binary output: a record of "_s;
+    QTest::newRow("exits at once, silent")
+        << QByteArray("exit 0\n") << u"The sweep tool ended before it sent any sweep."_s;
+    QTest::newRow("record cut short")
+        << QByteArray("printf '\\034\\000\\000\\000\\001\\002'\n")
+        << u"The sweep output ends inside a record, 6 bytes from byte 0."_s;
+    // "garb" read as a record's length.
+    QTest::newRow("text without end, ignoring SIGINT")
+        << QByteArray("trap '' INT\nwhile :; do echo garbage; done\n")
+        << notSweep + u"1651663207 bytes at byte 0."_s;
+}
+
+void TestSurveyRun::faultyTools()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, failure);
+
+    QTemporaryDir folder;
+    const QString tool = TestSupport::writeScript(folder.filePath(u"hackrf_sweep"_s), script);
+    QVERIFY(!tool.isEmpty());
+    OutputLog log;
+    SurveyRun run(log, std::make_shared<SpectrumControls>());
+    QSignalSpy ended(&run, &SurveyRun::ended);
+    QVERIFY(run.start(tool, narrowSurvey(false), QString()));
+    QVERIFY(ended.wait(endTimeoutMs));
+    QCOMPARE(run.failure(), failure);
+    QCOMPARE(log.lines().last(), u"Survey failed: "_s + failure);
 }
 
 QTEST_GUILESS_MAIN(TestSurveyRun)

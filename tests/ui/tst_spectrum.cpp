@@ -7,6 +7,7 @@
 #include "monitor/CaptureMonitor.h"
 #include "monitor/SignalMonitor.h"
 #include "run/RunController.h"
+#include "spectrum/WaterfallColours.h"
 #include "ui/shell/ContentView.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SpectrumDisplay.h"
@@ -90,6 +91,11 @@ private Q_SLOTS:
     void controlsReachTheFrames();
     void wheelZoomsAtTheCursorAndDragPans();
     void rangeIsTypedInTheOpenMenu();
+    void colourMapsRedrawTheHistory();
+    void waterfallRangeIsApartWhenUnlocked();
+    void plotColoursStandOutOnDarkBases_data();
+    void plotColoursStandOutOnDarkBases();
+    void darkPlotIsChosenInTheMenu();
     void thresholdLineAndBandAreDragged();
     void monitoringFeedsTheSpectrum();
     void recordingIsWatchedFromItsFile();
@@ -347,6 +353,193 @@ void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
 
 // Record on signal's threshold: the line is drawn at its level over its band, dragging it
 // gives new levels, Shift-dragging across gives a band, and a plain drag still pans.
+namespace {
+
+// The contrast of two colours as the web's accessibility guidelines define it (1 to 21).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void choose(QActionGroup *group, int number)
+{
+    for (QAction *action : group->actions())
+        if (action->data().toInt() == number)
+            action->trigger();
+}
+
+} // namespace
+
+// Another map colours the rows already received too, from their levels, and the colour bar.
+void SpectrumViewTest::colourMapsRedrawTheHistory()
+{
+    LiveTonePanel live;
+    QVERIFY(live.open());
+    feed(*live.sink, toneBytes(0.2, 80'000));
+    QTRY_COMPARE(live.display.rowsReceived(), 3);
+    const QImage &image = live.display.waterfall();
+    const int toneColumn = int(0.7 * image.width());
+    const auto pixelsAtTone = [&] {
+        QList<QRgb> pixels;
+        for (int age = 0; age < live.display.rowsReceived(); ++age)
+            pixels << live.display.waterfall().pixel(toneColumn, (live.display.ringTop() + age) %
+                                                                     image.height());
+        return pixels;
+    };
+    const auto grey = [](QRgb pixel) {
+        return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel);
+    };
+    QVERIFY(!grey(pixelsAtTone().front()));
+
+    choose(live.panel.colourMaps(), int(ColourMap::Grey));
+    QCOMPARE(live.display.viewSettings().colourMap, ColourMap::Grey);
+    for (QRgb pixel : pixelsAtTone()) {
+        QVERIFY2(grey(pixel), qPrintable(QString::number(pixel, 16)));
+        QVERIFY(qGray(pixel) > 200); // the tone is near the top of the scale
+    }
+    WaterfallView &waterfall = *live.panel.waterfall();
+    const QImage bar = waterfall.grab().toImage();
+    QVERIFY(grey(bar.pixel(int(plotLeftMargin) - 9, bar.height() / 2)));
+    // New rows come in the new map as well.
+    feed(*live.sink, toneBytes(0.2, 40'000));
+    QTRY_COMPARE(live.display.rowsReceived(), 4);
+    QVERIFY(grey(pixelsAtTone().front()));
+
+    choose(live.panel.colourMaps(), int(ColourMap::Turbo));
+    const auto &turbo = colourTable(ColourMap::Turbo);
+    for (QRgb pixel : pixelsAtTone()) {
+        QVERIFY(std::find(turbo.begin(), turbo.end(), pixel) != turbo.end());
+        QVERIFY(!grey(pixel));
+    }
+}
+
+// Locked, the waterfall shares the spectrum's range; unlocked it has its own, automatic
+// or typed into the open menu, for the rows and the colour bar, until locked again.
+void SpectrumViewTest::waterfallRangeIsApartWhenUnlocked()
+{
+    LiveTonePanel live;
+    QVERIFY(live.open());
+    SpectrumPanel &panel = live.panel;
+    const auto next = [&] {
+        const auto previous = live.display.frame();
+        feed(*live.sink, toneBytes(0.2, 40'000));
+        return QTest::qWaitFor([&] { return live.display.frame() != previous; });
+    };
+    panel.automaticRange()->setChecked(false);
+    panel.lowDB()->setValue(-90);
+    panel.highDB()->setValue(-10);
+    QVERIFY(!panel.waterfallAutomaticRange()->isEnabled() && !panel.waterfallLowDB()->isEnabled());
+    QVERIFY(next());
+    QCOMPARE(live.display.frame()->rowRange(), (DecibelRange{-90.0f, -10.0f}));
+
+    QMenu *menu = panel.displayMenuButton()->menu();
+    menu->popup(panel.mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const auto click = [menu](QAction *action) {
+        const QRect box = menu->actionGeometry(action);
+        QTest::mouseMove(menu, box.center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, box.center());
+    };
+    click(panel.rangesLocked());
+    QVERIFY(!panel.rangesLocked()->isChecked() && menu->isVisible());
+    // Its own automatic range follows the signal, not the spectrum's typed one.
+    QVERIFY(next());
+    const DecibelRange automatic = live.display.frame()->rowRange();
+    QCOMPARE(live.display.frame()->range, (DecibelRange{-90.0f, -10.0f}));
+    QVERIFY(automatic != live.display.frame()->range);
+    QVERIFY(automatic.highDB > -10.0f); // above the tone at -6 dBFS
+
+    // With the spectrum automatic, keys typed into the menu go to the waterfall's bottom.
+    click(panel.automaticRange());
+    click(panel.waterfallAutomaticRange());
+    QVERIFY(panel.automaticRange()->isChecked() && !panel.waterfallAutomaticRange()->isChecked());
+    panel.waterfallHighDB()->setValue(-40);
+    QTest::keyClicks(menu, u"-80"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(panel.waterfallLowDB()->value(), -80);
+    QCOMPARE(panel.lowDB()->value(), -90);
+    QVERIFY(menu->isVisible());
+    menu->close();
+    QVERIFY(next());
+    QCOMPARE(live.display.frame()->rowRange(), (DecibelRange{-80.0f, -40.0f}));
+    QVERIFY(live.display.frame()->range != live.display.frame()->rowRange());
+    // The tone, above the waterfall's top, is its brightest colour.
+    const QImage &image = live.display.waterfall();
+    QCOMPARE(image.pixel(int(0.7 * image.width()), live.display.ringTop()), viridisColours()[255]);
+
+    panel.rangesLocked()->setChecked(true);
+    QVERIFY(next());
+    QVERIFY(!live.display.frame()->waterfallRange);
+    QCOMPARE(live.display.frame()->rowRange(), live.display.frame()->range);
+}
+
+// The trace and the filter's edges keep their contrast with the plot's base in a dark
+// palette whose highlight and link colours are dark (made for text), in a light one, and
+// in the dark plot.
+void SpectrumViewTest::plotColoursStandOutOnDarkBases_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Link, QColor(0x1a, 0x3c, 0xa0));
+    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x52, 0x9a));
+    QTest::newRow("dark palette") << dark;
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Link, QColor(0x00, 0x00, 0xff));
+    light.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+    QTest::newRow("light palette") << light;
+    QTest::newRow("dark plot") << SpectrumPlot::darkPlotPalette(light);
+}
+
+void SpectrumViewTest::plotColoursStandOutOnDarkBases()
+{
+    QFETCH(QPalette, palette);
+    const QColor base = palette.color(QPalette::Base);
+    QCOMPARE_GE(contrast(SpectrumPlot::traceColour(palette), base), 3.0);
+    QCOMPARE_GE(contrast(SpectrumPlot::filterEdgeColour(palette), base), 3.0);
+    // A colour that already stands out is left as the palette has it.
+    if (base.lightness() >= 128)
+        QCOMPARE(SpectrumPlot::filterEdgeColour(palette), palette.color(QPalette::Link));
+}
+
+void SpectrumViewTest::darkPlotIsChosenInTheMenu()
+{
+    LiveTonePanel live;
+    QVERIFY(live.open());
+    SpectrumPlot &plot = *live.panel.plot();
+    const QColor windowBase = plot.palette().color(QPalette::Base);
+    const QRectF area = plotArea(plot.rect(), SpectrumPlot::bottomMargin);
+    // A corner of the plot area, away from the trace and the grid.
+    const QPoint corner = (area.topLeft() + QPointF(3, 3)).toPoint();
+    live.panel.darkPlot()->trigger();
+    for (QWidget *view :
+         {static_cast<QWidget *>(&plot), static_cast<QWidget *>(live.panel.waterfall())})
+        QCOMPARE_LT(view->palette().color(QPalette::Base).lightness(), 40);
+    QTRY_COMPARE_LT(QColor(plot.grab().toImage().pixel(corner)).lightness(), 40);
+    // The tone's peak is drawn bright on it.
+    const double toneX = xOfFrequency(100.2e6, area, live.tuning);
+    const QImage dark = plot.grab().toImage();
+    int brightest = 0;
+    for (int y = int(area.top()); y < int(area.bottom()); ++y)
+        for (int dx = -2; dx <= 2; ++dx)
+            brightest = std::max(brightest, QColor(dark.pixel(int(toneX) + dx, y)).lightness());
+    QCOMPARE_GT(brightest, 150);
+    live.panel.darkPlot()->trigger();
+    QCOMPARE(plot.palette().color(QPalette::Base), windowBase);
+    QTRY_COMPARE(QColor(plot.grab().toImage().pixel(corner)), windowBase);
+}
+
 void SpectrumViewTest::thresholdLineAndBandAreDragged()
 {
     LiveTonePanel live;

@@ -45,6 +45,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -205,6 +206,13 @@ void WindowTest::toolbarTable_data()
     QTest::newRow("transmit running")
         << ToolbarInputs{tx, true, false, true, true, false, false, false} << none << false << stop
         << true << send << true;
+    // The survey's window holds the radio: the help says so.
+    QTest::newRow("receive, a survey sweeps")
+        << ToolbarInputs{rx, false, false, true, true, false, false, true, u"Survey."_s} << monitor
+        << false << start << false << u"Survey."_s << false;
+    QTest::newRow("transmit, a survey sweeps")
+        << ToolbarInputs{tx, false, false, true, true, false, false, true, u"Survey."_s} << none
+        << false << start << false << u"Survey."_s << false;
 }
 
 void WindowTest::toolbarTable()
@@ -654,6 +662,12 @@ void WindowTest::filesWithoutSamplesAreRefusedBeforeStart_data()
         << true << u"rec.sigmf-data"_s
         << u"Cannot play rec.sigmf-data: the sample format ri16_le (real-valued) is not "
            "supported; Tidewell plays ci8, ci16_le, cu8 and cf32_le."_s;
+    QTest::newRow("an empty file")
+        << true << u"empty.c8"_s << u"Cannot play empty.c8: it holds no samples."_s;
+    QTest::newRow("less than one sample")
+        << true << u"short.cf32"_s << u"Cannot play short.cf32: it holds no samples."_s;
+    QTest::newRow("a folder") << true << u"folder.c8"_s
+                              << u"Cannot play folder.c8: it is a folder, not a file."_s;
     QTest::newRow("a recording named as floats")
         << false << u"night.cf32"_s
         << u"A recording holds the HackRF's C8 samples, but the name night.cf32 says cf32_le "
@@ -676,6 +690,9 @@ void WindowTest::filesWithoutSamplesAreRefusedBeforeStart()
                           "captures": [{"core:sample_start": 0, "core:frequency": 1e8}],
                           "annotations": []})");
     fixture.writeFile(u"rec.sigmf"_s, QByteArray(10240, '\0'));
+    fixture.writeFile(u"empty.c8"_s, QByteArray());
+    fixture.writeFile(u"short.cf32"_s, QByteArray(7, '\1'));
+    QVERIFY(QDir().mkpath(fixture.path(u"folder.c8"_s)));
     fixture.store().update([&](TransferSettings &s) {
         s.mode = transmit ? TransferMode::Transmit : TransferMode::Receive;
         s.filePath.clear();
@@ -693,6 +710,13 @@ void WindowTest::filesWithoutSamplesAreRefusedBeforeStart()
         const IconLabel *note = w.transfer().playbackNoteLabel();
         QVERIFY(!note->isHidden());
         QCOMPARE(note->text(), u"Cannot play this file: "_s + reason.section(u": "_s, 1));
+        // Laid out with the lines it wraps onto, though the row was shown and hidden again
+        // with each character typed.
+        QTRY_VERIFY(note->isVisible() && note->height() > 0);
+        QTRY_VERIFY2(
+            note->height() >= note->heightForWidth(note->width()),
+            qPrintable(
+                u"%1 px for %2"_s.arg(note->height()).arg(note->heightForWidth(note->width()))));
     }
     IconLabel *validation = w.view.commandBox()->validationMessage();
     QVERIFY(!validation->isHidden());

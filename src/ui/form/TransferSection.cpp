@@ -46,6 +46,7 @@ TransferSection::TransferSection(SettingsStore &store, RunController &controller
     m_form->addRow(tr("Samples"), m_samples);
     m_form->addRow(m_repeat);
     m_form->addRow(m_loaded);
+    m_rows.emplace(m_form);
 
     connect(m_mode, &ModeSelector::modeChosen, this,
             [this](TransferMode mode) { m_store.switchMode(mode); });
@@ -121,7 +122,7 @@ void TransferSection::refreshFileNotes()
             break;
         }
     }
-    m_form->setRowVisible(m_fileNotes, !notes.isEmpty());
+    m_rows->setRowShown(m_fileNotes, !notes.isEmpty());
 }
 
 QWidget *TransferSection::makeFileRow()
@@ -196,10 +197,9 @@ QString TransferSection::fileRowLabel() const
 
 bool TransferSection::isRowShown(QWidget *field) const
 {
-    // The form hides a row's widgets itself; a field is shown when not hidden.
     while (field && field->parentWidget() != this)
         field = field->parentWidget();
-    return field && !field->isHidden();
+    return m_rows->isRowShown(field);
 }
 
 void TransferSection::refresh(const TransferSettings &settings)
@@ -218,15 +218,15 @@ void TransferSection::refresh(const TransferSettings &settings)
     const std::optional<QString> note = transmit ? playbackNote(settings) : std::nullopt;
     if (note)
         m_note->setContent(Symbol::ArrowCirclePath, *note, Tone::Secondary);
-    m_form->setRowVisible(m_note, note.has_value());
-    m_form->setRowVisible(m_c16Row, !transmit);
+    m_rows->setRowShown(m_note, note.has_value());
+    m_rows->setRowShown(m_c16Row, !transmit);
     m_c16->setChecked(settings.saveC16Copy);
 
     m_limit->setChecked(settings.limitSamples);
-    m_form->setRowVisible(m_samples, settings.limitSamples);
+    m_rows->setRowShown(m_samples, settings.limitSamples);
     m_samples->setValue(settings.sampleCount);
 
-    m_form->setRowVisible(m_repeat, transmit);
+    m_rows->setRowShown(m_repeat, transmit);
     m_repeat->setChecked(settings.repeatTransmit);
     refreshLoadedLabel();
 }
@@ -238,5 +238,5 @@ void TransferSection::refreshLoadedLabel()
     if (shown)
         m_loaded->setContent(Symbol::DocText, tr("Frequency and sample rate loaded from ") + *name,
                              Tone::Secondary);
-    m_form->setRowVisible(m_loaded, shown);
+    m_rows->setRowShown(m_loaded, shown);
 }

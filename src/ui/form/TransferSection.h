@@ -2,7 +2,10 @@
 // The form's "Transfer" section: mode, file, C16 copy or playback note, sample limit, repeat.
 #pragma once
 
+#include "ui/form/FormRows.h"
+
 #include <QGroupBox>
+#include <optional>
 
 class FileChooser;
 class IconLabel;
@@ -60,6 +63,7 @@ private:
     RunController &m_controller;
     WindowPreferences &m_windowPreferences;
     QFormLayout *m_form = nullptr;
+    std::optional<FormRows> m_rows;
     ModeSelector *m_mode = nullptr;
     QLineEdit *m_file = nullptr;
     QString m_fileProblem;

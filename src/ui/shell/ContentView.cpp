@@ -55,6 +55,8 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_statusBar = new RunStatusBar(m_controller->status(), m_controller->fileNotes(), store, this);
     m_form = new TransferForm(store, *m_controller, chooser, *m_windowPreferences);
     m_command = new CommandBox(store, m_hunt, this);
+    connect(m_controller, &RunController::radioHeldElsewhereChanged, m_command,
+            &CommandBox::setRadioHeldElsewhere);
     m_output = new OutputBox(*m_controller, this);
 
     // The form keeps its width and scrolls vertically when the window is shorter than it.

@@ -88,7 +88,8 @@ SettingsView::SettingsView(SettingsStore &store, FileChooser &chooser, QWidget *
     m_form->addRow(tr("Serial Number"), makeSerialRow(section));
     m_boardStatus = new IconLabel(section);
     m_form->addRow(m_boardStatus);
-    m_form->setRowVisible(m_boardStatus, false);
+    m_rows.emplace(m_form);
+    m_rows->setRowShown(m_boardStatus, false);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(section);
@@ -179,7 +180,7 @@ void SettingsView::showBoards()
     if (m_search->isSearching()) {
         m_boardStatus->setContent(std::nullopt, tr("Looking for connected boards…"),
                                   Tone::Secondary);
-        m_form->setRowVisible(m_boardStatus, true);
+        m_rows->setRowShown(m_boardStatus, true);
         return;
     }
     const std::optional<BoardListing> &listing = m_search->listing();
@@ -212,7 +213,7 @@ void SettingsView::showBoards()
     } else {
         m_boardStatus->setContent(std::nullopt, text, Tone::Secondary);
     }
-    m_form->setRowVisible(m_boardStatus, !text.isEmpty());
+    m_rows->setRowShown(m_boardStatus, !text.isEmpty());
 }
 
 QWidget *SettingsView::makeRecordingSection(WindowPreferences *windowPreferences)
@@ -276,5 +277,5 @@ void SettingsView::refresh(const TransferSettings &settings)
         m_researchTimer.start();
     else if (m_search->listing() && !m_search->isSearching())
         showBoards(); // the warning about a serial number follows the field
-    m_form->setRowVisible(m_warning, !isExecutableFile(settings.executablePath));
+    m_rows->setRowShown(m_warning, !isExecutableFile(settings.executablePath));
 }

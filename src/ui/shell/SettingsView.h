@@ -2,8 +2,11 @@
 // The settings window's content: where hackrf_transfer is and which HackRF to use.
 #pragma once
 
+#include "ui/form/FormRows.h"
+
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 class BoardSearch;
 class FileChooser;
@@ -60,6 +63,7 @@ private:
 
     SettingsStore &m_store;
     QFormLayout *m_form = nullptr;
+    std::optional<FormRows> m_rows;
     QLineEdit *m_path = nullptr;
     QPushButton *m_choose = nullptr;
     IconLabel *m_warning = nullptr;

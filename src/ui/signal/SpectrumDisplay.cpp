@@ -51,7 +51,7 @@ std::shared_ptr<StreamSink> SpectrumDisplay::startLive(SpectrumTuning tuning,
 }
 
 void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS,
-                                   QImage waterfall, DecibelRange range)
+                                   std::vector<float> rowsDBFS, int columns, DecibelRange range)
 {
     clear();
     m_hasSource = true;
@@ -63,9 +63,26 @@ void SpectrumDisplay::showOverview(SpectrumTuning tuning, std::vector<float> ave
     frame->trace.resize(std::size_t(std::max(1, view.columns)));
     reduceToColumns(averageDBFS, frame->trace);
     m_frame = std::move(frame);
-    m_waterfall = std::move(waterfall);
-    m_rowsReceived = m_waterfall.height();
+    m_overviewDBFS = std::move(rowsDBFS);
+    m_overviewColumns = std::max(1, columns);
+    m_overviewRange = range;
+    colourOverview();
     markDirty();
+}
+
+void SpectrumDisplay::colourOverview()
+{
+    const int rows = int(m_overviewDBFS.size() / std::size_t(m_overviewColumns));
+    m_waterfall = QImage(m_overviewColumns, std::max(1, rows), QImage::Format_RGB32);
+    m_waterfall.fill(Qt::black);
+    const ColourMap map = viewSettings().colourMap;
+    const auto width = std::size_t(m_overviewColumns);
+    for (int row = 0; row < rows; ++row)
+        colourRow(std::span(m_overviewDBFS).subspan(std::size_t(row) * width, width),
+                  m_overviewRange.lowDB, m_overviewRange.highDB,
+                  std::span(reinterpret_cast<WaterfallPixel *>(m_waterfall.scanLine(row)), width),
+                  map);
+    m_rowsReceived = rows;
 }
 
 void SpectrumDisplay::showSurvey(const std::shared_ptr<const SurveySnapshot> &snapshot)
@@ -104,6 +121,7 @@ void SpectrumDisplay::clear()
     m_filterHz.reset();
     m_isOverview = false;
     m_hasSource = false;
+    m_overviewDBFS.clear();
     clearHistory();
     markDirty();
 }
@@ -111,6 +129,7 @@ void SpectrumDisplay::clear()
 void SpectrumDisplay::changeView(const std::function<void(SpectrumViewSettings &)> &change)
 {
     const DisplaySpan before = viewSettings().span;
+    const ColourMap mapBefore = viewSettings().colourMap;
     m_controls->update(change);
     // Repainted at the frames' own rate, at most.
     m_repaintTimer.setInterval(1000 / std::clamp(viewSettings().framesPerSecond,
@@ -119,6 +138,15 @@ void SpectrumDisplay::changeView(const std::function<void(SpectrumViewSettings &
     // its sweeps again for the new span.
     if (viewSettings().span != before && !m_isOverview) {
         if (isSurvey())
+            clearHistory();
+        else
+            redrawWaterfall();
+    }
+    // Rows of another colour map: drawn again from their levels; a survey sends them again.
+    if (viewSettings().colourMap != mapBefore) {
+        if (m_isOverview)
+            colourOverview();
+        else if (isSurvey())
             clearHistory();
         else
             redrawWaterfall();
@@ -146,7 +174,8 @@ void SpectrumDisplay::drawRow(int ringRow, std::size_t historyRow)
     reduceToColumns(m_scratchBins, m_scratchColumns);
     colourRow(m_scratchColumns, row.range.lowDB, row.range.highDB,
               std::span(reinterpret_cast<WaterfallPixel *>(m_waterfall.scanLine(ringRow)),
-                        std::size_t(m_waterfall.width())));
+                        std::size_t(m_waterfall.width())),
+              viewSettings().colourMap);
 }
 
 void SpectrumDisplay::redrawWaterfall()
@@ -219,7 +248,7 @@ void SpectrumDisplay::pushRow(const SpectrumFrame &frame)
 {
     constexpr std::size_t historyBytes = 48u << 20;
     HistoryRow kept;
-    kept.range = frame.range;
+    kept.range = frame.rowRange();
     kept.centiDB.resize(frame.rowBins.size());
     for (std::size_t i = 0; i < frame.rowBins.size(); ++i)
         kept.centiDB[i] =

@@ -29,10 +29,11 @@ public:
     // goes unless the source is tuned as the previous live one was. `filterHz` marks the
     // baseband filter's edges.
     std::shared_ptr<StreamSink> startLive(SpectrumTuning tuning, std::optional<double> filterHz);
-    // A finished picture of a whole file instead of a live source, its waterfall coloured
-    // for `range`, which the trace then shares.
-    void showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS, QImage waterfall,
-                      DecibelRange range);
+    // A finished picture of a whole file instead of a live source: its waterfall's rows of
+    // `columns` levels each, the file's start first, coloured for `range`, which the trace
+    // then shares.
+    void showOverview(SpectrumTuning tuning, std::vector<float> averageDBFS,
+                      std::vector<float> rowsDBFS, int columns, DecibelRange range);
     // A survey's snapshot instead of a live source: its latest sweep as the trace, its
     // maximum hold as the hold, its average, and its new waterfall rows (a redrawn
     // history replaces the rows kept).
@@ -82,6 +83,7 @@ private:
     // Draws every ring row again from the history.
     void redrawWaterfall();
     void markDirty();
+    void colourOverview();
 
     std::shared_ptr<SpectrumControls> m_controls;
     quint64 m_generation = 0;
@@ -95,7 +97,10 @@ private:
         std::vector<std::int16_t> centiDB; // every bin, in hundredths of a dB
         DecibelRange range;                // the colours it was shown in
     };
-    std::deque<HistoryRow> m_history; // newest first
+    std::deque<HistoryRow> m_history;  // newest first
+    std::vector<float> m_overviewDBFS; // an overview's rows, coloured again for another map
+    int m_overviewColumns = 0;
+    DecibelRange m_overviewRange;
     std::vector<float> m_scratchBins;
     std::vector<float> m_scratchColumns;
     QImage m_waterfall;

@@ -114,24 +114,24 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     m_peakHold =
         choices(tr("Peak Hold"), {tr("Off"), tr("Decaying"), tr("Infinite")}, survey ? 2 : 1,
                 tr("Keep the highest level of each frequency: falling slowly, or until reset"));
+    // Choices among many in menus of their own, so that the display menu stays short.
+    const auto numbered = [controls](QMenu *into, const QList<int> &numbers, int chosen,
+                                     const std::function<QString(int)> &text) {
+        auto *group = new QActionGroup(controls);
+        for (int number : numbers) {
+            QAction *action = into->addAction(text(number));
+            action->setCheckable(true);
+            action->setChecked(number == chosen);
+            action->setData(number);
+            group->addAction(action);
+        }
+        return group;
+    };
     if (survey) {
         // The sweeps' maximum and average are kept until reset; only the range is chosen.
         menu->clear();
     } else {
-        // The transform's size and the frames' rate, in menus of their own: the display
-        // menu stays short.
-        const auto numbered = [controls](QMenu *into, const QList<int> &numbers, int chosen,
-                                         const std::function<QString(int)> &text) {
-            auto *group = new QActionGroup(controls);
-            for (int number : numbers) {
-                QAction *action = into->addAction(text(number));
-                action->setCheckable(true);
-                action->setChecked(number == chosen);
-                action->setData(number);
-                group->addAction(action);
-            }
-            return group;
-        };
+        // The transform's size and the frames' rate.
         menu->addSection(tr("Transform"));
         QMenu *sizes = menu->addMenu(tr("FFT Size"));
         sizes->setToolTipsVisible(true);
@@ -149,6 +149,25 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
             numbered(rates, {10, 15, 20, 25, 30, 50, 60}, defaultFramesPerSecond,
                      [](int rate) { return tr("%1 per second").arg(QLocale().toString(rate)); });
     }
+    menu->addSection(tr("Appearance"));
+    QMenu *maps = menu->addMenu(tr("Waterfall Colours"));
+    m_colourMaps =
+        numbered(maps, {int(ColourMap::Viridis), int(ColourMap::Turbo), int(ColourMap::Grey)},
+                 int(ColourMap::Viridis), [](int map) {
+                     switch (ColourMap(map)) {
+                     case ColourMap::Viridis:
+                         break;
+                     case ColourMap::Turbo:
+                         return tr("Turbo (most contrast)");
+                     case ColourMap::Grey:
+                         return tr("Grey Scale");
+                     }
+                     return tr("Viridis (even steps)");
+                 });
+    m_darkPlot = menu->addAction(tr("Dark Plot"));
+    m_darkPlot->setCheckable(true);
+    m_darkPlot->setToolTip(tr("Draw the spectrum and the waterfall on black, with a bright "
+                              "trace, whatever the window's colours"));
     menu->addSection(tr("Range"));
     // Keys and clicks for the range stay in the menu (see eventFilter()).
     menu->installEventFilter(this);
@@ -170,12 +189,39 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     auto *rangeAction = new QWidgetAction(menu);
     rangeAction->setDefaultWidget(range);
     menu->addAction(rangeAction);
+    if (!survey) {
+        // The waterfall's colours over the spectrum's range, or over one of its own: a
+        // narrow one to bring out weak signals under a trace that shows them all.
+        menu->addSection(tr("Waterfall Range"));
+        m_rangesLocked = menu->addAction(tr("Same as the Spectrum"));
+        m_rangesLocked->setCheckable(true);
+        m_rangesLocked->setChecked(true);
+        m_rangesLocked->setToolTip(
+            tr("Colour the waterfall over the spectrum's range; untick for a range of its own"));
+        m_waterfallAutomatic = menu->addAction(tr("Automatic"));
+        m_waterfallAutomatic->setCheckable(true);
+        m_waterfallAutomatic->setChecked(true);
+        m_waterfallAutomatic->setToolTip(tr("Follow the noise floor and the strongest signal"));
+        auto *waterfallRange = new QWidget(menu);
+        auto *waterfallLayout = new QHBoxLayout(waterfallRange);
+        waterfallLayout->setContentsMargins(8, 2, 8, 2);
+        m_waterfallLow = decibelBox(-100, waterfallRange);
+        m_waterfallLow->setToolTip(tr("Level of the waterfall's darkest colour"));
+        m_waterfallHigh = decibelBox(0, waterfallRange);
+        m_waterfallHigh->setToolTip(tr("Level of the waterfall's brightest colour"));
+        waterfallLayout->addWidget(m_waterfallLow);
+        waterfallLayout->addWidget(new QLabel(tr("to"), waterfallRange));
+        waterfallLayout->addWidget(m_waterfallHigh);
+        auto *waterfallAction = new QWidgetAction(menu);
+        waterfallAction->setDefaultWidget(waterfallRange);
+        menu->addAction(waterfallAction);
+    }
 
     m_menuButton = new QToolButton(controls);
     m_menuButton->setText(tr("Display"));
-    m_menuButton->setToolTip(
-        survey ? tr("The range of the scale")
-               : tr("Averaging, peak hold, FFT size, frame rate and the range of the scale"));
+    m_menuButton->setToolTip(survey ? tr("The waterfall's colours and the range of the scale")
+                                    : tr("Averaging, peak hold, FFT size, frame rate, the "
+                                         "waterfall's colours and the range of the scale"));
     m_menuButton->setMenu(menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_resetHold = new QToolButton(controls);
@@ -220,10 +266,17 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     const auto apply = [this] { applyControls(); };
     connect(m_averaging, &QActionGroup::triggered, this, apply);
     connect(m_peakHold, &QActionGroup::triggered, this, apply);
-    for (QActionGroup *group : {m_fftSizes, m_frameRates})
+    for (QActionGroup *group : {m_fftSizes, m_frameRates, m_colourMaps})
         if (group)
             connect(group, &QActionGroup::triggered, this, apply);
     connect(m_automaticRange, &QAction::toggled, this, apply);
+    connect(m_darkPlot, &QAction::toggled, this, apply);
+    if (m_rangesLocked) {
+        connect(m_rangesLocked, &QAction::toggled, this, apply);
+        connect(m_waterfallAutomatic, &QAction::toggled, this, apply);
+        connect(m_waterfallLow, &QSpinBox::valueChanged, this, apply);
+        connect(m_waterfallHigh, &QSpinBox::valueChanged, this, apply);
+    }
     connect(m_low, &QSpinBox::valueChanged, this, apply);
     connect(m_high, &QSpinBox::valueChanged, this, apply);
     connect(m_pause, &QToolButton::toggled, this, apply);
@@ -244,19 +297,38 @@ void SpectrumPanel::applyControls()
     m_high->setMinimum(m_low->value() + 10);
     m_resetHold->setEnabled(chosen(m_peakHold) != 0);
     m_waterfall->setVisible(m_showWaterfall->isChecked());
+    const bool dark = m_darkPlot->isChecked();
+    if (dark != m_plot->testAttribute(Qt::WA_SetPalette))
+        for (QWidget *view : {static_cast<QWidget *>(m_plot), static_cast<QWidget *>(m_waterfall)})
+            view->setPalette(dark ? SpectrumPlot::darkPlotPalette(palette()) : QPalette());
     const auto averaging = SpectrumAveraging(std::max(0, chosen(m_averaging)));
     const auto hold = PeakHold(std::max(0, chosen(m_peakHold)));
     const DecibelRange manual{float(m_low->value()), float(m_high->value())};
     const bool paused = m_pause->isChecked();
+    const bool locked = !m_rangesLocked || m_rangesLocked->isChecked();
+    const bool waterfallAutomatic = !m_waterfallAutomatic || m_waterfallAutomatic->isChecked();
+    DecibelRange waterfallManual{-100.0f, 0.0f};
+    if (m_rangesLocked) {
+        m_waterfallAutomatic->setEnabled(!locked);
+        m_waterfallLow->setEnabled(!locked && !waterfallAutomatic);
+        m_waterfallHigh->setEnabled(!locked && !waterfallAutomatic);
+        m_waterfallHigh->setMinimum(m_waterfallLow->value() + 10);
+        waterfallManual = {float(m_waterfallLow->value()), float(m_waterfallHigh->value())};
+    }
     const bool waterfall = m_showWaterfall->isChecked();
     const auto number = [](const QActionGroup *group, int otherwise) {
         return group && group->checkedAction() ? group->checkedAction()->data().toInt() : otherwise;
     };
     const int fftSize = number(m_fftSizes, defaultFftSize);
     const int framesPerSecond = number(m_frameRates, defaultFramesPerSecond);
+    const auto colourMap = ColourMap(number(m_colourMaps, int(ColourMap::Viridis)));
     m_display.changeView([=](SpectrumViewSettings &view) {
         view.fftSize = fftSize;
         view.framesPerSecond = framesPerSecond;
+        view.colourMap = colourMap;
+        view.rangesLocked = locked;
+        view.waterfallAutomaticRange = waterfallAutomatic;
+        view.waterfallManualRange = waterfallManual;
         view.averaging = averaging;
         view.peakHold = hold;
         view.automaticRange = automatic;
@@ -273,23 +345,34 @@ bool SpectrumPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_displayMenu)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonRelease &&
-        m_displayMenu->activeAction() == m_automaticRange) {
-        m_automaticRange->toggle();
+    QAction *active = m_displayMenu->activeAction();
+    if (event->type() == QEvent::MouseButtonRelease && active &&
+        (active == m_automaticRange || active == m_rangesLocked ||
+         active == m_waterfallAutomatic)) {
+        if (active->isEnabled())
+            active->toggle();
         return true;
     }
-    if (event->type() == QEvent::KeyPress && !m_automaticRange->isChecked()) {
+    QList<QSpinBox *> boxes;
+    for (QSpinBox *box : {m_low, m_high, m_waterfallLow, m_waterfallHigh})
+        if (box && box->isEnabled())
+            boxes << box;
+    if (event->type() == QEvent::KeyPress && !boxes.isEmpty()) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        QSpinBox *focused = nullptr;
+        for (QSpinBox *box : boxes)
+            if (box->hasFocus())
+                focused = box;
         // A box that has the focus has taken its Enter already; the menu would pass it on
         // to its highlighted choice.
-        if (enter && (m_low->hasFocus() || m_high->hasFocus()))
+        if (enter && focused)
             return true;
         const QString text = key->text();
         const bool typed = !text.isEmpty() && (text.front().isDigit() || text == u"-"_s ||
                                                text == u"+"_s || text == u"."_s);
         const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
-        QSpinBox *box = m_high->hasFocus() ? m_high : m_low;
+        QSpinBox *box = focused ? focused : boxes.front();
         if (typed || (editing && box->hasFocus())) {
             if (!box->hasFocus()) {
                 box->setFocus(Qt::OtherFocusReason);

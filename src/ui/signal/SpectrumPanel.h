@@ -46,9 +46,18 @@ public:
     // its number; a survey's panel has neither.
     QActionGroup *fftSizes() const { return m_fftSizes; }
     QActionGroup *frameRates() const { return m_frameRates; }
+    // The waterfall's colour maps, each action's data a ColourMap.
+    QActionGroup *colourMaps() const { return m_colourMaps; }
     QAction *automaticRange() const { return m_automaticRange; }
+    // The plot and the waterfall on black whatever the window's palette.
+    QAction *darkPlot() const { return m_darkPlot; }
     QSpinBox *lowDB() const { return m_low; }
     QSpinBox *highDB() const { return m_high; }
+    // The waterfall's range: the spectrum's while locked (none in a survey's panel).
+    QAction *rangesLocked() const { return m_rangesLocked; }
+    QAction *waterfallAutomaticRange() const { return m_waterfallAutomatic; }
+    QSpinBox *waterfallLowDB() const { return m_waterfallLow; }
+    QSpinBox *waterfallHighDB() const { return m_waterfallHigh; }
     QToolButton *pause() const { return m_pause; }
     QToolButton *showWaterfall() const { return m_showWaterfall; }
 
@@ -82,11 +91,17 @@ private:
     QActionGroup *m_peakHold = nullptr;
     QActionGroup *m_fftSizes = nullptr;
     QActionGroup *m_frameRates = nullptr;
+    QActionGroup *m_colourMaps = nullptr;
     QToolButton *m_resetHold = nullptr;
     QAction *m_automaticRange = nullptr;
+    QAction *m_darkPlot = nullptr;
     QMenu *m_displayMenu = nullptr;
     QSpinBox *m_low = nullptr;
     QSpinBox *m_high = nullptr;
+    QAction *m_rangesLocked = nullptr;
+    QAction *m_waterfallAutomatic = nullptr;
+    QSpinBox *m_waterfallLow = nullptr;
+    QSpinBox *m_waterfallHigh = nullptr;
     QToolButton *m_pause = nullptr;
     QToolButton *m_showWaterfall = nullptr;
     QLabel *m_resolution = nullptr;

@@ -66,6 +66,46 @@ QColor SpectrumPlot::holdColour(const QPalette &palette, bool survey)
                                                            : QColor(0xe8, 0x71, 0x0a);
 }
 
+namespace {
+
+// `colour`, lightened where it would be dark on a dark base: a palette's link and
+// highlight colours are made for text and selections on the window, not for thin lines on
+// a plot (dark blue on dark grey).
+QColor readableOn(const QColor &colour, const QColor &base)
+{
+    if (base.lightness() >= 128 || colour.lightness() >= 170)
+        return colour;
+    QColor light = colour.toHsl();
+    light.setHsl(light.hslHue(), light.hslSaturation(), 180);
+    return light.toRgb();
+}
+
+} // namespace
+
+QColor SpectrumPlot::traceColour(const QPalette &palette)
+{
+    return readableOn(palette.color(QPalette::Highlight), palette.color(QPalette::Base));
+}
+
+QColor SpectrumPlot::filterEdgeColour(const QPalette &palette)
+{
+    return readableOn(palette.color(QPalette::Link), palette.color(QPalette::Base));
+}
+
+QPalette SpectrumPlot::darkPlotPalette(QPalette palette)
+{
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Window, QColor(0x1e, 0x21, 0x24));
+        palette.setColor(group, QPalette::Base, QColor(0x0e, 0x10, 0x12));
+        palette.setColor(group, QPalette::WindowText, QColor(0xd4, 0xd8, 0xdd));
+        palette.setColor(group, QPalette::Text, QColor(0xd4, 0xd8, 0xdd));
+        palette.setColor(group, QPalette::PlaceholderText, QColor(0x8c, 0x93, 0x9a));
+        palette.setColor(group, QPalette::Highlight, QColor(0x4c, 0xc9, 0xff));
+        palette.setColor(group, QPalette::Link, QColor(0x9a, 0xb8, 0xff));
+    }
+    return palette;
+}
+
 QColor SpectrumPlot::averageColour(const QPalette &palette)
 {
     return palette.color(QPalette::Base).lightness() < 128 ? QColor(0x5c, 0xd1, 0x7a)
@@ -195,7 +235,7 @@ void SpectrumPlot::drawMarkerBand(QPainter &painter, const QRectF &area) const
                                 blended(thresholdColour, palette().color(QPalette::Base), 28), 40),
                         0));
     painter.drawLines(m_gridLines.data(), int(m_gridLines.size()));
-    painter.setPen(QPen(palette().color(QPalette::Link), 1.0, Qt::DashLine));
+    painter.setPen(QPen(filterEdgeColour(palette()), 1.0, Qt::DashLine));
     painter.drawLines(m_filterEdges.data(), int(m_filterEdges.size()));
     painter.restore();
 }
@@ -478,7 +518,7 @@ const QPixmap &SpectrumPlot::overlay()
                                  Qt::AlignCenter, label);
         }
         if (const auto filter = m_display.filterHz()) {
-            QPen edge(palette().color(QPalette::Link), 1.0, Qt::DashLine);
+            QPen edge(filterEdgeColour(palette()), 1.0, Qt::DashLine);
             painter.setPen(edge);
             for (double side : {-0.5, 0.5}) {
                 const double x = xOfFrequency(tuning.centreHz + side * *filter, area, tuning, span);
@@ -531,8 +571,8 @@ QList<QPolygon> SpectrumPlot::tracePolygons(const std::vector<float> &values,
 // The scales, the grid and the filter edges come from the overlay, painted when they
 // change. A new frame, when nothing else is to be repainted, costs only its traces: the
 // backing store still holds the last picture (the widget is opaque), so the last traces are
-// painted over in the plot's background, the grid and edges drawn again where they crossed,
-// and the new traces drawn, whatever the plot's size.
+// painted over from the overlay where they lay, and the new traces drawn, whatever the
+// plot's size.
 void SpectrumPlot::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -540,7 +580,7 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
     const QPixmap &scales = overlay();
     const auto &frame = m_display.frame();
     const bool hasTrace = frame && !frame->trace.empty();
-    const QColor traceColour = palette().color(QPalette::Highlight);
+    const QColor traceColour = SpectrumPlot::traceColour(palette());
     const bool tracesOnly =
         std::exchange(m_tracesOnly, false) && hasTrace && !m_paintedTraces.isEmpty() &&
         !markerXs(area) && !(m_bandFromX && m_bandToX) && m_paintedKey == m_overlayKey &&

@@ -36,6 +36,13 @@ public:
     // picture) and of a survey's average (green), for a palette.
     static QColor holdColour(const QPalette &palette, bool survey);
     static QColor averageColour(const QPalette &palette);
+    // The trace (the palette's highlight) and the baseband filter's edges (its link
+    // colour), lightened on a dark base where they would be dark.
+    static QColor traceColour(const QPalette &palette);
+    static QColor filterEdgeColour(const QPalette &palette);
+    // The plot's and the waterfall's colours with the dark plot chosen, whatever the
+    // window's palette: near-black with light text and a bright trace.
+    static QPalette darkPlotPalette(QPalette palette);
 
     // A level over a band of absolute frequencies (none: the whole band), drawn over the
     // trace; none draws nothing.

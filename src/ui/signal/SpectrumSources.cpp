@@ -44,13 +44,9 @@ Result<FileOverview> readOverview(const QString &path, SpectrumTuning tuning, in
     overview.tuning = tuning;
     std::vector<float> scratch(spectrum.averageDBFS.size());
     overview.range = automaticRange(spectrum.averageDBFS, scratch);
-    overview.waterfall = QImage(spectrum.columns, spectrum.rowCount, QImage::Format_RGB32);
-    for (int row = 0; row < spectrum.rowCount; ++row)
-        colourRow(std::span(spectrum.rowsDBFS)
-                      .subspan(std::size_t(row) * spectrum.columns, std::size_t(spectrum.columns)),
-                  overview.range.lowDB, overview.range.highDB,
-                  std::span(reinterpret_cast<WaterfallPixel *>(overview.waterfall.scanLine(row)),
-                            std::size_t(spectrum.columns)));
+    overview.columns = spectrum.columns;
+    overview.rows = spectrum.rowCount;
+    overview.rowsDBFS = std::move(spectrum.rowsDBFS);
     overview.averageDBFS = std::move(spectrum.averageDBFS);
     return overview;
 }
@@ -171,7 +167,7 @@ void SpectrumSources::finishOverview(Result<FileOverview> overview)
     m_panel.setOverviewProgress(std::nullopt);
     if (overview)
         m_display.showOverview(overview->tuning, std::move(overview->averageDBFS),
-                               std::move(overview->waterfall), overview->range);
+                               std::move(overview->rowsDBFS), overview->columns, overview->range);
     Q_EMIT overviewFinished();
 }
 

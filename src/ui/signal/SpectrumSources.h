@@ -30,7 +30,9 @@ struct FileOverview
 {
     SpectrumTuning tuning;
     std::vector<float> averageDBFS;
-    QImage waterfall;
+    std::vector<float> rowsDBFS; // `rows` rows of `columns` levels, the file's start first
+    int columns = 0;
+    int rows = 0;
     DecibelRange range; // of the waterfall's colours
 };
 

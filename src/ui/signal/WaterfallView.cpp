@@ -28,8 +28,8 @@ WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
     connect(&m_display, &SpectrumDisplay::updated, this, [this] {
         const auto &frame = m_display.frame();
         const std::optional<DecibelRange> range =
-            frame ? std::optional(frame->range) : std::nullopt;
-        if (range == m_scaleRange)
+            frame ? std::optional(frame->rowRange()) : std::nullopt;
+        if (range == m_scaleRange && int(m_display.viewSettings().colourMap) == m_scaleMap)
             update(rowsArea().toAlignedRect());
         else
             update();
@@ -115,13 +115,10 @@ void WaterfallView::paintColourBar(QPainter &painter) const
     const auto &frame = m_display.frame();
     if (!frame || height() < 40)
         return;
-    static const QImage bar = [] {
-        QImage image(1, 256, QImage::Format_RGB32);
-        const auto &colours = viridisColours();
-        for (int i = 0; i < 256; ++i)
-            image.setPixel(0, 255 - i, colours[std::size_t(i)]);
-        return image;
-    }();
+    QImage bar(1, 256, QImage::Format_RGB32);
+    const auto &colours = colourTable(m_display.viewSettings().colourMap);
+    for (int i = 0; i < 256; ++i)
+        bar.setPixel(0, 255 - i, colours[std::size_t(i)]);
     QFont small = font();
     small.setPointSizeF(font().pointSizeF() * 0.85);
     painter.setFont(small);
@@ -132,10 +129,10 @@ void WaterfallView::paintColourBar(QPainter &painter) const
     const QLocale locale;
     painter.drawText(QRectF(0, 0, plotLeftMargin - 4, textHeight),
                      Qt::AlignRight | Qt::AlignVCenter,
-                     locale.toString(frame->range.highDB, 'f', 0));
+                     locale.toString(frame->rowRange().highDB, 'f', 0));
     painter.drawText(QRectF(0, height() - textHeight, plotLeftMargin - 4, textHeight),
                      Qt::AlignRight | Qt::AlignVCenter,
-                     locale.toString(frame->range.lowDB, 'f', 0));
+                     locale.toString(frame->rowRange().lowDB, 'f', 0));
 }
 
 void WaterfallView::paintEvent(QPaintEvent *event)
@@ -149,7 +146,8 @@ void WaterfallView::paintEvent(QPaintEvent *event)
                          palette().color(QPalette::Window));
         paintColourBar(painter);
         const auto &frame = m_display.frame();
-        m_scaleRange = frame ? std::optional(frame->range) : std::nullopt;
+        m_scaleRange = frame ? std::optional(frame->rowRange()) : std::nullopt;
+        m_scaleMap = int(m_display.viewSettings().colourMap);
     }
     painter.fillRect(area, palette().color(QPalette::Base));
     if (image.isNull() || m_display.rowsReceived() == 0)

@@ -35,6 +35,7 @@ private:
 
     SpectrumDisplay &m_display;
     std::optional<QPointF> m_hover;
-    // The range the colour bar's labels show, painted on full repaints only.
+    // The range the colour bar's labels show and its map, painted on full repaints only.
     std::optional<DecibelRange> m_scaleRange;
+    int m_scaleMap = -1;
 };

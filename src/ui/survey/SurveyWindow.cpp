@@ -149,7 +149,8 @@ SurveyWindow::SurveyWindow(Services services, QWidget *parent)
             m_status->setContent(std::nullopt,
                                  tr("Survey ended after %1.")
                                      .arg(sweeps == 1 ? tr("one sweep")
-                                                      : QLocale().toString(sweeps) + tr(" sweeps")),
+                                                      : QLocale().toString(sweeps) +
+                                                            tr(" sweeps", "ended after so many")),
                                  Tone::Secondary);
         }
         refreshSignals();
@@ -497,7 +498,7 @@ void SurveyWindow::askToSave(Saved what)
     SaveFileRequest request;
     request.proposedName = u"survey-"_s + stamp + u'-' + kind + (picture ? u".png"_s : u".csv"_s);
     request.nameFilters =
-        picture ? QStringList{u"PNG pictures (*.png)"_s} : QStringList{u"CSV files (*.csv)"_s};
+        picture ? QStringList{tr("PNG pictures (*.png)")} : QStringList{tr("CSV files (*.csv)")};
     request.defaultSuffix = picture ? u"png"_s : u"csv"_s;
     if (m_services.preferences)
         request.startFolder = m_services.preferences->lastFolder();

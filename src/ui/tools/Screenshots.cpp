@@ -31,6 +31,7 @@
 #include "ui/shell/SettingsDialog.h"
 #include "ui/shell/SettingsView.h"
 #include "ui/shell/TransferToolBar.h"
+#include "ui/shell/Translations.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumSources.h"
 #include "ui/survey/SurveyWindow.h"
@@ -579,6 +580,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(u"Tidewell"_s);
     QApplication::setApplicationName(u"Tidewell"_s);
+    // In the system's language, as the application: scripts/screenshots fixes English, and
+    // LANG=de_DE.UTF-8 pictures the German windows.
+    installTranslations(app);
     const QStringList args = QApplication::arguments();
     const bool reviewing = args.size() >= 4 && args[3] == u"--review"_s;
     const bool capture = args.size() >= 4 && args[3] == u"--capture"_s;
