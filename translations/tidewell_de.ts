@@ -446,7 +446,7 @@ leistung</translation>
     </message>
     <message>
         <source>Zoom to &amp;Selection</source>
-        <translation>Auf die &amp;Auswahl zoomen</translation>
+        <translation>Auf &amp;Auswahl zoomen</translation>
     </message>
     <message>
         <source>&amp;Bursts</source>
@@ -470,7 +470,7 @@ leistung</translation>
     </message>
     <message>
         <source>FFT Auto</source>
-        <translation>FFT automatisch</translation>
+        <translation>FFT Auto</translation>
     </message>
     <message>
         <source> dB</source>
@@ -2293,14 +2293,6 @@ leistung</translation>
         <translation>Anzeige</translation>
     </message>
     <message>
-        <source>The range of the scale</source>
-        <translation>Der Bereich der Skala</translation>
-    </message>
-    <message>
-        <source>Averaging, peak hold and the range of the scale</source>
-        <translation>Mittelung, Spitzenwert und Bereich der Skala</translation>
-    </message>
-    <message>
         <source>Reset Hold</source>
         <translation>Spitzenwert zurücksetzen</translation>
     </message>
@@ -2337,14 +2329,6 @@ leistung</translation>
         <translation>Auflösungsbandbreite: die Breite, für die jeder Frequenzbin steht</translation>
     </message>
     <message>
-        <source>RBW </source>
-        <translation>RBW </translation>
-    </message>
-    <message>
-        <source> kHz</source>
-        <translation> kHz</translation>
-    </message>
-    <message>
         <source>, 1 in %1 segments</source>
         <translation>, 1 von %1 Segmenten</translation>
     </message>
@@ -2367,6 +2351,74 @@ leistung</translation>
     <message>
         <source> dBFS</source>
         <translation> dBFS</translation>
+    </message>
+    <message>
+        <source>RBW %1 Hz</source>
+        <translation>RBW %1 Hz</translation>
+    </message>
+    <message>
+        <source>RBW %1 kHz</source>
+        <translation>RBW %1 kHz</translation>
+    </message>
+    <message>
+        <source>Transform</source>
+        <translation>Transformation</translation>
+    </message>
+    <message>
+        <source>FFT Size</source>
+        <translation>FFT-Größe</translation>
+    </message>
+    <message>
+        <source>Finer frequency steps with larger sizes, at the cost of time resolution and processor time</source>
+        <translation>Feinere Frequenzschritte mit größeren Größen, auf Kosten der Zeitauflösung und der Rechenzeit</translation>
+    </message>
+    <message>
+        <source>Frame Rate</source>
+        <translation>Bildrate</translation>
+    </message>
+    <message>
+        <source>%1 per second</source>
+        <translation>%1 pro Sekunde</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <source>Waterfall Colours</source>
+        <translation>Farben des Wasserfalls</translation>
+    </message>
+    <message>
+        <source>Turbo (most contrast)</source>
+        <translation>Turbo (stärkster Kontrast)</translation>
+    </message>
+    <message>
+        <source>Grey Scale</source>
+        <translation>Graustufen</translation>
+    </message>
+    <message>
+        <source>Viridis (even steps)</source>
+        <translation>Viridis (gleichmäßige Stufen)</translation>
+    </message>
+    <message>
+        <source>Dark Plot</source>
+        <translation>Dunkles Diagramm</translation>
+    </message>
+    <message>
+        <source>Draw the spectrum and the waterfall on black, with a bright trace, whatever the window&apos;s colours</source>
+        <translation>Spektrum und Wasserfall auf Schwarz zeichnen, mit heller Kurve, unabhängig von den Farben des Fensters</translation>
+    </message>
+    <message>
+        <source>The waterfall&apos;s colours and the range of the scale</source>
+        <translation>Die Farben des Wasserfalls und der Bereich der Skala</translation>
+    </message>
+    <message>
+        <source>Averaging, peak hold, FFT size, frame rate, the waterfall&apos;s colours and the range of the scale</source>
+        <translation>Mittelung, Spitzenwert, FFT-Größe, Bildrate, die Farben des Wasserfalls und der Bereich der Skala</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "capture/SampleDecoding.h"
 #include "files/DerivedNames.h"
 #include "metadata/DerivedFileMetadata.h"
+#include "metadata/SampleFileFormat.h"
 #include "metadata/SigMF.h"
 #include "metadata/SigMFDocument.h"
 
@@ -227,6 +228,15 @@ CutOutcome cutCapture(const CaptureFile &capture, const CutRequest &request,
                       const std::function<bool()> &cancelled)
 {
     CutOutcome outcome;
+    // A name that says the file holds no samples would be read back as what it says (and
+    // the metadata's own name would be overwritten by the metadata): refused before any
+    // file is touched.
+    if (!sampleFormatByName(request.output)) {
+        outcome.error = request.output +
+                        u" is named as a file that holds no samples Tidewell reads; give it a "
+                        "sample file's name (.c8, .c16, .cu8, .cf32 or .sigmf-data)"_s;
+        return outcome;
+    }
     outcome.format = request.format.value_or(capture.format);
     outcome.centreHz = capture.centreFrequencyHz;
     const qint64 first = std::clamp<qint64>(request.startPair, 0, capture.pairs);

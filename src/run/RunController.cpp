@@ -142,6 +142,10 @@ void RunController::startRun()
         refuseStart(unconfirmedAntennaPowerRefusal());
         return;
     }
+    if (!m_radioHeldElsewhere.isEmpty()) {
+        refuseStart(m_radioHeldElsewhere);
+        return;
+    }
     // A new run: the last one's summary and an earlier refusal no longer apply.
     m_fileNotes->clear(FileNoteTopic::StartRefusal);
     m_fileNotes->clear(FileNoteTopic::RunSummary);
@@ -427,6 +431,10 @@ void RunController::startMonitoring()
         m_log->append(unconfirmedAntennaPowerRefusal());
         return;
     }
+    if (!m_radioHeldElsewhere.isEmpty()) {
+        m_log->append(m_radioHeldElsewhere);
+        return;
+    }
     if (const std::optional<QStringList> arguments = monitorArguments(settings))
         m_monitor->start(settings.executablePath, *arguments);
 }
@@ -434,6 +442,14 @@ void RunController::startMonitoring()
 void RunController::stopMonitoring()
 {
     m_monitor->stop();
+}
+
+void RunController::setRadioHeldElsewhere(const QString &reason)
+{
+    if (reason == m_radioHeldElsewhere)
+        return;
+    m_radioHeldElsewhere = reason;
+    Q_EMIT radioHeldElsewhereChanged(reason);
 }
 
 void RunController::finishAll(std::function<void()> done)

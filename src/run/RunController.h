@@ -78,6 +78,10 @@ public:
     void setArmedRecording(ArmedRecording *armed) { m_armedRecording = armed; }
     void startMonitoring();
     void stopMonitoring();
+    // Another window's tool holds the radio (a survey of the band), for `reason`; empty
+    // once it has let go. Meanwhile Start and Monitor refuse, saying why.
+    void setRadioHeldElsewhere(const QString &reason);
+    const QString &radioHeldElsewhere() const { return m_radioHeldElsewhere; }
 
     void finishRun();
     void loadCaptureSettings();
@@ -93,6 +97,7 @@ Q_SIGNALS:
     void conversionProgressChanged();
     void loadedSettingsFileNameChanged();
     void isStartingChanged();
+    void radioHeldElsewhereChanged(const QString &reason);
     // The tool was launched for `run`; `launched` are the settings it was given (naming
     // the playback copy when there is one).
     void runLaunched(const ActiveRun &run, const TransferSettings &launched);
@@ -130,6 +135,7 @@ private:
     Phase m_phase = Phase::Idle;
     // The monitor ran when Start stopped it: it resumes when the radio is free again.
     bool m_resumeMonitoring = false;
+    QString m_radioHeldElsewhere;
     // What the last load put into the settings, so that loading the same again (every
     // switch to Transmit) is not logged again.
     QString m_lastLoad;

@@ -2,7 +2,6 @@
 // What Start checks before anything runs.
 #include "run/StartChecks.h"
 
-#include "metadata/SampleFileFormat.h"
 #include "text/OneLine.h"
 
 #include <QCoreApplication>
@@ -11,11 +10,22 @@
 
 using namespace Qt::StringLiterals;
 
+Result<FileFormat> playableFileFormat(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return Failure(QCoreApplication::translate("StartChecks", "it is a folder, not a file"));
+    Result<FileFormat> format = sampleFileFormat(path);
+    if (format && info.isFile() && format->layout.sampleCount(info.size()) < 1)
+        return Failure(QCoreApplication::translate("StartChecks", "it holds no samples"));
+    return format;
+}
+
 std::optional<QString> startFileProblem(const TransferSettings &settings)
 {
     const QString name = oneLine(QFileInfo(settings.filePath).fileName());
     if (settings.mode == TransferMode::Transmit) {
-        const Result<FileFormat> format = sampleFileFormat(settings.filePath);
+        const Result<FileFormat> format = playableFileFormat(settings.filePath);
         if (!format)
             return QCoreApplication::translate("StartChecks", "Cannot play ") + name + u": "_s +
                    oneLine(format.error()) + u'.';

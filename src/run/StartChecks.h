@@ -6,12 +6,17 @@
 #pragma once
 
 #include "Result.h"
+#include "metadata/SampleFileFormat.h"
 #include "settings/TransferSettings.h"
 #include "settings/Validation.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
+
+// The format of a file to transmit, refused as well when it is a folder or holds not one
+// whole sample (a pipe or a device, whose size tells nothing, is taken as it is).
+Result<FileFormat> playableFileFormat(const QString &path);
 
 // What is wrong with the file itself for this mode, when anything is.
 std::optional<QString> startFileProblem(const TransferSettings &settings);

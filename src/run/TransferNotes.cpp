@@ -6,6 +6,7 @@
 #include "metadata/SampleFileFormat.h"
 #include "run/RunFormat.h"
 #include "run/RunStatus.h"
+#include "run/StartChecks.h"
 #include "settings/CommandLine.h"
 #include "text/OneLine.h"
 
@@ -62,7 +63,7 @@ std::optional<QString> playbackNote(const TransferSettings &settings)
 {
     if (settings.mode != TransferMode::Transmit || settings.filePath.isEmpty())
         return std::nullopt;
-    const Result<FileFormat> format = sampleFileFormat(settings.filePath);
+    const Result<FileFormat> format = playableFileFormat(settings.filePath);
     if (!format)
         return QCoreApplication::translate("TransferNotes", "Cannot play this file: ") +
                oneLine(format.error()) + u"."_s;

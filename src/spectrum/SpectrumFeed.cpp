@@ -172,8 +172,15 @@ void SpectrumFeed::finishFrame()
         return std::span(bins).subspan(first, count);
     };
     frame->span = view.span;
-    frame->range =
-        view.automaticRange ? automaticRange(shown(m_dbfs), m_scratch) : view.manualRange;
+    const auto rangeOf = [&](bool automatic, DecibelRange manual) {
+        return automatic ? automaticRange(shown(m_dbfs), m_scratch) : manual;
+    };
+    frame->range = rangeOf(view.automaticRange, view.manualRange);
+    if (!view.rangesLocked)
+        frame->waterfallRange =
+            view.automaticRange && view.waterfallAutomaticRange
+                ? frame->range
+                : rangeOf(view.waterfallAutomaticRange, view.waterfallManualRange);
     const auto columns = std::size_t(std::max(1, view.columns));
     frame->trace.resize(columns);
     reduceToColumns(shown(m_dbfs), frame->trace);
@@ -185,7 +192,8 @@ void SpectrumFeed::finishFrame()
         m_rowDBFS.resize(columns);
         reduceToColumns(shown(m_frameDBFS), m_rowDBFS);
         frame->row.resize(columns);
-        colourRow(m_rowDBFS, frame->range.lowDB, frame->range.highDB, frame->row, view.colourMap);
+        colourRow(m_rowDBFS, frame->rowRange().lowDB, frame->rowRange().highDB, frame->row,
+                  view.colourMap);
         frame->rowBins = m_frameDBFS;
     }
     m_busySeconds +=

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,10 @@ struct SpectrumViewSettings
     int fftSize = defaultFftSize;                 // a power of two, 256 to 16384
     int framesPerSecond = defaultFramesPerSecond; // 10 to 60
     ColourMap colourMap = ColourMap::Viridis;     // of the waterfall's rows
+    // The waterfall's scale: the spectrum's while locked, else a range of its own.
+    bool rangesLocked = true;
+    bool waterfallAutomaticRange = true;
+    DecibelRange waterfallManualRange{-100.0f, 0.0f};
 };
 
 // The first bin and the number of bins of `bins` that `span` covers, at least one.
@@ -89,11 +94,13 @@ struct SpectrumFrame
     std::vector<float> hold;         // the peak-hold trace, empty when off
     std::vector<WaterfallPixel> row; // the waterfall row of this frame, empty when hidden
     std::vector<float> rowBins;      // that row at every bin, for the history; empty when hidden
-    DecibelRange range;              // the scale of trace and row
-    DisplaySpan span;                // the part of the band trace and row cover
-    qint64 firstPair = 0;            // stream position of the frame's first sample
-    qint64 pairs = 0;                // samples the frame covers
-    int segmentStride = 1;           // 1: every segment transformed
+    DecibelRange range;              // the scale of the trace, and of the row unless:
+    std::optional<DecibelRange> waterfallRange; // the row's own scale, with the ranges apart
+    DecibelRange rowRange() const { return waterfallRange.value_or(range); }
+    DisplaySpan span;      // the part of the band trace and row cover
+    qint64 firstPair = 0;  // stream position of the frame's first sample
+    qint64 pairs = 0;      // samples the frame covers
+    int segmentStride = 1; // 1: every segment transformed
     double resolutionBandwidthHz = 0.0;
     std::vector<float> average; // a survey's average; empty in live use
     SpectrumUnits units = SpectrumUnits::Live;

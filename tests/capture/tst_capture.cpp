@@ -423,6 +423,20 @@ void CaptureTest::refusesWhatCannotBeCut()
     QVERIFY(!QFile::exists(empty.output));
     QVERIFY(!QFile::exists(band.output));
 
+    // An output named as a file of no samples (the metadata's own name, an archive, a WAV
+    // file) is refused before anything is written: a file of that name is kept as it was.
+    for (const QString &name : {u"notes.sigmf-meta"_s, u"notes.sigmf"_s, u"notes.wav"_s}) {
+        const QString other = m_folder.filePath(name);
+        QVERIFY(TestSupport::writeFile(other, "{\"global\": {}}"));
+        CutRequest named;
+        named.pairCount = 100;
+        named.output = other;
+        const CutOutcome refused = cutCapture(capture, named);
+        QVERIFY2(refused.error.value_or(QString()).contains(u"holds no samples"_s),
+                 qPrintable(refused.error.value_or(u"written"_s)));
+        QCOMPARE(TestSupport::readFile(other), QByteArray("{\"global\": {}}"));
+    }
+
     // A failing write leaves the earlier output as it was.
     const QString kept = m_folder.filePath(u"kept.c8"_s);
     QVERIFY(TestSupport::writeFile(kept, "earlier"));

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -56,6 +57,7 @@ class CaptureViewTest : public QObject
 
 private Q_SLOTS:
     void opensFindsSavesAndTransmits();
+    void withoutARateTheBandIsInCyclesPerSample();
     void commandLineOpensTheFile();
     void commandLineRefusals_data();
     void commandLineRefusals();
@@ -149,6 +151,31 @@ void CaptureViewTest::opensFindsSavesAndTransmits()
     CaptureWindow *again = views.last();
     QCOMPARE(qsizetype(again->marks().size()), bursts + 1);
     QCOMPARE(again->markTable()->rowCount(), bursts + 1);
+}
+
+void CaptureViewTest::withoutARateTheBandIsInCyclesPerSample()
+{
+    // No settings file or metadata: the sample rate is unknown, so no frequency in hertz can be
+    // told; the view speaks of the band as fractions of the sample rate instead.
+    UiFixture fixture;
+    const QString path = fixture.path(u"norate.c8"_s);
+    QVERIFY(TestSupport::writeFile(path, QByteArray(8192, '\x11')));
+    ScriptedFileChooser chooser;
+    AppShell shell(fixture.preferences(), chooser);
+    shell.showMainWindow();
+    CaptureWindow *view = shell.openCapture(path);
+    QVERIFY(view);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    CaptureCanvas &canvas = *view->canvas();
+    const QRect area = canvas.waterfallArea();
+    // A quarter of the way down from the top edge, a quarter of the rate above the centre.
+    const QPointF point(area.center().x(), area.top() + area.height() / 4);
+    QMouseEvent move(QEvent::MouseMove, point, canvas.mapToGlobal(point), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &move);
+    QVERIFY2(canvas.hoverText().contains(u"cycles per sample"_s), qPrintable(canvas.hoverText()));
+    QVERIFY2(canvas.hoverText().contains(QLocale().toString(0.25, 'f', 2)),
+             qPrintable(canvas.hoverText()));
 }
 
 void CaptureViewTest::commandLineOpensTheFile()

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void wheelZoomsAtTheCursorAndDragPans();
     void rangeIsTypedInTheOpenMenu();
     void colourMapsRedrawTheHistory();
+    void waterfallRangeIsApartWhenUnlocked();
     void plotColoursStandOutOnDarkBases_data();
     void plotColoursStandOutOnDarkBases();
     void darkPlotIsChosenInTheMenu();
@@ -418,6 +419,66 @@ void SpectrumViewTest::colourMapsRedrawTheHistory()
         QVERIFY(std::find(turbo.begin(), turbo.end(), pixel) != turbo.end());
         QVERIFY(!grey(pixel));
     }
+}
+
+// Locked, the waterfall shares the spectrum's range; unlocked it has its own, automatic
+// or typed into the open menu, for the rows and the colour bar, until locked again.
+void SpectrumViewTest::waterfallRangeIsApartWhenUnlocked()
+{
+    LiveTonePanel live;
+    QVERIFY(live.open());
+    SpectrumPanel &panel = live.panel;
+    const auto next = [&] {
+        const auto previous = live.display.frame();
+        feed(*live.sink, toneBytes(0.2, 40'000));
+        return QTest::qWaitFor([&] { return live.display.frame() != previous; });
+    };
+    panel.automaticRange()->setChecked(false);
+    panel.lowDB()->setValue(-90);
+    panel.highDB()->setValue(-10);
+    QVERIFY(!panel.waterfallAutomaticRange()->isEnabled() && !panel.waterfallLowDB()->isEnabled());
+    QVERIFY(next());
+    QCOMPARE(live.display.frame()->rowRange(), (DecibelRange{-90.0f, -10.0f}));
+
+    QMenu *menu = panel.displayMenuButton()->menu();
+    menu->popup(panel.mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const auto click = [menu](QAction *action) {
+        const QRect box = menu->actionGeometry(action);
+        QTest::mouseMove(menu, box.center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, box.center());
+    };
+    click(panel.rangesLocked());
+    QVERIFY(!panel.rangesLocked()->isChecked() && menu->isVisible());
+    // Its own automatic range follows the signal, not the spectrum's typed one.
+    QVERIFY(next());
+    const DecibelRange automatic = live.display.frame()->rowRange();
+    QCOMPARE(live.display.frame()->range, (DecibelRange{-90.0f, -10.0f}));
+    QVERIFY(automatic != live.display.frame()->range);
+    QVERIFY(automatic.highDB > -10.0f); // above the tone at -6 dBFS
+
+    // With the spectrum automatic, keys typed into the menu go to the waterfall's bottom.
+    click(panel.automaticRange());
+    click(panel.waterfallAutomaticRange());
+    QVERIFY(panel.automaticRange()->isChecked() && !panel.waterfallAutomaticRange()->isChecked());
+    panel.waterfallHighDB()->setValue(-40);
+    QTest::keyClicks(menu, u"-80"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(panel.waterfallLowDB()->value(), -80);
+    QCOMPARE(panel.lowDB()->value(), -90);
+    QVERIFY(menu->isVisible());
+    menu->close();
+    QVERIFY(next());
+    QCOMPARE(live.display.frame()->rowRange(), (DecibelRange{-80.0f, -40.0f}));
+    QVERIFY(live.display.frame()->range != live.display.frame()->rowRange());
+    // The tone, above the waterfall's top, is its brightest colour.
+    const QImage &image = live.display.waterfall();
+    QCOMPARE(image.pixel(int(0.7 * image.width()), live.display.ringTop()), viridisColours()[255]);
+
+    panel.rangesLocked()->setChecked(true);
+    QVERIFY(next());
+    QVERIFY(!live.display.frame()->waterfallRange);
+    QCOMPARE(live.display.frame()->rowRange(), live.display.frame()->range);
 }
 
 // The trace and the filter's edges keep their contrast with the plot's base in a dark

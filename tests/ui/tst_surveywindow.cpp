@@ -5,16 +5,26 @@
 // sweeps.
 #include "UiFixture.h"
 
+#include "monitor/SignalMonitor.h"
 #include "process/FailureHints.h"
 #include "process/OutputLog.h"
+#include "process/TransferRunner.h"
+#include "run/RunController.h"
 #include "settings/PreferencesWriter.h"
 #include "survey/SurveyPicture.h"
 #include "survey/SurveyRun.h"
 #include "survey/SurveyStore.h"
 #include "survey/SweepCommand.h"
 #include "ui/form/AntennaPowerQuestion.h"
+#include "ui/log/CommandBox.h"
 #include "ui/log/SelectableText.h"
+#include "ui/shell/AppShell.h"
+#include "ui/shell/ContentView.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/SettingsDialog.h"
 #include "ui/shell/SettingsView.h"
+#include "ui/shell/ToolbarState.h"
+#include "ui/shell/TransferToolBar.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumGeometry.h"
 #include "ui/signal/SpectrumPanel.h"
@@ -105,6 +115,7 @@ private Q_SLOTS:
     void surveyShowsTheBand();
     void commandAndRefusals();
     void radioInUseIsRefused();
+    void mainWindowWaitsForTheSurvey();
     void receiveHereAfterTheSurvey();
     void clickOnThePlot();
     void saving();
@@ -189,6 +200,61 @@ void TestSurveyWindow::radioInUseIsRefused()
     QVERIFY(!harness.window->run().isRunning());
     QCOMPARE(harness.radioFreed, 0);
     QCOMPARE(harness.window->statusLine()->text(), u"The radio is in use."_s);
+}
+
+// While a survey sweeps, the main window's Start and Monitor are off and say why, and a
+// Start that does not come from the toolbar (a scheduled one) is refused with the reason;
+// both come back once the survey has ended.
+void TestSurveyWindow::mainWindowWaitsForTheSurvey()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    AppShell shell(fixture.preferences(), chooser);
+    shell.store().update([&](TransferSettings &s) {
+        s.executablePath = QString::fromUtf8(TIDEWELL_RADIO_SIM);
+        s.mode = TransferMode::Receive;
+        s.filePath = fixture.path(u"capture.c8"_s);
+    });
+    shell.surveyStore().update([](SweepSettings &s) {
+        s.ranges = {{88, 108}};
+        s.binWidthHz = 100'000;
+    });
+    MainWindow &main = *shell.mainWindow();
+    main.setAttribute(Qt::WA_DeleteOnClose, false);
+    shell.showMainWindow();
+    ContentView &content = *main.content();
+    RunController &controller = content.controller();
+    QAction *start = content.toolBar()->startAction();
+    QAction *monitor = content.toolBar()->monitorAction();
+    const IconLabel *why = content.commandBox()->validationMessage();
+    QTRY_VERIFY(start->isEnabled() && monitor->isEnabled());
+    monitor->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(controller.monitor().isMonitoring(), waitMs);
+
+    SurveyWindow *survey = shell.showSurvey();
+    survey->start();
+    QTRY_VERIFY_WITH_TIMEOUT(survey->run().isRunning(), waitMs);
+    QVERIFY(!controller.monitor().isMonitoring());
+    const QString reason = controller.radioHeldElsewhere();
+    QVERIFY(reason.contains(u"survey"_s));
+    QTRY_VERIFY(!start->isEnabled() && !monitor->isEnabled());
+    QCOMPARE(start->toolTip(), reason);
+    QCOMPARE(monitor->toolTip(), reason);
+    QVERIFY(!why->isHidden());
+    QCOMPARE(why->text(), reason);
+    controller.startRun();
+    QVERIFY(!controller.runner().isRunning());
+    QCOMPARE(controller.phase(), RunController::Phase::Idle);
+    QCOMPARE(controller.log().lines().last(), reason);
+    controller.startMonitoring();
+    QCOMPARE(controller.monitor().state(), SignalMonitor::State::Idle);
+
+    survey->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!survey->run().isRunning(), waitMs);
+    QTRY_VERIFY(start->isEnabled() && monitor->isEnabled());
+    QCOMPARE(start->toolTip(), startHelpText(TransferMode::Receive));
+    QCOMPARE(monitor->toolTip(), monitorHelpText());
+    QVERIFY(why->isHidden());
 }
 
 void TestSurveyWindow::receiveHereAfterTheSurvey()

@@ -1,35 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The German translation, chosen by the system locale (the test runs under
-// LANG=de_DE.UTF-8): every text the main window shows (its form, views, toolbar and
-// menus), in both modes, and the settings, capture, survey and schedule windows', differs
-// from the English one, but for names and units that German shares.
+// LANG=de_DE.UTF-8): every text the main window shows (its form, views, toolbar, menus and
+// the questions it asks), in both modes, the settings, capture, survey and schedule
+// windows' and the file types of the file panels differ from the English ones, but for
+// names and units that German shares; and every text marked in the code is translated.
 #include "UiFixture.h"
 
 #include "settings/SettingsStore.h"
 #include "ui/capture/CaptureWindow.h"
+#include "ui/form/AntennaPowerQuestion.h"
+#include "ui/form/FileChoices.h"
 #include "ui/form/TransferForm.h"
 #include "ui/hunt/ScheduleDialog.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/ReplaceQuestion.h"
 #include "ui/shell/SettingsDialog.h"
 #include "ui/shell/Translations.h"
+#include "ui/survey/SurveyWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTranslator>
@@ -78,7 +88,10 @@ const QStringList sharedWords{u"HackRF"_s,
                               u"Pause"_s,
                               u"Status"_s,
                               u"In"_s,
-                              u"Bursts"_s};
+                              u"Bursts"_s,
+                              u"OK"_s,
+                              u"FFT"_s,
+                              u"Auto"_s};
 
 // While others still add windows and texts, a text the translation file does not know is
 // a warning; once it holds every text, any English left is a failure.
@@ -189,17 +202,20 @@ class TranslationTest : public QObject
     Q_OBJECT
 
 private:
-    // The texts of the main window in `mode` and of the settings window, made anew.
-    static QList<Text> windowTexts(TransferMode mode);
+    // The texts of the main window in `mode`, of the settings, capture, survey and schedule
+    // windows and of what the main window offers on request (the questions it asks, the file types
+    // of its file panels), made anew.
+    static void windowTexts(TransferMode mode, QList<Text> &texts);
     static void compare(const QList<Text> &english, const QList<Text> &german);
 
 private Q_SLOTS:
     void germanIsChosenByTheSystemLocale();
     void noEnglishLeft_data();
     void noEnglishLeft();
+    void everyMarkedTextIsTranslated();
 };
 
-QList<Text> TranslationTest::windowTexts(TransferMode mode)
+void TranslationTest::windowTexts(TransferMode mode, QList<Text> &texts)
 {
     UiFixture fixture;
     ScriptedFileChooser chooser;
@@ -208,9 +224,54 @@ QList<Text> TranslationTest::windowTexts(TransferMode mode)
     // The other windows too: a capture's, the survey and the schedule.
     const QString capture = fixture.writeFile(u"capture.c8"_s, QByteArray(1 << 16, '\0'));
     fixture.writeFile(u"capture.TXT"_s, "center_frequency=433920000\nsample_rate=2000000\n");
-    return textsOf(shell.mainWindow()) + textsOf(shell.settingsDialog()) +
-           textsOf(shell.openCapture(capture)) + textsOf(shell.showSurvey()) +
-           textsOf(shell.mainWindow()->content()->showSchedule());
+    CaptureWindow *captureWindow = shell.openCapture(capture);
+    SurveyWindow *survey = shell.showSurvey();
+    // The questions the main window asks, open over it (they are read with it below).
+    askToTurnOnAntennaPower(shell.mainWindow(), [](bool) {});
+    askToReplace(shell.mainWindow(), capture, true, true, [] {});
+    shell.showAbout();
+    // The file types every file panel offers: the form's, and the survey's saves (each
+    // answered with Cancel).
+    QList<Text> fileTypes;
+    const auto addTypes = [&fileTypes](const QString &where, const QStringList &types) {
+        for (const QString &type : types)
+            fileTypes.append({u"file panel "_s + where, type});
+    };
+    addTypes(u"recording"_s, captureFileRequest(u"c8"_s).nameFilters);
+    addTypes(u"SigMF recording"_s, captureFileRequest(u"sigmf-data"_s).nameFilters);
+    addTypes(u"transmit file"_s, transmitFileFilters());
+    for (QAction *save : survey->saveMenu()->actions())
+        if (!save->isSeparator())
+            save->trigger();
+    QVERIFY(chooser.requests.size() >= 5);
+    for (const ScriptedFileChooser::Request &request : chooser.requests)
+        addTypes(u"survey save"_s, request.save.nameFilters);
+    QDialog *schedule = shell.mainWindow()->content()->showSchedule();
+    texts = textsOf(shell.mainWindow()) + textsOf(shell.settingsDialog()) + textsOf(captureWindow) +
+            textsOf(survey) + textsOf(schedule) + fileTypes;
+
+    // With TIDEWELL_TRANSLATION_PICTURES=FOLDER, pictures of each window at its smallest
+    // size, to see that no longer word is cut.
+    const QString pictures = qEnvironmentVariable("TIDEWELL_TRANSLATION_PICTURES");
+    if (pictures.isEmpty())
+        return;
+    QList<QWidget *> windows{shell.mainWindow(), shell.settingsDialog(), captureWindow, survey,
+                             schedule};
+    for (QMessageBox *box : shell.mainWindow()->findChildren<QMessageBox *>())
+        windows << box;
+    const bool german =
+        QCoreApplication::translate("TransferSection", "Output File") != u"Output File"_s;
+    for (QWidget *window : windows) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->resize(window->minimumSizeHint().expandedTo(window->minimumSize()));
+        const QString name = u"%1/%2-%3-%4.png"_s.arg(
+            pictures, german ? u"de"_s : u"en"_s,
+            mode == TransferMode::Receive ? u"receive"_s : u"transmit"_s,
+            window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                           : window->objectName());
+        QVERIFY2(window->grab().save(name), qPrintable(name));
+    }
 }
 
 // The texts the translation file translates, as the window shows them.
@@ -297,11 +358,75 @@ void TranslationTest::noEnglishLeft()
         QCoreApplication::instance()->findChildren<QTranslator *>();
     for (QTranslator *translator : translators)
         QCoreApplication::removeTranslator(translator);
-    const QList<Text> english = windowTexts(mode);
+    QList<Text> english;
+    windowTexts(mode, english);
     for (QTranslator *translator : translators)
         QCoreApplication::installTranslator(translator);
     QVERIFY(!translators.isEmpty());
-    compare(english, windowTexts(mode));
+    if (QTest::currentTestFailed())
+        return;
+    QList<Text> german;
+    windowTexts(mode, german);
+    if (QTest::currentTestFailed())
+        return;
+    compare(english, german);
+}
+
+// Every text marked in the code, the core's log and status lines and the messages of windows
+// this test does not open included: lupdate, run over the sources into a copy of the
+// translation, finds none it does not know, and none without its German.
+void TranslationTest::everyMarkedTextIsTranslated()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString source =
+        QStringLiteral(TIDEWELL_TEST_SOURCE_DIR "/../../translations/tidewell_de.ts");
+    const QString copy = folder.filePath(u"tidewell_de.ts"_s);
+    QVERIFY(QFile::copy(source, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(TIDEWELL_LUPDATE),
+                  {u"-silent"_s, u"-locations"_s, u"none"_s, u"-no-obsolete"_s, u"-extensions"_s,
+                   u"cpp,h"_s, QStringLiteral(TIDEWELL_TEST_SOURCE_DIR "/../../src"), u"-ts"_s,
+                   copy});
+    QVERIFY(lupdate.waitForFinished(60000));
+    QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
+             lupdate.readAll().constData());
+
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString sourceText;
+    int messages = 0;
+    QStringList untranslated;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"name")
+            context = xml.readElementText();
+        else if (xml.name() == u"source")
+            sourceText = xml.readElementText();
+        else if (xml.name() == u"translation") {
+            ++messages;
+            const bool unfinished = xml.attributes().value(u"type"_s) == u"unfinished";
+            if (unfinished ||
+                xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().isEmpty())
+                untranslated << context + u": "_s + sourceText;
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(messages > 500);
+    if (untranslated.isEmpty())
+        return;
+    const QString list = untranslated.join(u'\n');
+    if (!everyTextIsIn) {
+        qWarning("Not yet translated:\n%s", qPrintable(list));
+        return;
+    }
+    QFAIL(
+        qPrintable(u"Not translated (run the translations target and translate them):\n"_s + list));
 }
 
 QTEST_MAIN(TranslationTest)

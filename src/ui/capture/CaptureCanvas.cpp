@@ -420,15 +420,17 @@ void CaptureCanvas::paintAxes(QPainter &painter) const
     const QFontMetrics metrics(font());
     const QLocale locale;
 
-    // Frequency: MHz when the centre is known, else kHz offsets.
-    const bool absolute = m_capture.centreFrequencyHz != 0;
+    // Frequency: MHz when the centre is known, else kHz offsets; without a rate the span is
+    // one sample rate wide, in cycles per sample.
+    const bool rated = m_capture.hasRate();
+    const bool absolute = rated && m_capture.centreFrequencyHz != 0;
+    const double unit = !rated ? 1.0 : absolute ? 1e6 : 1e3;
     const double bandWidth = m_span.highHz - m_span.lowHz;
     const double fStep = niceStep(bandWidth / std::max(2, area.height() / (metrics.height() * 3)));
-    const int fDecimals =
-        std::clamp(int(std::ceil(-std::log10(fStep / (absolute ? 1e6 : 1e3)))), 0, 6);
+    const int fDecimals = std::clamp(int(std::ceil(-std::log10(fStep / unit))), 0, 6);
     for (double f = std::ceil(m_span.lowHz / fStep) * fStep; f <= m_span.highHz; f += fStep) {
         const double y = yOf(f);
-        const double shown = absolute ? (double(m_capture.centreFrequencyHz) + f) / 1e6 : f / 1e3;
+        const double shown = (absolute ? double(m_capture.centreFrequencyHz) + f : f) / unit;
         painter.drawLine(QPointF(area.left() - 4, y), QPointF(area.left(), y));
         painter.drawText(QRectF(0, y - metrics.height() / 2.0, area.left() - 6, metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, locale.toString(shown, 'f', fDecimals));
@@ -437,7 +439,9 @@ void CaptureCanvas::paintAxes(QPainter &painter) const
     painter.translate(12, area.center().y());
     painter.rotate(-90);
     painter.drawText(QRect(-area.height() / 2, -10, area.height(), 20), Qt::AlignCenter,
-                     absolute ? tr("MHz") : tr("kHz from centre"));
+                     !rated     ? tr("Cycles per sample")
+                     : absolute ? tr("MHz")
+                                : tr("kHz from centre"));
     painter.restore();
 
     // Time: seconds from the start, and the wall-clock time of the left edge when known.
@@ -445,8 +449,14 @@ void CaptureCanvas::paintAxes(QPainter &painter) const
     const int axisTop = trace.bottom() + 2;
     const double rate = m_span.sampleRateHz;
     const double seconds = m_span.pairsPerPixel * area.width() / rate;
-    const double tStep = niceStep(
-        seconds / std::max(2, area.width() / (metrics.horizontalAdvance(u"00.000000 s"_s) + 16)));
+    // The widest label the axis may show leaves room for itself between two ticks.
+    const QString widest =
+        m_capture.hasRate()
+            ? u"00.000000 s"_s
+            : locale.toString(qint64(m_span.firstPair + m_span.pairsPerPixel * area.width())) +
+                  tr(" samples");
+    const double tStep =
+        niceStep(seconds / std::max(2, area.width() / (metrics.horizontalAdvance(widest) + 16)));
     const double first = m_span.firstPair / rate;
     for (double t = std::ceil(first / tStep) * tStep; t <= first + seconds; t += tStep) {
         const double x = area.left() + m_span.xOf(t * rate);
@@ -596,11 +606,13 @@ void CaptureCanvas::updateHover(const QPointF &position)
         const QLocale locale;
         text = m_capture.hasRate() ? locale.toString(pair / m_span.sampleRateHz, 'f', 6) + u" s, "_s
                                    : locale.toString(qint64(pair)) + tr(" samples, ");
-        text +=
-            m_capture.centreFrequencyHz != 0
-                ? locale.toString((double(m_capture.centreFrequencyHz) + offset) / 1e6, 'f', 4) +
-                      tr(" MHz")
-                : locale.toString(offset / 1e3, 'f', 1) + tr(" kHz from centre");
+        if (!m_capture.hasRate())
+            text += locale.toString(offset, 'f', 4) + tr(" cycles per sample");
+        else if (m_capture.centreFrequencyHz != 0)
+            text += locale.toString((double(m_capture.centreFrequencyHz) + offset) / 1e6, 'f', 4) +
+                    tr(" MHz");
+        else
+            text += locale.toString(offset / 1e3, 'f', 1) + tr(" kHz from centre");
         // The level under the cursor, from the picture on screen.
         if (m_picture) {
             const ViewSpan &old = m_picture->span;

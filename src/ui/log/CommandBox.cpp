@@ -17,7 +17,7 @@
 using namespace Qt::StringLiterals;
 
 CommandBox::CommandBox(SettingsStore &store, RecordOnSignal *hunt, QWidget *parent)
-    : QGroupBox(tr("Command"), parent), m_command(new SelectableText(this)),
+    : QGroupBox(tr("Command"), parent), m_store(store), m_command(new SelectableText(this)),
       m_note(new QLabel(commandNote(), this)), m_validation(new IconLabel(this)), m_hunt(hunt),
       m_huntNote(new QLabel(tr("Record on signal: Tidewell reads the samples and keeps a capture "
                                "of each signal, with the seconds before it."),
@@ -60,7 +60,14 @@ void CommandBox::refresh(const TransferSettings &settings)
     m_note->setHidden(!needsPlaybackCopy(settings));
 
     const Result<void> valid = validateStart(settings);
-    if (!valid)
-        m_validation->setContent(Symbol::ExclamationTriangle, valid.error(), Tone::Orange);
-    m_validation->setHidden(valid.ok());
+    const QString problem = valid ? m_radioHeldElsewhere : valid.error();
+    if (!problem.isEmpty())
+        m_validation->setContent(Symbol::ExclamationTriangle, problem, Tone::Orange);
+    m_validation->setHidden(problem.isEmpty());
+}
+
+void CommandBox::setRadioHeldElsewhere(const QString &reason)
+{
+    m_radioHeldElsewhere = reason;
+    refresh(m_store.settings());
 }

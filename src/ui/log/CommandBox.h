@@ -24,10 +24,15 @@ public:
     SelectableText *command() const { return m_command; }
     QLabel *commandNoteLabel() const { return m_note; }
     IconLabel *validationMessage() const { return m_validation; }
+    // Why Start cannot have the radio though the form is right (another window holds it);
+    // shown where the form's own problems are. Empty: nothing holds it.
+    void setRadioHeldElsewhere(const QString &reason);
 
 private:
     void refresh(const TransferSettings &settings);
 
+    SettingsStore &m_store;
+    QString m_radioHeldElsewhere;
     SelectableText *m_command = nullptr;
     QLabel *m_note = nullptr;
     IconLabel *m_validation = nullptr;

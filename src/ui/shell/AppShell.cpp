@@ -8,6 +8,7 @@
 #include "run/RunController.h"
 #include "settings/PreferencesWriter.h"
 #include "settings/SettingsStore.h"
+#include "survey/SurveyRun.h"
 #include "survey/SurveyStore.h"
 #include "ui/capture/CaptureWindow.h"
 #include "ui/form/FileChooser.h"
@@ -277,6 +278,16 @@ SurveyWindow *AppShell::showSurvey()
             return true;
         };
         m_surveyWindow = new SurveyWindow(std::move(services), m_mainWindow);
+        // While it sweeps, the main window's Start and Monitor would find the radio busy.
+        connect(&m_surveyWindow->run(), &SurveyRun::isRunningChanged, &controller,
+                [&controller](bool running) {
+                    controller.setRadioHeldElsewhere(
+                        running ? tr("A survey of the band runs in its own window: the radio is "
+                                     "in use. Stop the survey first.")
+                                : QString());
+                });
+        connect(m_surveyWindow, &QObject::destroyed, &controller,
+                [&controller] { controller.setRadioHeldElsewhere(QString()); });
         // A window of its own that closes with the main one.
         m_surveyWindow->setWindowFlag(Qt::Window);
         m_surveyWindow->setAttribute(Qt::WA_DeleteOnClose);

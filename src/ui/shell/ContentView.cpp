@@ -55,6 +55,8 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     m_statusBar = new RunStatusBar(m_controller->status(), m_controller->fileNotes(), store, this);
     m_form = new TransferForm(store, *m_controller, chooser, *m_windowPreferences);
     m_command = new CommandBox(store, m_hunt, this);
+    connect(m_controller, &RunController::radioHeldElsewhereChanged, m_command,
+            &CommandBox::setRadioHeldElsewhere);
     m_output = new OutputBox(*m_controller, this);
 
     // The form keeps its width and scrolls vertically when the window is shorter than it.
@@ -180,9 +182,6 @@ void ContentView::setUpRecordOnSignal()
     m_huntSection = new RecordOnSignalSection(*m_hunt);
     m_form->addSection(m_huntSection, m_huntSection->formLayout(), m_huntSection->tabOrder());
     m_captureList = new CaptureListView(m_hunt->captures(), m_signalArea);
-    // A few rows: the spectrum keeps most of the height.
-    m_captureList->setMaximumHeight(150);
-    m_captureList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_signalLayout->addWidget(m_captureList);
     connect(m_captureList, &CaptureListView::captureChosen, this,
             &ContentView::captureOpenRequested);

@@ -11,11 +11,16 @@ ToolbarState toolbarState(const ToolbarInputs &in)
     if (in.mode == TransferMode::Receive && !in.isRunning) {
         state.monitorItem = in.isMonitoring ? MonitorItem::StopMonitoring : MonitorItem::Monitor;
         // Monitoring while a Start waits for the radio would take the radio back from it.
-        state.monitorEnabled = in.isMonitoring || (in.radioValid && !in.isStarting);
+        state.monitorEnabled =
+            in.isMonitoring || (in.radioValid && !in.isStarting && in.radioHeldElsewhere.isEmpty());
     }
     state.runItem = in.isRunning ? RunItem::Stop : RunItem::Start;
-    state.runEnabled = in.isRunning || (in.transferValid && !in.isConverting && !in.isStarting);
-    state.startHelp = startHelpText(in.mode);
+    state.runEnabled = in.isRunning || (in.transferValid && !in.isConverting && !in.isStarting &&
+                                        in.radioHeldElsewhere.isEmpty());
+    // Off for a reason the form does not show: the help says which.
+    const bool held = !in.radioHeldElsewhere.isEmpty();
+    state.startHelp = held ? in.radioHeldElsewhere : startHelpText(in.mode);
+    state.monitorHelp = held ? in.radioHeldElsewhere : monitorHelpText();
     state.clearEnabled = !in.logEmpty;
     return state;
 }

@@ -18,6 +18,7 @@ struct ToolbarInputs
     bool isConverting = false; // conversionProgress is set
     bool isStarting = false;   // a Start is stopping the monitor or preparing the file
     bool logEmpty = true;
+    QString radioHeldElsewhere; // why another window's tool holds the radio, or empty
 };
 
 enum class MonitorItem { Monitor, StopMonitoring };
@@ -30,6 +31,7 @@ struct ToolbarState
     RunItem runItem = RunItem::Start;
     bool runEnabled = false;
     QString startHelp;
+    QString monitorHelp;
     bool clearEnabled = false;
 
     friend bool operator==(const ToolbarState &, const ToolbarState &) = default;

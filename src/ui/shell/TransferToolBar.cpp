@@ -92,6 +92,8 @@ TransferToolBar::TransferToolBar(RunController &controller, QWidget *parent)
     connect(&m_controller, &RunController::conversionProgressChanged, this,
             &TransferToolBar::refreshNow);
     connect(&m_controller, &RunController::isStartingChanged, this, &TransferToolBar::refreshNow);
+    connect(&m_controller, &RunController::radioHeldElsewhereChanged, this,
+            &TransferToolBar::refreshNow);
     refreshNow();
 }
 
@@ -158,6 +160,7 @@ ToolbarInputs TransferToolBar::currentInputs() const
         .isConverting = m_controller.conversionProgress().has_value(),
         .isStarting = m_controller.isStarting(),
         .logEmpty = m_controller.log().lines().isEmpty(),
+        .radioHeldElsewhere = m_controller.radioHeldElsewhere(),
     };
 }
 
@@ -227,6 +230,8 @@ void TransferToolBar::apply(const ToolbarState &state)
     m_stop->setEnabled(state.runItem == RunItem::Stop && state.runEnabled);
     m_start->setToolTip(state.startHelp);
     m_start->setStatusTip(state.startHelp);
+    m_monitor->setToolTip(state.monitorHelp);
+    m_monitor->setStatusTip(state.monitorHelp);
     m_clearLog->setEnabled(state.clearEnabled);
     m_antennaWarningAction->setVisible(m_controller.store().settings().antennaPowerEnabled);
 }

@@ -248,7 +248,7 @@ void SpectrumDisplay::pushRow(const SpectrumFrame &frame)
 {
     constexpr std::size_t historyBytes = 48u << 20;
     HistoryRow kept;
-    kept.range = frame.range;
+    kept.range = frame.rowRange();
     kept.centiDB.resize(frame.rowBins.size());
     for (std::size_t i = 0; i < frame.rowBins.size(); ++i)
         kept.centiDB[i] =

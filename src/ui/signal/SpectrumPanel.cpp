@@ -189,6 +189,33 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     auto *rangeAction = new QWidgetAction(menu);
     rangeAction->setDefaultWidget(range);
     menu->addAction(rangeAction);
+    if (!survey) {
+        // The waterfall's colours over the spectrum's range, or over one of its own: a
+        // narrow one to bring out weak signals under a trace that shows them all.
+        menu->addSection(tr("Waterfall Range"));
+        m_rangesLocked = menu->addAction(tr("Same as the Spectrum"));
+        m_rangesLocked->setCheckable(true);
+        m_rangesLocked->setChecked(true);
+        m_rangesLocked->setToolTip(
+            tr("Colour the waterfall over the spectrum's range; untick for a range of its own"));
+        m_waterfallAutomatic = menu->addAction(tr("Automatic"));
+        m_waterfallAutomatic->setCheckable(true);
+        m_waterfallAutomatic->setChecked(true);
+        m_waterfallAutomatic->setToolTip(tr("Follow the noise floor and the strongest signal"));
+        auto *waterfallRange = new QWidget(menu);
+        auto *waterfallLayout = new QHBoxLayout(waterfallRange);
+        waterfallLayout->setContentsMargins(8, 2, 8, 2);
+        m_waterfallLow = decibelBox(-100, waterfallRange);
+        m_waterfallLow->setToolTip(tr("Level of the waterfall's darkest colour"));
+        m_waterfallHigh = decibelBox(0, waterfallRange);
+        m_waterfallHigh->setToolTip(tr("Level of the waterfall's brightest colour"));
+        waterfallLayout->addWidget(m_waterfallLow);
+        waterfallLayout->addWidget(new QLabel(tr("to"), waterfallRange));
+        waterfallLayout->addWidget(m_waterfallHigh);
+        auto *waterfallAction = new QWidgetAction(menu);
+        waterfallAction->setDefaultWidget(waterfallRange);
+        menu->addAction(waterfallAction);
+    }
 
     m_menuButton = new QToolButton(controls);
     m_menuButton->setText(tr("Display"));
@@ -244,6 +271,12 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
             connect(group, &QActionGroup::triggered, this, apply);
     connect(m_automaticRange, &QAction::toggled, this, apply);
     connect(m_darkPlot, &QAction::toggled, this, apply);
+    if (m_rangesLocked) {
+        connect(m_rangesLocked, &QAction::toggled, this, apply);
+        connect(m_waterfallAutomatic, &QAction::toggled, this, apply);
+        connect(m_waterfallLow, &QSpinBox::valueChanged, this, apply);
+        connect(m_waterfallHigh, &QSpinBox::valueChanged, this, apply);
+    }
     connect(m_low, &QSpinBox::valueChanged, this, apply);
     connect(m_high, &QSpinBox::valueChanged, this, apply);
     connect(m_pause, &QToolButton::toggled, this, apply);
@@ -272,6 +305,16 @@ void SpectrumPanel::applyControls()
     const auto hold = PeakHold(std::max(0, chosen(m_peakHold)));
     const DecibelRange manual{float(m_low->value()), float(m_high->value())};
     const bool paused = m_pause->isChecked();
+    const bool locked = !m_rangesLocked || m_rangesLocked->isChecked();
+    const bool waterfallAutomatic = !m_waterfallAutomatic || m_waterfallAutomatic->isChecked();
+    DecibelRange waterfallManual{-100.0f, 0.0f};
+    if (m_rangesLocked) {
+        m_waterfallAutomatic->setEnabled(!locked);
+        m_waterfallLow->setEnabled(!locked && !waterfallAutomatic);
+        m_waterfallHigh->setEnabled(!locked && !waterfallAutomatic);
+        m_waterfallHigh->setMinimum(m_waterfallLow->value() + 10);
+        waterfallManual = {float(m_waterfallLow->value()), float(m_waterfallHigh->value())};
+    }
     const bool waterfall = m_showWaterfall->isChecked();
     const auto number = [](const QActionGroup *group, int otherwise) {
         return group && group->checkedAction() ? group->checkedAction()->data().toInt() : otherwise;
@@ -283,6 +326,9 @@ void SpectrumPanel::applyControls()
         view.fftSize = fftSize;
         view.framesPerSecond = framesPerSecond;
         view.colourMap = colourMap;
+        view.rangesLocked = locked;
+        view.waterfallAutomaticRange = waterfallAutomatic;
+        view.waterfallManualRange = waterfallManual;
         view.averaging = averaging;
         view.peakHold = hold;
         view.automaticRange = automatic;
@@ -299,23 +345,34 @@ bool SpectrumPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_displayMenu)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonRelease &&
-        m_displayMenu->activeAction() == m_automaticRange) {
-        m_automaticRange->toggle();
+    QAction *active = m_displayMenu->activeAction();
+    if (event->type() == QEvent::MouseButtonRelease && active &&
+        (active == m_automaticRange || active == m_rangesLocked ||
+         active == m_waterfallAutomatic)) {
+        if (active->isEnabled())
+            active->toggle();
         return true;
     }
-    if (event->type() == QEvent::KeyPress && !m_automaticRange->isChecked()) {
+    QList<QSpinBox *> boxes;
+    for (QSpinBox *box : {m_low, m_high, m_waterfallLow, m_waterfallHigh})
+        if (box && box->isEnabled())
+            boxes << box;
+    if (event->type() == QEvent::KeyPress && !boxes.isEmpty()) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        QSpinBox *focused = nullptr;
+        for (QSpinBox *box : boxes)
+            if (box->hasFocus())
+                focused = box;
         // A box that has the focus has taken its Enter already; the menu would pass it on
         // to its highlighted choice.
-        if (enter && (m_low->hasFocus() || m_high->hasFocus()))
+        if (enter && focused)
             return true;
         const QString text = key->text();
         const bool typed = !text.isEmpty() && (text.front().isDigit() || text == u"-"_s ||
                                                text == u"+"_s || text == u"."_s);
         const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
-        QSpinBox *box = m_high->hasFocus() ? m_high : m_low;
+        QSpinBox *box = focused ? focused : boxes.front();
         if (typed || (editing && box->hasFocus())) {
             if (!box->hasFocus()) {
                 box->setFocus(Qt::OtherFocusReason);

@@ -53,6 +53,11 @@ public:
     QAction *darkPlot() const { return m_darkPlot; }
     QSpinBox *lowDB() const { return m_low; }
     QSpinBox *highDB() const { return m_high; }
+    // The waterfall's range: the spectrum's while locked (none in a survey's panel).
+    QAction *rangesLocked() const { return m_rangesLocked; }
+    QAction *waterfallAutomaticRange() const { return m_waterfallAutomatic; }
+    QSpinBox *waterfallLowDB() const { return m_waterfallLow; }
+    QSpinBox *waterfallHighDB() const { return m_waterfallHigh; }
     QToolButton *pause() const { return m_pause; }
     QToolButton *showWaterfall() const { return m_showWaterfall; }
 
@@ -93,6 +98,10 @@ private:
     QMenu *m_displayMenu = nullptr;
     QSpinBox *m_low = nullptr;
     QSpinBox *m_high = nullptr;
+    QAction *m_rangesLocked = nullptr;
+    QAction *m_waterfallAutomatic = nullptr;
+    QSpinBox *m_waterfallLow = nullptr;
+    QSpinBox *m_waterfallHigh = nullptr;
     QToolButton *m_pause = nullptr;
     QToolButton *m_showWaterfall = nullptr;
     QLabel *m_resolution = nullptr;

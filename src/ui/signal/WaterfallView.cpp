@@ -28,7 +28,7 @@ WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
     connect(&m_display, &SpectrumDisplay::updated, this, [this] {
         const auto &frame = m_display.frame();
         const std::optional<DecibelRange> range =
-            frame ? std::optional(frame->range) : std::nullopt;
+            frame ? std::optional(frame->rowRange()) : std::nullopt;
         if (range == m_scaleRange && int(m_display.viewSettings().colourMap) == m_scaleMap)
             update(rowsArea().toAlignedRect());
         else
@@ -129,10 +129,10 @@ void WaterfallView::paintColourBar(QPainter &painter) const
     const QLocale locale;
     painter.drawText(QRectF(0, 0, plotLeftMargin - 4, textHeight),
                      Qt::AlignRight | Qt::AlignVCenter,
-                     locale.toString(frame->range.highDB, 'f', 0));
+                     locale.toString(frame->rowRange().highDB, 'f', 0));
     painter.drawText(QRectF(0, height() - textHeight, plotLeftMargin - 4, textHeight),
                      Qt::AlignRight | Qt::AlignVCenter,
-                     locale.toString(frame->range.lowDB, 'f', 0));
+                     locale.toString(frame->rowRange().lowDB, 'f', 0));
 }
 
 void WaterfallView::paintEvent(QPaintEvent *event)
@@ -146,7 +146,7 @@ void WaterfallView::paintEvent(QPaintEvent *event)
                          palette().color(QPalette::Window));
         paintColourBar(painter);
         const auto &frame = m_display.frame();
-        m_scaleRange = frame ? std::optional(frame->range) : std::nullopt;
+        m_scaleRange = frame ? std::optional(frame->rowRange()) : std::nullopt;
         m_scaleMap = int(m_display.viewSettings().colourMap);
     }
     painter.fillRect(area, palette().color(QPalette::Base));
