@@ -227,9 +227,11 @@ CutOutcome cutCapture(const CaptureFile &capture, const CutRequest &request,
     // the metadata's own name would be overwritten by the metadata): refused before any
     // file is touched.
     if (!sampleFormatByName(request.output)) {
-        outcome.error = request.output +
-                        u" is named as a file that holds no samples Tidewell reads; give it a "
-                        "sample file's name (.c8, .c16, .cu8, .cf32 or .sigmf-data)"_s;
+        outcome.error = QCoreApplication::translate(
+                            "CaptureCut", "%1 is named as a file that holds no samples Tidewell "
+                                          "reads; give it a sample file's name (.c8, .c16, .cu8, "
+                                          ".cf32 or .sigmf-data)")
+                            .arg(request.output);
         return outcome;
     }
     outcome.format = request.format.value_or(capture.format);
