@@ -94,6 +94,7 @@ private Q_SLOTS:
     void rangeIsTypedInTheOpenMenu();
     void colourMapsRedrawTheHistory();
     void waterfallRangeIsApartWhenUnlocked();
+    void waterfallMarksTheTimeAtItsSide();
     void plotColoursStandOutOnDarkBases_data();
     void plotColoursStandOutOnDarkBases();
     void darkPlotIsChosenInTheMenu();
@@ -483,6 +484,44 @@ void SpectrumViewTest::waterfallRangeIsApartWhenUnlocked()
     QVERIFY(next());
     QVERIFY(!live.display.frame()->waterfallRange);
     QCOMPARE(live.display.frame()->rowRange(), live.display.frame()->range);
+}
+
+// Seconds before the newest row down the waterfall's left edge, at the rows' own rate: a
+// slower frame rate spreads the same height over more time.
+void SpectrumViewTest::waterfallMarksTheTimeAtItsSide()
+{
+    LiveTonePanel live;
+    QVERIFY(live.open());
+    WaterfallView &waterfall = *live.panel.waterfall();
+    live.panel.resize(600, 700);
+    QTRY_VERIFY(waterfall.height() > 180);
+    const QRectF area = waterfall.rowsArea();
+    const auto marksAt = [&](double rowsPerSecond) {
+        const auto marks = waterfall.timeMarks();
+        if (marks.size() < 2)
+            return false;
+        for (const auto &mark : marks)
+            if (std::abs(mark.y - (area.top() + mark.seconds * rowsPerSecond)) > 0.01)
+                return false;
+        return true;
+    };
+    QVERIFY2(marksAt(25.0), qPrintable(QString::number(waterfall.timeMarks().size())));
+    const auto first = waterfall.timeMarks().front();
+    // A tick of the text's colour beside the rows.
+    QTRY_COMPARE(
+        QColor(waterfall.grab().toImage().pixel(int(plotLeftMargin) - 3, int(std::floor(first.y)))),
+        waterfall.palette().color(QPalette::WindowText));
+
+    choose(live.panel.frameRates(), 10);
+    feed(*live.sink, toneBytes(0.2, 300'000));
+    QTRY_VERIFY(live.display.frame()->pairs == 100'000);
+    QVERIFY(marksAt(10.0));
+    QVERIFY(waterfall.timeMarks().back().seconds > 2.0 * first.seconds);
+
+    // A file's overview is no time before now.
+    live.display.showOverview(live.tuning, std::vector<float>(1024, -80.0f),
+                              std::vector<float>(64 * 4, -80.0f), 64, {-100.0f, 0.0f});
+    QVERIFY(waterfall.timeMarks().empty());
 }
 
 // The trace and the filter's edges keep their contrast with the plot's base in a dark
