@@ -153,6 +153,10 @@ void closeDescriptorsExcept(int keep, int highest)
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A group of its own, which the ending signals reach whole. The parent waits for the
+    // exec before it knows the pid, so no signal can come before this.
+    if (::setpgid(0, 0) == -1)
+        failInChild(reportFd);
 
     // A radio must not go on transmitting after Tidewell died; if it died before this
     // line, the child is someone else's already, and it ends here.
@@ -292,7 +296,7 @@ int spawnChild(const SpawnPlan &plan, pid_t &pid)
             return error;
         if (int error = ::posix_spawn_file_actions_adddup2(&actions, plan.errorFd, STDERR_FILENO))
             return error;
-        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP;
 #if defined(__APPLE__)
         flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
 #endif
@@ -305,6 +309,8 @@ int spawnChild(const SpawnPlan &plan, pid_t &pid)
         if (int error = ::posix_spawnattr_setsigmask(&attributes, &noSignals))
             return error;
         if (int error = ::posix_spawnattr_setsigdefault(&attributes, &defaults))
+            return error;
+        if (int error = ::posix_spawnattr_setpgroup(&attributes, 0))
             return error;
         if (int error = ::posix_spawnattr_setflags(&attributes, flags))
             return error;
@@ -468,19 +474,19 @@ pid_t ChildProcess::pid() const
 void ChildProcess::interrupt()
 {
     if (m_running)
-        ::kill(m_pid, SIGINT);
+        ::kill(-m_pid, SIGINT);
 }
 
 void ChildProcess::terminate()
 {
     if (m_running)
-        ::kill(m_pid, SIGTERM);
+        ::kill(-m_pid, SIGTERM);
 }
 
 void ChildProcess::kill()
 {
     if (m_running)
-        ::kill(m_pid, SIGKILL);
+        ::kill(-m_pid, SIGKILL);
 }
 
 void ChildProcess::handleExit(ProcessExit exit)

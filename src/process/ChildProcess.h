@@ -40,8 +40,8 @@ public:
 
     // Spawns `program` (a file path, never searched for) with `arguments` exactly,
     // standard input from /dev/null, no other descriptor inherited, default signal
-    // dispositions and an empty signal mask. On failure, the system's description of it,
-    // and no child exists. Call once per object.
+    // dispositions, an empty signal mask, and a process group of its own. On failure, the
+    // system's description of it, and no child exists. Call once per object.
     Result<void> start(const QString &program, const QStringList &arguments, Channels channels);
 
     // The read ends of the pipes, handed over once to whoever reads them.
@@ -52,9 +52,11 @@ public:
     bool isRunning() const;
     pid_t pid() const;
 
-    void interrupt(); // SIGINT, only while running
-    void terminate(); // SIGTERM, only while running
-    void kill();      // SIGKILL, only while running
+    // Sent to the child's process group, so that what a tool started itself (a script's
+    // commands) ends with it; only while running, when the group's id cannot be reused.
+    void interrupt(); // SIGINT
+    void terminate(); // SIGTERM
+    void kill();      // SIGKILL
 
 Q_SIGNALS:
     // Emitted once on the main thread when the child has ended; isRunning() is then false.

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void reapsOnlyAfterFinishedWasEmitted();
     void signalsReachChildWhateverParentIgnores();
     void childStartsWithEmptySignalMask();
+    void endingSignalsReachTheToolsOwnChildren_data();
+    void endingSignalsReachTheToolsOwnChildren();
     void noDescriptorLeaksIntoChild();
     void noDescriptorLeaksInParent();
     void destroyedWhileRunningStillReaps();
@@ -347,6 +349,52 @@ void ChildProcessTest::childStartsWithEmptySignalMask()
     const auto exit = finished.at(0).at(0).value<ProcessExit>();
     QCOMPARE(exit.reason, ProcessExit::Reason::Signalled);
     QCOMPARE(exit.status, SIGINT);
+}
+
+void ChildProcessTest::endingSignalsReachTheToolsOwnChildren_data()
+{
+    QTest::addColumn<QString>("traps");
+    QTest::addColumn<bool>("kill"); // else terminate
+    QTest::newRow("terminated") << QString() << false;
+    QTest::newRow("killed, ignoring interrupt and terminate") << u"trap '' INT TERM; "_s << true;
+}
+
+// A tool that is a script (a wrapper, a fault stand-in) ends with what it started: the
+// signals that end it reach its whole process group, so no child of its own lives on.
+void ChildProcessTest::endingSignalsReachTheToolsOwnChildren()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("Reads the grandchild's state through /proc");
+#else
+    QFETCH(QString, traps);
+    QFETCH(bool, kill);
+    QTemporaryDir folder;
+    const QString pidFile = folder.filePath(u"pid"_s);
+    ChildProcess process;
+    QSignalSpy finished(&process, &ChildProcess::finished);
+    QCOMPARE(TestSupport::failureOf(process.start(
+                 shell, {u"-c"_s, traps + u"sleep 1000 & echo $! > '"_s + pidFile + u"'; wait"_s},
+                 ChildProcess::Channels::Merged)),
+             QString());
+    auto output = collect(process.takeOutput(), m_receiver);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::readFile(pidFile).endsWith('\n'), 30000);
+    const QByteArray grandchild = TestSupport::readFile(pidFile).trimmed();
+    QVERIFY(grandchild.toInt() > 0);
+    // Gone, or a zombie left for whoever adopted it to reap.
+    const auto alive = [&] {
+        const QByteArray stat =
+            TestSupport::readFile(u"/proc/"_s + QString::fromLatin1(grandchild) + u"/stat"_s);
+        const qsizetype state = stat.lastIndexOf(')') + 2;
+        return !stat.isEmpty() && state < stat.size() && stat[state] != 'Z';
+    };
+    QVERIFY(alive());
+    if (kill)
+        process.kill();
+    else
+        process.terminate();
+    QVERIFY(finished.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(), 30000);
+#endif
 }
 
 void ChildProcessTest::noDescriptorLeaksIntoChild()

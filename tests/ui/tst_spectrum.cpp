@@ -105,6 +105,7 @@ private Q_SLOTS:
     void monitoringFeedsTheSpectrum();
     void recordingIsWatchedFromItsFile();
     void transmitFileGetsAnOverview();
+    void frameOverTheLastEqualsAWholePicture();
 };
 
 void SpectrumViewTest::toneColumnIsBrightest_data()
@@ -885,6 +886,61 @@ void SpectrumViewTest::transmitFileGetsAnOverview()
     // Back to receive: the overview goes.
     fixture.store().update([&](TransferSettings &s) { s.mode = TransferMode::Receive; });
     QVERIFY(!display->isOverview());
+}
+
+// A new frame paints only over the last frame's traces: what the window then shows is the
+// plot as painted whole, with nothing of the last traces left (a tone that moved, the
+// noise), and the scales of a frame of another range (the first after the range is set).
+void SpectrumViewTest::frameOverTheLastEqualsAWholePicture()
+{
+    LiveTonePanel live;
+    QVERIFY(live.open());
+    SpectrumDisplay &display = live.display;
+    SpectrumPlot &plot = *live.panel.plot();
+    display.changeView([](SpectrumViewSettings &view) {
+        view.automaticRange = false;
+        view.manualRange = {-100.0f, 0.0f};
+    });
+    int paints = 0;
+    struct PaintCounter : QObject
+    {
+        int &count;
+        PaintCounter(int &count) : count(count) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(paints);
+    plot.installEventFilter(&counter);
+    // The frame the plot was last told of, and the paints until then.
+    const SpectrumFrame *told = nullptr;
+    int paintsWhenTold = 0;
+    connect(&display, &SpectrumDisplay::updated, &plot, [&] {
+        told = display.frame().get();
+        paintsWhenTold = paints;
+    });
+    const auto shown = [&] {
+        const QRect inWindow(plot.mapTo(plot.window(), QPoint(0, 0)), plot.size());
+        return plot.screen()
+            ->grabWindow(plot.window()->winId())
+            .toImage()
+            .copy(inWindow)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    for (double cycles : {0.2, -0.3, 0.05, 0.4, -0.1}) {
+        const auto before = display.frame();
+        feed(*live.sink, toneBytes(cycles, 40'000));
+        QTRY_VERIFY(display.frame() != before && told == display.frame().get() &&
+                    paints > paintsWhenTold);
+        QCOMPARE(display.frame()->range.lowDB, -100.0f);
+        const QImage overTheLast = shown();
+        const int painted = paints;
+        plot.update();
+        QTRY_VERIFY(paints > painted);
+        QVERIFY(told == display.frame().get());
+        QCOMPARE(overTheLast, shown());
+    }
 }
 
 QTEST_MAIN(SpectrumViewTest)

@@ -25,12 +25,14 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -87,7 +89,9 @@ const QStringList sharedWords{u"HackRF"_s,
                               u"Status"_s,
                               u"In"_s,
                               u"Bursts"_s,
-                              u"OK"_s};
+                              u"OK"_s,
+                              u"FFT"_s,
+                              u"Auto"_s};
 
 // While others still add windows and texts, a text the translation file does not know is
 // a warning; once it holds every text, any English left is a failure.
@@ -242,8 +246,32 @@ void TranslationTest::windowTexts(TransferMode mode, QList<Text> &texts)
     QVERIFY(chooser.requests.size() >= 5);
     for (const ScriptedFileChooser::Request &request : chooser.requests)
         addTypes(u"survey save"_s, request.save.nameFilters);
+    QDialog *schedule = shell.mainWindow()->content()->showSchedule();
     texts = textsOf(shell.mainWindow()) + textsOf(shell.settingsDialog()) + textsOf(captureWindow) +
-            textsOf(survey) + textsOf(shell.mainWindow()->content()->showSchedule()) + fileTypes;
+            textsOf(survey) + textsOf(schedule) + fileTypes;
+
+    // With TIDEWELL_TRANSLATION_PICTURES=FOLDER, pictures of each window at its smallest
+    // size, to see that no longer word is cut.
+    const QString pictures = qEnvironmentVariable("TIDEWELL_TRANSLATION_PICTURES");
+    if (pictures.isEmpty())
+        return;
+    QList<QWidget *> windows{shell.mainWindow(), shell.settingsDialog(), captureWindow, survey,
+                             schedule};
+    for (QMessageBox *box : shell.mainWindow()->findChildren<QMessageBox *>())
+        windows << box;
+    const bool german =
+        QCoreApplication::translate("TransferSection", "Output File") != u"Output File"_s;
+    for (QWidget *window : windows) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->resize(window->minimumSizeHint().expandedTo(window->minimumSize()));
+        const QString name = u"%1/%2-%3-%4.png"_s.arg(
+            pictures, german ? u"de"_s : u"en"_s,
+            mode == TransferMode::Receive ? u"receive"_s : u"transmit"_s,
+            window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                           : window->objectName());
+        QVERIFY2(window->grab().save(name), qPrintable(name));
+    }
 }
 
 // The texts the translation file translates, as the window shows them.

@@ -6,6 +6,8 @@
 
 #include "files/CaptureName.h"
 #include "files/DerivedNames.h"
+#include "hunt/CaptureList.h"
+#include "hunt/RecordOnSignal.h"
 #include "metadata/FileMetadata.h"
 #include "metadata/SampleFileFormat.h"
 #include "monitor/SignalMonitor.h"
@@ -26,6 +28,7 @@
 #include "ui/form/TransferForm.h"
 #include "ui/form/TransferSection.h"
 #include "ui/form/WindowPreferences.h"
+#include "ui/hunt/CaptureListView.h"
 #include "ui/log/CommandBox.h"
 #include "ui/log/LogView.h"
 #include "ui/log/OutputBox.h"
@@ -41,6 +44,7 @@
 #include "ui/signal/SignalMeter.h"
 #include "ui/signal/SpectrumPanel.h"
 #include "ui/signal/SpectrumPlot.h"
+#include "ui/signal/WaterfallView.h"
 #include "ui/style/IconLabel.h"
 
 #include <QAction>
@@ -49,6 +53,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -64,6 +69,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -132,6 +138,7 @@ private Q_SLOTS:
     void logViewFollowsFloodAndScrolling();
     void logStaysAtEndWhenItsBoxShrinks();
     void minimumSizes();
+    void capturesListAtTheSmallestSize();
     void transferNoteHasItsHeightAfterModeSwitch();
     void tabOrderFollowsReading();
     void sectionsShareOneLabelColumn();
@@ -1008,6 +1015,55 @@ void WindowTest::logStaysAtEndWhenItsBoxShrinks()
     log.resize(250, 100);
     QTRY_VERIFY(bar->maximum() > range); // fewer lines show: the range has grown
     QCOMPARE(bar->value(), reading);
+}
+
+// Record on signal's captures list at the smallest size: the spectrum keeps its readable
+// minimum and the list shows a few rows, the newest in view, scrolling for the rest.
+void WindowTest::capturesListAtTheSmallestSize()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    AppShell shell(fixture.preferences(), chooser);
+    MainWindow &window = *shell.mainWindow();
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    shell.showMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ContentView &content = *window.content();
+    CaptureList &captures = content.recordOnSignal().captures();
+    for (int i = 1; i <= 12; ++i) {
+        HuntCapture capture;
+        capture.number = i;
+        capture.firstSampleTime = QDateTime::currentDateTimeUtc();
+        capture.sampleRateHz = 2e6;
+        capture.pairs = 2'000'000;
+        capture.finished = true;
+        capture.path = fixture.path(u"capture-%1.c8"_s.arg(i));
+        captures.note(capture);
+    }
+    CaptureListView *list = content.captureListView();
+    QTRY_VERIFY(list->isVisible());
+    const SpectrumPlot *plot = content.spectrumPanel()->plot();
+    QTableView *table = list->table();
+    for (const bool waterfall : {false, true}) {
+        if (content.spectrumPanel()->showWaterfall()->isChecked() != waterfall)
+            content.spectrumPanel()->showWaterfall()->click();
+        for (const QSize size : {QSize(200, 200), QSize(910, 512), QSize(1400, 900)}) {
+            window.resize(size);
+            QTRY_VERIFY(window.width() >= window.minimumSizeHint().width());
+            QCoreApplication::processEvents();
+            const QString where =
+                u"%1x%2, waterfall %3"_s.arg(window.width()).arg(window.height()).arg(waterfall);
+            QVERIFY2(plot->height() >= plot->minimumHeight(), qPrintable(where));
+            // Two rows at the least, the newest whole, and never more than its few rows.
+            const QRect newest = table->visualRect(captures.index(captures.rowCount() - 1, 0));
+            QVERIFY2(table->viewport()->height() >=
+                         CaptureListView::minimumRows *
+                             table->verticalHeader()->defaultSectionSize(),
+                     qPrintable(where));
+            QVERIFY2(table->viewport()->rect().contains(newest), qPrintable(where));
+            QVERIFY2(list->height() <= list->sizeHint().height(), qPrintable(where));
+        }
+    }
 }
 
 void WindowTest::minimumSizes()

@@ -31,6 +31,25 @@ CaptureListView::CaptureListView(CaptureList &captures, QWidget *parent)
     connect(m_table, &QTableView::activated, this, &CaptureListView::choose);
     // The newest stays in sight.
     connect(&captures, &QAbstractItemModel::rowsInserted, m_table, &QTableView::scrollToBottom);
+    // No taller than its preferred rows: the height beyond goes to the spectrum.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}
+
+int CaptureListView::heightFor(int rows) const
+{
+    const int table = 2 * m_table->frameWidth() + m_table->horizontalHeader()->sizeHint().height() +
+                      rows * m_table->verticalHeader()->defaultSectionSize();
+    return QGroupBox::sizeHint().height() - m_table->sizeHint().height() + table;
+}
+
+QSize CaptureListView::sizeHint() const
+{
+    return {QGroupBox::sizeHint().width(), heightFor(preferredRows)};
+}
+
+QSize CaptureListView::minimumSizeHint() const
+{
+    return {QGroupBox::minimumSizeHint().width(), heightFor(minimumRows)};
 }
 
 void CaptureListView::choose(const QModelIndex &index)

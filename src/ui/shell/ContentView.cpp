@@ -187,9 +187,6 @@ void ContentView::setUpRecordOnSignal()
     m_huntSection = new RecordOnSignalSection(*m_hunt);
     m_form->addSection(m_huntSection, m_huntSection->formLayout(), m_huntSection->tabOrder());
     m_captureList = new CaptureListView(m_hunt->captures(), m_signalArea);
-    // A few rows: the spectrum keeps most of the height.
-    m_captureList->setMaximumHeight(150);
-    m_captureList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_signalLayout->addWidget(m_captureList);
     connect(m_captureList, &CaptureListView::captureChosen, this,
             &ContentView::captureOpenRequested);

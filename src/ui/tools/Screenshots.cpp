@@ -25,6 +25,7 @@
 #include "ui/capture/CaptureCanvas.h"
 #include "ui/capture/CaptureWindow.h"
 #include "ui/form/DialogFileChooser.h"
+#include "ui/hunt/CaptureListView.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
@@ -44,6 +45,8 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -401,13 +404,21 @@ bool armedWindow(const QString &radio, const QString &output, bool dark)
     const QString scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
                               ? u"-x"_s + qEnvironmentVariable("QT_SCALE_FACTOR")
                               : QString();
-    for (const QSize size : {window.minimumSizeHint(), QSize(1400, 900)}) {
-        window.resize(size);
+    // The smallest, a 1366x768 screen at 150 % less the frame, and a large one.
+    for (const QSize size : {window.minimumSizeHint(), QSize(910, 512), QSize(1400, 900)}) {
+        window.resize(size.expandedTo(window.minimumSizeHint()));
         settle(1500);
         const QString name =
             u"armed-%1x%2-%3%4.png"_s.arg(window.width()).arg(window.height()).arg(tag, scale);
         if (!save(&window, output, name))
             return false;
+        // Where the column scrolls, its lower part: the spectrum and the captures list.
+        if (content.columnScrollArea()->verticalScrollBar()->maximum() > 0) {
+            content.columnScrollArea()->ensureWidgetVisible(content.captureListView(), 0, 0);
+            settle(500);
+            if (!save(&window, output, u"scrolled-"_s + name))
+                return false;
+        }
     }
     bool done = false;
     controller.finishAll([&] { done = true; });
