@@ -121,6 +121,10 @@ Eine Oberfläche für das Werkzeug hackrf_transfer des HackRF.</translation>
         <source>&amp;Run</source>
         <translation>&amp;Lauf</translation>
     </message>
+    <message>
+        <source>A survey of the band runs in its own window: the radio is in use. Stop the survey first.</source>
+        <translation>Im eigenen Fenster läuft eine Bandübersicht: das Funkgerät ist belegt. Zuerst die Bandübersicht beenden.</translation>
+    </message>
 </context>
 <context>
     <name>Application</name>
@@ -265,6 +269,14 @@ leistung</translation>
         <source> MHz</source>
         <translation> MHz</translation>
     </message>
+    <message>
+        <source>Cycles per sample</source>
+        <translation>Zyklen je Abtastwert</translation>
+    </message>
+    <message>
+        <source> cycles per sample</source>
+        <translation> Zyklen je Abtastwert</translation>
+    </message>
 </context>
 <context>
     <name>CaptureCut</name>
@@ -275,6 +287,10 @@ leistung</translation>
     <message>
         <source>the sample rate of %1 is not known, so no band can be kept</source>
         <translation>die Abtastrate von %1 ist unbekannt, daher lässt sich kein Band behalten</translation>
+    </message>
+    <message>
+        <source>%1 is named as a file that holds no samples Tidewell reads; give it a sample file&apos;s name (.c8, .c16, .cu8, .cf32 or .sigmf-data)</source>
+        <translation>%1 ist wie eine Datei benannt, die keine Abtastwerte enthält, die Tidewell liest; ihr den Namen einer Abtastdatei geben (.c8, .c16, .cu8, .cf32 oder .sigmf-data)</translation>
     </message>
 </context>
 <context>
@@ -2420,6 +2436,26 @@ leistung</translation>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>Waterfall Range</source>
+        <translation>Bereich des Wasserfalls</translation>
+    </message>
+    <message>
+        <source>Same as the Spectrum</source>
+        <translation>Wie das Spektrum</translation>
+    </message>
+    <message>
+        <source>Colour the waterfall over the spectrum&apos;s range; untick for a range of its own</source>
+        <translation>Den Wasserfall über den Bereich des Spektrums färben; abwählen für einen eigenen Bereich</translation>
+    </message>
+    <message>
+        <source>Level of the waterfall&apos;s darkest colour</source>
+        <translation>Pegel der dunkelsten Farbe des Wasserfalls</translation>
+    </message>
+    <message>
+        <source>Level of the waterfall&apos;s brightest colour</source>
+        <translation>Pegel der hellsten Farbe des Wasserfalls</translation>
+    </message>
 </context>
 <context>
     <name>SpectrumPlot</name>
@@ -2492,6 +2528,14 @@ Schwelle %1 dBFS: nach oben oder unten ziehen; mit Umschalttaste quer ziehen, um
     <message>
         <source>: give it a .c8 name.</source>
         <translation>: ihr einen Namen auf .c8 geben.</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>das ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>it holds no samples</source>
+        <translation>sie enthält keine Abtastwerte</translation>
     </message>
 </context>
 <context>
@@ -2646,6 +2690,10 @@ Schwelle %1 dBFS: nach oben oder unten ziehen; mit Umschalttaste quer ziehen, um
     <message>
         <source>The HackRF delivered no data for a second. Check the cable and the USB port (no unpowered hub), and that no other program uses the radio.</source>
         <translation>Der HackRF hat eine Sekunde lang keine Daten geliefert. Kabel und USB-Anschluss prüfen (kein Hub ohne eigene Stromversorgung) und dass kein anderes Programm das Gerät benutzt.</translation>
+    </message>
+    <message>
+        <source>The sweep tool ended before it sent any sweep.</source>
+        <translation>Das Werkzeug der Durchläufe endete, bevor es einen Durchlauf lieferte.</translation>
     </message>
 </context>
 <context>

@@ -211,15 +211,10 @@ void writeMetadata(const CaptureFile &capture, const CutRequest &request, CutOut
 
 std::optional<SampleFormat> formatNamedBy(const QString &output)
 {
-    const QString extension = fileExtension(output).toLower();
-    if (extension == u"c8" || extension == u"cs8")
-        return SampleFormat::C8;
-    if (extension == u"c16" || extension == u"cs16")
-        return SampleFormat::C16;
-    if (extension == u"cu8")
-        return SampleFormat::CU8;
-    if (extension == u"cf32")
-        return SampleFormat::CF32;
+    // The readers' own table of names, so that what is written is read back as written.
+    const Result<FileFormat> named = sampleFormatByName(output);
+    if (named && named->source == FormatSource::Name)
+        return named->format();
     return std::nullopt;
 }
 
@@ -232,9 +227,11 @@ CutOutcome cutCapture(const CaptureFile &capture, const CutRequest &request,
     // the metadata's own name would be overwritten by the metadata): refused before any
     // file is touched.
     if (!sampleFormatByName(request.output)) {
-        outcome.error = request.output +
-                        u" is named as a file that holds no samples Tidewell reads; give it a "
-                        "sample file's name (.c8, .c16, .cu8, .cf32 or .sigmf-data)"_s;
+        outcome.error = QCoreApplication::translate(
+                            "CaptureCut", "%1 is named as a file that holds no samples Tidewell "
+                                          "reads; give it a sample file's name (.c8, .c16, .cu8, "
+                                          ".cf32 or .sigmf-data)")
+                            .arg(request.output);
         return outcome;
     }
     outcome.format = request.format.value_or(capture.format);

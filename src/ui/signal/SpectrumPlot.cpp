@@ -145,7 +145,11 @@ SpectrumPlot::SpectrumPlot(SpectrumDisplay &display, QWidget *parent)
 void SpectrumPlot::repaintTrace()
 {
     m_tracesOnly = true;
-    update(plotArea(rect(), bottomMargin).toAlignedRect());
+    // A frame of another range, tuning or span changes the scales around the area too.
+    if (overlayKey() != m_overlayKey)
+        update();
+    else
+        update(plotArea(rect(), bottomMargin).toAlignedRect());
 }
 
 // Buffers are in device pixels: a move to a screen of another pixel ratio rebuilds them.
@@ -160,7 +164,7 @@ void SpectrumPlot::showEvent(QShowEvent *event)
 
 void SpectrumPlot::handleScreenChange()
 {
-    m_overlayKey.clear();
+    m_overlayKey.reset();
     sendColumns();
     update();
 }
@@ -175,7 +179,7 @@ void SpectrumPlot::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
-        m_overlayKey.clear();
+        m_overlayKey.reset();
 }
 
 // The trace is reduced to one value per device pixel on the stream's thread.
@@ -443,6 +447,22 @@ QString SpectrumPlot::hoverText() const
     return text;
 }
 
+SpectrumPlot::OverlayKey SpectrumPlot::overlayKey() const
+{
+    const auto &frame = m_display.frame();
+    const SpectrumTuning tuning = frame ? frame->tuning : SpectrumTuning{};
+    const DisplaySpan span = frame ? frame->span : DisplaySpan{};
+    return {size(),
+            devicePixelRatioF(),
+            frame ? frame->range : m_display.viewSettings().manualRange,
+            tuning.centreHz,
+            tuning.sampleRateHz,
+            m_display.filterHz().value_or(0.0),
+            span.start,
+            span.end,
+            frame ? int(frame->units) : 0};
+}
+
 const QPixmap &SpectrumPlot::overlay()
 {
     const auto &frame = m_display.frame();
@@ -450,17 +470,7 @@ const QPixmap &SpectrumPlot::overlay()
     const DisplaySpan span = frame ? frame->span : DisplaySpan{};
     const DecibelRange range = frame ? frame->range : m_display.viewSettings().manualRange;
     const qreal ratio = devicePixelRatioF();
-    const QString key = u"%1x%2@%3 %4..%5 %6/%7 %8 %9-%10 %11"_s.arg(width())
-                            .arg(height())
-                            .arg(ratio)
-                            .arg(range.lowDB)
-                            .arg(range.highDB)
-                            .arg(tuning.centreHz)
-                            .arg(tuning.sampleRateHz)
-                            .arg(m_display.filterHz().value_or(0.0))
-                            .arg(span.start)
-                            .arg(span.end)
-                            .arg(frame ? int(frame->units) : 0);
+    const OverlayKey key = overlayKey();
     if (key == m_overlayKey && !m_overlay.isNull())
         return m_overlay;
     m_overlayKey = key;
@@ -561,8 +571,8 @@ QList<QPolygon> SpectrumPlot::tracePolygons(const std::vector<float> &values,
 // The scales, the grid and the filter edges come from the overlay, painted when they
 // change. A new frame, when nothing else is to be repainted, costs only its traces: the
 // backing store still holds the last picture (the widget is opaque), so the last traces are
-// painted over in the plot's background, the grid and edges drawn again where they crossed,
-// and the new traces drawn, whatever the plot's size.
+// painted over from the overlay where they lay, and the new traces drawn, whatever the
+// plot's size.
 void SpectrumPlot::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -570,20 +580,20 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
     const QPixmap &scales = overlay();
     const auto &frame = m_display.frame();
     const bool hasTrace = frame && !frame->trace.empty();
-    const QColor base = palette().color(QPalette::Base);
     const QColor traceColour = SpectrumPlot::traceColour(palette());
     const bool tracesOnly =
         std::exchange(m_tracesOnly, false) && hasTrace && !m_paintedTraces.isEmpty() &&
         !markerXs(area) && !(m_bandFromX && m_bandToX) && m_paintedKey == m_overlayKey &&
         QRegion(area.toAlignedRect()).contains(event->region().boundingRect()) && !m_paintedHover;
     if (tracesOnly) {
+        // The scales' picture holds the background, the grid and the filter edges under
+        // the last traces: their boxes are copied back from it (a third of the time of
+        // filling them and drawing the grid and edges again).
+        const qreal ratio = scales.devicePixelRatio();
         painter.setClipRect(area);
         for (const QRect &box : std::as_const(m_paintedBoxes))
-            painter.fillRect(box, base);
-        painter.setPen(QPen(gridColour(), 0));
-        painter.drawLines(m_gridLines.data(), int(m_gridLines.size()));
-        painter.setPen(QPen(filterEdgeColour(palette()), 1.0, Qt::DashLine));
-        painter.drawLines(m_filterEdges.data(), int(m_filterEdges.size()));
+            painter.drawPixmap(QRectF(box), scales,
+                               QRectF(QPointF(box.topLeft()) * ratio, QSizeF(box.size()) * ratio));
     } else {
         painter.drawPixmap(0, 0, scales);
     }

@@ -83,6 +83,21 @@ private:
     void changeSpan(const DisplaySpan &span);
     void handleScreenChange();
     void sendColumns();
+    // What the scales' picture shows: when any of it changes, the picture is painted again.
+    struct OverlayKey
+    {
+        QSize size;
+        qreal ratio = 0;
+        DecibelRange range;
+        double centreHz = 0;
+        double sampleRateHz = 0;
+        double filterHz = 0;
+        double spanStart = 0;
+        double spanEnd = 0;
+        int units = 0;
+        friend bool operator==(const OverlayKey &, const OverlayKey &) = default;
+    };
+    OverlayKey overlayKey() const;
     const QPixmap &overlay();
     QColor gridColour() const;
     // The trace in whole device pixels, one polygon a run of finite values.
@@ -102,7 +117,7 @@ private:
     std::optional<double> m_bandToX;
     int m_wheelDelta = 0;
     QPixmap m_overlay;
-    QString m_overlayKey;
+    std::optional<OverlayKey> m_overlayKey; // none: to be painted again
     // What the overlay holds inside the plot area, drawn again for each frame.
     std::vector<QLineF> m_gridLines;
     std::vector<QLineF> m_filterEdges;
@@ -110,7 +125,7 @@ private:
     bool m_tracesOnly = false;
     QList<QPolygon> m_paintedTraces;
     QList<QRect> m_paintedBoxes;
-    QString m_paintedKey;
+    std::optional<OverlayKey> m_paintedKey;
     bool m_paintedHover = false;
     QString m_emptyText;
 };
