@@ -211,15 +211,10 @@ void writeMetadata(const CaptureFile &capture, const CutRequest &request, CutOut
 
 std::optional<SampleFormat> formatNamedBy(const QString &output)
 {
-    const QString extension = fileExtension(output).toLower();
-    if (extension == u"c8" || extension == u"cs8")
-        return SampleFormat::C8;
-    if (extension == u"c16" || extension == u"cs16")
-        return SampleFormat::C16;
-    if (extension == u"cu8")
-        return SampleFormat::CU8;
-    if (extension == u"cf32")
-        return SampleFormat::CF32;
+    // The readers' own table of names, so that what is written is read back as written.
+    const Result<FileFormat> named = sampleFormatByName(output);
+    if (named && named->source == FormatSource::Name)
+        return named->format();
     return std::nullopt;
 }
 

@@ -42,8 +42,9 @@ struct CutOutcome
     bool succeeded() const { return !error; }
 };
 
-// The format an output's name asks for (.c8, .cs8, .c16, .cs16, .cu8, .cf32, in any
-// case), or none when its name says nothing of it.
+// The format an output's name asks for, by the names every reader knows (.c8, .cs16,
+// .cu8, .cf32, .cfile, gqrx's _fc.raw…, in any case), or none when its name says nothing
+// of it.
 std::optional<SampleFormat> formatNamedBy(const QString &output);
 
 // The span must lie in the capture (it is clipped to it); an empty span is refused. The

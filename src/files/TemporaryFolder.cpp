@@ -148,7 +148,14 @@ Result<QString> processTemporaryFolder()
 
 QString playbackFileIn(const QString &folder, const QString &source)
 {
-    return folder + u'/' + derivedFilePath(QFileInfo(source).fileName(), u"c8");
+    const QString name = QFileInfo(source).fileName();
+    const QString copy = folder + u'/' + derivedFilePath(name, u"c8");
+    // A source that lives in the folder already (a selection handed over by a capture
+    // view) must not be the copy made of it.
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical == QFileInfo(copy).canonicalFilePath())
+        return folder + u'/' + derivedFileBase(name) + u"-playback.c8"_s;
+    return copy;
 }
 
 bool isInTemporaryFolder(const QString &path)

@@ -171,10 +171,11 @@ void RunStatus::finish()
         const std::optional<qint64> size = regularFileSize(outcome.path);
         const bool recorded = tracking.run.recorded();
         outcome.bytes = recorded ? size.value_or(0) : 0;
-        outcome.captureIsFile = size.has_value();
+        // A capture the tool never created is a file that got nothing, not a device.
+        outcome.captureIsFile = size.has_value() || !QFileInfo::exists(outcome.path);
         outcome.earlierCaptureKept = !recorded && size.value_or(0) > 0;
         // What reached a device or a pipe cannot be measured against the limit.
-        if (size)
+        if (outcome.captureIsFile)
             outcome.expectedBytes = expectedCaptureBytes(tracking.launched);
         outcome.freeBytesAfter = captureDiskFree(outcome.path);
     } else {

@@ -170,7 +170,11 @@ bool runFailed(const RunOutcome &outcome)
 {
     if (outcome.stop != StopReason::None)
         return false;
-    return exitedBadly(outcome) || shortCapture(outcome) || diskFull(outcome);
+    // A recording that ended by itself with not one byte in its file recorded nothing,
+    // whatever the tool's status.
+    const bool nothingRecorded =
+        outcome.mode == TransferMode::Receive && outcome.captureIsFile && outcome.bytes == 0;
+    return exitedBadly(outcome) || shortCapture(outcome) || diskFull(outcome) || nothingRecorded;
 }
 
 RunSummary summarizeRun(const RunOutcome &outcome)

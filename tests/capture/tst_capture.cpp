@@ -474,6 +474,14 @@ void CaptureTest::commandLine_data()
     QTest::newRow("cut") << QStringList{u"cut"_s, u"--start"_s, u"0.1"_s,       u"--duration"_s,
                                         u"0.2"_s, u"fob.c8"_s,  u"fob-cut.c8"_s}
                          << 0 << u"samples=400000"_s;
+    // Every name the readers know says the format the cut is written in.
+    for (const auto &[name, format] : {std::pair{u"fob-cut.cfile"_s, u"format=cf32_le"_s},
+                                       std::pair{u"fob-cut.ci16"_s, u"format=C16"_s},
+                                       std::pair{u"fob-cut.uc8"_s, u"format=cu8"_s}})
+        QTest::addRow("cut into %s", qPrintable(name))
+            << QStringList{u"cut"_s,   u"--start"_s, u"0.1"_s, u"--duration"_s,
+                           u"0.001"_s, u"fob.c8"_s,  name}
+            << 0 << format;
     QTest::newRow("cut needs its times")
         << QStringList{u"cut"_s, u"--start"_s, u"0.1"_s, u"fob.c8"_s, u"x.c8"_s} << 1
         << u"cut needs --start and --duration"_s;

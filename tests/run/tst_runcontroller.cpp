@@ -186,6 +186,8 @@ private Q_SLOTS:
     void transmitOtherToolsFile();
     void failedRecordingKeepsTheEarlierCapture_data();
     void failedRecordingKeepsTheEarlierCapture();
+    void toolThatNeverWritesANewCaptureFails_data();
+    void toolThatNeverWritesANewCaptureFails();
     void unwrittenSettingsLeaveNoStaleOnes_data();
     void unwrittenSettingsLeaveNoStaleOnes();
     void metadataTextCannotForgeLogLines();
@@ -407,31 +409,37 @@ void RunControllerTest::transmitWithPlaybackCopy_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("preparation");
     QTest::addColumn<QString>("rateArgument");
+    QTest::addColumn<bool>("fromTemporaryFolder"); // as the capture view's selections are
 
     QTest::newRow("16-bit at 0.5 MHz")
         << u"rec.cs16"_s << 0.5 << sixteenBitSamples(1000, 20000)
         << QStringList{u"Preparing rec.cs16 for playback: converting to C8, upsampling ×4 to 2 MHz…"_s,
                        u"Prepared 4000 samples from 1000."_s}
-        << u"2000000"_s;
+        << u"2000000"_s << false;
     QTest::newRow("weak 16-bit, upper case, 10 MHz")
         << u"rec.C16"_s << 10.0 << sixteenBitSamples(1000, 2047)
         << QStringList{u"Preparing rec.C16 for playback: converting to C8…"_s,
                        u"Prepared 1000 samples from 1000."_s,
                        u"Warning: the C16 file peaks at only 6.2% of full scale, so the 8-bit "
                        "copy will be weak or mostly zeros."_s}
-        << u"10000000"_s;
+        << u"10000000"_s << false;
     QTest::newRow("empty 16-bit")
         << u"rec.cs16"_s << 10.0 << QByteArray()
         << QStringList{u"Preparing rec.cs16 for playback: converting to C8…"_s,
                        u"Prepared 0 samples from 0."_s,
                        u"Warning: the C16 file peaks at only 0.0% of full scale, so the 8-bit "
                        "copy will be weak or mostly zeros."_s}
-        << u"10000000"_s;
+        << u"10000000"_s << false;
     QTest::newRow("8-bit at 0.3 MHz")
         << u"rec.c8"_s << 0.3 << eightBitSamples(1000)
         << QStringList{u"Preparing rec.c8 for playback: upsampling ×7 to 2.1 MHz…"_s,
                        u"Prepared 7000 samples from 1000."_s}
-        << u"2100000"_s;
+        << u"2100000"_s << false;
+    QTest::newRow("8-bit at 1 MHz in the temporary folder")
+        << u"rec.c8"_s << 1.0 << eightBitSamples(1000)
+        << QStringList{u"Preparing rec.c8 for playback: upsampling ×2 to 2 MHz…"_s,
+                       u"Prepared 2000 samples from 1000."_s}
+        << u"2000000"_s << true;
 }
 
 void RunControllerTest::transmitWithPlaybackCopy()
@@ -441,11 +449,16 @@ void RunControllerTest::transmitWithPlaybackCopy()
     QFETCH(QByteArray, input);
     QFETCH(QStringList, preparation);
     QFETCH(QString, rateArgument);
+    QFETCH(bool, fromTemporaryFolder);
 
-    const QString source = data(name);
+    // A source in the temporary folder keeps its name there; its copy takes another.
+    const Result<QString> folder = processTemporaryFolder();
+    QVERIFY(folder);
+    const QString source = fromTemporaryFolder ? *folder + u'/' + name : data(name);
     QVERIFY(writeFile(source, input));
     createController(transmitting(source, rateMHz));
-    const QString temporary = playbackFolder() + u"/rec.c8"_s;
+    const QString temporary =
+        playbackFolder() + (fromTemporaryFolder ? u"/rec-playback.c8"_s : u"/rec.c8"_s);
     QList<ActiveRun> runs;
     bool temporaryExistedAtLaunch = false;
     connect(m_controller.get(), &RunController::activeRunChanged, this, [&] {
@@ -1474,6 +1487,38 @@ void RunControllerTest::failedRecordingKeepsTheEarlierCapture()
                             "and the files beside it are as they were."_s) &&
                  log().contains(u"Not saving a C16 copy: nothing was recorded."_s),
              describeLog().constData());
+}
+
+// A tool that ends without ever creating a new capture (it exits 0 before opening the
+// file) recorded nothing: the summary says so as a failure, with a sample limit or
+// without, instead of "Recorded 0.0 s to …" as if the capture were a device.
+void RunControllerTest::toolThatNeverWritesANewCaptureFails_data()
+{
+    QTest::addColumn<bool>("limited");
+    QTest::newRow("with a sample limit") << true;
+    QTest::newRow("without a limit") << false;
+}
+
+void RunControllerTest::toolThatNeverWritesANewCaptureFails()
+{
+    QFETCH(bool, limited);
+    const QString capture = data(u"new.c8"_s);
+    TransferSettings settings =
+        receiving(capture, limited ? std::optional<qint64>(3'000'000) : std::nullopt, false);
+    settings.executablePath = writeScript(data(u"quiet-tool"_s), "exit 0\n");
+    QVERIFY(!settings.executablePath.isEmpty());
+    createController(settings);
+
+    m_controller->startRun();
+    WAIT_FOR_LINE(u"Exited with status 0."_s);
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->phase() == RunController::Phase::Idle, timeout);
+    const qsizetype failed = lineStarting(u"Recording failed"_s);
+    QVERIFY2(failed >= 0, describeLog().constData());
+    QVERIFY2(log()[failed].startsWith(u"Recording failed, nothing reached "_s + capture + u". "_s),
+             qPrintable(log()[failed]));
+    QCOMPARE(countStarting(u"Recorded "_s), 0);
+    QCOMPARE(countStarting(u"Wrote "_s), 0);
+    QVERIFY(!QFileInfo::exists(capture));
 }
 
 // A recording that replaced the capture, whose settings file, metadata or copy then could

@@ -206,6 +206,8 @@ void CaptureViewTest::commandLineRefusals_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no such file") << QStringList{u"/no/such/capture.c8"_s} << u"no such file"_s;
     QTest::newRow("a folder") << QStringList{u"/"_s} << u"not a file"_s;
+    QTest::newRow("after --, a file named like an option")
+        << QStringList{u"--"_s, u"-no-such.c8"_s} << u"-no-such.c8: no such file"_s;
     QTest::newRow("two files") << QStringList{u"a.c8"_s, u"b.c8"_s} << u"one file at a time"_s;
     QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << u"Unknown option 'bogus'"_s;
     QTest::newRow("after a Qt option")

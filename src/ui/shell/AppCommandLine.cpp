@@ -121,9 +121,9 @@ std::optional<int> answerInformationRequest(int argc, char **argv)
     } else if (checked.parser.isSet(checked.version)) {
         print(u"tidewell " TIDEWELL_VERSION "\n" TIDEWELL_VERSION_NOTICE ""_s);
         return 0;
-    } else if (const Result<void> files =
-                   checkLeftoverArguments(QStringList{QCoreApplication::arguments().first()} +
-                                          checked.parser.positionalArguments());
+    } else if (const Result<void> files = // "--": a file may be named like an option
+               checkLeftoverArguments(QStringList{QCoreApplication::arguments().first(), u"--"_s} +
+                                      checked.parser.positionalArguments());
                !files) {
         problem = files.error();
     }
