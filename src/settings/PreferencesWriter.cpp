@@ -3,9 +3,11 @@
 
 #include "Diagnostics.h"
 
-#include <QSemaphore>
 #include <QSettings>
 #include <QThread>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -42,6 +44,35 @@ std::unique_ptr<QSettings> open(const Location &location)
     return std::make_unique<QSettings>(location.fileName, location.format);
 }
 
+// What flush() waits on: the writer's thread says when the batch is on disk and how that
+// went. A std::mutex and condition variable rather than a QSemaphore, whose ordering
+// happens inside Qt where ThreadSanitizer cannot see it (it reported the result's hand-over
+// as a race).
+struct Written
+{
+    // Notified under the lock: the waiter, which may destroy this once it returns, cannot
+    // return before then.
+    void set(bool result)
+    {
+        const std::lock_guard lock(mutex);
+        succeeded = result;
+        done = true;
+        ready.notify_one();
+    }
+
+    bool wait()
+    {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [this] { return done; });
+        return succeeded;
+    }
+
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    bool succeeded = false;
+};
+
 } // namespace
 
 // The thread and what lives on it: the QSettings, made there on the first write and
@@ -61,23 +92,26 @@ public:
     // Every batch sent is written first, in order.
     ~Worker()
     {
-        QMetaObject::invokeMethod(&m_context, HandOffDetail::marked([this] {
+        // Waited on as flush() waits (the tool sees the thread's work ordered before what
+        // this thread does next), then for the thread itself.
+        Written finished;
+        QMetaObject::invokeMethod(&m_context, HandOffDetail::marked([this, &finished] {
             m_settings.reset();
             // Back to the thread that deletes it.
             m_context.moveToThread(m_ownerThread);
+            finished.set(true);
             QThread::currentThread()->quit();
         }),
                                   Qt::QueuedConnection);
+        finished.wait();
         m_thread.wait();
     }
 
-    // With `done`, releases it once written, `succeeded` set first.
-    void write(QHash<QString, QVariant> changes, QSemaphore *done = nullptr,
-               bool *succeededOut = nullptr)
+    // With `written`, tells it once written.
+    void write(QHash<QString, QVariant> changes, Written *written = nullptr)
     {
         QMetaObject::invokeMethod(
-            &m_context,
-            HandOffDetail::marked([this, changes = std::move(changes), done, succeededOut] {
+            &m_context, HandOffDetail::marked([this, changes = std::move(changes), written] {
                 if (!m_settings)
                     m_settings = open(m_location);
                 for (auto change = changes.begin(); change != changes.end(); ++change)
@@ -89,10 +123,8 @@ public:
                         << "Could not write the preferences to" << m_settings->fileName()
                         << "status" << m_settings->status();
                 m_sender.post([owner = m_owner, succeeded] { owner->receiveResult(succeeded); });
-                if (succeededOut)
-                    *succeededOut = succeeded;
-                if (done)
-                    done->release();
+                if (written)
+                    written->set(succeeded);
             }),
             Qt::QueuedConnection);
     }
@@ -144,11 +176,9 @@ bool PreferencesWriter::flush()
 {
     m_quiet.stop();
     m_longest.stop();
-    QSemaphore done;
-    bool succeeded = false;
-    m_worker->write(std::exchange(m_pending, {}), &done, &succeeded);
-    done.acquire();
-    return succeeded;
+    Written written;
+    m_worker->write(std::exchange(m_pending, {}), &written);
+    return written.wait();
 }
 
 QString PreferencesWriter::fileName() const
