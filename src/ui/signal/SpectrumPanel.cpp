@@ -261,6 +261,9 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     m_peak->setToolTip(tr("The strongest signal shown, marked on the plot (the radio's own DC "
                           "spike at the centre left out)"));
     m_peak->setFont(monospacedFont(0.9));
+    // Filled with the window's colour, as the group around it shows: a new reading then
+    // repaints the label alone, not the group box under it.
+    m_peak->setAutoFillBackground(true);
     m_peak->setFixedSize(
         QFontMetrics(m_peak->font()).boundingRect(tr("Peak 0000.0000 MHz  -000.0 dBFS")).size() +
         QSize(12, 2));

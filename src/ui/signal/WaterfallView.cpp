@@ -203,7 +203,15 @@ void WaterfallView::paintEvent(QPaintEvent *event)
         m_scaleSecondsPerRow = m_display.secondsPerRow();
         paintTimeMarks(painter);
     }
-    painter.fillRect(area, palette().color(QPalette::Base));
+    const qreal ratio = devicePixelRatioF();
+    const int rows = std::min(image.height(), m_display.rowsReceived());
+    // Once the rows fill the area (a ring of its height in device pixels), they cover
+    // every pixel of it: only the area not yet reached is filled.
+    const bool covered = !image.isNull() && !m_display.isOverview() && rows == image.height() &&
+                         image.width() == int(std::lround(area.width() * ratio)) &&
+                         image.height() == int(std::lround(area.height() * ratio));
+    if (!covered)
+        painter.fillRect(area, palette().color(QPalette::Base));
     if (image.isNull() || m_display.rowsReceived() == 0)
         return;
     if (m_display.isOverview()) {
@@ -212,9 +220,7 @@ void WaterfallView::paintEvent(QPaintEvent *event)
     } else {
         // The ring from its newest row down, then the rows above it: two unscaled copies
         // of the rows received so far.
-        const qreal ratio = devicePixelRatioF();
         const int top = m_display.ringTop();
-        const int rows = std::min(image.height(), m_display.rowsReceived());
         const int first = std::min(rows, image.height() - top);
         painter.drawImage(QRectF(area.left(), area.top(), image.width() / ratio, first / ratio),
                           image, QRectF(0, top, image.width(), first));
