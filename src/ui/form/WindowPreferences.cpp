@@ -2,6 +2,7 @@
 #include "ui/form/WindowPreferences.h"
 
 #include "files/DerivedNames.h"
+#include "files/TemporaryFolder.h"
 
 #include "settings/PreferencesWriter.h"
 #include <QFileInfo>
@@ -73,6 +74,11 @@ void WindowPreferences::addRecentFile(const QString &path)
     if (path.isEmpty())
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Neither a file that is not there (metadata naming a missing recording) nor one of the
+    // temporary folder, removed at quit (a capture view's selection), is worth listing, here
+    // or on the desktop.
+    if (!QFileInfo(absolute).isFile() || isInTemporaryFolder(absolute))
+        return;
     Q_EMIT recentFileAdded(absolute);
     QStringList recent = m_recent;
     recent.removeAll(absolute);
