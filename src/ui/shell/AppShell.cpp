@@ -193,11 +193,9 @@ CaptureWindow *AppShell::openCapture(const QString &path)
     services.transmit = [window](const QString &file) {
         if (!window || !window->content()->form()->isEnabled())
             return;
-        // Straight into the form: a temporary copy has no place among the recent files.
-        window->content()->controller().store().update([&](TransferSettings &s) {
-            s.mode = TransferMode::Transmit;
-            s.filePath = file;
-        });
+        // Straight into the form: a temporary copy has no place among the recent files. The
+        // receive file is kept for Receive, as a switch of mode keeps it.
+        window->content()->controller().store().switchMode(TransferMode::Transmit, file);
         window->raise();
         window->activateWindow();
     };
