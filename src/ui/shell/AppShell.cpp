@@ -266,8 +266,10 @@ SurveyWindow *AppShell::showSurvey()
         services.receiveAt = [this, window, &controller](double hertz) {
             if (!window || !window->content()->form()->isEnabled())
                 return false;
+            // As the mode buttons switch: Receive gets its own file back, not the transmit
+            // source.
             m_store->update([hertz](TransferSettings &s) {
-                s.mode = TransferMode::Receive;
+                s = withMode(std::move(s), TransferMode::Receive);
                 s.frequencyMHz = hertz / 1e6;
             });
             controller.startMonitoring();
