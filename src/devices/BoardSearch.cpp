@@ -2,10 +2,22 @@
 // Runs hackrf_info in the background, with a time-out, and keeps the boards it lists.
 #include "devices/BoardSearch.h"
 
+#include "process/ProcessEnd.h"
+#include "text/OneLine.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Of a tool's line quoted in the picker's message.
+constexpr qsizetype quotedCharacters = 200;
+
+} // namespace
 
 BoardSearch::BoardSearch(QObject *parent) : QObject(parent)
 {
@@ -63,7 +75,7 @@ void BoardSearch::cutShort(Cut why)
     m_run->end();
 }
 
-void BoardSearch::finish()
+void BoardSearch::finish(const ProcessExit &exit)
 {
     m_timeout.stop();
     m_run.reset();
@@ -81,10 +93,23 @@ void BoardSearch::finish()
                 QString::number(maxLines) +
                 QCoreApplication::translate(
                     "BoardSearch", " lines, more than any list of boards, and was stopped.")};
-    else if (listing.boards.isEmpty() && !listing.message)
+    else if (listing.boards.isEmpty() && !listing.message) {
+        // Nothing it said is known: how it ended and its last words tell why (a library
+        // it could not load, a crash).
+        QString why = exitLine(exit);
+        const auto last = std::find_if(m_lines.crbegin(), m_lines.crend(), [](const QString &line) {
+            return !line.trimmed().isEmpty();
+        });
+        if (last != m_lines.crend()) {
+            const QString words = last->trimmed();
+            why += QCoreApplication::translate("BoardSearch", " It printed: ") +
+                   oneLine(words.left(quotedCharacters)) +
+                   (words.size() > quotedCharacters ? u"…"_s : QString());
+        }
         listing.message =
             QCoreApplication::translate("BoardSearch", "No HackRF boards listed by ") + m_tool +
-            u'.';
+            u". "_s + why;
+    }
     m_lines.clear();
     setListing(listing);
     Q_EMIT searchingChanged();

@@ -41,7 +41,7 @@ private:
 
     void keep(const QStringList &lines);
     void cutShort(Cut why);
-    void finish();
+    void finish(const ProcessExit &exit);
     void setListing(const BoardListing &listing);
 
     ToolRun::Handle m_run;

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void searchEndsAToolThatDoesNotAnswer_data();
     void searchEndsAToolThatDoesNotAnswer();
     void searchStopsAToolThatPrintsWithoutEnd();
+    void searchSaysWhyAToolListedNothing_data();
+    void searchSaysWhyAToolListedNothing();
 };
 
 void BoardListTest::parses_data()
@@ -185,6 +187,41 @@ void BoardListTest::searchEndsAToolThatDoesNotAnswer()
     QVERIFY2(search.listing()->message->endsWith(u" did not answer within 5 seconds."_s),
              qPrintable(*search.listing()->message));
     QVERIFY(TestSupport::isReaped(pid_t(pid)));
+}
+
+void BoardListTest::searchSaysWhyAToolListedNothing_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("exits at once, silent") << QByteArray("exit 0") << u"Exited with status 0."_s;
+    QTest::newRow("its library missing")
+        << QByteArray("echo 'hackrf_info: error while loading shared libraries: libhackrf.so.0: "
+                      "cannot open shared object file' >&2\nexit 127")
+        << u"Exited with status 127. It printed: hackrf_info: error while loading shared "
+           "libraries: libhackrf.so.0: cannot open shared object file"_s;
+    QTest::newRow("crashes after a line")
+        << QByteArray("echo 'hackrf_info version: 2022.09.1'\necho\nkill -SEGV $$")
+        << u"Terminated by signal 11. It printed: hackrf_info version: 2022.09.1"_s;
+    QTest::newRow("one long line")
+        << QByteArray("printf '%0300d\\n' 0")
+        << u"Exited with status 0. It printed: "_s + QString(200, u'0') + u"…"_s;
+}
+
+// A tool that lists no board and says nothing the picker knows: how it ended and the last
+// thing it printed are the reason, not "no boards".
+void BoardListTest::searchSaysWhyAToolListedNothing()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, why);
+    QTemporaryDir folder;
+    const QString script = TestSupport::writeScript(folder.filePath(u"hackrf_info"_s), body);
+    QVERIFY(!script.isEmpty());
+    BoardSearch search;
+    QSignalSpy listed(&search, &BoardSearch::listingChanged);
+    search.start(script);
+    QVERIFY(listed.wait(timeout));
+    QVERIFY(search.listing()->boards.isEmpty());
+    QCOMPARE(*search.listing()->message, u"No HackRF boards listed by "_s + script + u". "_s + why);
 }
 
 // Its output is bounded like any tool's: past what a board list can hold the tool is

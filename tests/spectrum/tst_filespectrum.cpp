@@ -7,7 +7,10 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <fcntl.h>
+#include <span>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +25,8 @@ class FileSpectrumTest : public QObject
 private Q_SLOTS:
     void anyThreadsAndAStreamGiveTheSameSpectrum_data();
     void anyThreadsAndAStreamGiveTheSameSpectrum();
+    void rowsEndWhereTheirSegmentsDo_data();
+    void rowsEndWhereTheirSegmentsDo();
 };
 
 void FileSpectrumTest::anyThreadsAndAStreamGiveTheSameSpectrum_data()
@@ -94,6 +99,51 @@ void FileSpectrumTest::anyThreadsAndAStreamGiveTheSameSpectrum()
     QCOMPARE(streamed.pairs, inTurn.pairs);
     QCOMPARE(streamed.segments, inTurn.segments);
     QCOMPARE(streamed.averageDBFS, inTurn.averageDBFS);
+}
+
+void FileSpectrumTest::rowsEndWhereTheirSegmentsDo_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("in turn") << 1;
+    QTest::newRow("spread") << 3;
+}
+
+// A tone over the segments of the first row and silence over those of the second: 40,000
+// segments of 256 pairs at half overlap (more than one span of the work, so that threads
+// share it), the tone ending where segment 20,000 starts. Not one of the second row's
+// segments hears the tone; the first row's last one does.
+void FileSpectrumTest::rowsEndWhereTheirSegmentsDo()
+{
+    QFETCH(int, threads);
+    constexpr int bins = 256;
+    constexpr qint64 hop = bins / 2;
+    constexpr qint64 segments = 40'000;
+    constexpr qint64 pairs = segments * hop + hop;
+    QByteArray bytes(2 * pairs, '\0');
+    for (qint64 n = 0; n < segments / 2 * hop; ++n) {
+        const double phase = 2.0 * 3.141592653589793 * 0.25 * double(n);
+        bytes[2 * n] = char(std::lround(64.0 * std::cos(phase)));
+        bytes[2 * n + 1] = char(std::lround(64.0 * std::sin(phase)));
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(u"tone-then-silence.c8"_s);
+    QVERIFY(writeFile(file, bytes));
+    FileSpectrumRequest request;
+    request.bins = bins;
+    request.rows = 2;
+    request.columns = 32;
+    request.threads = threads;
+    const Result<FileSpectrum> computed = computeFileSpectrum(file, request);
+    QCOMPARE(failureOf(computed), QString());
+    QCOMPARE(computed->segments, segments);
+    QCOMPARE(computed->rowCount, 2);
+    const auto row = [&](int index) {
+        return std::span(computed->rowsDBFS).subspan(std::size_t(index) * 32, 32);
+    };
+    QCOMPARE_GT(*std::max_element(row(0).begin(), row(0).end()), -12.0f);
+    for (const float db : row(1))
+        QCOMPARE_LT(db, -150.0f);
 }
 
 QTEST_GUILESS_MAIN(FileSpectrumTest)

@@ -8,6 +8,7 @@
 #include "monitor/SignalMonitor.h"
 #include "run/RunController.h"
 #include "spectrum/WaterfallColours.h"
+#include "ui/form/WindowPreferences.h"
 #include "ui/shell/ContentView.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SpectrumDisplay.h"
@@ -93,10 +94,14 @@ private Q_SLOTS:
     void rangeIsTypedInTheOpenMenu();
     void colourMapsRedrawTheHistory();
     void waterfallRangeIsApartWhenUnlocked();
+    void waterfallMarksTheTimeAtItsSide();
     void plotColoursStandOutOnDarkBases_data();
     void plotColoursStandOutOnDarkBases();
     void darkPlotIsChosenInTheMenu();
     void thresholdLineAndBandAreDragged();
+    void displayChoicesAreKeptAcrossRuns();
+    void olderOrDamagedChoicesLoad_data();
+    void olderOrDamagedChoicesLoad();
     void monitoringFeedsTheSpectrum();
     void recordingIsWatchedFromItsFile();
     void transmitFileGetsAnOverview();
@@ -482,6 +487,44 @@ void SpectrumViewTest::waterfallRangeIsApartWhenUnlocked()
     QCOMPARE(live.display.frame()->rowRange(), live.display.frame()->range);
 }
 
+// Seconds before the newest row down the waterfall's left edge, at the rows' own rate: a
+// slower frame rate spreads the same height over more time.
+void SpectrumViewTest::waterfallMarksTheTimeAtItsSide()
+{
+    LiveTonePanel live;
+    QVERIFY(live.open());
+    WaterfallView &waterfall = *live.panel.waterfall();
+    live.panel.resize(600, 700);
+    QTRY_VERIFY(waterfall.height() > 180);
+    const QRectF area = waterfall.rowsArea();
+    const auto marksAt = [&](double rowsPerSecond) {
+        const auto marks = waterfall.timeMarks();
+        if (marks.size() < 2)
+            return false;
+        for (const auto &mark : marks)
+            if (std::abs(mark.y - (area.top() + mark.seconds * rowsPerSecond)) > 0.01)
+                return false;
+        return true;
+    };
+    QVERIFY2(marksAt(25.0), qPrintable(QString::number(waterfall.timeMarks().size())));
+    const auto first = waterfall.timeMarks().front();
+    // A tick of the text's colour beside the rows.
+    QTRY_COMPARE(
+        QColor(waterfall.grab().toImage().pixel(int(plotLeftMargin) - 3, int(std::floor(first.y)))),
+        waterfall.palette().color(QPalette::WindowText));
+
+    choose(live.panel.frameRates(), 10);
+    feed(*live.sink, toneBytes(0.2, 300'000));
+    QTRY_VERIFY(live.display.frame()->pairs == 100'000);
+    QVERIFY(marksAt(10.0));
+    QVERIFY(waterfall.timeMarks().back().seconds > 2.0 * first.seconds);
+
+    // A file's overview is no time before now.
+    live.display.showOverview(live.tuning, std::vector<float>(1024, -80.0f),
+                              std::vector<float>(64 * 4, -80.0f), 64, {-100.0f, 0.0f});
+    QVERIFY(waterfall.timeMarks().empty());
+}
+
 // The trace and the filter's edges keep their contrast with the plot's base in a dark
 // palette whose highlight and link colours are dark (made for text), in a light one, and
 // in the dark plot.
@@ -623,6 +666,97 @@ void SpectrumViewTest::rangeIsTypedInTheOpenMenu()
     QCOMPARE(panel.averaging()->checkedAction(), averaging);
     QVERIFY(menu->isVisible());
     menu->close();
+}
+
+// Every choice of the display menu, made in one run, is there in the next (the window's
+// preferences, not the transfer settings).
+void SpectrumViewTest::displayChoicesAreKeptAcrossRuns()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    WindowPreferences preferences(nullptr);
+    QByteArray kept;
+    {
+        ContentView view(fixture.store(), chooser, nullptr, &preferences);
+        auto &panel = *view.findChild<SpectrumPanel *>();
+        panel.averaging()->actions()[2]->trigger();
+        panel.peakHold()->actions()[2]->trigger();
+        choose(panel.fftSizes(), 8192);
+        choose(panel.frameRates(), 50);
+        choose(panel.colourMaps(), int(ColourMap::Grey));
+        panel.darkPlot()->trigger();
+        panel.showWaterfall()->click();
+        panel.automaticRange()->setChecked(false);
+        panel.lowDB()->setValue(-120);
+        panel.highDB()->setValue(-30);
+        panel.rangesLocked()->setChecked(false);
+        panel.waterfallAutomaticRange()->setChecked(false);
+        panel.waterfallLowDB()->setValue(-95);
+        panel.waterfallHighDB()->setValue(-55);
+        kept = preferences.state(u"spectrumDisplay"_s);
+        QCOMPARE(kept, panel.displayChoices());
+    }
+    ContentView again(fixture.store(), chooser, nullptr, &preferences);
+    auto &panel = *again.findChild<SpectrumPanel *>();
+    QCOMPARE(panel.displayChoices(), kept);
+    QCOMPARE(panel.averaging()->checkedAction(), panel.averaging()->actions()[2]);
+    QVERIFY(panel.darkPlot()->isChecked() && !panel.showWaterfall()->isChecked());
+    const SpectrumViewSettings view = again.findChild<SpectrumDisplay *>()->viewSettings();
+    QCOMPARE(view.averaging, SpectrumAveraging::Heavy);
+    QCOMPARE(view.peakHold, PeakHold::Infinite);
+    QCOMPARE(view.fftSize, 8192);
+    QCOMPARE(view.framesPerSecond, 50);
+    QCOMPARE(view.colourMap, ColourMap::Grey);
+    QVERIFY(!view.showWaterfall && !view.automaticRange && !view.rangesLocked &&
+            !view.waterfallAutomaticRange);
+    QCOMPARE(view.manualRange, (DecibelRange{-120.0f, -30.0f}));
+    QCOMPARE(view.waterfallManualRange, (DecibelRange{-95.0f, -55.0f}));
+}
+
+// Preferences of a Tidewell that kept no display choices, or damaged ones, or values this
+// one does not know: what makes sense is taken, the rest stays as it was.
+void SpectrumViewTest::olderOrDamagedChoicesLoad_data()
+{
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<int>("fftSize");
+    QTest::addColumn<int>("framesPerSecond");
+    QTest::addColumn<ColourMap>("colourMap");
+    QTest::addColumn<DecibelRange>("manualRange");
+    QTest::newRow("none kept") << QByteArray() << defaultFftSize << defaultFramesPerSecond
+                               << ColourMap::Viridis << DecibelRange{-100.0f, 0.0f};
+    QTest::newRow("not JSON") << QByteArray("fftSize=4096") << defaultFftSize
+                              << defaultFramesPerSecond << ColourMap::Viridis
+                              << DecibelRange{-100.0f, 0.0f};
+    QTest::newRow("a list") << QByteArray("[4096, 50]") << defaultFftSize << defaultFramesPerSecond
+                            << ColourMap::Viridis << DecibelRange{-100.0f, 0.0f};
+    QTest::newRow("unknown values")
+        << QByteArray(R"({"fftSize": 3000, "framesPerSecond": 50, "colourMap": "purple",)"
+                      R"( "averaging": "always", "lowDB": "low", "highDB": -20, "later": 1})")
+        << defaultFftSize << 50 << ColourMap::Viridis << DecibelRange{-100.0f, -20.0f};
+    QTest::newRow("levels beyond the boxes")
+        << QByteArray(R"({"fftSize": 256, "colourMap": "turbo", "lowDB": -900, "highDB": 900})")
+        << 256 << defaultFramesPerSecond << ColourMap::Turbo << DecibelRange{-200.0f, 20.0f};
+}
+
+void SpectrumViewTest::olderOrDamagedChoicesLoad()
+{
+    QFETCH(QByteArray, kept);
+    QFETCH(int, fftSize);
+    QFETCH(int, framesPerSecond);
+    QFETCH(ColourMap, colourMap);
+    QFETCH(DecibelRange, manualRange);
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    WindowPreferences preferences(nullptr);
+    preferences.setState(u"spectrumDisplay"_s, kept);
+    ContentView view(fixture.store(), chooser, nullptr, &preferences);
+    const SpectrumViewSettings settings = view.findChild<SpectrumDisplay *>()->viewSettings();
+    QCOMPARE(settings.fftSize, fftSize);
+    QCOMPARE(settings.framesPerSecond, framesPerSecond);
+    QCOMPARE(settings.colourMap, colourMap);
+    QCOMPARE(settings.manualRange, manualRange);
+    QCOMPARE(settings.averaging, SpectrumAveraging::Light);
+    QVERIFY(settings.rangesLocked);
 }
 
 void SpectrumViewTest::monitoringFeedsTheSpectrum()

@@ -141,6 +141,11 @@ ContentView::ContentView(SettingsStore &store, FileChooser &chooser, QWidget *pa
     auto *spectrumLayout = new QVBoxLayout(m_spectrumGroup);
     spectrumLayout->setContentsMargins(4, 4, 4, 4);
     spectrumLayout->addWidget(m_spectrumPanel);
+    // The display's choices as they were left, before any source reads them.
+    m_spectrumPanel->restoreDisplayChoices(m_windowPreferences->state(u"spectrumDisplay"_s));
+    connect(m_spectrumPanel, &SpectrumPanel::displayChoicesChanged, this, [this] {
+        m_windowPreferences->setState(u"spectrumDisplay"_s, m_spectrumPanel->displayChoices());
+    });
     m_spectrumSources =
         new SpectrumSources(*m_controller, *m_capture, *m_spectrum, *m_spectrumPanel, this);
     addSignalView(m_spectrumGroup);

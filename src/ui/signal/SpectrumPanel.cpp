@@ -12,6 +12,8 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -49,6 +51,11 @@ QString resolutionText(double hertz)
     return QCoreApplication::translate("SpectrumPanel", "RBW %1 kHz")
         .arg(QLocale().toString(hertz / 1e3, 'f', 2));
 }
+
+// The names the kept choices give the entries of each group, in the group's order.
+const QStringList averagingNames{u"off"_s, u"light"_s, u"heavy"_s};
+const QStringList holdNames{u"off"_s, u"decaying"_s, u"infinite"_s};
+const QStringList colourMapNames{u"viridis"_s, u"turbo"_s, u"grey"_s};
 
 } // namespace
 
@@ -258,6 +265,9 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     m_peak->setToolTip(tr("The strongest signal shown, marked on the plot (the radio's own DC "
                           "spike at the centre left out)"));
     m_peak->setFont(monospacedFont(0.9));
+    // Filled with the window's colour, as the group around it shows: a new reading then
+    // repaints the label alone, not the group box under it.
+    m_peak->setAutoFillBackground(true);
     m_peak->setFixedSize(
         QFontMetrics(m_peak->font()).boundingRect(tr("Peak 0000.0000 MHz  -000.0 dBFS")).size() +
         QSize(12, 2));
@@ -283,6 +293,75 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     connect(m_showWaterfall, &QToolButton::toggled, this, apply);
     connect(m_resetHold, &QToolButton::clicked, this, [this] { m_display.resetHold(); });
     return controls;
+}
+
+QByteArray SpectrumPanel::displayChoices() const
+{
+    QJsonObject kept;
+    const auto checked = [](const QActionGroup *group) {
+        return std::max(0, int(group->actions().indexOf(group->checkedAction())));
+    };
+    kept[u"averaging"_s] = averagingNames.value(checked(m_averaging));
+    kept[u"peakHold"_s] = holdNames.value(checked(m_peakHold));
+    if (m_fftSizes)
+        kept[u"fftSize"_s] = m_fftSizes->checkedAction()->data().toInt();
+    if (m_frameRates)
+        kept[u"framesPerSecond"_s] = m_frameRates->checkedAction()->data().toInt();
+    kept[u"colourMap"_s] = colourMapNames.value(checked(m_colourMaps));
+    kept[u"darkPlot"_s] = m_darkPlot->isChecked();
+    kept[u"showWaterfall"_s] = m_showWaterfall->isChecked();
+    kept[u"automaticRange"_s] = m_automaticRange->isChecked();
+    kept[u"lowDB"_s] = m_low->value();
+    kept[u"highDB"_s] = m_high->value();
+    if (m_rangesLocked) {
+        kept[u"rangesLocked"_s] = m_rangesLocked->isChecked();
+        kept[u"waterfallAutomaticRange"_s] = m_waterfallAutomatic->isChecked();
+        kept[u"waterfallLowDB"_s] = m_waterfallLow->value();
+        kept[u"waterfallHighDB"_s] = m_waterfallHigh->value();
+    }
+    return QJsonDocument(kept).toJson(QJsonDocument::Compact);
+}
+
+void SpectrumPanel::restoreDisplayChoices(const QByteArray &kept)
+{
+    // Not an object (nothing kept, or damaged): no member, every choice stays.
+    const QJsonObject choices = QJsonDocument::fromJson(kept).object();
+    const auto named = [&](QActionGroup *group, const QString &key, const QStringList &names) {
+        const qsizetype index = names.indexOf(choices.value(key).toString());
+        if (group && index >= 0 && index < group->actions().size())
+            group->actions()[index]->setChecked(true);
+    };
+    const auto numbered = [&](QActionGroup *group, const QString &key) {
+        const QJsonValue value = choices.value(key);
+        if (group && value.isDouble())
+            for (QAction *action : group->actions())
+                if (action->data().toInt() == value.toDouble())
+                    action->setChecked(true);
+    };
+    const auto flag = [&](auto *control, const QString &key) {
+        if (control && choices.value(key).isBool())
+            control->setChecked(choices.value(key).toBool());
+    };
+    // Clamped by the box; a bottom before its top, which must stay 10 dB above it.
+    const auto level = [&](QSpinBox *box, const QString &key) {
+        if (box && choices.value(key).isDouble())
+            box->setValue(int(std::lround(choices.value(key).toDouble())));
+    };
+    named(m_averaging, u"averaging"_s, averagingNames);
+    named(m_peakHold, u"peakHold"_s, holdNames);
+    numbered(m_fftSizes, u"fftSize"_s);
+    numbered(m_frameRates, u"framesPerSecond"_s);
+    named(m_colourMaps, u"colourMap"_s, colourMapNames);
+    flag(m_darkPlot, u"darkPlot"_s);
+    flag(m_showWaterfall, u"showWaterfall"_s);
+    flag(m_automaticRange, u"automaticRange"_s);
+    level(m_low, u"lowDB"_s);
+    level(m_high, u"highDB"_s);
+    flag(m_rangesLocked, u"rangesLocked"_s);
+    flag(m_waterfallAutomatic, u"waterfallAutomaticRange"_s);
+    level(m_waterfallLow, u"waterfallLowDB"_s);
+    level(m_waterfallHigh, u"waterfallHighDB"_s);
+    applyControls();
 }
 
 void SpectrumPanel::applyControls()
@@ -336,6 +415,10 @@ void SpectrumPanel::applyControls()
         view.paused = paused;
         view.showWaterfall = waterfall;
     });
+    if (QByteArray choices = displayChoices(); choices != m_lastChoices) {
+        m_lastChoices = std::move(choices);
+        Q_EMIT displayChoicesChanged();
+    }
 }
 
 // The display menu stays open for the range: ticking Automatic, and typing a level, which

@@ -66,11 +66,20 @@ public:
     // The strongest signal's frequency and level ("Peak 434.246 MHz  -25.1 dBFS").
     QString peakText() const;
 
+    // The display's choices as the window keeps them across runs, a small JSON object
+    // (averaging, hold, FFT size, frame rate, colours, dark plot, ranges, waterfall shown).
+    QByteArray displayChoices() const;
+    // Takes what it knows of kept choices and leaves the rest as they are: choices kept by
+    // an older or newer Tidewell, or damaged, load as far as they make sense.
+    void restoreDisplayChoices(const QByteArray &kept);
+
     // The overview job's progress, none when no job runs.
     void setOverviewProgress(std::optional<double> fraction);
 
 Q_SIGNALS:
     void overviewCancelRequested();
+    // One of the choices displayChoices() holds was changed.
+    void displayChoicesChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -107,6 +116,7 @@ private:
     QLabel *m_resolution = nullptr;
     QLabel *m_peak = nullptr;
     QElapsedTimer m_peakClock;
+    QByteArray m_lastChoices;
     QWidget *m_overviewRow = nullptr;
     QProgressBar *m_overviewProgress = nullptr;
 };

@@ -626,7 +626,8 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
         }
         m_paintedTraces += lines;
     }
-    // Where they lie, strip by strip, so that the next frame fills those boxes alone.
+    // Where they lie, strip by strip, so that the next frame copies those boxes alone: one
+    // box a strip for all the traces (their points share the columns), each pixel once.
     m_paintedBoxes.clear();
     constexpr int strip = 16;
     for (const QPolygon &line : std::as_const(m_paintedTraces)) {
@@ -643,6 +644,18 @@ void SpectrumPlot::paintEvent(QPaintEvent *event)
                                     QPoint(line[to - 1].x() + 1, bottom + 1));
         }
     }
+    std::sort(m_paintedBoxes.begin(), m_paintedBoxes.end(), [](const QRect &a, const QRect &b) {
+        return std::pair(a.left(), a.right()) < std::pair(b.left(), b.right());
+    });
+    qsizetype kept = 0;
+    for (const QRect &box : std::as_const(m_paintedBoxes)) {
+        QRect &last = m_paintedBoxes[std::max<qsizetype>(0, kept - 1)];
+        if (kept > 0 && last.left() == box.left() && last.right() == box.right())
+            last = last.united(box);
+        else
+            m_paintedBoxes[kept++] = box;
+    }
+    m_paintedBoxes.resize(kept);
     // The strongest signal, marked by a small triangle over its peak.
     if (const std::optional<std::size_t> peak = strongestColumn(*frame);
         peak && frame->units != SpectrumUnits::Survey && !m_display.isOverview()) {

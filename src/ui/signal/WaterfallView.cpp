@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/signal/WaterfallView.h"
 
+#include "spectrum/AxisSteps.h"
 #include "spectrum/WaterfallColours.h"
 #include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumGeometry.h"
@@ -29,7 +30,8 @@ WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
         const auto &frame = m_display.frame();
         const std::optional<DecibelRange> range =
             frame ? std::optional(frame->rowRange()) : std::nullopt;
-        if (range == m_scaleRange && int(m_display.viewSettings().colourMap) == m_scaleMap)
+        if (range == m_scaleRange && int(m_display.viewSettings().colourMap) == m_scaleMap &&
+            m_display.secondsPerRow() == m_scaleSecondsPerRow)
             update(rowsArea().toAlignedRect());
         else
             update();
@@ -135,6 +137,49 @@ void WaterfallView::paintColourBar(QPainter &painter) const
                      locale.toString(frame->rowRange().lowDB, 'f', 0));
 }
 
+// Round steps of the time the rows' height stands for (its span at the frame rate), about
+// one every 40 pixels, kept clear of the colour bar's labels at the top and the bottom.
+std::vector<WaterfallView::TimeMark> WaterfallView::timeMarks() const
+{
+    const double secondsPerRow = m_display.secondsPerRow();
+    if (!m_display.frame() || m_display.isOverview() || secondsPerRow <= 0.0 || height() < 40)
+        return {};
+    const QRectF area = rowsArea();
+    const double rowsPerPixel = devicePixelRatioF();
+    const double span = area.height() * rowsPerPixel * secondsPerRow;
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.85);
+    const double textHeight = QFontMetricsF(small).height();
+    std::vector<TimeMark> marks;
+    for (double seconds : axisSteps(0.0, span, std::max(1, int(area.height() / 40)))) {
+        const double y = area.top() + seconds / secondsPerRow / rowsPerPixel;
+        if (seconds > 0.0 && y - textHeight / 2 >= textHeight &&
+            y + textHeight / 2 <= height() - textHeight)
+            marks.push_back({seconds, y});
+    }
+    return marks;
+}
+
+// Left of the colour bar: "1 s", "2 s", … with a tick beside the rows.
+void WaterfallView::paintTimeMarks(QPainter &painter) const
+{
+    const std::vector<TimeMark> marks = timeMarks();
+    if (marks.empty())
+        return;
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.85);
+    painter.setFont(small);
+    const double textHeight = painter.fontMetrics().height();
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QLocale locale;
+    for (const TimeMark &mark : marks) {
+        painter.drawLine(QPointF(plotLeftMargin - 5, mark.y), QPointF(plotLeftMargin - 1, mark.y));
+        painter.drawText(QRectF(0, mark.y - textHeight / 2, plotLeftMargin - 14, textHeight),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         tr("%1 s").arg(locale.toString(mark.seconds, 'g', 3)));
+    }
+}
+
 void WaterfallView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -148,8 +193,18 @@ void WaterfallView::paintEvent(QPaintEvent *event)
         const auto &frame = m_display.frame();
         m_scaleRange = frame ? std::optional(frame->rowRange()) : std::nullopt;
         m_scaleMap = int(m_display.viewSettings().colourMap);
+        m_scaleSecondsPerRow = m_display.secondsPerRow();
+        paintTimeMarks(painter);
     }
-    painter.fillRect(area, palette().color(QPalette::Base));
+    const qreal ratio = devicePixelRatioF();
+    const int rows = std::min(image.height(), m_display.rowsReceived());
+    // Once the rows fill the area (a ring of its height in device pixels), they cover
+    // every pixel of it: only the area not yet reached is filled.
+    const bool covered = !image.isNull() && !m_display.isOverview() && rows == image.height() &&
+                         image.width() == int(std::lround(area.width() * ratio)) &&
+                         image.height() == int(std::lround(area.height() * ratio));
+    if (!covered)
+        painter.fillRect(area, palette().color(QPalette::Base));
     if (image.isNull() || m_display.rowsReceived() == 0)
         return;
     if (m_display.isOverview()) {
@@ -158,9 +213,7 @@ void WaterfallView::paintEvent(QPaintEvent *event)
     } else {
         // The ring from its newest row down, then the rows above it: two unscaled copies
         // of the rows received so far.
-        const qreal ratio = devicePixelRatioF();
         const int top = m_display.ringTop();
-        const int rows = std::min(image.height(), m_display.rowsReceived());
         const int first = std::min(rows, image.height() - top);
         painter.drawImage(QRectF(area.left(), area.top(), image.width() / ratio, first / ratio),
                           image, QRectF(0, top, image.width(), first));

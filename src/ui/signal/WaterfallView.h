@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class QPainter;
 class SpectrumDisplay;
@@ -20,6 +21,14 @@ public:
     QString hoverText() const;
     // Where the rows are drawn, so that callers can read pixels off a grab.
     QRectF rowsArea() const;
+    // The marks of time down the left edge: seconds before the newest row, and the height
+    // they are drawn at; none for a file's overview or before the first frame.
+    struct TimeMark
+    {
+        double seconds = 0;
+        double y = 0;
+    };
+    std::vector<TimeMark> timeMarks() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,10 +41,12 @@ private:
     void handleScreenChange();
     void sendSize();
     void paintColourBar(QPainter &painter) const;
+    void paintTimeMarks(QPainter &painter) const;
 
     SpectrumDisplay &m_display;
     std::optional<QPointF> m_hover;
     // The range the colour bar's labels show and its map, painted on full repaints only.
     std::optional<DecibelRange> m_scaleRange;
     int m_scaleMap = -1;
+    double m_scaleSecondsPerRow = 0;
 };
