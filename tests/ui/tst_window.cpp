@@ -1750,6 +1750,10 @@ void WindowTest::menuMnemonicsShortcutAndRecentFiles()
     shell.windowPreferences().addRecentFile(kept);
     QCOMPARE(toDesktop.size(), 1);
     QCOMPARE(toDesktop.first().first().toString(), kept);
+    // Nor does the temporary folder become the folder file panels and capture names start in.
+    shell.windowPreferences().rememberFolderOf(kept);
+    shell.windowPreferences().rememberFolderOf(temporary);
+    QCOMPARE(shell.windowPreferences().lastFolder(), folderOfPath(kept));
     QList<QAction *> items = shell.recentMenu()->actions();
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.first()->toolTip(), kept);

@@ -5,6 +5,7 @@
 #include "files/TemporaryFolder.h"
 
 #include "settings/PreferencesWriter.h"
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +51,10 @@ void WindowPreferences::setState(const QString &name, const QByteArray &state)
 void WindowPreferences::setLastFolder(const QString &folder)
 {
     if (folder.isEmpty() || folder == m_lastFolder)
+        return;
+    // The temporary folder is removed at quit, and no recording may go there: file panels
+    // and proposed capture names keep the folder before it.
+    if (isInTemporaryFolder(QDir(folder).filePath(u"file"_s)))
         return;
     m_lastFolder = folder;
     save(lastFolderKey, folder);
