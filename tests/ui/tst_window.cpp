@@ -725,6 +725,8 @@ void WindowTest::filesWithoutSamplesAreRefusedBeforeStart()
             note->height() >= note->heightForWidth(note->width()),
             qPrintable(
                 u"%1 px for %2"_s.arg(note->height()).arg(note->heightForWidth(note->width()))));
+        // Nothing more to check before a Start that cannot be (its missing settings).
+        QVERIFY(w.transfer().fileNoteLabels().isEmpty());
     }
     IconLabel *validation = w.view.commandBox()->validationMessage();
     QVERIFY(!validation->isHidden());
