@@ -61,6 +61,8 @@ public:
     std::optional<SignalLevel> level() const;
     std::optional<double> peakHoldDBFS() const;
     std::optional<QString> errorMessage() const;
+    // Why the last monitoring stopped no longer applies (the radio went to a run).
+    void clearErrorMessage() { setErrorMessage(std::nullopt); }
     std::optional<LevelStatus> levelStatus() const;
     qint64 generation() const;
     // The command of the current launch, or of the next one while a restart is pending.

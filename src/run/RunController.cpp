@@ -149,6 +149,7 @@ void RunController::startRun()
     // A new run: the last one's summary and an earlier refusal no longer apply.
     m_fileNotes->clear(FileNoteTopic::StartRefusal);
     m_fileNotes->clear(FileNoteTopic::RunSummary);
+    m_monitor->clearErrorMessage();
     m_resumeMonitoring = m_monitor->isMonitoring();
     setPhase(Phase::Starting);
     m_monitor->stop(); // continueStart() follows once the radio is free

@@ -7,6 +7,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/form/FileChooser.h"
 
+#include <QColor>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
@@ -67,3 +68,6 @@ public:
         answer(nextAnswer);
     }
 };
+
+// The contrast of two colours as the web's accessibility guidelines define it (1 to 21).
+double contrast(const QColor &a, const QColor &b);

@@ -43,6 +43,7 @@ class HuntWidgetsTest : public QObject
 private Q_SLOTS:
     void init();
     void sectionEditsTheTrigger();
+    void sectionWritesNumbersInTheUsersLanguage();
     void scheduleDialogAddsAndRemoves();
     void captureListPicksFinishedCaptures();
     void startArmsAndEachPressIsCaptured();
@@ -101,6 +102,37 @@ void HuntWidgetsTest::sectionEditsTheTrigger()
     QCOMPARE(section.bandLabel()->text(), u"Whole band"_s);
     QVERIFY(!wholeBand->isEnabled());
     QCOMPARE(section.thresholdField()->value(), -42.0);
+}
+
+// In German the fields write a decimal comma and take a typed point for one too, as the
+// rest of the window does, instead of keeping "1.5" in the field beside the old value.
+void HuntWidgetsTest::sectionWritesNumbersInTheUsersLanguage()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    RecordOnSignal hunt(*m_preferences, m_log);
+    RecordOnSignalSection section(hunt);
+    QLocale::setDefault(before);
+    section.setChecked(true);
+    section.show();
+    const auto type = [](QDoubleSpinBox *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    QCOMPARE(section.preRollField()->text(), u"1,00 s"_s);
+    QCOMPARE(section.holdField()->text(), u"0,50 s"_s);
+    for (const QString &typed : {u"1,5"_s, u"1.5"_s}) {
+        section.holdField()->setValue(0.5);
+        type(section.holdField(), typed);
+        QCOMPARE(section.holdField()->value(), 1.5);
+        QCOMPARE(section.holdField()->text(), u"1,50 s"_s);
+        QCOMPARE(hunt.trigger().holdSeconds, 1.5);
+    }
+    type(section.preRollField(), u"2.25"_s);
+    QCOMPARE(hunt.trigger().preRollSeconds, 2.25);
+    QCOMPARE(section.preRollField()->text(), u"2,25 s"_s);
 }
 
 void HuntWidgetsTest::scheduleDialogAddsAndRemoves()

@@ -360,21 +360,6 @@ void SpectrumViewTest::wheelZoomsAtTheCursorAndDragPans()
 // gives new levels, Shift-dragging across gives a band, and a plain drag still pans.
 namespace {
 
-// The contrast of two colours as the web's accessibility guidelines define it (1 to 21).
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &colour) {
-        const auto linear = [](double c) {
-            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-               0.0722 * linear(colour.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 void choose(QActionGroup *group, int number)
 {
     for (QAction *action : group->actions())

@@ -29,12 +29,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +81,7 @@ class ViewsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void longNamesInANoteLoseTheirMiddle();
     void startWouldReplace_data();
     void startWouldReplace();
     void meterGeometry_data();
@@ -109,6 +112,37 @@ private Q_SLOTS:
 
 // Start asks before a recording replaces what stands at its name, a dangling link too (the
 // tool would write through it); never for a transmit, a missing file or no file at all.
+// A name wider than the note's line loses its middle to an ellipsis rather than being cut
+// off at the edge; the words around it still wrap at spaces, the whole text is the
+// tooltip, and the note is laid out as tall as what it shows.
+void ViewsTest::longNamesInANoteLoseTheirMiddle()
+{
+    const QString name = u"2027-01-02T101500Z_433.920MHz_2Msps_from_the_roof_antenna.c8"_s;
+    const QString text = u"Frequency and sample rate loaded from "_s + name;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *note = new IconLabel(&window);
+    column->addWidget(note);
+    column->addStretch(1);
+    note->setContent(Symbol::DocText, text, Tone::Secondary);
+    window.resize(220, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(note->text(), text);
+    const QLabel *shown = note->textLabel();
+    QTRY_VERIFY(shown->text().contains(u'…'));
+    QVERIFY(shown->text().startsWith(u"Frequency and sample rate loaded from 2027"_s));
+    QVERIFY(shown->text().endsWith(u".c8"_s));
+    QCOMPARE(shown->toolTip(), text);
+    for (const QString &word : shown->text().split(u' '))
+        QVERIFY2(shown->fontMetrics().horizontalAdvance(word) <= shown->width(), qPrintable(word));
+    QTRY_VERIFY(note->height() >= note->heightForWidth(note->width()));
+    // Wide enough again: all of it, no tooltip.
+    window.resize(900, 200);
+    QTRY_COMPARE(shown->text(), text);
+    QVERIFY(shown->toolTip().isEmpty());
+}
+
 void ViewsTest::startWouldReplace_data()
 {
     QTest::addColumn<bool>("receiving");

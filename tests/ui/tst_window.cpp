@@ -43,6 +43,7 @@
 #include "ui/shell/TransferToolBar.h"
 #include "ui/signal/SignalLevelPanel.h"
 #include "ui/signal/SignalMeter.h"
+#include "ui/signal/SpectrumDisplay.h"
 #include "ui/signal/SpectrumPanel.h"
 #include "ui/signal/SpectrumPlot.h"
 #include "ui/signal/WaterfallView.h"
@@ -62,6 +63,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -142,6 +144,8 @@ private Q_SLOTS:
     void capturesListAtTheSmallestSize();
     void transferNoteHasItsHeightAfterModeSwitch();
     void tabOrderFollowsReading();
+    void chosenModeReadsWhileARunGoesOn();
+    void endedRunsAndMonitorsLeaveNoStaleWords();
     void sectionsShareOneLabelColumn();
     void toolbarButtonsKeepTheirPlaces();
     void antennaPowerAsksFirstAndWarnsWhileOn();
@@ -1346,6 +1350,86 @@ void WindowTest::transferNoteHasItsHeightAfterModeSwitch()
     QCoreApplication::processEvents();
     w.transfer().modeSelector()->button(TransferMode::Transmit)->click();
     QTRY_COMPARE(note->height(), note->heightForWidth(note->width()));
+}
+
+// The mode selector is disabled while a run goes on; the chosen segment's label stays
+// readable on its tint, in a light palette and a dark one whose disabled text is dim.
+void WindowTest::chosenModeReadsWhileARunGoesOn()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Button, QColor(58, 58, 62));
+    dark.setColor(QPalette::ButtonText, QColor(225, 225, 228));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 125));
+    for (const QPalette &palette : {QApplication::palette(), dark}) {
+        ModeSelector selector;
+        selector.setPalette(palette);
+        selector.setMode(TransferMode::Transmit);
+        selector.setEnabled(false);
+        QCoreApplication::processEvents(); // the palette's change is followed once queued
+        const QPalette chosen = selector.button(TransferMode::Transmit)->palette();
+        const double ratio = contrast(chosen.color(QPalette::Disabled, QPalette::ButtonText),
+                                      chosen.color(QPalette::Disabled, QPalette::Button));
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        // Still the chosen one: not the other segment's colour.
+        QVERIFY(chosen.color(QPalette::Disabled, QPalette::Button) !=
+                selector.button(TransferMode::Receive)
+                    ->palette()
+                    .color(QPalette::Disabled, QPalette::Button));
+    }
+}
+
+// What a monitor or a run said goes with it: a monitor's failure is not shown after a
+// good recording, and a run that failed before its first samples leaves no "Waiting for
+// samples…" on the spectrum.
+void WindowTest::endedRunsAndMonitorsLeaveNoStaleWords()
+{
+    UiFixture fixture;
+    const QString failing = fixture.writeScript(
+        u"failing"_s, u"echo 'hackrf_open() failed: HACKRF_ERROR_NOT_FOUND (-5)' >&2\nexit 1\n"_s);
+    fixture.store().update([&](TransferSettings &s) {
+        s.executablePath = failing;
+        s.mode = TransferMode::Receive;
+        s.filePath = fixture.path(u"capture.c8"_s);
+        s.limitSamples = true;
+        s.sampleCount = 400'000;
+    });
+    Window w(fixture);
+    w.view.show();
+    RunController &controller = w.controller();
+    const IconLabel *advice = w.view.signalLevelPanel()->advice();
+    const SpectrumDisplay *spectrum = w.view.spectrumDisplay();
+    controller.startMonitoring();
+    QTRY_VERIFY_WITH_TIMEOUT(controller.monitor().errorMessage().has_value(), timeout);
+    QVERIFY(advice->text().startsWith(u"Monitoring stopped: "_s));
+    QVERIFY(!spectrum->hasSource());
+
+    controller.startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(controller.phase() == RunController::Phase::Idle &&
+                                 !controller.runner().isRunning() && !controller.activeRun(),
+                             timeout);
+    QVERIFY(!spectrum->hasSource());
+
+    fixture.store().update(
+        [](TransferSettings &s) { s.executablePath = QString::fromUtf8(TIDEWELL_RADIO_SIM); });
+    controller.startMonitoring();
+    QTRY_VERIFY_WITH_TIMEOUT(controller.monitor().errorMessage().has_value() ||
+                                 controller.monitor().levelStatus().has_value(),
+                             timeout);
+    QVERIFY(!controller.monitor().errorMessage());
+    QVERIFY(stopMonitor(controller.monitor()));
+    // A failed monitor, then a good recording.
+    fixture.store().update([&](TransferSettings &s) { s.executablePath = failing; });
+    controller.startMonitoring();
+    QTRY_VERIFY_WITH_TIMEOUT(controller.monitor().errorMessage().has_value(), timeout);
+    fixture.store().update(
+        [](TransferSettings &s) { s.executablePath = QString::fromUtf8(TIDEWELL_RADIO_SIM); });
+    controller.startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(controller.activeRun().has_value(), timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        controller.phase() == RunController::Phase::Idle && !controller.activeRun(), timeout);
+    QVERIFY(QFileInfo(fixture.path(u"capture.c8"_s)).size() > 0);
+    QVERIFY2(!advice->text().startsWith(u"Monitoring stopped"_s), qPrintable(advice->text()));
 }
 
 void WindowTest::tabOrderFollowsReading()

@@ -9,6 +9,7 @@
 #include "metadata/SigMF.h"
 #include "ui/capture/CaptureCanvas.h"
 #include "ui/capture/TileStore.h"
+#include "ui/form/DecimalSpinBox.h"
 #include "ui/form/FileChooser.h"
 #include "ui/form/WindowPreferences.h"
 
@@ -252,7 +253,7 @@ void CaptureWindow::buildActions()
     bar->addWidget(m_fftSize);
     bar->addSeparator();
     bar->addAction(m_find);
-    m_threshold = new QDoubleSpinBox;
+    m_threshold = new DecimalSpinBox;
     m_threshold->setObjectName(u"threshold"_s);
     m_threshold->setRange(1.0, 60.0);
     m_threshold->setValue(10.0);

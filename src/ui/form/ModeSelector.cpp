@@ -38,8 +38,22 @@ void ModeSelector::setMode(TransferMode mode)
     markChosen();
 }
 
+namespace {
+
+// `share` of `b`, the rest of `a`.
+QColor mixed(const QColor &a, const QColor &b, double share)
+{
+    const auto part = [share](double x, double y) { return float(x * (1 - share) + y * share); };
+    return QColor::fromRgbF(part(a.redF(), b.redF()), part(a.greenF(), b.greenF()),
+                            part(a.blueF(), b.blueF()));
+}
+
+} // namespace
+
 // The chosen segment takes a share of the highlight colour, so it stands out in any
-// palette (a dark one barely darkens a pressed button).
+// palette (a dark one barely darkens a pressed button). Disabled while a run goes on, it
+// still says which mode runs: its text is dimmed far less than the palette's disabled
+// text, which all but vanishes on the tint.
 void ModeSelector::markChosen()
 {
     const QPalette surroundings = palette();
@@ -48,13 +62,13 @@ void ModeSelector::markChosen()
             segment->setPalette(QPalette());
             continue;
         }
-        const QColor button = surroundings.color(QPalette::Button);
-        const QColor highlight = surroundings.color(QPalette::Highlight);
+        const QColor tint = mixed(surroundings.color(QPalette::Active, QPalette::Button),
+                                  surroundings.color(QPalette::Active, QPalette::Highlight), 0.3);
         QPalette chosen = surroundings;
-        chosen.setColor(QPalette::Button,
-                        QColor::fromRgbF(float(button.redF() * 0.7 + highlight.redF() * 0.3),
-                                         float(button.greenF() * 0.7 + highlight.greenF() * 0.3),
-                                         float(button.blueF() * 0.7 + highlight.blueF() * 0.3)));
+        chosen.setColor(QPalette::Button, tint);
+        chosen.setColor(
+            QPalette::Disabled, QPalette::ButtonText,
+            mixed(surroundings.color(QPalette::Active, QPalette::ButtonText), tint, 0.1));
         segment->setPalette(chosen);
     }
 }

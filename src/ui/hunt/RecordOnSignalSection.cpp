@@ -4,6 +4,7 @@
 #include "ui/hunt/RecordOnSignalSection.h"
 
 #include "hunt/RecordOnSignal.h"
+#include "ui/form/DecimalSpinBox.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -23,7 +24,7 @@ namespace {
 
 QDoubleSpinBox *secondsField(double minimum, double maximum, double step, QWidget *parent)
 {
-    auto *field = new QDoubleSpinBox(parent);
+    auto *field = new DecimalSpinBox(parent);
     field->setRange(minimum, maximum);
     field->setSingleStep(step);
     field->setDecimals(step < 1 ? 2 : 0);
@@ -62,7 +63,7 @@ RecordOnSignalSection::RecordOnSignalSection(RecordOnSignal &hunt, QWidget *pare
     setToolTip(tr("Start arms instead of recording: each signal that crosses the threshold in "
                   "the band becomes a capture of its own, with the seconds before it."));
 
-    m_threshold = new QDoubleSpinBox(this);
+    m_threshold = new DecimalSpinBox(this);
     m_threshold->setRange(-150, 0);
     m_threshold->setDecimals(1);
     m_threshold->setSingleStep(1);
@@ -103,7 +104,7 @@ RecordOnSignalSection::RecordOnSignalSection(RecordOnSignal &hunt, QWidget *pare
     m_count->setKeyboardTracking(false);
     m_form->addRow(tr("Limits"), row(this, {m_limitCount, m_count}));
     m_limitSize = new QCheckBox(tr("Stop at"), this);
-    m_sizeMB = new QDoubleSpinBox(this);
+    m_sizeMB = new DecimalSpinBox(this);
     m_sizeMB->setRange(1, 100'000'000);
     m_sizeMB->setDecimals(0);
     m_sizeMB->setSuffix(tr(" MB in all"));

@@ -6,6 +6,7 @@
 
 #include "hunt/RecordingSchedule.h"
 #include "run/RunFormat.h"
+#include "ui/form/DecimalSpinBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,7 +71,7 @@ ScheduleDialog::ScheduleDialog(RecordingSchedule &schedule, Clock clock, QWidget
     startRow->addStretch(1);
     form->addRow(tr("Start"), startRow);
 
-    m_length = new QDoubleSpinBox(this);
+    m_length = new DecimalSpinBox(this);
     m_length->setRange(0.1, 1e12);
     m_length->setDecimals(1);
     m_length->setValue(60);

@@ -59,11 +59,13 @@ public:
     QScrollArea *columnScrollArea() const { return m_columnScroll; }
     CommandBox *commandBox() const { return m_command; }
     QGroupBox *signalLevelGroup() const { return m_levelGroup; }
+    SignalLevelPanel *signalLevelPanel() const { return m_levelPanel; }
     OutputBox *outputBox() const { return m_output; }
     // Present once a signal view has been added.
     QSplitter *signalSplitter() const { return m_splitter; }
     QGroupBox *spectrumGroup() const { return m_spectrumGroup; }
     SpectrumPanel *spectrumPanel() const { return m_spectrumPanel; }
+    SpectrumDisplay *spectrumDisplay() const { return m_spectrum; }
     SpectrumSources *spectrumSources() const { return m_spectrumSources; }
     // Measures a recording from its capture file, for the level panel and the spectrum.
     CaptureMonitor *captureMonitor() const { return m_capture; }

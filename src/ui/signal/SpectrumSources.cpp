@@ -80,6 +80,11 @@ SpectrumSources::SpectrumSources(RunController &controller, CaptureMonitor &capt
         return sinks;
     });
     connect(&m_controller, &RunController::activeRunChanged, this, &SpectrumSources::followRun);
+    connect(&m_controller.monitor(), &SignalMonitor::isMonitoringChanged, this,
+            [this](bool monitoring) {
+                if (!monitoring)
+                    forgetSilentSource();
+            });
     connect(&m_controller.store(), &SettingsStore::settingsChanged, this,
             [this](const TransferSettings &current, const TransferSettings &previous) {
                 if (current.mode != previous.mode || current.filePath != previous.filePath ||
@@ -117,7 +122,17 @@ void SpectrumSources::followRun()
                         {m_display.startLive(tuningNow(), basebandFilterHz(settings))});
     } else {
         m_capture.stop();
+        forgetSilentSource();
     }
+}
+
+// A live stream that ended before its first frame (a run or monitor that failed) leaves
+// nothing to wait for: the plot says what it says with no source, not "Waiting for
+// samples…". One that showed frames keeps them in view.
+void SpectrumSources::forgetSilentSource()
+{
+    if (m_display.hasSource() && !m_display.isOverview() && !m_display.frame())
+        m_display.clear();
 }
 
 void SpectrumSources::refreshOverview()

@@ -61,6 +61,7 @@ Q_SIGNALS:
 private:
     SpectrumTuning tuningNow() const;
     void followRun();
+    void forgetSilentSource();
     void refreshOverview();
     void startOverview(const QString &path);
     void finishOverview(Result<FileOverview> overview);

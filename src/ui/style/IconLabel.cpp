@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -34,13 +35,42 @@ IconLabel::IconLabel(QWidget *parent)
 void IconLabel::setContent(std::optional<Symbol> symbol, const QString &text, Tone tone)
 {
     // Views refresh as often as their models change (ten times a second while monitoring).
-    if (symbol == m_symbol && tone == m_tone && text == m_text->text())
+    if (symbol == m_symbol && tone == m_tone && text == m_fullText)
         return;
     m_symbol = symbol;
     m_tone = tone;
+    m_fullText = text;
     m_text->setText(text);
     applyAppearance();
+    fitText();
     updateGeometry();
+}
+
+QString IconLabel::fitted(int width) const
+{
+    const QFontMetrics metrics = m_text->fontMetrics();
+    QStringList words = m_fullText.split(u' ');
+    for (QString &word : words)
+        if (metrics.horizontalAdvance(word) > width)
+            word = metrics.elidedText(word, Qt::ElideMiddle, width);
+    return words.join(u' ');
+}
+
+void IconLabel::fitText()
+{
+    if (width() <= 0)
+        return;
+    const QString shown = fitted(width() - iconColumnWidth());
+    if (shown != m_text->text())
+        m_text->setText(shown);
+    m_text->setToolTip(shown == m_fullText ? QString() : m_fullText);
+}
+
+void IconLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width())
+        fitText();
 }
 
 void IconLabel::applyAppearance()
@@ -74,7 +104,14 @@ bool IconLabel::hasHeightForWidth() const
 
 int IconLabel::heightForWidth(int width) const
 {
-    const int textHeight = m_text->heightForWidth(std::max(1, width - iconColumnWidth()));
+    const int room = std::max(1, width - iconColumnWidth());
+    const QString shown = fitted(room);
+    // The label measures what it shows; another width may elide otherwise.
+    const int textHeight = shown == m_text->text() ? m_text->heightForWidth(room)
+                                                   : m_text->fontMetrics()
+                                                         .boundingRect(QRect(0, 0, room, 1 << 20),
+                                                                       Qt::TextWordWrap, shown)
+                                                         .height();
     const int iconHeight = m_icon->isHidden() ? 0 : m_icon->height();
     return std::max({textHeight, iconHeight, m_text->fontMetrics().height()});
 }
@@ -102,7 +139,7 @@ void IconLabel::changeEvent(QEvent *event)
 
 QString IconLabel::text() const
 {
-    return m_text->text();
+    return m_fullText;
 }
 
 bool IconLabel::hasIcon() const

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A small icon followed by wrapped text, both in one tone: warnings, advice and notes.
+// Lines break at spaces; a word wider than a whole line (a long file name) loses its middle
+// to "…" instead of being cut off at the edge, and the whole text is the tooltip then.
 // The colours follow the palette: a switch between light and dark redraws them.
 #pragma once
 
@@ -34,13 +36,18 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyAppearance();
     int iconColumnWidth() const;
+    // The text as shown in `width` pixels: each word wider than that elided in the middle.
+    QString fitted(int width) const;
+    void fitText();
 
     QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;
     std::optional<Symbol> m_symbol;
     Tone m_tone = Tone::Primary;
+    QString m_fullText;
 };
