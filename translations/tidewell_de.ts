@@ -181,6 +181,10 @@ Eine Oberfläche für das Werkzeug hackrf_transfer des HackRF.</translation>
         <source>No HackRF boards listed by </source>
         <translation>Keine HackRF-Geräte aufgeführt von </translation>
     </message>
+    <message>
+        <source> It printed: </source>
+        <translation> Es gab aus: </translation>
+    </message>
 </context>
 <context>
     <name>C16Copy</name>
@@ -3459,6 +3463,10 @@ Schwelle %1 dBFS: nach oben oder unten ziehen; mit Umschalttaste quer ziehen, um
     <message>
         <source> s ago</source>
         <translation> s her</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
     </message>
 </context>
 </TS>

@@ -498,7 +498,7 @@ void RunController::loadCaptureSettings()
                           assumedFormatNote(), FileNoteTone::Info});
     // A file that is no recording (metadata, an archive) is refused for that; its settings
     // are beside the point.
-    const bool playable = format.ok();
+    const bool playable = playableFileFormat(absolutePath(filePath)).ok();
     const Result<std::optional<FoundCaptureSettings>> search =
         findCaptureSettings(absolutePath(filePath));
     if (!search)

@@ -127,7 +127,13 @@ void CaptureViewTest::opensFindsSavesAndTransmits()
     QCOMPARE(TestSupport::readFile(saved),
              source.mid(third.sampleStart * 2, *third.sampleCount * 2));
 
-    // Transmit Selection: three times, 10 ms apart, into the transmit form.
+    // Transmit Selection: three times, 10 ms apart, into the transmit form; the form's
+    // receive file stays Receive's.
+    const QString receiveFile = fixture.path(u"next.c8"_s);
+    shell.store().update([&](TransferSettings &s) {
+        s.mode = TransferMode::Receive;
+        s.filePath = receiveFile;
+    });
     view->findChild<QSpinBox *>(u"repeats"_s)->setValue(3);
     view->findChild<QSpinBox *>(u"gap"_s)->setValue(10);
     view->transmitSelection();
@@ -141,6 +147,8 @@ void CaptureViewTest::opensFindsSavesAndTransmits()
     QVERIFY(std::abs(settings.frequencyMHz - (*third.lowerEdgeHz + *third.upperEdgeHz) / 2e6) <
             0.001);
     QCOMPARE(QFileInfo(copy).size(), 3 * 2 * (*third.sampleCount + rate / 100));
+    shell.store().switchMode(TransferMode::Receive);
+    QCOMPARE(shell.store().settings().filePath, receiveFile);
 
     // Opened again, the annotations come back from the metadata.
     view->close();

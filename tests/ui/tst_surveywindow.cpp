@@ -117,6 +117,7 @@ private Q_SLOTS:
     void radioInUseIsRefused();
     void mainWindowWaitsForTheSurvey();
     void receiveHereAfterTheSurvey();
+    void receiveHereKeepsTheReceiveFile();
     void clickOnThePlot();
     void saving();
     void antennaPowerAsksFirst();
@@ -270,6 +271,33 @@ void TestSurveyWindow::receiveHereAfterTheSurvey()
     QTRY_VERIFY_WITH_TIMEOUT(harness.received.has_value(), waitMs);
     QCOMPARE(*harness.received, chosen);
     QVERIFY(!harness.receivedWhileSweeping);
+}
+
+// Receive Here from a form in Transmit switches as the mode buttons do: Receive gets its
+// own file back, not the transmit source (which its Start would record over).
+void TestSurveyWindow::receiveHereKeepsTheReceiveFile()
+{
+    UiFixture fixture;
+    ScriptedFileChooser chooser;
+    AppShell shell(fixture.preferences(), chooser);
+    const QString source = fixture.writeFile(u"source.c8"_s, QByteArray(4000, '\1'));
+    const QString receiveFile = fixture.path(u"next.c8"_s);
+    shell.store().update([&](TransferSettings &s) {
+        s.executablePath = QString::fromUtf8(TIDEWELL_RADIO_SIM);
+        s.mode = TransferMode::Receive;
+        s.filePath = receiveFile;
+    });
+    shell.store().switchMode(TransferMode::Transmit, source);
+    shell.showMainWindow();
+    SurveyWindow *survey = shell.showSurvey();
+    QVERIFY(survey);
+    survey->receiveAt(433.92e6);
+    QTRY_COMPARE(shell.store().settings().mode, TransferMode::Receive);
+    QCOMPARE(shell.store().settings().filePath, receiveFile);
+    QCOMPARE(shell.store().settings().frequencyMHz, 433.92);
+    shell.mainWindow()->content()->controller().stopMonitoring();
+    QTRY_COMPARE_WITH_TIMEOUT(shell.mainWindow()->content()->controller().monitor().state(),
+                              SignalMonitor::State::Idle, waitMs);
 }
 
 // A click that does not drag gives the frequency under it; a drag pans instead.

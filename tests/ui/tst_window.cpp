@@ -6,6 +6,7 @@
 
 #include "files/CaptureName.h"
 #include "files/DerivedNames.h"
+#include "files/TemporaryFolder.h"
 #include "hunt/CaptureList.h"
 #include "hunt/RecordOnSignal.h"
 #include "metadata/FileMetadata.h"
@@ -728,6 +729,8 @@ void WindowTest::filesWithoutSamplesAreRefusedBeforeStart()
             note->height() >= note->heightForWidth(note->width()),
             qPrintable(
                 u"%1 px for %2"_s.arg(note->height()).arg(note->heightForWidth(note->width()))));
+        // Nothing more to check before a Start that cannot be (its missing settings).
+        QVERIFY(w.transfer().fileNoteLabels().isEmpty());
     }
     IconLabel *validation = w.view.commandBox()->validationMessage();
     QVERIFY(!validation->isHidden());
@@ -1820,10 +1823,23 @@ void WindowTest::menuMnemonicsShortcutAndRecentFiles()
     QTest::keySequence(window, monitorShortcut());
     QTRY_COMPARE_WITH_TIMEOUT(monitor.state(), SignalMonitor::State::Idle, timeout);
 
-    // Open Recent lists the files that still exist, and opens one for transmitting.
+    // Open Recent lists the files that still exist, and opens one for transmitting; the
+    // desktop's list is told of those only, not of a missing file or a temporary one.
     const QString kept = fixture.writeFile(u"kept.c8"_s, QByteArray(64, '\0'));
+    const Result<QString> temporaryFolder = processTemporaryFolder();
+    QVERIFY(temporaryFolder);
+    const QString temporary = *temporaryFolder + u"/rec-selection.c8"_s;
+    QVERIFY(TestSupport::writeFile(temporary, QByteArray(64, '\0')));
+    QSignalSpy toDesktop(&shell.windowPreferences(), &WindowPreferences::recentFileAdded);
     shell.windowPreferences().addRecentFile(fixture.path(u"gone.c8"_s));
+    shell.windowPreferences().addRecentFile(temporary);
     shell.windowPreferences().addRecentFile(kept);
+    QCOMPARE(toDesktop.size(), 1);
+    QCOMPARE(toDesktop.first().first().toString(), kept);
+    // Nor does the temporary folder become the folder file panels and capture names start in.
+    shell.windowPreferences().rememberFolderOf(kept);
+    shell.windowPreferences().rememberFolderOf(temporary);
+    QCOMPARE(shell.windowPreferences().lastFolder(), folderOfPath(kept));
     QList<QAction *> items = shell.recentMenu()->actions();
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.first()->toolTip(), kept);

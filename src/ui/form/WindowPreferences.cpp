@@ -2,8 +2,10 @@
 #include "ui/form/WindowPreferences.h"
 
 #include "files/DerivedNames.h"
+#include "files/TemporaryFolder.h"
 
 #include "settings/PreferencesWriter.h"
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +52,10 @@ void WindowPreferences::setLastFolder(const QString &folder)
 {
     if (folder.isEmpty() || folder == m_lastFolder)
         return;
+    // The temporary folder is removed at quit, and no recording may go there: file panels
+    // and proposed capture names keep the folder before it.
+    if (isInTemporaryFolder(QDir(folder).filePath(u"file"_s)))
+        return;
     m_lastFolder = folder;
     save(lastFolderKey, folder);
 }
@@ -73,6 +79,11 @@ void WindowPreferences::addRecentFile(const QString &path)
     if (path.isEmpty())
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Neither a file that is not there (metadata naming a missing recording) nor one of the
+    // temporary folder, removed at quit (a capture view's selection), is worth listing, here
+    // or on the desktop.
+    if (!QFileInfo(absolute).isFile() || isInTemporaryFolder(absolute))
+        return;
     Q_EMIT recentFileAdded(absolute);
     QStringList recent = m_recent;
     recent.removeAll(absolute);

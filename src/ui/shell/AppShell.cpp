@@ -193,11 +193,9 @@ CaptureWindow *AppShell::openCapture(const QString &path)
     services.transmit = [window](const QString &file) {
         if (!window || !window->content()->form()->isEnabled())
             return;
-        // Straight into the form: a temporary copy has no place among the recent files.
-        window->content()->controller().store().update([&](TransferSettings &s) {
-            s.mode = TransferMode::Transmit;
-            s.filePath = file;
-        });
+        // Straight into the form: a temporary copy has no place among the recent files. The
+        // receive file is kept for Receive, as a switch of mode keeps it.
+        window->content()->controller().store().switchMode(TransferMode::Transmit, file);
         window->raise();
         window->activateWindow();
     };
@@ -268,8 +266,10 @@ SurveyWindow *AppShell::showSurvey()
         services.receiveAt = [this, window, &controller](double hertz) {
             if (!window || !window->content()->form()->isEnabled())
                 return false;
+            // As the mode buttons switch: Receive gets its own file back, not the transmit
+            // source.
             m_store->update([hertz](TransferSettings &s) {
-                s.mode = TransferMode::Receive;
+                s = withMode(std::move(s), TransferMode::Receive);
                 s.frequencyMHz = hertz / 1e6;
             });
             controller.startMonitoring();

@@ -42,6 +42,31 @@ QSpinBox *decibelBox(int value, QWidget *parent)
     return box;
 }
 
+// An "Automatic" entry and a bottom and a top level beside each other, added to `menu`.
+QAction *addRange(QMenu *menu, QSpinBox *&low, QSpinBox *&high, const QString &lowTip,
+                  const QString &highTip)
+{
+    QAction *automatic = menu->addAction(QCoreApplication::translate("SpectrumPanel", "Automatic"));
+    automatic->setCheckable(true);
+    automatic->setChecked(true);
+    automatic->setToolTip(QCoreApplication::translate(
+        "SpectrumPanel", "Follow the noise floor and the strongest signal"));
+    auto *range = new QWidget(menu);
+    auto *layout = new QHBoxLayout(range);
+    layout->setContentsMargins(8, 2, 8, 2);
+    low = decibelBox(-100, range);
+    low->setToolTip(lowTip);
+    high = decibelBox(0, range);
+    high->setToolTip(highTip);
+    layout->addWidget(low);
+    layout->addWidget(new QLabel(QCoreApplication::translate("SpectrumPanel", "to"), range));
+    layout->addWidget(high);
+    auto *boxes = new QWidgetAction(menu);
+    boxes->setDefaultWidget(range);
+    menu->addAction(boxes);
+    return automatic;
+}
+
 // "RBW 1.46 kHz", and below a kilohertz in hertz ("RBW 183 Hz").
 QString resolutionText(double hertz)
 {
@@ -179,23 +204,8 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
     // Keys and clicks for the range stay in the menu (see eventFilter()).
     menu->installEventFilter(this);
     m_displayMenu = menu;
-    m_automaticRange = menu->addAction(tr("Automatic"));
-    m_automaticRange->setCheckable(true);
-    m_automaticRange->setChecked(true);
-    m_automaticRange->setToolTip(tr("Follow the noise floor and the strongest signal"));
-    auto *range = new QWidget(menu);
-    auto *rangeLayout = new QHBoxLayout(range);
-    rangeLayout->setContentsMargins(8, 2, 8, 2);
-    m_low = decibelBox(-100, range);
-    m_low->setToolTip(tr("Bottom of the scale"));
-    m_high = decibelBox(0, range);
-    m_high->setToolTip(tr("Top of the scale"));
-    rangeLayout->addWidget(m_low);
-    rangeLayout->addWidget(new QLabel(tr("to"), range));
-    rangeLayout->addWidget(m_high);
-    auto *rangeAction = new QWidgetAction(menu);
-    rangeAction->setDefaultWidget(range);
-    menu->addAction(rangeAction);
+    m_automaticRange =
+        addRange(menu, m_low, m_high, tr("Bottom of the scale"), tr("Top of the scale"));
     if (!survey) {
         // The waterfall's colours over the spectrum's range, or over one of its own: a
         // narrow one to bring out weak signals under a trace that shows them all.
@@ -205,23 +215,9 @@ QWidget *SpectrumPanel::makeControls(Kind kind)
         m_rangesLocked->setChecked(true);
         m_rangesLocked->setToolTip(
             tr("Colour the waterfall over the spectrum's range; untick for a range of its own"));
-        m_waterfallAutomatic = menu->addAction(tr("Automatic"));
-        m_waterfallAutomatic->setCheckable(true);
-        m_waterfallAutomatic->setChecked(true);
-        m_waterfallAutomatic->setToolTip(tr("Follow the noise floor and the strongest signal"));
-        auto *waterfallRange = new QWidget(menu);
-        auto *waterfallLayout = new QHBoxLayout(waterfallRange);
-        waterfallLayout->setContentsMargins(8, 2, 8, 2);
-        m_waterfallLow = decibelBox(-100, waterfallRange);
-        m_waterfallLow->setToolTip(tr("Level of the waterfall's darkest colour"));
-        m_waterfallHigh = decibelBox(0, waterfallRange);
-        m_waterfallHigh->setToolTip(tr("Level of the waterfall's brightest colour"));
-        waterfallLayout->addWidget(m_waterfallLow);
-        waterfallLayout->addWidget(new QLabel(tr("to"), waterfallRange));
-        waterfallLayout->addWidget(m_waterfallHigh);
-        auto *waterfallAction = new QWidgetAction(menu);
-        waterfallAction->setDefaultWidget(waterfallRange);
-        menu->addAction(waterfallAction);
+        m_waterfallAutomatic = addRange(menu, m_waterfallLow, m_waterfallHigh,
+                                        tr("Level of the waterfall's darkest colour"),
+                                        tr("Level of the waterfall's brightest colour"));
     }
 
     m_menuButton = new QToolButton(controls);

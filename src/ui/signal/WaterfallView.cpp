@@ -15,6 +15,17 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The scale's labels and marks, smaller than the window's text.
+QFont labelFont(QFont font)
+{
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    return font;
+}
+
+} // namespace
+
 WaterfallView::WaterfallView(SpectrumDisplay &display, QWidget *parent)
     : QWidget(parent), m_display(display)
 {
@@ -121,8 +132,7 @@ void WaterfallView::paintColourBar(QPainter &painter) const
     const auto &colours = colourTable(m_display.viewSettings().colourMap);
     for (int i = 0; i < 256; ++i)
         bar.setPixel(0, 255 - i, colours[std::size_t(i)]);
-    QFont small = font();
-    small.setPointSizeF(font().pointSizeF() * 0.85);
+    const QFont small = labelFont(font());
     painter.setFont(small);
     const int textHeight = painter.fontMetrics().height();
     const QRectF strip(plotLeftMargin - 12, textHeight, 6, height() - 2 * textHeight);
@@ -147,9 +157,7 @@ std::vector<WaterfallView::TimeMark> WaterfallView::timeMarks() const
     const QRectF area = rowsArea();
     const double rowsPerPixel = devicePixelRatioF();
     const double span = area.height() * rowsPerPixel * secondsPerRow;
-    QFont small = font();
-    small.setPointSizeF(font().pointSizeF() * 0.85);
-    const double textHeight = QFontMetricsF(small).height();
+    const double textHeight = QFontMetricsF(labelFont(font())).height();
     std::vector<TimeMark> marks;
     for (double seconds : axisSteps(0.0, span, std::max(1, int(area.height() / 40)))) {
         const double y = area.top() + seconds / secondsPerRow / rowsPerPixel;
@@ -166,8 +174,7 @@ void WaterfallView::paintTimeMarks(QPainter &painter) const
     const std::vector<TimeMark> marks = timeMarks();
     if (marks.empty())
         return;
-    QFont small = font();
-    small.setPointSizeF(font().pointSizeF() * 0.85);
+    const QFont small = labelFont(font());
     painter.setFont(small);
     const double textHeight = painter.fontMetrics().height();
     painter.setPen(palette().color(QPalette::WindowText));
