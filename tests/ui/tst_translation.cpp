@@ -93,10 +93,6 @@ const QStringList sharedWords{u"HackRF"_s,
                               u"FFT"_s,
                               u"Auto"_s};
 
-// While others still add windows and texts, a text the translation file does not know is
-// a warning; once it holds every text, any English left is a failure.
-constexpr bool everyTextIsIn = false;
-
 struct Text
 {
     QString where;
@@ -305,23 +301,17 @@ void TranslationTest::compare(const QList<Text> &english, const QList<Text> &ger
         englishTexts.insert(text.text);
     // An English text that the German windows show too is left untranslated, wherever it is.
     QStringList left;
-    QStringList unknown;
     for (const Text &text : german) {
         if (!englishTexts.contains(text.text) || shared(text.text))
             continue;
-        const QString entry = text.where + u": "_s + text.text;
-        // A text the file translates must show translated; one it does not know yet is
-        // new, marked or not, and waits for its translation.
-        if (translated.contains(text.text) || everyTextIsIn)
-            left << entry;
-        else
-            unknown << entry;
+        // A text the file does not know is not marked, or new since lupdate last ran.
+        left << text.where + u": "_s + text.text +
+                    (translated.contains(text.text)
+                         ? QString()
+                         : u"  (not in the translation: mark it, run the translations target)"_s);
     }
     // The same window may be reached twice (a dialog of the main window's, then on its own).
     left.removeDuplicates();
-    unknown.removeDuplicates();
-    if (!unknown.isEmpty())
-        qWarning("Not yet in the translation:\n%s", qPrintable(unknown.join(u'\n')));
     QVERIFY2(left.isEmpty(), qPrintable(u"English left:\n"_s + left.join(u'\n')));
 }
 
@@ -418,15 +408,9 @@ void TranslationTest::everyMarkedTextIsTranslated()
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QVERIFY(messages > 500);
-    if (untranslated.isEmpty())
-        return;
-    const QString list = untranslated.join(u'\n');
-    if (!everyTextIsIn) {
-        qWarning("Not yet translated:\n%s", qPrintable(list));
-        return;
-    }
-    QFAIL(
-        qPrintable(u"Not translated (run the translations target and translate them):\n"_s + list));
+    QVERIFY2(untranslated.isEmpty(),
+             qPrintable(u"Not translated (run the translations target and translate them):\n"_s +
+                        untranslated.join(u'\n')));
 }
 
 QTEST_MAIN(TranslationTest)
